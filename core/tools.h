@@ -1,0 +1,72 @@
+#pragma once
+// Binary field primitives shared by every binary file of the program
+// (exercises, options, students, results, comment sets, test headers).
+//
+// Field kinds, little-endian, no padding:
+//   S  16-bit length + that many Windows-1250 bytes
+//   ES an S holding the hexadecimal cipher text of the value under a key
+//   WS an S (text) followed by an S (sound file name)
+//   W  16-bit unsigned, B 8-bit unsigned, I 32-bit signed, D IEEE double
+//
+// Two transports over a QIODevice with the same bytes on disk:
+//   Read*/Write*        forgiving: a short read gives "" / 0 / the old value;
+//   BlockRead*/BlockWrite*  strict: any short transfer raises EInOutError.
+// Writers refuse a text that does not fit its 16-bit length (ERangeError).
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "platform/Errors.h"
+
+struct TWaveString;
+
+constexpr int MaxFieldBytes = 65535;
+
+// --- forgiving (handle) transport ---
+// The raw L bytes of an S field (not cut at a zero byte); "" at the end of data.
+QByteArray ReadSBytes(QIODevice &f);
+// An S field as text, cut at its first zero byte.
+void ReadS(QIODevice &f, QString &text);
+void ReadES(QIODevice &f, QString &text, const QString &key);
+void ReadWS(QIODevice &f, TWaveString &value);
+void ReadW(QIODevice &f, quint16 &value);      // 0 when the data ends
+void ReadB(QIODevice &f, quint8 &value);       // unchanged when the data ends
+void ReadI(QIODevice &f, qint32 &value);       // unchanged when the data ends
+void ReadD(QIODevice &f, double &value);       // unchanged when the data ends
+
+// Writers over a device; they report a failed write by returning false.
+bool WriteSBytes(QIODevice &f, const QByteArray &bytes);
+bool WriteS(QIODevice &f, const QString &text);
+bool WriteES(QIODevice &f, const QString &text, const QString &key);
+bool WriteWS(QIODevice &f, const TWaveString &value);
+bool WriteW(QIODevice &f, quint16 value);
+bool WriteB(QIODevice &f, quint8 value);
+bool WriteI(QIODevice &f, qint32 value);
+bool WriteD(QIODevice &f, double value);
+
+// --- strict (block file) transport: raise EInOutError on any short transfer ---
+void BlockReadS(QIODevice &f, QString &text);
+void BlockReadW(QIODevice &f, quint16 &value);
+void BlockReadB(QIODevice &f, quint8 &value);
+void BlockReadD(QIODevice &f, double &value);
+void BlockWriteS(QIODevice &f, const QString &text);
+void BlockWriteW(QIODevice &f, quint16 value);
+void BlockWriteB(QIODevice &f, quint8 value);
+void BlockWriteD(QIODevice &f, double value);
+
+// The message of EInOutError for a read past the end of the data.
+extern const char *const ReadBeyondEndText;
+
+// --- helpers ---
+// Sets Count + 1 bytes to zero; nothing when Count is negative.
+void ZeroBuffer(void *buffer, int count);
+// A text file as lines (CR, LF or CR LF end a line), Windows-1250. False when unreadable.
+bool LoadStringsFromFile(QStringList &list, const QString &fileName);
+// Lines each followed by CR LF, Windows-1250, written atomically. False on failure.
+bool SaveStringsToFile(const QStringList &list, const QString &fileName, QString *error = nullptr);
+// The same two on bytes, for readers tested on buffers.
+QStringList SplitTextLines(const QByteArray &bytes);
+QByteArray JoinTextLines(const QStringList &lines);

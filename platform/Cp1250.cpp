@@ -1,0 +1,155 @@
+#include "platform/Cp1250.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+
+namespace {
+
+struct CodePage {
+    std::array<QChar, 256> Chars{};
+    QHash<char16_t, unsigned char> Bytes;
+    std::array<unsigned char, 256> Upper{};
+    std::array<unsigned char, 256> Lower{};
+    bool Valid = false;
+
+    CodePage()
+    {
+        QStringDecoder decoder("windows-1250");
+        Valid = decoder.isValid();
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            QString s = Valid ? decoder.decode(QByteArray(&byte, 1)) : QString(QChar(b));
+            Chars[b] = s.isEmpty() ? QChar(b) : s.at(0);
+            Bytes.insert(Chars[b].unicode(), static_cast<unsigned char>(b));
+        }
+        for (int b = 0; b < 256; ++b) {
+            Upper[b] = Lower[b] = static_cast<unsigned char>(b);
+            const QString up = QString(Chars[b]).toUpper();
+            const QString low = QString(Chars[b]).toLower();
+            if (up.size() == 1) {
+                auto it = Bytes.constFind(up.at(0).unicode());
+                if (it != Bytes.constEnd()) Upper[b] = *it;
+            }
+            if (low.size() == 1) {
+                auto it = Bytes.constFind(low.at(0).unicode());
+                if (it != Bytes.constEnd()) Lower[b] = *it;
+            }
+        }
+    }
+};
+
+const CodePage &Table()
+{
+    static const CodePage table;
+    return table;
+}
+
+} // namespace
+
+bool Cp1250Available() { return Table().Valid; }
+
+unsigned char Cp1250Byte(QChar ch)
+{
+    const auto &t = Table();
+    auto it = t.Bytes.constFind(ch.unicode());
+    return it == t.Bytes.constEnd() ? static_cast<unsigned char>('?') : *it;
+}
+
+QChar Cp1250Char(unsigned char byte) { return Table().Chars[byte]; }
+
+QByteArray ToCp1250(const QString &text)
+{
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(Cp1250Byte(text.at(i)));
+    return out;
+}
+
+QString FromCp1250(const QByteArray &bytes)
+{
+    const auto &t = Table();
+    QString out;
+    out.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = t.Chars[static_cast<unsigned char>(bytes.at(i))];
+    return out;
+}
+
+bool IsCp1250Text(const QString &text)
+{
+    const auto &t = Table();
+    for (QChar ch : text)
+        if (!t.Bytes.contains(ch.unicode())) return false;
+    return true;
+}
+
+QString ReduceToCp1250(const QString &text)
+{
+    if (IsCp1250Text(text)) return text;
+    // Strip accents the code page lacks before falling back to '?'.
+    QString out;
+    out.reserve(text.size());
+    const auto &t = Table();
+    for (QChar ch : text) {
+        if (t.Bytes.contains(ch.unicode())) { out += ch; continue; }
+        const QString decomposed = QString(ch).normalized(QString::NormalizationForm_D);
+        if (!decomposed.isEmpty() && t.Bytes.contains(decomposed.at(0).unicode()))
+            out += decomposed.at(0);
+        else
+            out += QLatin1Char('?');
+    }
+    return out;
+}
+
+unsigned char UpperCp1250Byte(unsigned char byte) { return Table().Upper[byte]; }
+unsigned char LowerCp1250Byte(unsigned char byte) { return Table().Lower[byte]; }
+
+bool IsCp1250Letter(unsigned char byte)
+{
+    const auto &t = Table();
+    return t.Upper[byte] != byte || t.Lower[byte] != byte;
+}
+
+QByteArray UpperCaseCp1250Bytes(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(UpperCp1250Byte(static_cast<unsigned char>(out.at(i))));
+    return out;
+}
+
+QString UpperCaseCp1250(const QString &text)
+{
+    const auto &t = Table();
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        auto it = t.Bytes.constFind(out.at(i).unicode());
+        if (it != t.Bytes.constEnd()) out[i] = t.Chars[t.Upper[*it]];
+    }
+    return out;
+}
+
+QString LowerCaseCp1250(const QString &text)
+{
+    const auto &t = Table();
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        auto it = t.Bytes.constFind(out.at(i).unicode());
+        if (it != t.Bytes.constEnd()) out[i] = t.Chars[t.Lower[*it]];
+    }
+    return out;
+}
+
+int CompareTextCp1250(const QString &a, const QString &b)
+{
+    return QString::compare(UpperCaseCp1250(a), UpperCaseCp1250(b), Qt::CaseSensitive);
+}
+
+bool SameTextCp1250(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && CompareTextCp1250(a, b) == 0;
+}

@@ -1,0 +1,26 @@
+#include "platform/StoredPath.h"
+
+QString FromStoredPath(const QString &stored)
+{
+    QString out = stored;
+    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return out;
+}
+
+QString ToStoredPath(const QString &native)
+{
+    QString out = native;
+    out.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return out;
+}
+
+bool IsBareName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString StoredFileName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}

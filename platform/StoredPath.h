@@ -1,0 +1,15 @@
+#pragma once
+// Files written by the Windows program store paths with "\". Inside the
+// program paths are native; convert when a stored path is read and back when
+// it is written.
+
+#include <QString>
+
+QString FromStoredPath(const QString &stored);   // "\" -> "/"
+QString ToStoredPath(const QString &native);     // "/" -> "\"
+
+// A bare name holds neither "/" nor "\".
+bool IsBareName(const QString &name);
+
+// The file-name part of a stored or native path (after the last "/" or "\").
+QString StoredFileName(const QString &path);

@@ -1,0 +1,59 @@
+#include "core/Crypt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CipherCase {
+    const char *text;
+    const char *key;
+    const char *hex;
+};
+
+class CipherValues : public testing::TestWithParam<CipherCase> {};
+
+TEST_P(CipherValues, EnciphersAndDeciphers)
+{
+    const CipherCase &c = GetParam();
+    EXPECT_EQ(EncryptString(QString::fromUtf8(c.text), QString::fromUtf8(c.key)), QString::fromLatin1(c.hex));
+    EXPECT_EQ(DecryptString(QString::fromLatin1(c.hex), QString::fromUtf8(c.key)), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Known, CipherValues,
+                         testing::Values(CipherCase{"abc", "K48P305M", "860447"},
+                                         CipherCase{"abc", "k48p305m", "860447"},
+                                         CipherCase{"abcdefgh", "K48P305M", "7BE4BA4ACF6BC00E"},
+                                         CipherCase{"abcdefghi", "K48P305M", "7BE4BA4ACF6BC00E24"},
+                                         CipherCase{"secret", "QN81VRS", "27D79DDBA2E1"},
+                                         CipherCase{"abc", "", "CC6682"},
+                                         CipherCase{"", "K48P305M", ""}));
+
+TEST(Cipher, HexFormsThatDecodeAlike)
+{
+    const QString key = QStringLiteral("K48P305M");
+    const QString expected = QStringLiteral("abcdefghi");
+    for (const char *hex : {"7be4ba4acf6bc00e24", "7B E4 BA 4A\r\nCF 6B C0 0E 24", "$7BE4BA4ACF6BC00E24",
+                            "FF$7BE4BA4ACF6BC00E24", "7BE4BA4ACF6BC00E245"})
+        EXPECT_EQ(DecryptString(QString::fromLatin1(hex), key), expected) << hex;
+}
+
+TEST(Cipher, InvalidCharacterDecodesToNothing)
+{
+    EXPECT_EQ(DecryptString(QStringLiteral("86G447"), QStringLiteral("K48P305M")), QString());
+}
+
+TEST(Cipher, WrongKeyKeepsLength)
+{
+    const QString plain = DecryptString(QStringLiteral("7BE4BA4ACF6BC00E24"), QStringLiteral("OTHER"));
+    EXPECT_EQ(plain.size(), 9);
+    EXPECT_NE(plain, QStringLiteral("abcdefghi"));
+}
+
+TEST(Cipher, EveryByteValueRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(DecryptBytes(EncryptBytes(all, QStringLiteral("Zażółć")), QStringLiteral("ZAŻÓŁĆ")), all);
+}
+
+} // namespace
