@@ -1,0 +1,26 @@
+#pragma once
+// Judging typed answers. An answer text may hold alternatives in square
+// brackets: "/" separates the choices of a group, a group without "/" is an
+// optional part ("the [big] house"). The rules work on the Windows-1250 bytes
+// of the texts; callers upper-case both sides first where case must not count.
+
+#include <QString>
+#include <QStringList>
+
+// 0 when Given counts as equal to Expected, -1 when not. Punctuation counts as
+// a blank, runs of blanks as one, trailing blanks and blanks before ( ) - and
+// punctuation not at all; only the first letter may differ in case.
+int CompareAnswer(const QString &Expected, const QString &Given);
+
+// Appends the variants of Text to List (emptied first with ClearFirst).
+// "a[b/c]d" gives "acd", "abd". A "[" without its "]" leaves Text as its only
+// variant; an expansion stops at MaxVariants.
+void ExpandAlternatives(const QString &Text, bool ClearFirst, QStringList &List);
+// The same, but a group without "/" is a fixed part, not an optional one.
+void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList &List);
+
+// The model answer: for a Text without "/", its first variant; otherwise the
+// last non-empty line of List (the variants of all answers of the item).
+QString GetFirstVariant(const QStringList &List, const QString &Text);
+
+constexpr int MaxVariants = 65535;

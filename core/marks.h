@@ -1,0 +1,23 @@
+#pragma once
+// School marks from 1 (worst) to 6 (best) out of the percentage of right
+// answers, the exercise's pass minimum and the strictness option.
+//
+// The Get... forms answer as if nothing had been answered yet (6, "" or 0)
+// while Drill->AnsweredCount is 0; the Calc... forms serve stored results.
+
+#include <QString>
+#include <QtGlobal>
+
+// The raised minimum g: Minimum + round(demand * (100 - Minimum) / 50), ties
+// to even. A Minimum above 100 counts as 100 and g never passes 100.
+int RaisedMinimum(int minimum, int demand);
+
+// The mark and the mark times 100 with the strictness given.
+quint8 CalcMarkWith(int minimum, int percent, int demand);
+int CalcMark100With(int minimum, int percent, int demand);
+// The shown text of a mark times 100 ("4", "4+", "5-").
+QString MarkTextFrom100(int mark100, bool plusMinus);
+
+// Message key of the end-of-test sound for a mark (1..6) or a mark times 100;
+// "" for any other value.
+QString GetResultSoundKey(int Value);

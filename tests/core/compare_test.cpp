@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "core/compare.h"
+#include "platform/Cp1250.h"
+
+namespace {
+
+QString Cp(const char *bytes) { return FromCp1250(QByteArray(bytes)); }
+
+struct CompareCase {
+    const char *expected, *given;
+    int result;
+};
+
+class CompareTable : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareTable, Judges)
+{
+    const CompareCase &c = GetParam();
+    EXPECT_EQ(CompareAnswer(Cp(c.expected), Cp(c.given)), c.result)
+        << "expected \"" << c.expected << "\" given \"" << c.given << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Punctuation, CompareTable,
+    ::testing::Values(CompareCase{"I go home.", "I go home", 0}, CompareCase{"yes, please", "yes please", 0},
+                      CompareCase{"a,b", "a b", 0}, CompareCase{"a,b", "ab", -1},
+                      CompareCase{"what?", "what", 0}, CompareCase{"a:b;c", "a b c", 0},
+                      CompareCase{"a/b!", "a b", 0}, CompareCase{"\"quoted\" text", "quoted text", 0},
+                      CompareCase{".", "", 0}, CompareCase{"", "", 0}, CompareCase{"", "a", -1},
+                      CompareCase{"   ", "", 0}, CompareCase{"a", "", -1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Blanks, CompareTable,
+    ::testing::Values(CompareCase{"two  words", "two words", 0}, CompareCase{"word   ", "word", 0},
+                      CompareCase{"  lead", "lead", 0}, CompareCase{"well-known", "well -known", 0},
+                      CompareCase{"well-known", "well- known", -1}, CompareCase{"go (out)", "go(out)", 0},
+                      CompareCase{"go(out)", "go( out)", -1}, CompareCase{"a - b", "a- b", 0},
+                      CompareCase{"ab", "a b", -1}));
+
+// Only the first character may differ in case, and only as a letter and its own capital.
+INSTANTIATE_TEST_SUITE_P(
+    FirstLetter, CompareTable,
+    ::testing::Values(CompareCase{"London", "london", 0}, CompareCase{"london", "London", 0},
+                      CompareCase{"London", "LONDON", -1}, CompareCase{"1990", "Q990", -1},
+                      CompareCase{"\x8f" "le", "\xaf" "le", -1},      // Ź against Ż
+                      CompareCase{"\xb3" "za", "\xa3" "za", 0},      // ł against Ł
+                      CompareCase{"\xe6ma", "\xc6ma", 0},             // ć against Ć
+                      CompareCase{"@b", "`b", -1}, CompareCase{"\"Ala", "ala", 0}));
+
+struct ExpandCase {
+    const char *text;
+    std::vector<const char *> loose, strict;
+};
+
+QStringList List(const std::vector<const char *> &items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out << QString::fromLatin1(s);
+    return out;
+}
+
+class ExpandTable : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(ExpandTable, Variants)
+{
+    const ExpandCase &c = GetParam();
+    QStringList loose{QStringLiteral("kept")}, strict;
+    ExpandAlternatives(QString::fromLatin1(c.text), true, loose);
+    ExpandAlternativesStrict(QString::fromLatin1(c.text), false, strict);
+    EXPECT_EQ(loose, List(c.loose));
+    EXPECT_EQ(strict, List(c.strict));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, ExpandTable,
+    ::testing::Values(ExpandCase{"plain", {"plain"}, {"plain"}},
+                      ExpandCase{"a[b/c]d", {"acd", "abd"}, {"acd", "abd"}},
+                      ExpandCase{"the [big] house", {"the  house", "the big house"}, {"the big house"}},
+                      ExpandCase{"[a/b] [c/d]", {"b d", "a d", "b c", "a c"}, {"b d", "a d", "b c", "a c"}},
+                      ExpandCase{"x[a/]y", {"xy", "xay"}, {"xy", "xay"}},
+                      ExpandCase{"[a/a]", {"a"}, {"a"}},
+                      ExpandCase{"a[b[c]d]e", {"ae", "abde", "abcde"}, {"abcde"}},
+                      // An unbalanced bracket leaves the text as typed.
+                      ExpandCase{"a[b/c", {"a[b/c"}, {"a[b/c"}},
+                      ExpandCase{"[a/b] c]d[", {"[a/b] c]d["}, {"[a/b] c]d["}},
+                      ExpandCase{"x[a[b]", {"x[a[b]"}, {"x[a[b]"}}));
+
+TEST(Expand, AppendsWithoutClearing)
+{
+    QStringList list{QStringLiteral("first")};
+    ExpandAlternatives(QStringLiteral("[x/y]"), false, list);
+    EXPECT_EQ(list, (QStringList{"first", "y", "x"}));
+}
+
+TEST(Expand, StopsAtTheVariantLimit)
+{
+    QString text;
+    for (int k = 0; k < 17; ++k)
+        text += QStringLiteral("[a/b]");   // 2^17 variants
+    QStringList list;
+    ExpandAlternatives(text, true, list);
+    ASSERT_EQ(list.size(), MaxVariants);
+    for (const QString &v : std::as_const(list))
+        ASSERT_FALSE(v.contains(QLatin1Char('[')));
+    EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), MaxVariants);
+}
+
+TEST(Expand, LongTextsExpandInFull)
+{
+    const QString head(300, QLatin1Char('x'));
+    QStringList list;
+    ExpandAlternatives(head + QStringLiteral("[1/2]"), true, list);
+    EXPECT_EQ(list, (QStringList{head + "2", head + "1"}));
+}
+
+TEST(FirstVariant, ModelAnswer)
+{
+    const QStringList all{QStringLiteral("one"), QStringLiteral("two"), QString()};
+    EXPECT_EQ(GetFirstVariant(all, QStringLiteral("the [big] house")), "the  house");
+    EXPECT_EQ(GetFirstVariant(all, QStringLiteral("plain")), "plain");
+    EXPECT_EQ(GetFirstVariant(all, QStringLiteral("a[b/c]")), "two");
+    EXPECT_EQ(GetFirstVariant(all, QString()), "two");
+    EXPECT_EQ(GetFirstVariant(QStringList{QString()}, QStringLiteral("x/y")), "");
+    EXPECT_EQ(GetFirstVariant(all, QStringLiteral("a[b")), "a[b");
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/marks.h"
+
+namespace {
+
+struct MarkCase {
+    int minimum, demand, percent;
+    int mark, mark100;
+    const char *textOn, *textOff;
+};
+
+class MarkTable : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(MarkTable, MarkHundredthsAndText)
+{
+    const MarkCase &c = GetParam();
+    EXPECT_EQ(CalcMarkWith(c.minimum, c.percent, c.demand), c.mark);
+    const int v = CalcMark100With(c.minimum, c.percent, c.demand);
+    EXPECT_EQ(v, c.mark100);
+    EXPECT_EQ(MarkTextFrom100(v, true), QString::fromLatin1(c.textOn));
+    EXPECT_EQ(MarkTextFrom100(v, false), QString::fromLatin1(c.textOff));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minimum50Demand5, MarkTable,
+    ::testing::Values(MarkCase{50, 5, 0, 1, 1, "1", "1"}, MarkCase{50, 5, 50, 1, 155, "1", "1"},
+                      MarkCase{50, 5, 55, 2, 200, "2", "2"}, MarkCase{50, 5, 60, 2, 244, "2+", "2"},
+                      MarkCase{50, 5, 64, 2, 280, "3-", "3"}, MarkCase{50, 5, 70, 3, 333, "3+", "3"},
+                      MarkCase{50, 5, 75, 3, 377, "4-", "4"}, MarkCase{50, 5, 80, 4, 422, "4", "4"},
+                      MarkCase{50, 5, 85, 4, 466, "4+", "4"}, MarkCase{50, 5, 90, 5, 511, "5", "5"},
+                      MarkCase{50, 5, 95, 5, 555, "5+", "5"}, MarkCase{50, 5, 99, 5, 591, "6-", "6"},
+                      MarkCase{50, 5, 100, 6, 600, "6", "6"}));
+
+// Values that only extended precision gets right, and the plain formula.
+INSTANTIATE_TEST_SUITE_P(
+    ExtendedPrecision, MarkTable,
+    ::testing::Values(MarkCase{0, 0, 3, 2, 211, "2", "2"}, MarkCase{0, 0, 42, 3, 367, "4-", "4"},
+                      MarkCase{0, 0, 33, 3, 332, "3", "3"}, MarkCase{50, 0, 75, 4, 400, "4", "4"}));
+
+// No room above the minimum: a full result is the best mark, anything less the worst.
+INSTANTIATE_TEST_SUITE_P(
+    MinimumAtTop, MarkTable,
+    ::testing::Values(MarkCase{100, 5, 100, 6, 600, "6", "6"}, MarkCase{100, 5, 99, 1, 1, "1", "1"},
+                      MarkCase{100, 0, 0, 1, 1, "1", "1"}, MarkCase{90, 50, 100, 6, 600, "6", "6"},
+                      MarkCase{90, 50, 95, 1, 1, "1", "1"}, MarkCase{250, 5, 100, 6, 600, "6", "6"},
+                      MarkCase{250, 5, 80, 1, 1, "1", "1"}, MarkCase{40, 60, 99, 1, 1, "1", "1"}));
+
+TEST(Marks, RaisedMinimumRoundsTiesToEven)
+{
+    const struct { int minimum, demand, g; } cases[] = {
+        {50, 5, 55}, {70, 5, 73}, {75, 5, 77}, {85, 5, 87}, {90, 5, 91}, {95, 5, 95},
+        {60, 0, 60}, {120, 5, 100}, {0, 60, 100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RaisedMinimum(c.minimum, c.demand), c.g) << c.minimum << " " << c.demand;
+}
+
+TEST(Marks, TextBoundaries)
+{
+    const struct { int v; const char *on; const char *off; } cases[] = {
+        {0, "1", "1"},   {133, "1", "1"},   {166, "1", "1"},  {167, "2-", "2"}, {232, "2", "2"},
+        {233, "2+", "2"}, {266, "2+", "2"}, {267, "3-", "3"}, {599, "6-", "6"}, {601, "6", "6"},
+        {1200, "6", "6"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MarkTextFrom100(c.v, true), QString::fromLatin1(c.on)) << c.v;
+        EXPECT_EQ(MarkTextFrom100(c.v, false), QString::fromLatin1(c.off)) << c.v;
+    }
+}
+
+TEST(Marks, ResultSoundKeys)
+{
+    EXPECT_EQ(GetResultSoundKey(1), "hmsgTestDoneSoundBAD");
+    EXPECT_EQ(GetResultSoundKey(4), "hmsgTestDoneSoundGOOD");
+    EXPECT_EQ(GetResultSoundKey(400), "hmsgTestDoneSoundGOOD");
+    EXPECT_EQ(GetResultSoundKey(6), "hmsgTestDoneSoundEXCL");
+    EXPECT_EQ(GetResultSoundKey(591), "hmsgTestDoneSoundVGOO");
+    EXPECT_EQ(GetResultSoundKey(0), "");
+    EXPECT_EQ(GetResultSoundKey(7), "");
+    EXPECT_EQ(GetResultSoundKey(100), "");
+}
+
+} // namespace
