@@ -1,0 +1,388 @@
+#include "core/Crypt.h"
+#include "core/struct.h"
+#include "core/tools.h"
+#include "tests/common/TestFolders.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Little helpers to spell expected file bytes.
+QByteArray S(const QByteArray &text)
+{
+    QByteArray out;
+    out += static_cast<char>(text.size() & 0xFF);
+    out += static_cast<char>(text.size() >> 8);
+    return out + text;
+}
+QByteArray W(quint16 v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + QByteArray(1, static_cast<char>(v >> 8)); }
+QByteArray B(quint8 v) { return QByteArray(1, static_cast<char>(v)); }
+QByteArray Extras() { return W(0) + W(0) + W(0) + W(0) + S("") + S("") + S("") + S(""); }
+
+QByteArray HeaderBytes(const QByteArray &sig, quint16 type, quint16 count, bool extras)
+{
+    QByteArray h = S(sig) + S("Zentarix v 5.0") + S(ProtectionMarker.toLatin1()) + S("") + W(type);
+    for (int i = 0; i < 4; ++i) h += S("") + S("");
+    h += W(0) + W(50) + B(1) + W(0) + S("") + S("") + S("") + S("") + W(count);
+    if (extras) h += W(0) + W(0) + W(0) + W(0) + S("") + S("") + S("0") + S("");
+    return h;
+}
+
+QByteArray Shifted(const QByteArray &text)
+{
+    QByteArray out = text;
+    for (char &c : out) c = static_cast<char>(static_cast<unsigned char>(c) + 1);
+    return out;
+}
+
+// One FIX question "abc" with answers "x" (correct) and "yz".
+QByteArray OneQuestionBytes(const QByteArray &sig, bool extras)
+{
+    QByteArray q = W(1) + S(Shifted("abc")) + W(0) + W(2) + W(0) + S("q.wav") + S("") + S("");
+    if (extras) q += Extras();
+    QByteArray a1 = W(1) + S(Shifted("x")) + S("");
+    QByteArray a2 = W(2) + S(Shifted("yz")) + S("a.wav");
+    if (extras) {
+        a1 += Extras();
+        a2 += Extras();
+    }
+    return HeaderBytes(sig, 7, 1, extras) + q + a1 + a2;
+}
+
+void FillOneQuestion(TDrill &drill)
+{
+    drill.Clear();
+    drill.Header.FileType = 7;
+    TQuestionItem &q = drill.Questions.Add();
+    q.QuestionNo = 1;
+    q.Question = QStringLiteral("abc");
+    q.WaveFile = QStringLiteral("q.wav");
+    TAnswerItem &a1 = q.Answers.Add();
+    a1.AnswerNo = 1;
+    a1.Answer = QStringLiteral("x");
+    TAnswerItem &a2 = q.Answers.Add();
+    a2.AnswerNo = 2;
+    a2.Answer = QStringLiteral("yz");
+    a2.WaveFile = QStringLiteral("a.wav");
+}
+
+void LoadBytes(TDrill &drill, const QByteArray &bytes, const QString &password = QString())
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    drill.LoadFromDevice(buffer, password);
+}
+
+class ExerciseFile : public testing::Test {
+protected:
+    TestFolders Folders;
+    QString Path(const QString &name) const { return Folders.DataDir() + name; }
+};
+
+TEST_F(ExerciseFile, NewExerciseIs82Bytes)
+{
+    TDrill drill;
+    const QString path = Path(QStringLiteral("new.MLT"));
+    ASSERT_TRUE(drill.SaveToFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), 82);
+    EXPECT_EQ(bytes, HeaderBytes("ZX51", 0, 0, true));
+    EXPECT_EQ(drill.FileName, path);
+}
+
+TEST_F(ExerciseFile, OneQuestionGoldenBytesInBothGenerations)
+{
+    TDrill drill;
+    FillOneQuestion(drill);
+    EXPECT_EQ(drill.SaveToBytes(), OneQuestionBytes("ZX51", true));
+
+    // A previous-generation file reads without extras and is written back current.
+    TDrill old;
+    LoadBytes(old, OneQuestionBytes("ZX50", false));
+    ASSERT_EQ(old.Questions.Count(), 1);
+    EXPECT_EQ(old.Header.AppSig, QStringLiteral("ZX50"));
+    EXPECT_EQ(old.Questions[0].Question, QStringLiteral("abc"));
+    EXPECT_EQ(old.Questions[0].Answers[1].Answer, QStringLiteral("yz"));
+    EXPECT_EQ(old.Questions[0].Answers[1].WaveFile, QStringLiteral("a.wav"));
+    EXPECT_EQ(old.SaveToBytes(), OneQuestionBytes("ZX51", true));
+}
+
+TEST_F(ExerciseFile, LoadSetsSessionFieldsAndCurrentIndex)
+{
+    TDrill drill;
+    FillOneQuestion(drill);
+    drill.Questions[0].Done = 1;
+    drill.Questions[0].UserAnswer = QStringLiteral("typed");
+    const QByteArray bytes = drill.SaveToBytes();
+    TDrill loaded;
+    LoadBytes(loaded, bytes);
+    const TQuestionItem &q = loaded.Questions[0];
+    EXPECT_EQ(q.Done, 0);
+    EXPECT_EQ(q.UserAnswer, QString());
+    EXPECT_EQ(q.ItemType, 7);
+    EXPECT_EQ(loaded.CurrentIndex, 0);
+
+    TDrill empty;
+    LoadBytes(empty, HeaderBytes("ZX51", 3, 0, true));
+    EXPECT_EQ(empty.CurrentIndex, -1);
+    EXPECT_EQ(empty.Header.FileType, 3);
+}
+
+TEST_F(ExerciseFile, ProtectedRoundTrip)
+{
+    TDrill drill;
+    FillOneQuestion(drill);
+    drill.Questions[0].Question = QStringLiteral("Zażółć gęślą jaźń");
+    drill.Header.Password = QStringLiteral("tajne");
+    drill.Header.PP = EncryptString(ProtectionMarker, QStringLiteral("tajne"));
+    const QString path = Path(QStringLiteral("p.FIX"));
+    ASSERT_TRUE(drill.SaveToFile(path));
+
+    TFileHeader header;
+    drill.ReadHeader(path, header);
+    EXPECT_EQ(header.IsEncrypted, 1);
+    EXPECT_EQ(header.StoredPassword, QStringLiteral("tajne"));
+    EXPECT_EQ(header.PP, EncryptString(ProtectionMarker, QStringLiteral("TAJNE")));
+    EXPECT_TRUE(drill.IsEncrypted(path));
+
+    TDrill loaded;
+    loaded.LoadFromFile(path, header.StoredPassword);
+    EXPECT_EQ(loaded.Questions[0].Question, QStringLiteral("Zażółć gęślą jaźń"));
+    EXPECT_EQ(loaded.Questions[0].Answers[1].Answer, QStringLiteral("yz"));
+
+    // A wrong password is not detected: same lengths, other bytes.
+    TDrill wrong;
+    wrong.LoadFromFile(path, QStringLiteral("other"));
+    EXPECT_EQ(wrong.Questions[0].Question.size(), 17);
+    EXPECT_NE(wrong.Questions[0].Question, QStringLiteral("Zażółć gęślą jaźń"));
+}
+
+TEST_F(ExerciseFile, UnprotectedTextsAreShiftedAndByte255Survives)
+{
+    TDrill drill;
+    FillOneQuestion(drill);
+    const QString withFF = QStringLiteral("a") + QChar(u'\u02d9') + QStringLiteral("b"); // byte 0xFF in the middle
+    drill.Questions[0].Question = withFF;
+    const QByteArray bytes = drill.SaveToBytes();
+    EXPECT_TRUE(bytes.contains(S(QByteArray("b\0c", 3))));
+    TDrill loaded;
+    LoadBytes(loaded, bytes);
+    EXPECT_EQ(loaded.Questions[0].Question, withFF);
+    EXPECT_EQ(loaded.Questions[0].Answers.Count(), 2);
+}
+
+TEST_F(ExerciseFile, TruncatedAtEveryLengthReadsWhatIsThere)
+{
+    TDrill source;
+    FillOneQuestion(source);
+    const QByteArray whole = source.SaveToBytes();
+    for (int length = 0; length < whole.size(); ++length) {
+        TDrill drill;
+        ASSERT_NO_THROW(LoadBytes(drill, whole.left(length))) << length;
+        EXPECT_LE(drill.Questions.Count(), 1) << length;
+        if (drill.Questions.Count() == 1) EXPECT_LE(drill.Questions[0].Answers.Count(), 2) << length;
+    }
+}
+
+TEST_F(ExerciseFile, ClaimedCountsAreNotTrusted)
+{
+    // A header promising 65535 questions followed by nothing.
+    TDrill drill;
+    LoadBytes(drill, HeaderBytes("ZX51", 7, 0xFFFF, true));
+    EXPECT_EQ(drill.Questions.Count(), 0);
+    EXPECT_EQ(drill.CurrentIndex, -1);
+}
+
+TEST_F(ExerciseFile, SaveToOtherNameKeepsFileNameAndSaveRangeCounts)
+{
+    TDrill drill;
+    for (int i = 0; i < 15; ++i) drill.Questions.Add().QuestionNo = static_cast<quint16>(100 + i);
+    drill.FileName = Path(QStringLiteral("main.FIX"));
+    ASSERT_TRUE(drill.SaveRange(Path(QStringLiteral("part.FIX")), 10, 10));
+    EXPECT_EQ(drill.FileName, Path(QStringLiteral("main.FIX")));
+    EXPECT_EQ(drill.Header.QuestionCount, 5);
+    TDrill part;
+    part.LoadFromFile(Path(QStringLiteral("part.FIX")), QString());
+    ASSERT_EQ(part.Questions.Count(), 5);
+    EXPECT_EQ(part.Questions[0].QuestionNo, 110);
+}
+
+TEST_F(ExerciseFile, FailedSaveKeepsTheOldFile)
+{
+    TDrill drill;
+    const QString path = Path(QStringLiteral("keep.MLT"));
+    ASSERT_TRUE(drill.SaveToFile(path));
+    const qint64 before = QFileInfo(path).size();
+
+    TQuestionItem &q = drill.Questions.Add();
+    q.Question = QString(70000, QLatin1Char('x'));
+    EXPECT_FALSE(drill.SaveToFile(path));
+    EXPECT_FALSE(drill.LastError().isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), before);
+
+    EXPECT_FALSE(drill.SaveToFile(Folders.DataDir() + QStringLiteral("no/such/folder/x.MLT")));
+    EXPECT_FALSE(drill.LastError().isEmpty());
+}
+
+TEST_F(ExerciseFile, TooManyQuestionsIsRefused)
+{
+    TDrill drill;
+    for (int i = 0; i < 65536; ++i) drill.Questions.Add();
+    EXPECT_FALSE(drill.SaveToFile(Path(QStringLiteral("big.FIX"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("big.FIX"))));
+}
+
+TEST_F(ExerciseFile, MissingFileIsReportedBeforeConversion)
+{
+    struct Recorder : IDrillConverter {
+        int Calls = 0;
+        void Convert(const QString &, quint8) override { ++Calls; }
+    } recorder;
+    SetDrillConverter(&recorder);
+    TDrill drill;
+    FillOneQuestion(drill);
+    EXPECT_THROW(drill.LoadFromFile(Path(QStringLiteral("missing.MLT")), QString()), EFOpenError);
+    EXPECT_EQ(recorder.Calls, 0);
+    EXPECT_EQ(drill.Questions.Count(), 1);
+    SetDrillConverter(nullptr);
+}
+
+TEST_F(ExerciseFile, ChoiceKindsDropEmptyAnswersAndKeepTheCorrectOne)
+{
+    struct Case {
+        QStringList answers;
+        int correct;
+        int expectedCorrect;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {{"", "a", "", "b"}, 3, 1, 2},  // empties before the correct one
+        {{"a", "", "b"}, 0, 0, 2},      // correct before the empty one
+        {{"a", "", "b"}, 1, 0, 2},      // the correct answer itself was empty
+        {{"", ""}, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TDrill drill;
+        drill.Header.FileType = 0;
+        TQuestionItem &q = drill.Questions.Add();
+        for (const QString &text : c.answers) q.Answers.Add().Answer = text;
+        q.CCount = static_cast<quint16>(c.correct);
+        drill.SaveToBytes();
+        EXPECT_EQ(q.Answers.Count(), c.expectedCount);
+        EXPECT_EQ(q.CCount, c.expectedCorrect);
+        EXPECT_EQ(q.AnswersCount, c.expectedCount);
+    }
+}
+
+TEST_F(ExerciseFile, NeedsConversionByExtensionAndSignature)
+{
+    TDrill drill;
+    ASSERT_TRUE(drill.SaveToFile(Path(QStringLiteral("cur.MLT"))));
+    Folders.WriteFile(QStringLiteral("data/old.FIX"), S("ZX50") + S("x"));
+    Folders.WriteFile(QStringLiteral("data/older.fix"), S("41xx"));
+    Folders.WriteFile(QStringLiteral("data/text.TRA"), "hello\r\nworld\r\n");
+    struct Case {
+        const char *name;
+        bool needs;
+        int generation;
+    };
+    const Case cases[] = {
+        {"cur.MLT", false, 3}, {"old.FIX", true, 2}, {"older.fix", true, 1},
+        {"text.TRA", true, 0}, {"missing.MLT", true, 0}, {"notes.txt", true, 4},
+    };
+    for (const Case &c : cases) {
+        quint8 generation = 99;
+        EXPECT_EQ(NeedsConversion(Path(QString::fromLatin1(c.name)), generation), c.needs) << c.name;
+        EXPECT_EQ(generation, c.generation) << c.name;
+    }
+    TFileHeader header;
+    drill.ReadHeaderNoConvert(Path(QStringLiteral("old.FIX")), header);
+    EXPECT_EQ(header.AppSig, QStringLiteral("Not ZX51"));
+}
+
+TEST_F(ExerciseFile, PlainMarkerMeansNotEncryptedWhateverThePassword)
+{
+    TDrill drill;
+    drill.Header.Password = QStringLiteral("ignored");
+    const QString path = Path(QStringLiteral("plain.MLT"));
+    ASSERT_TRUE(drill.SaveToFile(path));
+    EXPECT_FALSE(drill.IsEncrypted(path));
+    TFileHeader header;
+    drill.ReadHeader(path, header);
+    EXPECT_EQ(header.StoredPassword, QStringLiteral("ignored"));
+}
+
+TEST_F(ExerciseFile, PathLookedUpWithoutRegardToCase)
+{
+    TDrill drill;
+    FillOneQuestion(drill);
+    ASSERT_TRUE(drill.SaveToFile(Path(QStringLiteral("Mixed.FIX"))));
+    TDrill loaded;
+    loaded.LoadFromFile(Path(QStringLiteral("MIXED.fix")), QString());
+    EXPECT_EQ(loaded.Questions.Count(), 1);
+}
+
+TEST(ExerciseModel, ClearKeepsKindAndResetsTheRest)
+{
+    TDrill drill;
+    EXPECT_EQ(drill.CurrentIndex, -1);
+    EXPECT_EQ(drill.Header.Minimum, 50);
+    EXPECT_EQ(drill.Header.RandomOrder, 1);
+    EXPECT_EQ(drill.Header.StringField3, QStringLiteral("0"));
+    EXPECT_EQ(drill.Header.PP, ProtectionMarker);
+    drill.Header.FileType = 12;
+    drill.Header.Instruction1.Wave = QStringLiteral("i.wav");
+    drill.FileName = QStringLiteral("x");
+    drill.Questions.Add();
+    drill.CorrectCount = 3;
+    drill.Clear();
+    EXPECT_EQ(drill.Header.FileType, 12);
+    EXPECT_TRUE(drill.Header.Instruction1.Wave.isEmpty());
+    EXPECT_TRUE(drill.FileName.isEmpty());
+    EXPECT_EQ(drill.Questions.Count(), 0);
+    EXPECT_EQ(drill.CorrectCount, 0);
+}
+
+TEST(ExerciseModel, AssignCopiesTheRecordButNotTheAnswers)
+{
+    TDrill drill;
+    TQuestionItem &a = drill.Questions.Add();
+    TQuestionItem &b = drill.Questions.Add();
+    a.Question = QStringLiteral("q");
+    a.Done = 1;
+    a.UserAnswer = QStringLiteral("u");
+    a.Answers.Add();
+    b.Answers.Add();
+    b.Answers.Add();
+    b.Assign(a);
+    EXPECT_EQ(b.Question, QStringLiteral("q"));
+    EXPECT_EQ(b.Done, 1);
+    EXPECT_EQ(b.UserAnswer, QStringLiteral("u"));
+    EXPECT_EQ(b.Answers.Count(), 2);
+    EXPECT_THROW(drill.Questions.GetItem(2), EListError);
+}
+
+TEST(TestHeader, ReadsItsFieldsAndRaisesWhenShort)
+{
+    TestFolders folders;
+    const QByteArray good = S("a") + S("b") + S(ProtectionMarker.toLatin1()) + S("Opis") + S("Desc") + W(12);
+    const QString path = folders.WriteFile(QStringLiteral("t.TES"), good);
+    TFileHeader header;
+    ReadTestHeader(path, header);
+    EXPECT_EQ(header.RandomOrder, 0);
+    EXPECT_EQ(header.Description1.Str, QStringLiteral("Opis"));
+    EXPECT_EQ(header.Description2.Str, QStringLiteral("Desc"));
+    EXPECT_EQ(header.QuestionCount, 12);
+    const QString shortPath = folders.WriteFile(QStringLiteral("s.TES"), good.left(good.size() - 1));
+    EXPECT_THROW(ReadTestHeader(shortPath, header), EInOutError);
+    EXPECT_THROW(ReadTestHeader(folders.Root() + QStringLiteral("/none.TES"), header), EInOutError);
+}
+
+} // namespace

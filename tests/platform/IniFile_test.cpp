@@ -1,0 +1,52 @@
+#include "platform/IniFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TIniFile Parse(const char *text)
+{
+    TIniFile ini;
+    ini.LoadFromBytes(QByteArray(text));
+    return ini;
+}
+
+TEST(IniFile, PrivateProfileRules)
+{
+    const TIniFile ini = Parse("[Paths]\r\nDrillPath = /a\r\ndrillpath=/b\n[keys]\rA==x=y\r\nB\r\n[PATHS]\r\nSoundPath=/s\r\n");
+    EXPECT_EQ(ini.ReadString("paths", "DRILLPATH", "d"), QStringLiteral("/a"));   // first occurrence wins
+    EXPECT_EQ(ini.ReadString("Paths", "SoundPath", "d"), QStringLiteral("/s"));   // repeated section still counts
+    EXPECT_EQ(ini.ReadString("Keys", "A", "d"), QStringLiteral("=x=y"));          // split at the first "="
+    EXPECT_EQ(ini.ReadString("Keys", "Missing", "d"), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadSection("KEYS"), (QStringList{"A", "B"}));
+    EXPECT_EQ(ini.ReadSectionValues("Paths"), (QStringList{"DrillPath=/a", "drillpath=/b", "SoundPath=/s"}));
+}
+
+TEST(IniFile, NumbersQuotesAndEncoding)
+{
+    const TIniFile ini = Parse("[S]\r\nN=42\r\nH=$1F\r\nBad=x\r\nQ=\"quoted \"\r\nPl=\xB3\xF3" "d\x9F\r\n");
+    EXPECT_EQ(ini.ReadInteger("S", "N", 0), 42);
+    EXPECT_EQ(ini.ReadInteger("S", "H", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("S", "Bad", 5), 5);
+    EXPECT_EQ(ini.ReadString("S", "Q", ""), QStringLiteral("quoted "));
+    EXPECT_EQ(ini.ReadString("S", "Pl", ""), QStringLiteral("łódź"));
+}
+
+TEST(IniFile, WritesInFileOrderWithCrLf)
+{
+    QTemporaryDir dir;
+    TIniFile ini;
+    ini.LoadFromBytes("[A]\r\nx=1\r\n");
+    ini.WriteString("a", "X", "2");
+    ini.WriteString("B", "y", "ż");
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[A]\r\nx=2\r\n\r\n[B]\r\ny=\xBF\r\n"));
+    ASSERT_TRUE(ini.SaveAs(dir.filePath("t.ini")));
+    const TIniFile back(dir.filePath("t.ini"));
+    EXPECT_TRUE(back.Exists());
+    EXPECT_EQ(back.ReadString("B", "Y", ""), QStringLiteral("ż"));
+    EXPECT_FALSE(TIniFile(dir.filePath("none.ini")).Exists());
+}
+
+} // namespace
