@@ -23,7 +23,7 @@ QString Unquote(const QString &value)
 
 } // namespace
 
-TIniFile::TIniFile(const QString &fileName) { Load(fileName); }
+TIniFile::TIniFile(const QString &fileName, Style style) : FStyle(style) { Load(fileName); }
 
 bool TIniFile::Load(const QString &fileName)
 {
@@ -45,16 +45,19 @@ void TIniFile::LoadFromBytes(const QByteArray &bytes)
     while (pos <= text.size()) {
         qsizetype end = pos;
         while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n')) ++end;
-        const QString line = text.mid(pos, end - pos).trimmed();
+        const bool raw = FStyle == Style::RawLines;
+        QString line = text.mid(pos, end - pos);
+        if (!raw) line = line.trimmed();
         if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size()
             && text.at(end + 1) == QLatin1Char('\n'))
             ++end;
         pos = end + 1;
 
         if (line.isEmpty()) continue;
-        if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
+        if (line.startsWith(QLatin1Char('[')) && (raw || line.contains(QLatin1Char(']')))) {
             Section section;
-            section.Name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+            section.Name = raw ? line.mid(1, line.size() - 2)
+                               : line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
             FSections.push_back(section);
             current = &FSections.back();
             continue;
@@ -65,6 +68,9 @@ void TIniFile::LoadFromBytes(const QByteArray &bytes)
         if (eq < 0) {
             entry.Key = line;
             entry.HasValue = false;
+        } else if (raw) {
+            entry.Key = line.left(eq);
+            entry.Value = line.mid(eq + 1);
         } else {
             entry.Key = line.left(eq).trimmed();
             entry.Value = line.mid(eq + 1).trimmed();
@@ -116,7 +122,8 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
     for (const Section &s : FSections) {
         if (!SameName(s.Name, section)) continue;
         for (const Entry &e : s.Entries)
-            if (e.HasValue && SameName(e.Key, key)) return Unquote(e.Value);
+            if (e.HasValue && SameName(e.Key, key))
+                return FStyle == Style::Profile ? Unquote(e.Value) : e.Value;
     }
     return deflt;
 }

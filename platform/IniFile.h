@@ -24,9 +24,19 @@ public:
         QVector<Entry> Entries;
     };
 
+    // Profile: the Windows rules above (lines trimmed, one pair of quotes
+    // dropped around a value).
+    // RawLines: the message and language files, whose lines are taken as
+    // they stand: nothing is trimmed or unquoted, a key must begin its line,
+    // a section header is any line beginning with "[" (its first and last
+    // character dropped), and comment lines (";") are kept as entries that
+    // never match a key.
+    enum class Style { Profile, RawLines };
+
     TIniFile() = default;
     // Reads the file; a missing or unreadable file gives an empty ini.
-    explicit TIniFile(const QString &fileName);
+    explicit TIniFile(const QString &fileName, Style style = Style::Profile);
+    void SetStyle(Style style) { FStyle = style; }
 
     bool Load(const QString &fileName);
     void LoadFromBytes(const QByteArray &bytes);
@@ -61,6 +71,7 @@ public:
 private:
     Section *FindSectionMutable(const QString &section);
     QString FFileName;
+    Style FStyle = Style::Profile;
     bool FExists = false;
     QVector<Section> FSections;
 };

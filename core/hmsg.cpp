@@ -1,0 +1,80 @@
+#include "core/hmsg.h"
+
+#include "core/cfg.h"
+#include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/StoredPath.h"
+
+TIniFile *MessageIni = nullptr;
+QString FileTypeNames[FileTypeCount];
+QString MainTypeNames[MainTypeCount];
+
+namespace {
+const QString MessagesSection = QStringLiteral("Messages");
+const QString UnknownName = QStringLiteral("???");
+} // namespace
+
+QString ProgramFilePath(const QString &fileName)
+{
+    const QString path = IsBareName(fileName) ? ProgramDir + fileName : fileName;
+    const QString found = FindFileNoCase(path);
+    return found.isEmpty() ? path : found;
+}
+
+void LoadMessages(const QString &fileName)
+{
+    delete MessageIni;
+    MessageIni = new TIniFile(ProgramFilePath(fileName), TIniFile::Style::RawLines);
+    LoadTypeNames();
+}
+
+void FreeMessages()
+{
+    delete MessageIni;
+    MessageIni = nullptr;
+    for (QString &name : FileTypeNames) name.clear();
+    for (QString &name : MainTypeNames) name.clear();
+}
+
+void GetMessageText(const QString &key, const QString &deflt, QString &text)
+{
+    text = MessageIni ? MessageIni->ReadString(MessagesSection, key, deflt) : deflt;
+}
+
+QString GetMessageText(const QString &key, const QString &deflt)
+{
+    QString text;
+    GetMessageText(key, deflt, text);
+    return text;
+}
+
+void LoadTypeNames()
+{
+    for (int n = 0; n < FileTypeCount; ++n)
+        GetMessageText(QStringLiteral("hmsgFileType%1").arg(n), UnknownName, FileTypeNames[n]);
+    for (int n = 0; n < MainTypeCount; ++n)
+        GetMessageText(QStringLiteral("hmsgMainType%1").arg(n), UnknownName, MainTypeNames[n]);
+}
+
+QString ReadIniString(const QString &fileName, const QString &section, const QString &key)
+{
+    const QString found = FindFileNoCase(fileName);
+    if (found.isEmpty()) return QString();
+    return ReadIniStringFrom(TIniFile(found), section, key);
+}
+
+QString ReadIniStringFrom(const TIniFile &iniFile, const QString &section, const QString &key)
+{
+    return iniFile.ReadString(section, key, QString());
+}
+
+void ReadIniSection(const QString &fileName, const QString &section, QStringList &lines)
+{
+    const QString found = FindFileNoCase(fileName);
+    if (found.isEmpty()) return;
+    const TIniFile ini(found, TIniFile::Style::RawLines);
+    const TIniFile::Section *s = ini.FindSection(section);
+    if (!s) return;
+    for (const TIniFile::Entry &e : s->Entries)
+        lines << (e.HasValue ? e.Key + QLatin1Char('=') + e.Value : e.Key);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Message texts: the message file (the language file's name with ".msg")
+// held in memory, the display names of the exercise kinds read from it, and
+// single values of the language file.
+//
+// Every message has a built-in default, so the program runs without the file.
+
+#include <QString>
+#include <QStringList>
+
+class TIniFile;
+
+// The message file, absent until the first LoadMessages.
+extern TIniFile *MessageIni;
+// Display names of the kinds by kind code, and of the three kind groups
+// (dictionary, phrase, translation), filled by LoadTypeNames.
+constexpr int FileTypeCount = 21;
+constexpr int MainTypeCount = 3;
+extern QString FileTypeNames[FileTypeCount];
+extern QString MainTypeNames[MainTypeCount];
+
+// Replaces the message store by fileName (a bare name lies in the program
+// folder; a missing file gives an empty store), then LoadTypeNames.
+void LoadMessages(const QString &fileName);
+// Shut-down: frees the store and empties the kind names.
+void FreeMessages();
+
+// The value of key in section "Messages", or deflt when the key is missing
+// (or before the first LoadMessages).
+void GetMessageText(const QString &key, const QString &deflt, QString &text);
+QString GetMessageText(const QString &key, const QString &deflt);
+
+void LoadTypeNames();
+
+// The value of key in section of the ini file fileName; "" when the file,
+// the section or the key is missing. Reads the file on every call.
+QString ReadIniString(const QString &fileName, const QString &section, const QString &key);
+// The same on a file the caller holds open.
+QString ReadIniStringFrom(const TIniFile &iniFile, const QString &section, const QString &key);
+// Appends the raw lines of the first section of that name (blank and comment
+// lines included, empty lines skipped). Nothing when the file does not exist.
+void ReadIniSection(const QString &fileName, const QString &section, QStringList &lines);
+
+// The file a name stands for: a bare name lies in the program folder, and the
+// name is looked up without regard to letter case.
+QString ProgramFilePath(const QString &fileName);

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include "core/Crypt.h"
+#include "core/cfg.h"
+#include "core/struct.h"
+#include "platform/Cp1250.h"
+#include "tests/common/TestFolders.h"
+#include "tests/core/PrintQt.h"
+
+namespace {
+
+QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
+QByteArray S(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.append(char(bytes.size() & 0xFF)).append(char(bytes.size() >> 8));
+    return out + bytes;
+}
+
+// Test files are written in the program's code page.
+QByteArray Cp(const char *utf8) { return ToCp1250(QString::fromUtf8(utf8)); }
+
+TZXOptions ReadBack(const QByteArray &bytes, TZXOptions start = TZXOptions())
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReadOptions(buffer, start);
+    return start;
+}
+
+// Every stored field changed from its default.
+TZXOptions ChangedOptions()
+{
+    TZXOptions o;
+    o.ShowStudentsAtStart = false;
+    o.Program.ProgramByte = 7;
+    o.Program.KeyboardMapOn = true;
+    o.Program.KeyboardMapActive = true;
+    o.Program.ProgramFlag = true;
+    o.Program.ProtectPassword = QStringLiteral("Zażółć");
+    o.Program.EditingEnabled = true;
+    o.Hints = false;
+    o.AutoRepeat = true;
+    o.Credit = true;
+    o.GrammarHelp = true;
+    o.Intensity = 3;
+    o.CorrectionDemand = 9;
+    o.HintLimit = 0;
+    o.SoundFirst = false;
+    o.Sound.SoundOn = false;
+    o.Sound.Correct = {false, true, false, true, QStringLiteral("brawo.mp3")};
+    o.Sound.Wrong = {true, false, true, false, QStringLiteral("/snd/źle.wav")};
+    o.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+    o.DrillCategoryFile = QStringLiteral("/data/Trees/Typy.cat");
+    o.TestCategoryFile = QStringLiteral("Default.tca");
+    o.CongratulationLanguage = 4;
+    o.InvectiveLanguage = 0;
+    o.HintCongratulationLanguage = 2;
+    o.HintInvectiveLanguage = 3;
+    o.LearnedColor = 0x123456;
+    o.LearnedBold = false;
+    o.LearnedItalic = true;
+    o.UnacceptedColor = 0x80000005;
+    o.UnacceptedBold = false;
+    o.UnacceptedItalic = true;
+    o.SatisfyingColor = 1;
+    o.SatisfyingBold = false;
+    o.SatisfyingItalic = true;
+    o.PerfectColor = 2;
+    o.PerfectBold = false;
+    o.PerfectItalic = true;
+    o.SatisfyingMark = 4;
+    o.HighlightColor = 0xFF;
+    o.DisableColors = true;
+    o.DoubleClickMode = 1;
+    o.ShowDicHint = false;
+    o.TipOfTheDay = false;
+    o.PhrasesFirst = false;
+    o.DictionaryEditEnabled = true;
+    o.LastPlace = QStringLiteral("Browser;/home/ucz");
+    o.DictionaryInTest = true;
+    o.PlusMinusMarks = false;
+    o.ShowFileName = true;
+    o.ShowWallpaper = false;
+    o.MainColor = 0xABCDEF;
+    o.Blend = 128;
+    o.ShowCorrectHint = false;
+    o.StudentName = QStringLiteral("Łucja");
+    o.PlayQuestions = false;
+    o.SmallIcons = true;
+    o.Reserved1 = 5;
+    o.Reserved2 = 6;
+    o.AutoFit = false;
+    o.DictionaryInLearn = false;
+    return o;
+}
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZXOptions = TZXOptions();
+        OptionsKeyText = QStringLiteral("QN81VRS");
+        DefaultStudent = QStringLiteral("[noname]");
+        InitDataFolder();
+    }
+    void TearDown() override { ZXOptions = TZXOptions(); }
+    TestFolders Folders;
+};
+
+} // namespace
+
+TEST_F(OptionsTest, DefaultFileHasTheStoredLayout)
+{
+    TZXOptions o;
+    o.DrillCategoryFile = QStringLiteral("/d/Typy.cat");
+    o.TestCategoryFile = QStringLiteral("Default.tca");
+    const QByteArray expected =
+        Hex("01010000" "0000" "00010000000105" "01" "01010101" "0000" "01010101" "0000")
+        + S("Polski") + S("zx50pl.lng") + S("\\d\\Typy.cat") + S("Default.tca")
+        + Hex("0101" "0301" "0000")                      // comment sets, hint limit, sound first
+        + Hex("00008000" "0100" "ff000000" "0100" "00800000" "0100" "80800000" "0100")
+        + Hex("02" "0d000080" "00")                       // satisfying mark, highlight, no colours
+        + Hex("00010101" "00") + S("") + Hex("00010001" "e0dfe300" "ff" "01")
+        + S("[noname]") + Hex("01" "00" "0101" "01" "01");
+    EXPECT_EQ(OptionsToBytes(o).toHex(' '), expected.toHex(' '));
+}
+
+TEST_F(OptionsTest, ChangedOptionsComeBackUnchanged)
+{
+    const TZXOptions changed = ChangedOptions();
+    const QByteArray bytes = OptionsToBytes(changed);
+    // The password is stored enciphered under the options key, never in plain.
+    EXPECT_FALSE(bytes.contains(ToCp1250(changed.Program.ProtectPassword)));
+    EXPECT_TRUE(bytes.contains(EncryptString(changed.Program.ProtectPassword, OptionsKeyText).toLatin1()));
+
+    TZXOptions back = ReadBack(bytes);
+    EXPECT_EQ(back.Program.KeyboardMapActive, back.Program.KeyboardMapOn);
+    EXPECT_TRUE(back == changed);
+    EXPECT_EQ(OptionsToBytes(back), bytes);
+}
+
+TEST_F(OptionsTest, ShortFileKeepsDefaultsOfWhatItLacks)
+{
+    const QByteArray full = OptionsToBytes(ChangedOptions());
+    // The first 25 values end after the language file name.
+    const QByteArray name = S("zx50en.lng");
+    const QByteArray first25 = full.left(full.indexOf(name) + name.size());
+    const TZXOptions back = ReadBack(first25);
+    const TZXOptions defaults;
+    EXPECT_EQ(back.Language.FileName, QStringLiteral("zx50en.lng"));
+    EXPECT_EQ(back.Sound.Wrong.EffectFile, QStringLiteral("/snd/źle.wav"));
+    EXPECT_EQ(back.HintLimit, 3);
+    EXPECT_EQ(back.LearnedColor, 0x800000u);
+    EXPECT_EQ(back.StudentName, defaults.StudentName);
+    EXPECT_EQ(back.LastPlace, defaults.LastPlace);
+    EXPECT_EQ(back.DictionaryInLearn, true);
+}
+
+TEST_F(OptionsTest, PasswordUnderAnotherKeyDoesNotComeBack)
+{
+    TZXOptions o;
+    o.Program.ProtectPassword = QStringLiteral("tajne");
+    const QByteArray bytes = OptionsToBytes(o);
+    OptionsKeyText = QStringLiteral("OTHERKEY");
+    EXPECT_NE(ReadBack(bytes).Program.ProtectPassword, QStringLiteral("tajne"));
+}
+
+TEST_F(OptionsTest, NoIniAndNoOptionsFile)
+{
+    LoadOptions();
+    EXPECT_EQ(ProgramDir, Folders.ProgramDir());
+    EXPECT_EQ(ZXOptions.ProgramDir, ProgramDir);
+    EXPECT_EQ(DrillDir, ProgramDir + "Drill");
+    EXPECT_EQ(SoundDir, ProgramDir + "Sound");
+    EXPECT_EQ(PictureDir, ProgramDir + "Pictures");
+    EXPECT_EQ(SoundPackFile, ProgramDir + "res/sound.res");
+    EXPECT_EQ(PicturePackFile, ProgramDir + "res/graphics.res");
+    EXPECT_EQ(InterfacePackFile, ProgramDir + "res/interface.res");
+    EXPECT_EQ(HandbookFile, ProgramDir + "zx50gr.chm");
+    EXPECT_EQ(ZXOptions.Dirs.DrillCatFolder, Folders.DataDir() + "Trees/");
+    EXPECT_EQ(ZXOptions.Dirs.TestCatFolder, QString());
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Folders.DataDir() + "Trees/Typy.cat");
+    EXPECT_EQ(ZXOptions.TestCategoryFile, QStringLiteral("Default.tca"));
+    EXPECT_EQ(ZXOptions.StudentName, QStringLiteral("[noname]"));
+    EXPECT_EQ(ZXOptions.HintLimit, 3);
+    EXPECT_FALSE(ZXOptions.KeyboardMap.Loaded);
+    EXPECT_EQ(DefaultStudent, QStringLiteral("[noname]"));
+}
+
+TEST_F(OptionsTest, EmptyPathsSectionGivesTheIniDefaults)
+{
+    Folders.WriteFile("program/zx50.ini", Cp("[Paths]\r\n"));
+    LoadOptions();
+    EXPECT_EQ(DrillDir, Folders.DataDir() + "Drill");
+    EXPECT_EQ(SoundDir, ProgramDir + "Sound");
+    EXPECT_EQ(ZXOptions.Dirs.TestCatFolder, ProgramDir + "Trees/");
+    EXPECT_EQ(ZXOptions.TestCategoryFile, ProgramDir + "Trees/Default.tca");
+}
+
+TEST_F(OptionsTest, IniPathsFollowTheProfileRules)
+{
+    Folders.WriteFile("program/ZX50.INI",
+                      Cp("[paths]\r\n"
+                      "drillpath=Moje\\Ćwiczenia\r\n"       // relative, stored form, any letter case
+                      "DrillPath=/ignored\r\n"               // the first occurrence wins
+                      "SoundPath=/abs/sound\r\n"
+                      "DrillCatFolder=/abs/trees\r\n"
+                      "TestCatFolder=\r\n"
+                      "dataSound=res\\a=b.res\r\n"           // a value holding "="
+                      "[Keys]\r\nOptionsKey=INNY\r\n"));
+    LoadOptions();
+    EXPECT_EQ(DrillDir, ProgramDir + "Moje/Ćwiczenia");
+    EXPECT_EQ(SoundDir, QStringLiteral("/abs/sound"));
+    EXPECT_EQ(PictureDir, ProgramDir + "Pictures");
+    EXPECT_EQ(ZXOptions.Dirs.DrillCatFolder, QStringLiteral("/abs/trees/"));
+    EXPECT_EQ(ZXOptions.Dirs.TestCatFolder, QString());
+    EXPECT_EQ(SoundPackFile, ProgramDir + "res/a=b.res");
+    EXPECT_EQ(OptionsKeyText, QStringLiteral("INNY"));
+}
+
+TEST_F(OptionsTest, SaveThenLoadReadsMapAndDefaultStudent)
+{
+    Folders.WriteFile("program/zx50en.lng", Cp("[Main]\r\nDefaultStudentName=Guest\r\n"));
+    Folders.WriteFile("program/zx50.kbd", Cp("[Keys]\r\na=ą\r\n"));
+    LoadOptions();
+    ZXOptions.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+    ZXOptions.Program.KeyboardMapOn = true;
+    ZXOptions.StudentName = QStringLiteral("Ola");
+    QString error;
+    ASSERT_TRUE(SaveOptions(&error)) << error.toStdString();
+
+    ZXOptions = TZXOptions();
+    LoadOptions();
+    EXPECT_EQ(ZXOptions.StudentName, QStringLiteral("Ola"));
+    EXPECT_TRUE(ZXOptions.Program.KeyboardMapActive);
+    EXPECT_EQ(DefaultStudent, QStringLiteral("Guest"));
+    EXPECT_EQ(ZXOptions.KeyboardMap.Keys, QStringList{"a"});
+}
+
+TEST_F(OptionsTest, FailedSaveIsReportedAndKeepsNothingHalfWritten)
+{
+    // "Data" is a file, so the options file cannot be written under it.
+    Folders.WriteFile("data/Data", Cp("x"));
+    QString error;
+    EXPECT_FALSE(SaveOptions(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(OptionsTest, KeyboardMapKeepsDuplicatesAndSplitsAtFirstEquals)
+{
+    const QString first = Folders.WriteFile("program/one.kbd",
+        Cp("[Keys]\r\n"
+        "a=ą\r\n"
+        "a=á\r\n"
+        "q==x=\r\n"
+        "[KeyExclusions]\r\n1=Ctrl\r\n"));
+    const QString second = Folders.WriteFile("program/two.kbd", Cp("[Keys]\r\nz=ż\r\n"));
+    LoadKeyboardMap(first);
+    EXPECT_EQ(ZXOptions.KeyboardMap.Keys, (QStringList{"a", "a", "q"}));
+    EXPECT_EQ(ZXOptions.KeyboardMap.Replacements, (QStringList{"ą", "á", "=x="}));
+    EXPECT_EQ(ZXOptions.KeyboardMap.Exclusions, QStringList{"Ctrl"});
+
+    LoadKeyboardMap(second);
+    EXPECT_EQ(ZXOptions.KeyboardMap.Keys, QStringList{"z"});
+    EXPECT_TRUE(ZXOptions.KeyboardMap.Exclusions.isEmpty());
+
+    LoadKeyboardMap(Folders.ProgramDir() + "missing.kbd");
+    EXPECT_TRUE(ZXOptions.KeyboardMap.Loaded);
+    EXPECT_TRUE(ZXOptions.KeyboardMap.Keys.isEmpty());
+
+    LoadKeyboardMap(QString());
+    EXPECT_FALSE(ZXOptions.KeyboardMap.Loaded);
+}
