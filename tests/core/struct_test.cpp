@@ -386,3 +386,13 @@ TEST(TestHeader, ReadsItsFieldsAndRaisesWhenShort)
 }
 
 } // namespace
+
+TEST(KeyTexts, ExerciseKeyComesFromTheIniWithItsDefault)
+{
+    TestFolders folders;
+    const QString ini = folders.WriteFile(QStringLiteral("program/zx50.ini"), "[Keys]\r\nExerciseKey=OTHER\r\n");
+    LoadKeyTexts(ini);
+    EXPECT_EQ(ExerciseKeyText, QStringLiteral("OTHER"));
+    LoadKeyTexts(folders.Root() + QStringLiteral("/none.ini"));
+    EXPECT_EQ(ExerciseKeyText, QStringLiteral("K48P305M"));
+}
