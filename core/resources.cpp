@@ -1,0 +1,206 @@
+#include "core/resources.h"
+
+#include "platform/Cp1250.h"
+#include "platform/FileLookup.h"
+#include "platform/StoredPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+TResources *Resources = nullptr;
+
+namespace {
+
+// Archives made on Windows store names in the code page of the machine that
+// made them; tools on other systems store UTF-8. Bytes that form valid UTF-8
+// with at least one non-ASCII character are taken as UTF-8, all else as
+// Windows-1250, and the result is kept to what the data model can hold.
+QString DecodeMemberName(const char *raw)
+{
+    const QByteArray bytes(raw);
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) return ReduceToCp1250(text);
+    }
+    return FromCp1250(bytes);
+}
+
+// The look-up form of a stored path: "/" separators, Windows-1250 capitals.
+QString PathKey(const QString &path)
+{
+    QString key = UpperCaseCp1250(path);
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return key;
+}
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipHandle OpenArchive(const QString &path)
+{
+    int error = 0;
+    return ZipHandle(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+}
+
+// The archive path as it exists on disk, whatever the case of its letters.
+QString ExistingArchive(const QString &zipFile)
+{
+    return zipFile.isEmpty() ? QString() : FindFileNoCase(zipFile);
+}
+
+bool ReadFileStamp(const QString &path, qint64 &device, qint64 &inode, qint64 &size,
+                   qint64 &modified, qint64 &changed)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    device = static_cast<qint64>(st.st_dev);
+    inode = static_cast<qint64>(st.st_ino);
+    size = static_cast<qint64>(st.st_size);
+    modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    changed = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+bool IsUsableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+} // namespace
+
+bool IsSoundName(const QString &name)
+{
+    const QString ext = UpperCaseCp1250(QFileInfo(StoredFileName(name)).suffix());
+    return ext == QLatin1String("WAV") || ext == QLatin1String("MP3");
+}
+
+const TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile)
+{
+    const QString path = ExistingArchive(ZipFile);
+    if (path.isEmpty()) return nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+
+    TFileStamp stamp;
+    if (!ReadFileStamp(absolute, stamp.Device, stamp.Inode, stamp.Size, stamp.ModifiedNs,
+                       stamp.ChangedNs))
+        return nullptr;
+    auto found = FIndexes.find(absolute);
+    if (found != FIndexes.end() && found->second.Stamp == stamp) return &found->second;
+
+    if (found != FIndexes.end()) FIndexes.erase(found);
+    ZipHandle archive = OpenArchive(absolute);
+    if (!archive) return nullptr;
+
+    TPackIndex index;
+    index.Stamp = stamp;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw) continue;
+        const QString name = DecodeMemberName(raw);
+        const int position = static_cast<int>(index.Names.size());
+        index.Names.append(name);
+        const QString key = PathKey(name);
+        if (!index.ByPath.contains(key)) index.ByPath.insert(key, position);
+        const QString fileKey = StoredFileName(key);
+        if (!fileKey.isEmpty() && !index.ByFileName.contains(fileKey))
+            index.ByFileName.insert(fileKey, position);
+    }
+    return &FIndexes.insert_or_assign(absolute, std::move(index)).first->second;
+}
+
+QString TResources::FindInPack(const QString &Name, const QString &ZipFile)
+{
+    const TPackIndex *index = IndexOf(ZipFile);
+    if (!index) return Name;
+    const auto found = index->ByFileName.constFind(UpperCaseCp1250(Name));
+    if (found == index->ByFileName.constEnd()) return Name;
+    return UpperCaseCp1250(index->Names.at(found.value()));
+}
+
+void TResources::ListArchive(const QString &ZipFile, QStringList &List)
+{
+    if (const TPackIndex *index = IndexOf(ZipFile)) List.append(index->Names);
+}
+
+bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target)
+{
+    const TPackIndex *index = IndexOf(ZipFile);
+    if (!index) return false;
+    const auto found = index->ByPath.constFind(PathKey(Member));
+    if (found == index->ByPath.constEnd()) return false;
+    const int position = found.value();
+    const QString storedName = index->Names.at(position);
+
+    ZipHandle archive = OpenArchive(QFileInfo(ExistingArchive(ZipFile)).absoluteFilePath());
+    if (!archive) return false;
+    // The archive may have been replaced since it was listed: extract only
+    // the member the list names.
+    const char *raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(position), ZIP_FL_ENC_RAW);
+    if (!raw || DecodeMemberName(raw) != storedName) {
+        FIndexes.clear();
+        return false;
+    }
+    zip_file_t *member = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(position), 0);
+    if (!member) return false;
+
+    QSaveFile out(Target);
+    bool ok = out.open(QIODevice::WriteOnly);
+    char buffer[65536];
+    while (ok) {
+        const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        ok = out.write(buffer, got) == got;
+    }
+    zip_fclose(member);
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &places)
+{
+    if (Name.isEmpty()) return QString();
+    const bool sound = IsSoundName(Name);
+
+    QString path = FindFileNoCase(FromStoredPath(Name));
+    if (path.isEmpty()) {
+        const auto &find = sound ? places.FindSound : places.FindPicture;
+        path = find ? find(Name) : Name;
+        const QString existing = FindFileNoCase(FromStoredPath(path));
+        if (!existing.isEmpty()) return existing;
+    } else {
+        return path;
+    }
+
+    // Only the member's file-name part names the copy, so no stored path can
+    // reach outside the temporary folder.
+    const QString member = path != Name ? path : Name;
+    const QString fileName = StoredFileName(member);
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return QString();
+    if (places.TempFolder.isEmpty() || !QDir().mkpath(places.TempFolder)) return QString();
+    const QString target = QDir(places.TempFolder).filePath(fileName);
+
+    // A failed copy leaves an earlier one in place; that one is still usable.
+    ExtractMember(sound ? places.SoundPack : places.PicturePack, member, target);
+    return IsUsableFile(target) ? target : QString();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Sounds and pictures that exercises name by bare file names. A name is looked
+// up in the sound or picture folders on disk, then in the zip archive of its
+// kind; a member found only in an archive is copied out into the temporary
+// folder so that players and picture controls can open an ordinary file.
+//
+// Member names may use "\" or "/" and are matched without regard to case; the
+// first member in archive order wins. Each archive's member list is kept in
+// memory while the archive file stays the same, so repeated look-ups neither
+// reopen nor rescan it.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+// Where a resource is looked for: the look-ups of a name in the folders and
+// then the archive (FindSoundFile / FindPictureFile), the two archives and the
+// folder that receives extracted copies.
+struct TResourcePlaces {
+    std::function<QString(const QString &)> FindSound;
+    std::function<QString(const QString &)> FindPicture;
+    QString SoundPack;
+    QString PicturePack;
+    QString TempFolder;
+};
+
+// True when the name's extension is ".wav" or ".mp3" in any case of letters.
+bool IsSoundName(const QString &name);
+
+class TResources {
+public:
+    TResources() = default;
+    TResources(const TResources &) = delete;
+    TResources &operator=(const TResources &) = delete;
+
+    // A path of an existing file holding the resource Name (a bare file name
+    // or a path), or "" when it is found nowhere. Uses the program's folder
+    // lists, archives and temporary folder.
+    QString GetResourceFile(const QString &Name);
+    QString GetResourceFile(const QString &Name, const TResourcePlaces &places);
+
+    // The stored path, upper-cased, of the first member of ZipFile whose
+    // file-name part equals Name without regard to case; Name itself when the
+    // archive holds none or cannot be read.
+    QString FindInPack(const QString &Name, const QString &ZipFile);
+
+    // Appends the stored path of every member of the sound archive (when
+    // IndexFile is the sound index) or the picture archive, in archive order.
+    void ListPack(const QString &IndexFile, QStringList &List);
+    void ListArchive(const QString &ZipFile, QStringList &List);
+
+    // Copies the member named Member (any separator, any case) of ZipFile to
+    // Target through a temporary file in Target's folder, so a copy that is
+    // still open elsewhere is replaced, never truncated. False on any failure;
+    // an earlier Target then stays as it was.
+    bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target);
+
+    // Forgets the kept member lists (they are also renewed whenever an
+    // archive file changes).
+    void Clear() { FIndexes.clear(); }
+
+private:
+    struct TFileStamp {
+        qint64 Device = 0, Inode = 0, Size = -1, ModifiedNs = 0, ChangedNs = 0;
+        bool operator==(const TFileStamp &) const = default;
+    };
+    struct TPackIndex {
+        TFileStamp Stamp;
+        QStringList Names;              // as stored, in archive order
+        QHash<QString, int> ByFileName; // upper-cased file-name part -> first member
+        QHash<QString, int> ByPath;     // upper-cased path with "/" -> first member
+    };
+    // The member list of an archive, read again when the file changed; nullptr
+    // when the archive is missing or unreadable.
+    const TPackIndex *IndexOf(const QString &ZipFile);
+
+    std::map<QString, TPackIndex> FIndexes;
+};
+
+// The program's resource service, created at start and freed at the end.
+extern TResources *Resources;

@@ -1,0 +1,200 @@
+#include "core/resources.h"
+
+#include "tests/common/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+using Members = std::vector<std::pair<QByteArray, QByteArray>>; // raw stored name, bytes
+
+// Writes a zip archive holding the members in the given order.
+void WriteZip(const QString &path, const Members &members)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto &[name, bytes] : members) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_RAW), 0) << name.constData();
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+class ResourceArchive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Pack = Folders.Root() + QStringLiteral("/res/sound.res");
+        WriteZip(Pack, {{"Snd/Sub/Hello.WAV", "first hello"},
+                        {"other/hello.wav", "second hello"},
+                        {"pics\\Cat.Bmp", "cat"},
+                        {"root.mp3", "root"},
+                        {"folder/", ""}});
+    }
+    TestFolders Folders;
+    TResources Res;
+    QString Pack;
+};
+
+struct FindCase {
+    const char *name;
+    const char *stored;
+};
+void PrintTo(const FindCase &c, std::ostream *os) { *os << '"' << c.name << '"'; }
+
+class FindInPackCases : public ResourceArchive, public testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindInPackCases, GivesUpperCasedStoredPathOfFirstMatch)
+{
+    const FindCase &c = GetParam();
+    EXPECT_EQ(Res.FindInPack(QString::fromUtf8(c.name), Pack), QString::fromUtf8(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, FindInPackCases,
+    testing::Values(FindCase{"hello.wav", "SND/SUB/HELLO.WAV"},  // first of two in archive order
+                    FindCase{"HELLO.wav", "SND/SUB/HELLO.WAV"},
+                    FindCase{"cat.bmp", "PICS\\CAT.BMP"},        // "\" separates folders too
+                    FindCase{"Root.MP3", "ROOT.MP3"},
+                    FindCase{"Sub", "Sub"},                      // folder parts are not names
+                    FindCase{"folder", "folder"},
+                    FindCase{"missing.wav", "missing.wav"},
+                    FindCase{"", ""}));
+
+TEST_F(ResourceArchive, MissingOrForeignArchiveHoldsNoMembers)
+{
+    const QString junk = Folders.WriteFile(QStringLiteral("junk.res"), "not a zip at all");
+    QStringList listed;
+    for (const QString &archive : {Folders.Root() + QStringLiteral("/none.res"), junk}) {
+        EXPECT_EQ(Res.FindInPack(QStringLiteral("hello.wav"), archive), QStringLiteral("hello.wav"));
+        Res.ListArchive(archive, listed);
+        EXPECT_FALSE(Res.ExtractMember(archive, QStringLiteral("root.mp3"), Folders.Root() + QStringLiteral("/x")));
+    }
+    EXPECT_TRUE(listed.isEmpty());
+}
+
+TEST_F(ResourceArchive, ArchiveNamedInAnotherCaseIsFound)
+{
+    EXPECT_EQ(Res.FindInPack(QStringLiteral("root.mp3"), Folders.Root() + QStringLiteral("/RES/Sound.RES")),
+              QStringLiteral("ROOT.MP3"));
+}
+
+TEST_F(ResourceArchive, ListsStoredNamesInArchiveOrderWithoutClearing)
+{
+    QStringList listed{QStringLiteral("kept")};
+    Res.ListArchive(Pack, listed);
+    EXPECT_EQ(listed, (QStringList{"kept", "Snd/Sub/Hello.WAV", "other/hello.wav", "pics\\Cat.Bmp", "root.mp3",
+                                   "folder/"}));
+}
+
+TEST_F(ResourceArchive, ChangedArchiveIsListedAgain)
+{
+    EXPECT_EQ(Res.FindInPack(QStringLiteral("new.wav"), Pack), QStringLiteral("new.wav"));
+    WriteZip(Pack, {{"Fresh/New.wav", "new"}});
+    EXPECT_EQ(Res.FindInPack(QStringLiteral("new.wav"), Pack), QStringLiteral("FRESH/NEW.WAV"));
+    EXPECT_EQ(Res.FindInPack(QStringLiteral("root.mp3"), Pack), QStringLiteral("root.mp3"));
+}
+
+TEST_F(ResourceArchive, NonAsciiMemberNamesMatchWhateverTheirEncoding)
+{
+    // "Żaba.jpg" once as Windows-1250 bytes (a Windows tool), once as UTF-8.
+    WriteZip(Pack, {{"a/\xAF" "aba.jpg", "cp1250"}, {"b/\xC5\x81" "abedz.jpg", "utf8"}});
+    EXPECT_EQ(Res.FindInPack(QString::fromUtf8("żaba.JPG"), Pack), QString::fromUtf8("A/ŻABA.JPG"));
+    EXPECT_EQ(Res.FindInPack(QString::fromUtf8("łabedz.jpg"), Pack), QString::fromUtf8("B/ŁABEDZ.JPG"));
+}
+
+// Resolution of a name: the folders first, then the archive of its kind, then nothing.
+class ResourceFiles : public ResourceArchive {
+protected:
+    void SetUp() override
+    {
+        ResourceArchive::SetUp();
+        PicturePack = Folders.Root() + QStringLiteral("/res/graphics.res");
+        WriteZip(PicturePack, {{"Pictures/Animals/Dog.JPG", "dog picture"}, {"empty.bmp", ""}});
+        SoundFolder = Folders.Root() + QStringLiteral("/sounds");
+        Folders.WriteFile(QStringLiteral("sounds/hello.wav"), "from the folder");
+        Places.SoundPack = Pack;
+        Places.PicturePack = PicturePack;
+        Places.TempFolder = Folders.DataDir() + QStringLiteral("Temp");
+        // Stands in for the program's folder look-ups: the folder, else the archive.
+        auto lookIn = [this](const QString &pack) {
+            return [this, pack](const QString &name) {
+                const QString inFolder = SoundFolder + QLatin1Char('/') + name;
+                return QFileInfo(inFolder).isFile() ? inFolder : Res.FindInPack(name, pack);
+            };
+        };
+        Places.FindSound = lookIn(Pack);
+        Places.FindPicture = lookIn(PicturePack);
+    }
+    QString Temp(const char *name) const { return Places.TempFolder + QLatin1Char('/') + QLatin1String(name); }
+    QString PicturePack, SoundFolder;
+    TResourcePlaces Places;
+};
+
+TEST_F(ResourceFiles, FolderFileWinsAndNothingIsCopied)
+{
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("hello.wav"), Places), SoundFolder + QStringLiteral("/hello.wav"));
+    EXPECT_FALSE(QFileInfo::exists(Places.TempFolder));
+}
+
+TEST_F(ResourceFiles, ArchiveMemberIsCopiedUnderItsUpperCaseName)
+{
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("dog.jpg"), Places), Temp("DOG.JPG"));
+    EXPECT_EQ(ReadAll(Temp("DOG.JPG")), QByteArray("dog picture"));
+    // A sound name in mixed case goes to the sound archive.
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("ROOT.Mp3"), Places), Temp("ROOT.MP3"));
+    EXPECT_EQ(ReadAll(Temp("ROOT.MP3")), QByteArray("root"));
+}
+
+TEST_F(ResourceFiles, NameFoundNowhereOrEmptyGivesNothing)
+{
+    for (const char *name : {"", "nowhere.wav", "nowhere.bmp", "cat.wav", "hello.bmp", "empty.bmp"})
+        EXPECT_EQ(Res.GetResourceFile(QString::fromLatin1(name), Places), QString()) << name;
+}
+
+TEST_F(ResourceFiles, CopyInUseIsReplacedNotTruncated)
+{
+    ASSERT_EQ(Res.GetResourceFile(QStringLiteral("dog.jpg"), Places), Temp("DOG.JPG"));
+    QFile playing(Temp("DOG.JPG"));
+    ASSERT_TRUE(playing.open(QIODevice::ReadOnly));
+
+    WriteZip(PicturePack, {{"other/DOG.jpg", "another dog"}});
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("dog.jpg"), Places), Temp("DOG.JPG"));
+    EXPECT_EQ(playing.readAll(), QByteArray("dog picture"));
+    EXPECT_EQ(ReadAll(Temp("DOG.JPG")), QByteArray("another dog"));
+    EXPECT_EQ(QDir(Places.TempFolder).entryList(QDir::Files), QStringList{"DOG.JPG"});
+}
+
+TEST_F(ResourceFiles, StoredPathNeverLeavesTheTemporaryFolder)
+{
+    WriteZip(Pack, {{"../../Escape.wav", "escaped"}, {"..\\..\\Back.wav", "back"}});
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("escape.wav"), Places), Temp("ESCAPE.WAV"));
+    EXPECT_EQ(Res.GetResourceFile(QStringLiteral("back.wav"), Places), Temp("BACK.WAV"));
+    EXPECT_EQ(ReadAll(Temp("BACK.WAV")), QByteArray("back"));
+    EXPECT_FALSE(QFileInfo::exists(Folders.Root() + QStringLiteral("/Escape.wav")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.DataDir() + QStringLiteral("Escape.wav")));
+}
+
+TEST_F(ResourceFiles, ExistingFileNamedByPathIsUsedAsItIs)
+{
+    const QString file = Folders.WriteFile(QStringLiteral("elsewhere/Song.mp3"), "song");
+    EXPECT_EQ(Res.GetResourceFile(file, Places), file);
+}
+
+} // namespace
