@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%4:d %d %s", "9 2  67 %"},           // "%d" after "%4:d" is argument 5
         FormatCase{"%2:d%0:s%d", "3212"},                // an index may go back
         FormatCase{"[%1:5d|%2:-5d|%4:.3d|%3:.3s]", "[   12|3    |009| 25]"},
-        FormatCase{"%1:x|%7:*d|100%%", "C|   4|100%"},       // "*" takes the width from argument 7
+        FormatCase{"%1:x|%8:*d|100%%", "C|   1|100%"},       // width from argument 8, value 9
         FormatCase{"no specifiers", "no specifiers"}));
 
 TEST(Format, NegativeNumbersAndHex)
