@@ -152,6 +152,26 @@ public:
 
     QString LastError() const { return FLastError; }
 
+    // --- operations on a loaded exercise (struct_ops.cpp) ---
+    // Index of the next question to ask; -1 when every question is done.
+    int NextQuestionIndex();
+    // Random order in place; nothing else changes.
+    void Shuffle();
+    // Random order by copying: the header returns to its defaults and every
+    // question's number, kind and time limit to 0 (callers set them again).
+    void Mix();
+    // Appends N - 1 further copies of the question set.
+    void RepeatQuestions(int N);
+    void DuplicateQuestion(int Index);
+    // Appends a copy of question Index to Target, optionally deleting it here.
+    void CopyQuestion(int Index, TDrill &Target, bool Delete);
+    // Appends every file (each read with its own stored password), then keeps
+    // N questions drawn at random.
+    void GenerateRandom(const QStringList &Files, int N);
+    void GetCorrectAnswerText(QString &Text);
+    // Every question takes the kind as its item type.
+    void SetKind(quint8 Kind);
+
 private:
     void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
     void ReadBody(QIODevice &f);
@@ -168,6 +188,11 @@ void ReadTestHeader(const QString &fileName, TFileHeader &header);
 bool NeedsConversion(const QString &fileName, quint8 &generation);
 QByteArray ScrambleText(const QByteArray &text);
 QByteArray UnscrambleText(const QByteArray &text);
+
+// Moves every question of Source to Target, in reverse order.
+void MoveQuestions(TDrill &Source, TDrill &Target);
+// Keeps N questions drawn at random (all when N >= the count); resets the header.
+void KeepRandom(TDrill &drill, int N);
 
 // The header fields 1-16 (and 17-24 for "ZX51") from a device; IsEncrypted set.
 void ReadHeaderFields(QIODevice &f, TFileHeader &header);

@@ -1,0 +1,179 @@
+// Operations on a loaded exercise that are not plain reading and writing:
+// the next question of a session, reordering and repeating the questions,
+// copying them between exercises and drawing exercises out of many files.
+
+#include "core/random.h"
+#include "core/struct.h"
+
+#include <vector>
+
+namespace {
+
+// Every index 0 .. n - 1 once, each order equally likely: each step takes
+// any of the entries still left, the last one included.
+std::vector<int> DrawOrder(int n)
+{
+    std::vector<int> left(n > 0 ? n : 0);
+    for (int i = 0; i < n; ++i)
+        left[i] = i;
+    std::vector<int> drawn;
+    drawn.reserve(left.size());
+    while (!left.empty()) {
+        const int p = Random(static_cast<int>(left.size()));
+        drawn.push_back(left[p]);
+        left.erase(left.begin() + p);
+    }
+    return drawn;
+}
+
+// Mix and KeepRandom: copy the first `keep` drawn questions to a work
+// exercise, clear this one and take them back (which reverses their order).
+void RefillDrawn(TDrill &drill, int keep)
+{
+    const std::vector<int> order = DrawOrder(drill.Questions.Count());
+    TDrill temp;
+    const int n = std::min<int>(keep, static_cast<int>(order.size()));
+    for (int k = 0; k < n; ++k)
+        drill.CopyQuestion(order[k], temp, false);
+    drill.Clear();
+    MoveQuestions(temp, drill);
+}
+
+template <class Record>
+void CopyExtras(const Record &from, Record &to)
+{
+    to.WordField1 = from.WordField1;
+    to.WordField2 = from.WordField2;
+    to.WordField3 = from.WordField3;
+    to.WordField4 = from.WordField4;
+    to.StringField1 = from.StringField1;
+    to.StringField2 = from.StringField2;
+    to.StringField3 = from.StringField3;
+    to.StringField4 = from.StringField4;
+}
+
+// The fields a copied question always takes over from its source.
+void CopyQuestionTexts(const TQuestionItem &from, TQuestionItem &to)
+{
+    to.Question = from.Question;
+    to.HelpIndex = from.HelpIndex;
+    to.AnswersCount = from.AnswersCount;
+    to.CCount = from.CCount;
+    to.WaveFile = from.WaveFile;
+    to.PictureFile = from.PictureFile;
+    to.Prefix = from.Prefix;
+}
+
+} // namespace
+
+int TDrill::NextQuestionIndex()
+{
+    const int n = Questions.Count();
+    int result = CurrentIndex + 1 == n ? 0 : CurrentIndex + 1;
+    if (Header.RandomOrder != 0) {
+        // The k-th question not yet done; relies on AnsweredCount counting the done ones.
+        const int k = Random(n - AnsweredCount);
+        int open = 0;
+        for (int i = 0; i < n; ++i) {
+            if (Questions[i].Done != 0)
+                continue;
+            if (++open == k + 1) {
+                result = i;
+                break;
+            }
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (Questions[i].Done == 0) {
+                result = i;
+                break;
+            }
+        }
+    }
+    return AnsweredCount == n ? -1 : result;
+}
+
+void TDrill::Shuffle()
+{
+    // Fisher-Yates: every order equally likely.
+    for (int i = Questions.Count() - 1; i > 0; --i)
+        Questions.Exchange(i, Random(i + 1));
+}
+
+void TDrill::Mix() { RefillDrawn(*this, Questions.Count()); }
+
+void KeepRandom(TDrill &drill, int N) { RefillDrawn(drill, N); }
+
+void TDrill::CopyQuestion(int Index, TDrill &Target, bool Delete)
+{
+    const TQuestionItem &from = Questions.GetItem(Index);
+    TQuestionItem &to = Target.Questions.Add();
+    CopyQuestionTexts(from, to);
+    to.UserAnswer = from.UserAnswer;
+    to.Done = from.Done;
+    to.Correct = from.Correct;
+    CopyExtras(from, to);
+    for (const TAnswerItem &a : from.Answers) {
+        TAnswerItem &b = to.Answers.Add();
+        b.Answer = a.Answer;
+        b.WaveFile = a.WaveFile;
+        CopyExtras(a, b);
+    }
+    if (Delete)
+        Questions.Delete(Index);
+}
+
+void MoveQuestions(TDrill &Source, TDrill &Target)
+{
+    for (int i = Source.Questions.Count() - 1; i >= 0; --i)
+        Source.CopyQuestion(i, Target, true);
+}
+
+void TDrill::DuplicateQuestion(int Index)
+{
+    const TQuestionItem &from = Questions.GetItem(Index);
+    TQuestionItem &to = Questions.Add();
+    to.QuestionNo = static_cast<quint16>(Questions.Count() - 1);
+    CopyQuestionTexts(from, to);
+    to.ItemType = Header.FileType;
+    // Every answer the question holds, whatever its stored count says.
+    for (int j = 0; j < from.Answers.Count(); ++j) {
+        TAnswerItem &b = to.Answers.Add();
+        b.AnswerNo = static_cast<quint16>(j);
+        b.Answer = from.Answers[j].Answer;
+        b.WaveFile = from.Answers[j].WaveFile;
+    }
+}
+
+void TDrill::RepeatQuestions(int N)
+{
+    const int c = Questions.Count();
+    for (int r = 1; r < N; ++r)
+        for (int i = 0; i < c; ++i)
+            DuplicateQuestion(i);
+}
+
+void TDrill::GenerateRandom(const QStringList &Files, int N)
+{
+    Clear();
+    for (const QString &file : Files) {
+        // A protected source is read with its own password, so its texts survive;
+        // KeepRandom then resets the header, so no password reaches the result.
+        TFileHeader header;
+        ReadHeader(file, header);
+        AppendFromFile(file, header.StoredPassword);
+    }
+    KeepRandom(*this, N);
+}
+
+void TDrill::GetCorrectAnswerText(QString &Text)
+{
+    const TQuestionItem &q = Questions.GetItem(CurrentIndex);
+    Text = q.Answers.GetItem(q.CCount).Answer;
+}
+
+void TDrill::SetKind(quint8 Kind)
+{
+    for (TQuestionItem &q : Questions)
+        q.ItemType = Kind;
+}
