@@ -1,6 +1,7 @@
 #include "core/hmsg.h"
 
 #include "core/cfg.h"
+#include "core/tools.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
@@ -14,17 +15,12 @@ const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 } // namespace
 
-QString ProgramFilePath(const QString &fileName)
-{
-    const QString path = IsBareName(fileName) ? ProgramDir + fileName : fileName;
-    const QString found = FindFileNoCase(path);
-    return found.isEmpty() ? path : found;
-}
-
 void LoadMessages(const QString &fileName)
 {
+    QString path = fileName;
+    ExpandProgramPath(path);
     delete MessageIni;
-    MessageIni = new TIniFile(ProgramFilePath(fileName), TIniFile::Style::RawLines);
+    MessageIni = new TIniFile(path, TIniFile::Style::RawLines);
     LoadTypeNames();
 }
 

@@ -41,6 +41,3 @@ QString ReadIniStringFrom(const TIniFile &iniFile, const QString &section, const
 // lines included, empty lines skipped). Nothing when the file does not exist.
 void ReadIniSection(const QString &fileName, const QString &section, QStringList &lines);
 
-// The file a name stands for: a bare name lies in the program folder, and the
-// name is looked up without regard to letter case.
-QString ProgramFilePath(const QString &fileName);

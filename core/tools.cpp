@@ -4,8 +4,14 @@
 #include "core/struct.h"
 #include "platform/Cp1250.h"
 #include "platform/SafeFile.h"
+#include "core/cfg.h"
+#include "core/kinds.h"
+#include "platform/FileLookup.h"
+#include "platform/StoredPath.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -215,4 +221,182 @@ bool LoadStringsFromFile(QStringList &list, const QString &fileName)
 bool SaveStringsToFile(const QStringList &list, const QString &fileName, QString *error)
 {
     return WriteFileSafely(fileName, JoinTextLines(list), error);
+}
+
+// --- texts and lists ---
+
+namespace {
+
+void SplitAt(const QString &text, const QString &separator, qsizetype removed, bool keepEmpty,
+             QStringList &list)
+{
+    if (separator.isEmpty()) {
+        if (!text.isEmpty()) list << text;
+        return;
+    }
+    QString rest = text;
+    qsizetype at;
+    while ((at = rest.indexOf(separator)) >= 0) {
+        const QString piece = rest.left(at);
+        if (keepEmpty || !piece.isEmpty()) list << piece;
+        rest.remove(0, at + removed);
+    }
+    if (!rest.isEmpty()) list << rest;
+}
+
+QString JoinWith(const QStringList &list, const QString &separator, bool keepEmpty)
+{
+    QString text;
+    for (const QString &line : list)
+        if (keepEmpty || !line.isEmpty()) text += line + separator;
+    return text;
+}
+
+const QString Semicolon = QStringLiteral(";");
+
+} // namespace
+
+void SplitSemicolon(const QString &text, QStringList &list) { SplitAt(text, Semicolon, 1, true, list); }
+void SplitSemicolonNoEmpty(const QString &text, QStringList &list) { SplitAt(text, Semicolon, 1, false, list); }
+void SplitString(const QString &text, const QString &separator, QStringList &list)
+{
+    SplitAt(text, separator, 1, true, list);
+}
+void SplitStringEx(const QString &text, const QString &separator, QStringList &list)
+{
+    SplitAt(text, separator, separator.size(), true, list);
+}
+
+QString JoinSemicolon(const QStringList &list) { return JoinWith(list, Semicolon, true); }
+QString JoinSemicolonNoEmpty(const QStringList &list) { return JoinWith(list, Semicolon, false); }
+QString JoinStrings(const QStringList &list, const QString &separator) { return JoinWith(list, separator, true); }
+
+void SplitWords(const QString &text, QStringList &list)
+{
+    list.clear();
+    QString word;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char(' ') && !word.isEmpty()) {
+            list << word + ch;
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.isEmpty()) list << word;
+}
+
+int CountChar(const QString &text, QChar ch) { return static_cast<int>(text.count(ch)); }
+
+QString PadLeft(const QString &text, QChar ch, int n) { return n > 0 ? QString(n, ch) + text : text; }
+
+QString UpperFirstChar(const QString &text)
+{
+    if (text.isEmpty()) return text;
+    return UpperCaseCp1250(text.left(1)) + text.mid(1);
+}
+
+// --- flags ---
+
+bool ByteToBool(quint8 value) { return value != 0; }
+bool IntToBool(int value) { return value != 0; }
+
+void BoolToText(quint8 value, QString &text)
+{
+    if (value == 0) text = QStringLiteral("False");
+    else if (value == 1) text = QStringLiteral("True");
+}
+
+// --- files, folders and paths ---
+
+qint64 FileSizeByName(const QString &name)
+{
+    const QString fileName = QFileInfo(name).fileName();
+    if (!fileName.contains(QLatin1Char('*')) && !fileName.contains(QLatin1Char('?'))) {
+        const QString found = ResolvePathCase(name);
+        return found.isEmpty() ? 0 : QFileInfo(found).size();
+    }
+    const QString folder = FindFolderNoCase(QFileInfo(name).path());
+    if (folder.isEmpty()) return 0;
+    QDir dir(folder, fileName, QDir::Name | QDir::IgnoreCase,
+             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = dir.entryInfoList();
+    return entries.isEmpty() ? 0 : entries.first().size();
+}
+
+bool FolderExists(const QString &path) { return !path.isEmpty() && !FindFolderNoCase(path).isEmpty(); }
+
+bool ForceFolders(const QString &path)
+{
+    if (path.isEmpty()) return true;
+    // True only when the folder is there afterwards: a short or relative
+    // path that could not be made is a failure like any other.
+    if (QFileInfo(path).isDir() || FolderExists(path)) return true;
+    QDir().mkpath(path);
+    ClearLookupCache();
+    return QFileInfo(path).isDir();
+}
+
+void IncludeBackslash(QString &path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+}
+
+void ExpandDrillPath(QString &name)
+{
+    if (IsBareName(name)) name = FindDrillFile(name);
+}
+
+void ExpandProgramPath(QString &name)
+{
+    if (!IsBareName(name)) return;
+    name = ProgramDir + name;
+    const QString found = ResolvePathCase(name);
+    if (!found.isEmpty()) name = found;
+}
+
+void MinimizePath(const QString &prefix, const QString &path, const TTextWidth &textWidth, QString &result,
+                  int width)
+{
+    const QString ellipsis = QStringLiteral(".../");
+    result = path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    QString drive;
+    if (folder.size() >= 2 && folder.at(1) == QLatin1Char(':')) {
+        drive = folder.left(2);
+        folder.remove(0, 2);
+    }
+    const int prefixWidth = textWidth(prefix);
+    while (!folder.isEmpty() || !drive.isEmpty()) {
+        if (textWidth(result) + prefixWidth <= width) break;
+        if (folder == QLatin1Char('/') + ellipsis) {
+            drive.clear();
+            folder = ellipsis;
+        } else if (!folder.isEmpty()) {
+            if (folder == QLatin1String("/")) {
+                folder.clear();
+            } else {
+                QString lead;
+                if (folder.startsWith(QLatin1Char('/'))) {
+                    lead = QStringLiteral("/");
+                    folder.remove(0, 1);
+                }
+                if (folder.startsWith(QLatin1Char('.'))) folder.remove(0, ellipsis.size());
+                const qsizetype next = folder.indexOf(QLatin1Char('/'));
+                folder = next >= 0 ? ellipsis + folder.mid(next + 1) : QString();
+                folder = lead + folder;
+            }
+        } else {
+            drive.clear();
+        }
+        result = drive + folder + name;
+    }
+}
+
+bool RectContains(const QRect &outer, const QRect &inner)
+{
+    return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.right() <= outer.right()
+           && inner.bottom() <= outer.bottom();
 }

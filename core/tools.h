@@ -14,10 +14,12 @@
 // Writers refuse a text that does not fit its 16-bit length (ERangeError).
 
 #include <QByteArray>
+#include <QRect>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Errors.h"
 
@@ -70,3 +72,59 @@ bool SaveStringsToFile(const QStringList &list, const QString &fileName, QString
 // The same two on bytes, for readers tested on buffers.
 QStringList SplitTextLines(const QByteArray &bytes);
 QByteArray JoinTextLines(const QStringList &lines);
+
+// --- texts and lists ---
+// Appends every piece before each ";" (empty pieces included), then the rest
+// after the last ";" when it is not empty. List is not emptied first.
+void SplitSemicolon(const QString &text, QStringList &list);
+// The same without empty pieces.
+void SplitSemicolonNoEmpty(const QString &text, QStringList &list);
+// SplitSemicolon at any separator; after each piece only the separator's
+// first character is removed (callers pass one-character separators).
+void SplitString(const QString &text, const QString &separator, QStringList &list);
+// The same, removing the whole separator.
+void SplitStringEx(const QString &text, const QString &separator, QStringList &list);
+// Every line followed by ";" ("" for an empty list).
+QString JoinSemicolon(const QStringList &list);
+QString JoinSemicolonNoEmpty(const QStringList &list);
+// Every line followed by separator.
+QString JoinStrings(const QStringList &list, const QString &separator);
+// Empties list, then adds the words of text: a blank ends a non-empty word
+// and stays with it; a blank that finds no word begins the next one.
+void SplitWords(const QString &text, QStringList &list);
+int CountChar(const QString &text, QChar ch);
+// n copies of ch followed by text.
+QString PadLeft(const QString &text, QChar ch, int n);
+// The first character upper-cased with the Windows-1250 mapping.
+QString UpperFirstChar(const QString &text);
+
+// --- flags ---
+bool ByteToBool(quint8 value);
+bool IntToBool(int value);
+// "False" for 0, "True" for 1; any other value leaves text as it was.
+void BoolToText(quint8 value, QString &text);
+
+// --- files, folders and paths (native "/" paths) ---
+// Size of the first entry matching name (wildcards allowed in its last
+// part, letter case ignored); 0 when none.
+qint64 FileSizeByName(const QString &name);
+// Path names an existing folder (letter case ignored).
+bool FolderExists(const QString &path);
+// Creates path with every missing parent; true only when it exists afterwards.
+bool ForceFolders(const QString &path);
+// Appends "/" to a path that is not empty and does not end with one.
+void IncludeBackslash(QString &path);
+// A bare name becomes the path FindDrillFile finds in the exercise folders.
+void ExpandDrillPath(QString &name);
+// A bare name gets the program folder in front of it (in the letter case it
+// has on disk when it exists).
+void ExpandProgramPath(QString &name);
+
+// Shortens path by replacing leading folder names with ".../" until prefix
+// and the result fit width as textWidth measures them; the file name itself
+// is never shortened.
+using TTextWidth = std::function<int(const QString &)>;
+void MinimizePath(const QString &prefix, const QString &path, const TTextWidth &textWidth, QString &result,
+                  int width);
+// Inner lies wholly inside outer, edges included.
+bool RectContains(const QRect &outer, const QRect &inner);

@@ -50,3 +50,17 @@ TEST(IniFile, WritesInFileOrderWithCrLf)
 }
 
 } // namespace
+
+TEST(IniFile, RawLinesKeepBlanksAndQuotes)
+{
+    TIniFile ini;
+    ini.SetStyle(TIniFile::Style::RawLines);
+    ini.LoadFromBytes(QByteArray("[Messages]\r\nA= spaced \r\n B=indented\r\n;C=comment\r\nQ=\"q\"\r\n"
+                                 "[Other] \r\nX=1\r\n"));
+    EXPECT_EQ(ini.ReadString("Messages", "A", "d"), QStringLiteral(" spaced "));
+    EXPECT_EQ(ini.ReadString("Messages", "B", "d"), QStringLiteral("d"));        // a key must begin its line
+    EXPECT_EQ(ini.ReadString("Messages", "C", "d"), QStringLiteral("d"));        // comment lines never match
+    EXPECT_EQ(ini.ReadString("Messages", "Q", "d"), QStringLiteral("\"q\""));    // quotes stay
+    EXPECT_FALSE(ini.SectionExists("Other"));                                    // header with a trailing blank
+    EXPECT_TRUE(ini.SectionExists("Other]"));
+}

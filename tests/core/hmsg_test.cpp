@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "platform/Cp1250.h"
+#include "platform/IniFile.h"
+#include "tests/common/TestFolders.h"
+#include "tests/core/PrintQt.h"
+
+namespace {
+
+class MessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProgramDir = Folders.ProgramDir(); }
+    void TearDown() override { FreeMessages(); }
+    QString Write(const QString &name, const char *utf8)
+    {
+        return Folders.WriteFile("program/" + name, ToCp1250(QString::fromUtf8(utf8)));
+    }
+    TestFolders Folders;
+};
+
+} // namespace
+
+TEST_F(MessagesTest, DefaultsBeforeAnyMessageFile)
+{
+    FreeMessages();
+    EXPECT_EQ(GetMessageText("hmsgAnything", "Domyślny"), QStringLiteral("Domyślny"));
+}
+
+TEST_F(MessagesTest, MessageFileRules)
+{
+    Write("zx50pl.msg",
+          "; komentarz\r\n"
+          "[Other]\r\nhmsgA=z innej sekcji\r\n"
+          "[messages]\r\n"
+          "HMSGA=Pierwszy\r\n"
+          "hmsgA=Drugi\r\n"
+          "hmsgEq=a=b=c\r\n"
+          "hmsgEmpty=\r\n"
+          "hmsgBlank= (*.*) \r\n"
+          ";hmsgHidden=x\r\n"
+          "hmsgFileType7=Przekształcenia z wyrazem\r\n"
+          "hmsgMainType1=Zwroty\r\n");
+    LoadMessages("zx50pl.msg");   // a bare name lies in the program folder
+    EXPECT_EQ(GetMessageText("hmsga", "d"), QStringLiteral("Pierwszy"));      // any case, first wins
+    EXPECT_EQ(GetMessageText("hmsgEq", "d"), QStringLiteral("a=b=c"));
+    EXPECT_EQ(GetMessageText("hmsgEmpty", "d"), QString());                  // empty, not the default
+    EXPECT_EQ(GetMessageText("hmsgBlank", "d"), QStringLiteral(" (*.*) "));  // taken as it stands
+    EXPECT_EQ(GetMessageText("hmsgHidden", "d"), QStringLiteral("d"));
+    EXPECT_EQ(GetMessageText("hmsgMissing", "d"), QStringLiteral("d"));
+    EXPECT_EQ(FileTypeNames[7], QStringLiteral("Przekształcenia z wyrazem"));
+    EXPECT_EQ(FileTypeNames[0], QStringLiteral("???"));
+    EXPECT_EQ(MainTypeNames[1], QStringLiteral("Zwroty"));
+
+    LoadMessages("missing.msg");
+    EXPECT_EQ(GetMessageText("hmsgA", "d"), QStringLiteral("d"));
+    EXPECT_EQ(FileTypeNames[7], QStringLiteral("???"));
+}
+
+TEST_F(MessagesTest, ReadIniStringGivesEmptyForWhatIsMissing)
+{
+    const QString lng = Write("ZX50PL.LNG", "[Main]\r\nDefaultStudentName = Gość\r\n");
+    EXPECT_EQ(ReadIniString(Folders.ProgramDir() + "zx50pl.lng", "main", "defaultstudentname"),
+              QStringLiteral("Gość"));
+    EXPECT_EQ(ReadIniString(lng, "Main", "Missing"), QString());
+    EXPECT_EQ(ReadIniString(lng, "Nowhere", "DefaultStudentName"), QString());
+    EXPECT_EQ(ReadIniString(Folders.ProgramDir() + "none.lng", "Main", "DefaultStudentName"), QString());
+    const TIniFile open(lng);
+    EXPECT_EQ(ReadIniStringFrom(open, "Main", "DefaultStudentName"), QStringLiteral("Gość"));
+}
+
+TEST_F(MessagesTest, ReadIniSectionTakesTheFirstSectionRaw)
+{
+    const QString lng = Write("a.lng",
+                              "[MainFormCaptions] \r\nlTrailing.Caption=no\r\n"
+                              "[MainFormCaptions]\r\n"
+                              ".Caption=Okno\r\n"
+                              "\r\n"
+                              "; uwaga\r\n"
+                              "  lA.Caption=wcięte \r\n"
+                              "[Next\r\n"
+                              "x=y\r\n"
+                              "[mainformcaptions]\r\nlate=1\r\n");
+    QStringList lines{"kept"};
+    ReadIniSection(lng, "MAINFORMCAPTIONS", lines);
+    EXPECT_EQ(lines, (QStringList{"kept", ".Caption=Okno", "; uwaga", "  lA.Caption=wcięte "}));
+    QStringList none;
+    ReadIniSection(Folders.ProgramDir() + "none.lng", "MainFormCaptions", none);
+    EXPECT_TRUE(none.isEmpty());
+}
