@@ -1,5 +1,6 @@
 #include "core/resources.h"
 
+#include "core/cfg.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/StoredPath.h"
@@ -203,4 +204,29 @@ QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &
     // A failed copy leaves an earlier one in place; that one is still usable.
     ExtractMember(sound ? places.SoundPack : places.PicturePack, member, target);
     return IsUsableFile(target) ? target : QString();
+}
+
+TResourcePlaces ProgramResourcePlaces()
+{
+    TResourcePlaces places;
+    places.FindSound = [](const QString &name) {
+        return Resources ? Resources->FindInPack(name, SoundPackFile) : name;
+    };
+    places.FindPicture = [](const QString &name) {
+        return Resources ? Resources->FindInPack(name, PicturePackFile) : name;
+    };
+    places.SoundPack = SoundPackFile;
+    places.PicturePack = PicturePackFile;
+    places.TempFolder = TempDir;
+    return places;
+}
+
+QString TResources::GetResourceFile(const QString &Name)
+{
+    return GetResourceFile(Name, ProgramResourcePlaces());
+}
+
+void TResources::ListPack(const QString &IndexFile, QStringList &List)
+{
+    ListArchive(IndexFile == SoundIndexFile ? SoundPackFile : PicturePackFile, List);
 }

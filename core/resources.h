@@ -27,6 +27,9 @@ struct TResourcePlaces {
     QString TempFolder;
 };
 
+// The program's own: its folder lists, archives and temporary folder.
+TResourcePlaces ProgramResourcePlaces();
+
 // True when the name's extension is ".wav" or ".mp3" in any case of letters.
 bool IsSoundName(const QString &name);
 

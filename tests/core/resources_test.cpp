@@ -1,40 +1,14 @@
 #include "core/resources.h"
 
 #include "tests/common/TestFolders.h"
+#include "tests/core/ZipFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <utility>
-#include <vector>
-#include <zip.h>
-
 namespace {
-
-using Members = std::vector<std::pair<QByteArray, QByteArray>>; // raw stored name, bytes
-
-// Writes a zip archive holding the members in the given order.
-void WriteZip(const QString &path, const Members &members)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto &[name, bytes] : members) {
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_RAW), 0) << name.constData();
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 class ResourceArchive : public testing::Test {
 protected:

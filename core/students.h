@@ -1,0 +1,147 @@
+#pragma once
+// Students and the results of the sessions they finished: the students file
+// in the data folder, the optional shared results file of flat records that
+// several installations append to, the export of all results as flat records,
+// and the summary of the result that counts per exercise file and student
+// (the latest TEST result, else the latest LEARN result).
+//
+// Students file "Data/zx50.sta": S signature, W student count, per student
+// S name and W result count, per result the fields of TStatItem. A flat record
+// is S student name followed by the same result fields. The default student
+// is stored as "DSN" everywhere; only windows show its display name.
+//
+// Dates and durations are day counts since 1899-12-30, local time.
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+#include "platform/Collection.h"
+
+class QIODevice;
+
+extern const QString StatisticsSignature; // "Zentarix 5.0 statistics"
+extern const QString DefaultStudentKey;   // "DSN"
+
+// Day counts of the stored date-time fields.
+double DateTimeToDays(const QDateTime &moment);
+QDateTime DaysToDateTime(double days);
+
+class TStatItem {
+public:
+    QString FileName;        // the exercise, as the session window gave it
+    quint8 IsTest = 0;       // 1 TEST, 0 LEARN
+    double Date = 0;         // when the result was saved
+    quint8 Mark = 0;         // 1..6; above 6 a percentage stored by the mixed-kind test
+    quint16 Attempts = 0;
+    quint16 Questions = 0;
+    quint16 CorrectAnswers = 0;
+    quint16 WrongAnswers = 0;
+    double Duration = 0;     // days
+
+    bool operator==(const TStatItem &) const = default;
+};
+
+class TStats : public TCollection<TStatItem> {
+public:
+    // The last result of exactly this file name (letter case counts); -1 when none.
+    int IndexOfFile(const QString &FileName) const;
+};
+
+class TStudentItem {
+public:
+    QString Name;  // "DSN" for the default student
+    TStats Stats;
+};
+
+struct TStatisticRec {
+    bool OnlyLearn = true;
+    double Date = 0;
+    double Duration = 0;
+    quint16 Questions = 0;
+    quint16 CorrectAnswers = 0;
+    quint16 WrongAnswers = 0;
+    quint8 Mark = 0;
+};
+
+// Keys "<file>;<student>" mapped to their summaries, looked up without regard
+// to case, in the order they were added. Owns its records.
+class TStatisticsSummary {
+public:
+    int Count() const { return static_cast<int>(FKeys.size()); }
+    void Clear();
+    int IndexOf(const QString &key) const;
+    TStatisticRec *Find(const QString &key);
+    const TStatisticRec *Find(const QString &key) const;
+    // The record of key, added when missing.
+    TStatisticRec &FindOrAdd(const QString &key);
+    const QString &Key(int index) const { return FKeys.at(index); }
+    TStatisticRec &Record(int index) { return *FRecords.at(index); }
+
+private:
+    QVector<QString> FKeys;
+    std::vector<std::unique_ptr<TStatisticRec>> FRecords;
+    QHash<QString, int> FIndex;
+};
+
+class TStudents : public TCollection<TStudentItem> {
+public:
+    // Where the students come from and go to; by default the program's
+    // options and paths. Tests and short-lived copies set their own.
+    struct TPlaces {
+        QString StudentsFile;   // the students file
+        QString SharedFile;     // the shared results file, "" when none is set
+        QString LanguageFile;   // the language file naming the default student
+    };
+    static TPlaces ProgramPlaces();
+
+    // Reads the students: from the shared results file when one is set and
+    // can be read, else from the students file. False (reason in problem)
+    // when a shared file is set but missing or unreadable: the students are
+    // then those of the students file, which is never lost for it.
+    bool LoadFromFile(QString *problem = nullptr);
+    bool LoadFromFile(const TPlaces &places, QString *problem = nullptr);
+    // Fills the students from the shared results file; false when it cannot be read.
+    bool LoadShared(QString *problem = nullptr);
+    bool LoadShared(const TPlaces &places, QString *problem = nullptr);
+    // Reads a students file's bytes; what a cut file holds completely is kept.
+    void ReadStudents(QIODevice &f);
+    // Reads flat records up to the end; a last record cut short is left out.
+    void ReadFlatRecords(QIODevice &f);
+
+    // Writes the students file atomically; raises EInOutError when it cannot
+    // be written, the previous file then staying whole.
+    void SaveToFile();
+    void SaveToFile(const QString &fileName);
+    QByteArray SaveToBytes() const;
+
+    // Appends one flat record to FileName with a single write under an
+    // exclusive lock, so appends of several programs never mix. Raises
+    // EInOutError on failure.
+    void AppendResult(const QString &StudentName, const TStatItem &Item, const QString &FileName);
+    static QByteArray FlatRecord(const QString &storedName, const TStatItem &item);
+    // Writes every result as a flat record; raises EInOutError on failure.
+    void ExportToFile(const QString &FileName);
+    QByteArray ExportToBytes() const;
+
+    int AddStudent(const QString &Name);
+    int AddStudentRaw(const QString &Name);
+    int IndexOfStudent(const QString &Name) const;
+    int IndexOfName(const QString &Name) const;
+
+    // Fills StatisticsSummary (or summary) from the results in stored order.
+    void BuildSummary() const;
+    void BuildSummary(TStatisticsSummary &summary) const;
+
+private:
+    void AddFallbackStudent();
+    void ReadDefaultStudent(const TPlaces &places);
+};
+
+// The program's students, created at start and freed at the end.
+extern TStudents *Students;
+// The result that counts per "<file>;<student>", rebuilt by the main window.
+extern TStatisticsSummary *StatisticsSummary;

@@ -1,0 +1,404 @@
+#include "core/students.h"
+
+#include "core/cfg.h"
+#include "platform/Cp1250.h"
+#include "tests/common/TestFolders.h"
+#include "tests/core/PrintQt.h"
+#include "tests/core/ZipFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray S(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.append(char(bytes.size() & 0xFF)).append(char(bytes.size() >> 8));
+    return out + bytes;
+}
+QByteArray W(quint16 value) { return QByteArray(1, char(value & 0xFF)) + char(value >> 8); }
+QByteArray B(quint8 value) { return QByteArray(1, char(value)); }
+QByteArray D(double value)
+{
+    const double little = qToLittleEndian(value);
+    return QByteArray(reinterpret_cast<const char *>(&little), 8);
+}
+
+TStatItem Result(const char *file, quint8 isTest, quint8 mark, quint16 correct = 0, double date = 45000.5)
+{
+    TStatItem item;
+    item.FileName = QString::fromUtf8(file);
+    item.IsTest = isTest;
+    item.Date = date;
+    item.Mark = mark;
+    item.Attempts = 1;
+    item.Questions = 10;
+    item.CorrectAnswers = correct;
+    item.WrongAnswers = static_cast<quint16>(10 - correct);
+    item.Duration = 0.0125;
+    return item;
+}
+
+QByteArray ResultBytes(const TStatItem &r)
+{
+    return S(ToCp1250(r.FileName)) + B(r.IsTest) + D(r.Date) + B(r.Mark) + W(r.Attempts) + W(r.Questions)
+           + W(r.CorrectAnswers) + W(r.WrongAnswers) + D(r.Duration);
+}
+
+// The program's options and paths for one test, put back afterwards.
+class StudentsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SavedOptions = ZXOptions;
+        SavedDataDir = DataDir;
+        SavedProgramDir = ProgramDir;
+        SavedDefault = DefaultStudent;
+        DataDir = Folders.DataDir();
+        ProgramDir = Folders.ProgramDir();
+        QDir().mkpath(DataDir + QStringLiteral("Data"));
+        ZXOptions.SharedStatisticsFile.clear();
+        ZXOptions.UseDefaultStudent = false;
+        ZXOptions.StudentName = QStringLiteral("Anna");
+        ZXOptions.Language.FileName = QStringLiteral("test.lng");
+        Folders.WriteFile(QStringLiteral("program/test.lng"),
+                          ToCp1250(QString::fromUtf8("[Main]\r\nDefaultStudentName=Uczeń\r\n")));
+        StudentsFile = DataDir + QStringLiteral("Data/zx50.sta");
+    }
+    void TearDown() override
+    {
+        ZXOptions = SavedOptions;
+        DataDir = SavedDataDir;
+        ProgramDir = SavedProgramDir;
+        DefaultStudent = SavedDefault;
+    }
+    TStudentItem &Student(TStudents &students, const char *name)
+    {
+        TStudentItem &student = students.Add();
+        student.Name = QString::fromUtf8(name);
+        return student;
+    }
+    TestFolders Folders;
+    TZXOptions SavedOptions;
+    QString SavedDataDir, SavedProgramDir, SavedDefault, StudentsFile;
+    TStudents List;
+};
+
+TEST_F(StudentsTest, StudentsFileHasItsExactLayout)
+{
+    const TStatItem result = Result("a.MLT", 1, 5, 8);
+    Student(List, "DSN").Stats.Add() = result;
+    const QByteArray expected = S("Zentarix 5.0 statistics") + W(1) + S("DSN") + W(1) + ResultBytes(result);
+    ASSERT_EQ(expected.size(), 67);
+    EXPECT_EQ(expected.left(27), QByteArray::fromHex("1700") + "Zentarix 5.0 statistics" + QByteArray::fromHex("0100"));
+
+    List.SaveToFile();
+    EXPECT_EQ(ReadAll(StudentsFile), expected);
+
+    TStudents back;
+    EXPECT_TRUE(back.LoadFromFile());
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back[0].Name, QStringLiteral("DSN"));
+    ASSERT_EQ(back[0].Stats.Count(), 1);
+    EXPECT_EQ(back[0].Stats[0], result);
+}
+
+TEST_F(StudentsTest, FlatRecordAndExportHaveTheirExactLayout)
+{
+    const TStatItem first = Result("Lekcja ż.FIX", 0, 3, 4);
+    const TStatItem second = Result("b.MLT", 1, 6, 10);
+    EXPECT_EQ(TStudents::FlatRecord(QString::fromUtf8("Zoë"), first), S("Zo\xEB") + ResultBytes(first));
+
+    Student(List, "DSN").Stats.Add() = first;
+    Student(List, "Anna");
+    Student(List, "Ola").Stats.Add() = second;
+    const QString exported = Folders.Root() + QStringLiteral("/export.dat");
+    Folders.WriteFile(QStringLiteral("export.dat"), "old contents that are longer than nothing");
+    List.ExportToFile(exported);
+    EXPECT_EQ(ReadAll(exported), S("DSN") + ResultBytes(first) + S("Ola") + ResultBytes(second));
+
+    TStudents none;
+    none.ExportToFile(exported);
+    EXPECT_TRUE(ReadAll(exported).isEmpty());
+}
+
+TEST_F(StudentsTest, StudentsFileCutAnywhereKeepsWhatIsWhole)
+{
+    Student(List, "Anna").Stats.Add() = Result("a.MLT", 1, 5);
+    TStudentItem &ola = Student(List, "Ola");
+    ola.Stats.Add() = Result("b.MLT", 0, 4);
+    ola.Stats.Add() = Result("c.MLT", 1, 2);
+    const QByteArray whole = List.SaveToBytes();
+    // Offsets at which each result ends.
+    const int header = 2 + 23 + 2, anna = header + 2 + 4 + 2, first = anna + 33;
+    const int ola0 = first + 2 + 3 + 2, second = ola0 + 33, third = second + 33;
+    ASSERT_EQ(third, whole.size());
+
+    for (int cut = 0; cut <= whole.size(); ++cut) {
+        QBuffer buffer;
+        buffer.setData(whole.left(cut));
+        buffer.open(QIODevice::ReadOnly);
+        TStudents back;
+        back.ReadStudents(buffer);
+        const int results = (cut >= first) + (cut >= second) + (cut >= third);
+        const int students = (cut >= anna - 2) + (cut >= ola0 - 2);
+        ASSERT_EQ(back.Count(), students) << "cut at " << cut;
+        int read = 0;
+        for (const TStudentItem &s : back) read += s.Stats.Count();
+        EXPECT_EQ(read, results) << "cut at " << cut;
+    }
+}
+
+TEST_F(StudentsTest, StoredDisplayNameOfDefaultStudentReadsAsKey)
+{
+    Student(List, "Uczeń").Stats.Add() = Result("a.MLT", 1, 5);
+    Student(List, "Anna");
+    List.SaveToFile();
+    ASSERT_TRUE(List.LoadFromFile());
+    EXPECT_EQ(DefaultStudent, QString::fromUtf8("Uczeń"));
+    EXPECT_EQ(List[0].Name, QStringLiteral("DSN"));
+    EXPECT_EQ(List[1].Name, QStringLiteral("Anna"));
+}
+
+TEST_F(StudentsTest, MissingStudentsFileGivesOneStudent)
+{
+    for (bool useDefault : {false, true}) {
+        ZXOptions.UseDefaultStudent = useDefault;
+        ASSERT_TRUE(List.LoadFromFile());
+        ASSERT_EQ(List.Count(), 1);
+        EXPECT_EQ(List[0].Name, useDefault ? QStringLiteral("DSN") : QStringLiteral("Anna"));
+    }
+}
+
+TEST_F(StudentsTest, SharedFileIsReadAndGrowsByOneRecordPerSave)
+{
+    const QString shared = Folders.Root() + QStringLiteral("/shared/results.dat");
+    const TStatItem a = Result("a.MLT", 1, 5), b = Result("b.MLT", 0, 3), c = Result("c.MLT", 1, 4);
+    // A flat file may start with the signature and a word before the first name.
+    Folders.WriteFile(QStringLiteral("shared/results.dat"), S("Zentarix 5.0 statistics") + W(7) + S("Ola")
+                          + ResultBytes(a) + S("DSN") + ResultBytes(b) + S("Ola") + ResultBytes(c));
+    ZXOptions.SharedStatisticsFile = shared;
+
+    ASSERT_TRUE(List.LoadFromFile());
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(List[0].Name, QStringLiteral("Ola"));
+    ASSERT_EQ(List[0].Stats.Count(), 2);
+    EXPECT_EQ(List[0].Stats[1], c);
+    EXPECT_EQ(List[1].Name, QStringLiteral("DSN"));
+
+    // What a session does at its end.
+    const TStatItem fresh = Result("d.MLT", 1, 6, 10);
+    List[0].Stats.Add() = fresh;
+    List.SaveToFile();
+    const qint64 before = ReadAll(shared).size();
+    List.AppendResult(QStringLiteral("Ola"), fresh, shared);
+    List.AppendResult(QString::fromUtf8("Uczeń"), fresh, shared);
+    const QByteArray after = ReadAll(shared);
+    EXPECT_EQ(after.mid(before), S("Ola") + ResultBytes(fresh) + S("DSN") + ResultBytes(fresh));
+
+    TStudents local;
+    ZXOptions.SharedStatisticsFile.clear();
+    ASSERT_TRUE(local.LoadFromFile());
+    ASSERT_EQ(local.Count(), 2);
+    EXPECT_EQ(local[0].Stats.Count(), 3);
+    EXPECT_EQ(local[0].Stats[2], fresh);
+}
+
+TEST_F(StudentsTest, SharedFileCutInLastRecordReadsTheRecordsBefore)
+{
+    const TStatItem a = Result("a.MLT", 1, 5), b = Result("b.MLT", 0, 3);
+    const QByteArray first = S("Ola") + ResultBytes(a);
+    const QByteArray whole = first + S("Ewa") + ResultBytes(b);
+    for (int cut = first.size(); cut <= whole.size(); ++cut) {
+        Folders.WriteFile(QStringLiteral("shared.dat"), whole.left(cut));
+        ZXOptions.SharedStatisticsFile = Folders.Root() + QStringLiteral("/shared.dat");
+        ASSERT_TRUE(List.LoadFromFile()) << "cut at " << cut;
+        const bool complete = cut == whole.size();
+        ASSERT_EQ(List.Count(), complete ? 2 : 1) << "cut at " << cut;
+        EXPECT_EQ(List[0].Stats[0], a);
+    }
+}
+
+TEST_F(StudentsTest, MissingSharedFileKeepsLocalStudentsAndSaysSo)
+{
+    Student(List, "Anna").Stats.Add() = Result("a.MLT", 1, 5);
+    Student(List, "Ola").Stats.Add() = Result("b.MLT", 0, 2);
+    List.SaveToFile();
+    const QByteArray local = ReadAll(StudentsFile);
+
+    ZXOptions.SharedStatisticsFile = Folders.Root() + QStringLiteral("/unmounted/results.dat");
+    TStudents back;
+    QString problem;
+    EXPECT_FALSE(back.LoadFromFile(&problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("results.dat"))) << problem.toStdString();
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back[1].Stats[0], Result("b.MLT", 0, 2));
+    back.SaveToFile();
+    EXPECT_EQ(ReadAll(StudentsFile), local);
+}
+
+TEST_F(StudentsTest, FailedSaveReportsAndKeepsThePreviousFile)
+{
+    // A name one short of the longest allowed: the file exists, but no
+    // temporary file beside it can be named, so the save cannot complete.
+    const QString name = QString(250, QLatin1Char('s')) + QStringLiteral(".sta");
+    const QString path = Folders.WriteFile(name, "previous contents");
+    Student(List, "Anna").Stats.Add() = Result("a.MLT", 1, 5);
+    EXPECT_THROW(List.SaveToFile(path), EInOutError);
+    EXPECT_EQ(ReadAll(path), QByteArray("previous contents"));
+
+    DataDir = Folders.Root() + QStringLiteral("/no such folder/");
+    EXPECT_THROW(List.SaveToFile(), EInOutError);
+    EXPECT_THROW(List.AppendResult(QStringLiteral("Anna"), Result("a.MLT", 1, 5),
+                                   Folders.Root() + QStringLiteral("/no such folder/shared.dat")),
+                 EInOutError);
+}
+
+TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
+{
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    constexpr int writers = 4, records = 150;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TStudents own;
+            const QString name = QStringLiteral("Writer %1 ").arg(w) + QString(200 * w, QLatin1Char('x'));
+            try {
+                for (int r = 0; r < records; ++r)
+                    own.AppendResult(name, Result("a.MLT", 1, static_cast<quint8>(w + 1), r), shared);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    QFile file(shared);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TStudents back;
+    back.ReadFlatRecords(file);
+    EXPECT_TRUE(file.atEnd());
+    ASSERT_EQ(back.Count(), writers);
+    for (const TStudentItem &student : back) {
+        ASSERT_EQ(student.Stats.Count(), records) << student.Name.left(10).toStdString();
+        const quint8 mark = student.Stats[0].Mark;
+        EXPECT_EQ(student.Name.left(9), QStringLiteral("Writer %1 ").arg(mark - 1));
+        for (int r = 0; r < records; ++r) EXPECT_EQ(student.Stats[r], Result("a.MLT", 1, mark, r));
+    }
+}
+
+struct SummaryCase {
+    const char *name;
+    std::vector<std::pair<quint8, quint8>> results; // (IsTest, Mark) in stored order
+    bool onlyLearn;
+    quint8 mark;
+};
+void PrintTo(const SummaryCase &c, std::ostream *os) { *os << c.name; }
+
+class SummaryCases : public StudentsTest, public testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(SummaryCases, LatestTestElseLatestLearnCounts)
+{
+    const SummaryCase &c = GetParam();
+    TStudentItem &anna = Student(List, "Anna");
+    for (const auto &[isTest, mark] : c.results) anna.Stats.Add() = Result("a.MLT", isTest, mark, mark);
+    TStatisticsSummary summary;
+    summary.FindOrAdd(QStringLiteral("stale;key"));
+    List.BuildSummary(summary);
+    ASSERT_EQ(summary.Count(), 1);
+    const TStatisticRec *record = summary.Find(QStringLiteral("A.mlt;ANNA"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->OnlyLearn, c.onlyLearn);
+    EXPECT_EQ(record->Mark, c.mark);
+    EXPECT_EQ(record->CorrectAnswers, c.mark);
+    EXPECT_EQ(record->WrongAnswers, 10 - c.mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SummaryCases,
+    testing::Values(SummaryCase{"LearnLearnLearnTestLearn", {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {0, 5}}, false, 4},
+                    SummaryCase{"OnlyLearn", {{0, 2}, {0, 6}, {0, 3}}, true, 3},
+                    SummaryCase{"TestLearnTest", {{1, 2}, {0, 5}, {1, 3}}, false, 3},
+                    SummaryCase{"TestFirst", {{1, 4}, {0, 6}, {0, 1}}, false, 4}),
+    [](const testing::TestParamInfo<SummaryCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StudentsTest, SummaryKeysAreFileAndStudent)
+{
+    Student(List, "Anna").Stats.Add() = Result("a.MLT", 1, 5);
+    TStudentItem &ola = Student(List, "Ola");
+    ola.Stats.Add() = Result("a.MLT", 0, 2);
+    ola.Stats.Add() = Result("b.MLT", 1, 6);
+    StatisticsSummary = new TStatisticsSummary;
+    List.BuildSummary();
+    EXPECT_EQ(StatisticsSummary->Count(), 3);
+    EXPECT_EQ(StatisticsSummary->Key(1), QStringLiteral("a.MLT;Ola"));
+    EXPECT_EQ(StatisticsSummary->Find(QStringLiteral("a.MLT;Anna"))->Mark, 5);
+    EXPECT_EQ(StatisticsSummary->Find(QStringLiteral("a.mlt;ola"))->Mark, 2);
+    EXPECT_EQ(StatisticsSummary->Find(QStringLiteral("b.MLT;Anna")), nullptr);
+    delete StatisticsSummary;
+    StatisticsSummary = nullptr;
+}
+
+TEST_F(StudentsTest, LookUpsOfStudentsAndFiles)
+{
+    DefaultStudent = QString::fromUtf8("Uczeń");
+    Student(List, "Anna");
+    Student(List, "DSN");
+    EXPECT_EQ(List.IndexOfStudent(QStringLiteral("Anna")), 0);
+    EXPECT_EQ(List.IndexOfStudent(QStringLiteral("anna")), -1);
+    EXPECT_EQ(List.IndexOfName(QString::fromUtf8("Uczeń")), 1);
+    EXPECT_EQ(List.IndexOfName(QStringLiteral("DSN")), 1);
+
+    ZXOptions.UseDefaultStudent = true;
+    EXPECT_EQ(List.IndexOfStudent(QStringLiteral("Anna")), 1);
+    EXPECT_EQ(List.AddStudent(QStringLiteral("Ola")), -1);
+
+    ZXOptions.UseDefaultStudent = false;
+    EXPECT_EQ(List.AddStudent(QStringLiteral("Ola")), 2);
+    EXPECT_EQ(List.AddStudent(QStringLiteral("Ola")), -1);
+    EXPECT_EQ(List.AddStudentRaw(QString::fromUtf8("Uczeń")), -1);
+    List.Delete(1);
+    EXPECT_EQ(List.AddStudent(QString::fromUtf8("Uczeń")), 2);
+    EXPECT_EQ(List[2].Name, QStringLiteral("DSN"));
+    List.Delete(2);
+    EXPECT_EQ(List.AddStudentRaw(QString::fromUtf8("Uczeń")), 2);
+    EXPECT_EQ(List[2].Name, QString::fromUtf8("Uczeń"));
+    // Every addition is saved at once.
+    TStudents back;
+    back.LoadFromFile();
+    EXPECT_EQ(back.Count(), 3);
+
+    TStats &stats = List[0].Stats;
+    for (const char *file : {"a.MLT", "b.MLT", "a.MLT", "c.MLT"}) stats.Add() = Result(file, 1, 5);
+    EXPECT_EQ(stats.IndexOfFile(QStringLiteral("a.MLT")), 2);
+    EXPECT_EQ(stats.IndexOfFile(QStringLiteral("A.MLT")), -1);
+    EXPECT_EQ(stats.IndexOfFile(QStringLiteral("d.MLT")), -1);
+}
+
+TEST(StudentDates, DayCountsFromTheLastDayOf1899)
+{
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
+    EXPECT_DOUBLE_EQ(DateTimeToDays(zero), 0.0);
+    EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::LocalTime)), 2.5);
+    EXPECT_EQ(DaysToDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::LocalTime));
+    const QDateTime moment(QDate(2024, 3, 1), QTime(18, 30, 15), Qt::LocalTime);
+    EXPECT_EQ(DaysToDateTime(DateTimeToDays(moment)), moment);
+}
+
+} // namespace
