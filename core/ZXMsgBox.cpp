@@ -1,0 +1,299 @@
+#include "core/ZXMsgBox.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/media.h"
+
+namespace {
+
+IZXMessageBoxes *InstalledBoxes = nullptr;
+
+TZXMessageBoxes &RealBoxes()
+{
+    static TZXMessageBoxes boxes;
+    return boxes;
+}
+
+struct TButtonSet {
+    int Results[3];                    // of bt1, bt2, bt3; 0 = not shown
+    const char *Keys[3];
+    const char *Defaults[3];
+};
+
+// Button set -> shown buttons, their captions and results.
+const TButtonSet ButtonSets[4] = {
+    {{0, ZXResultOK, 0}, {nullptr, "hmsgMsgOK", nullptr}, {nullptr, "&OK", nullptr}},
+    {{ZXResultOK, ZXResultCancel, 0}, {"hmsgMsgOK", "hmsgMsgCancel", nullptr}, {"&OK", "Anuluj", nullptr}},
+    {{ZXResultYes, ZXResultNo, 0}, {"hmsgMsgYes", "hmsgMsgNo", nullptr}, {"&Tak", "&Nie", nullptr}},
+    {{ZXResultYes, ZXResultNo, ZXResultCancel}, {"hmsgMsgYes", "hmsgMsgNo", "hmsgMsgCancel"}, {"&Tak", "&Nie", "Anuluj"}},
+};
+
+// A set outside the table would show no button at all: take it as OK only.
+const TButtonSet &ButtonSet(int buttons) { return ButtonSets[buttons >= 0 && buttons <= 3 ? buttons : 0]; }
+
+QString IconPicture(int icon)
+{
+    switch (icon) {
+    case 0: return QStringLiteral("Mes_quest.jpg");
+    case 1: return QStringLiteral("Mes_info.jpg");
+    case 2: return QStringLiteral("Mes_exclam.jpg");
+    default: return QString();
+    }
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, int x, int y, int h = 25)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, 75, h);
+    return button;
+}
+
+} // namespace
+
+void SetZXMessageBoxes(IZXMessageBoxes *boxes) { InstalledBoxes = boxes; }
+IZXMessageBoxes *ZXMessageBoxes() { return InstalledBoxes ? InstalledBoxes : &RealBoxes(); }
+
+int ZXMessageBox(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon, int Buttons)
+{
+    return ZXMessageBoxes()->MessageBox(Caption, SoundFile, Text, Icon, Buttons);
+}
+
+int ZXMessageLines(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon, int Buttons,
+                   const QStringList &Lines)
+{
+    return ZXMessageBoxes()->MessageLines(Caption, SoundFile, Text, Icon, Buttons, Lines);
+}
+
+bool ZXMessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
+                    const QString &CheckCaption, bool Checked)
+{
+    return ZXMessageBoxes()->MessageCheck(Caption, SoundFile, Text, CheckCaption, Checked);
+}
+
+void PlayBoxSound(const QString &soundFile)
+{
+    TMedia *media = MediaServices();
+    if (!media || soundFile.isEmpty()) return;
+    try {
+        media->StopSound();
+        if (QFileInfo(soundFile).isFile()) media->PlaySoundFile(soundFile);
+    } catch (...) {
+        // A sound that cannot be played is not worth a second message.
+    }
+}
+
+// --- TZXSkinnedBox ---
+
+TZXSkinnedBox::TZXSkinnedBox(int width, int height, int corner, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), FCorner(corner)
+{
+    setModal(true);
+    resize(width, height);
+    // Without its picture the box still needs a visible face.
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(0xF4, 0xF4, 0xF8));
+    setPalette(face);
+    MainIMG = new QLabel(this);
+    MainIMG->setObjectName(QStringLiteral("MainIMG"));
+    MainIMG->setScaledContents(true);
+    MainIMG->setGeometry(0, 0, width, height);
+    MainIMG->installEventFilter(this);
+}
+
+void TZXSkinnedBox::LoadBackground(const QString &pictureName)
+{
+    TMedia *media = MediaServices();
+    QImage picture;
+    if (media && !pictureName.isEmpty() && media->LoadPictureFromZip(picture, pictureName, InterfacePackFile))
+        MainIMG->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TZXSkinnedBox::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    MainIMG->setGeometry(rect());
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), FCorner / 2.0, FCorner / 2.0);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void TZXSkinnedBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    PlayBoxSound(SoundFile);
+}
+
+bool TZXSkinnedBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != MainIMG) return QDialog::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        FManualDrag = !(windowHandle() && windowHandle()->startSystemMove());
+        FDragOffset = mouse->globalPosition().toPoint() - pos();
+        return true;
+    case QEvent::MouseMove:
+        if (FManualDrag && (mouse->buttons() & Qt::LeftButton)) move(mouse->globalPosition().toPoint() - FDragOffset);
+        return FManualDrag;
+    case QEvent::MouseButtonRelease:
+        FManualDrag = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- TZXMsgBoxFrm ---
+
+TZXMsgBoxFrm::TZXMsgBoxFrm(bool wide, QWidget *parent) : TZXSkinnedBox(350, 200, 20, parent)
+{
+    setObjectName(QStringLiteral("ZXMsgBoxFrm"));
+    lMsg = new QLabel(this);
+    lMsg->setObjectName(QStringLiteral("lMsg"));
+    lMsg->setGeometry(64, 32, 253, 113);
+    lMsg->setTextFormat(Qt::PlainText);
+    lMsg->setWordWrap(true);
+    lMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lMsg->setAttribute(Qt::WA_TransparentForMouseEvents);   // dragging works over the text too
+    QFont bold = lMsg->font();
+    bold.setBold(true);
+    lMsg->setFont(bold);
+    QPalette navy = lMsg->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    lMsg->setPalette(navy);
+
+    bt1 = MakeButton(this, "bt1", 90, 165);
+    bt2 = MakeButton(this, "bt2", 172, 165);
+    bt3 = MakeButton(this, "bt3", 254, 165);
+    connect(bt1, &QPushButton::clicked, this, [this] { Answer(0); });
+    connect(bt2, &QPushButton::clicked, this, [this] { Answer(1); });
+    connect(bt3, &QPushButton::clicked, this, [this] { Answer(2); });
+
+    cbCheck = new QCheckBox(this);
+    cbCheck->setObjectName(QStringLiteral("cbCheck"));
+    cbCheck->setGeometry(16, 168, 70, 17);
+    cbCheck->hide();
+
+    mLista = new QPlainTextEdit(this);
+    mLista->setObjectName(QStringLiteral("mLista"));
+    mLista->setGeometry(59, 27, 263, 123);
+    mLista->setReadOnly(true);
+    mLista->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLista->hide();
+
+    if (wide) {
+        // Wider by the list's width, the list twice as wide.
+        resize(width() + mLista->width(), height());
+        mLista->resize(mLista->width() * 2, mLista->height());
+    }
+    SetButtons(0);
+}
+
+void TZXMsgBoxFrm::SetButtons(int buttons)
+{
+    const TButtonSet &set = ButtonSet(buttons);
+    Buttons = quint8(&set - ButtonSets);
+    QPushButton *all[3] = {bt1, bt2, bt3};
+    for (int i = 0; i < 3; ++i) {
+        all[i]->setVisible(set.Results[i] != 0);
+        if (set.Keys[i]) all[i]->setText(GetMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i])));
+    }
+}
+
+void TZXMsgBoxFrm::Answer(int button)
+{
+    Result = ButtonSet(Buttons).Results[button];
+    accept();
+}
+
+void TZXMsgBoxFrm::ChooseScrollBars()
+{
+    const QFontMetrics metrics(mLista->font());
+    const QStringList lines = mLista->toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString &line : lines) widest = qMax(widest, metrics.horizontalAdvance(line));
+    const bool across = widest > mLista->width();
+    const bool down = qsizetype(lines.size()) * metrics.height() > mLista->height();
+    mLista->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    mLista->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TZXMsgBoxFrm::showEvent(QShowEvent *event)
+{
+    if (mLista->isVisibleTo(this)) ChooseScrollBars();
+    TZXSkinnedBox::showEvent(event);
+}
+
+// --- TZXMessageBoxes ---
+
+void TZXMessageBoxes::Exec(QDialog &box) { box.exec(); }
+
+int TZXMessageBoxes::MessageBox(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon,
+                                int Buttons)
+{
+    TZXMsgBoxFrm box;
+    box.LoadBackground(IconPicture(Icon));
+    box.SetButtons(Buttons);
+    box.setWindowTitle(Caption);
+    box.lMsg->setText(Text);
+    box.SoundFile = SoundFile;
+    Exec(box);
+    return box.Result;
+}
+
+int TZXMessageBoxes::MessageLines(const QString &Caption, const QString &SoundFile, const QString &Text, int,
+                                  int, const QStringList &Lines)
+{
+    TZXMsgBoxFrm box(true);
+    box.LoadBackground(QStringLiteral("Mes_infoans.jpg"));
+    // One OK button in the middle, whatever set was asked for: it answers OK.
+    box.SetButtons(0);
+    box.bt2->move((box.width() - box.bt2->width()) / 2, box.bt2->y());
+    box.setWindowTitle(Caption);
+    box.lMsg->setText(Text);
+    box.SoundFile = SoundFile;
+    box.mLista->setPlainText(Lines.join(QLatin1Char('\n')));
+    box.mLista->show();
+    Exec(box);
+    return box.Result;
+}
+
+bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
+                                   const QString &CheckCaption, bool Checked)
+{
+    TZXMsgBoxFrm box;
+    box.LoadBackground(IconPicture(1));
+    box.SetButtons(0);
+    box.setWindowTitle(Caption);
+    box.lMsg->setText(Text);
+    box.SoundFile = SoundFile;
+    box.cbCheck->setText(CheckCaption);
+    box.cbCheck->adjustSize();
+    box.cbCheck->resize(qMin(box.cbCheck->width(), box.bt2->x() - box.cbCheck->x() - 4), box.cbCheck->height());
+    box.cbCheck->setChecked(Checked);
+    box.cbCheck->show();
+    Exec(box);
+    return box.cbCheck->isChecked();
+}

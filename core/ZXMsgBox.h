@@ -1,0 +1,117 @@
+#pragma once
+// The program's message boxes: borderless, rounded boxes whose background is
+// a picture of the interface archive, with up to three buttons, a sound played
+// when they open, and a background that drags the box.
+//
+// Every caller goes through the free functions below, which ask the installed
+// IZXMessageBoxes; tests install their own answers and no window is shown.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Result codes of the boxes.
+enum : int { ZXResultNone = 0, ZXResultOK = 1, ZXResultCancel = 2, ZXResultYes = 3, ZXResultNo = 4 };
+
+class IZXMessageBoxes {
+public:
+    virtual ~IZXMessageBoxes() = default;
+    // Icon 0 question, 1 information, 2 exclamation; Buttons 0 OK, 1 OK and
+    // Cancel, 2 Yes and No, 3 Yes, No and Cancel. Returns a result code.
+    virtual int MessageBox(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon,
+                           int Buttons) = 0;
+    virtual int MessageLines(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon,
+                             int Buttons, const QStringList &Lines) = 0;
+    // Returns the state of the check box when the box closed.
+    virtual bool MessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
+                              const QString &CheckCaption, bool Checked) = 0;
+    virtual bool MessageHtml(const QString &Caption, const QString &SoundFile, const QString &Url,
+                             const QString &CheckCaption, bool Checked, bool ShowCheck) = 0;
+};
+
+// Installs the boxes every call goes to; null puts the real windows back.
+void SetZXMessageBoxes(IZXMessageBoxes *boxes);
+IZXMessageBoxes *ZXMessageBoxes();
+
+int ZXMessageBox(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon, int Buttons);
+int ZXMessageLines(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon, int Buttons,
+                   const QStringList &Lines);
+bool ZXMessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
+                    const QString &CheckCaption, bool Checked);
+
+// What both box windows share: the rounded outline, the background picture,
+// the opening sound, centring and dragging by the background.
+class TZXSkinnedBox : public QDialog {
+    Q_OBJECT
+public:
+    TZXSkinnedBox(int width, int height, int corner, QWidget *parent = nullptr);
+
+    QLabel *MainIMG;
+    QString SoundFile;
+
+    // Loads a picture of the interface archive as the background; a missing
+    // one leaves the background plain.
+    void LoadBackground(const QString &pictureName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int FCorner;
+    QPoint FDragOffset;
+    bool FManualDrag = false;
+};
+
+class TZXMsgBoxFrm : public TZXSkinnedBox {
+    Q_OBJECT
+public:
+    // wide: the box that lists lines.
+    explicit TZXMsgBoxFrm(bool wide = false, QWidget *parent = nullptr);
+
+    QLabel *lMsg;
+    QPushButton *bt1, *bt2, *bt3;
+    QCheckBox *cbCheck;
+    QPlainTextEdit *mLista;
+
+    quint8 Buttons = 0;
+    int Result = ZXResultNone;
+
+    // Shows the buttons of a button set with their captions.
+    void SetButtons(int buttons);
+    // Scroll bars of mLista from its content: only the ones it needs.
+    void ChooseScrollBars();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Answer(int button);
+};
+
+// The real boxes. Exec shows a box modally; tests of the boxes themselves
+// replace it to press a button, Esc or close instead.
+class TZXMessageBoxes : public IZXMessageBoxes {
+public:
+    int MessageBox(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon,
+                   int Buttons) override;
+    int MessageLines(const QString &Caption, const QString &SoundFile, const QString &Text, int Icon, int Buttons,
+                     const QStringList &Lines) override;
+    bool MessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
+                      const QString &CheckCaption, bool Checked) override;
+    bool MessageHtml(const QString &Caption, const QString &SoundFile, const QString &Url,
+                     const QString &CheckCaption, bool Checked, bool ShowCheck) override;
+
+protected:
+    virtual void Exec(QDialog &box);
+};
+
+// Plays a box's sound as the exercise sounds are played: any earlier sound
+// stops, the name is resolved, errors are ignored.
+void PlayBoxSound(const QString &soundFile);

@@ -1,0 +1,463 @@
+#include "core/media.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <jpeglib.h>
+#include <zip.h>
+
+#include "core/cfg.h"
+#include "platform/AppFolders.h"
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
+#include "platform/StoredPath.h"
+
+const QString RecordingFileName = QStringLiteral("zx.wav");
+
+namespace {
+
+TMedia *InstalledMedia = nullptr;
+// The object the mixer's finished hook reports to. The hook has no user data
+// and runs on the mixer's thread, so the pointer is atomic; it is cleared only
+// after the hook has been removed.
+std::atomic<TMedia *> HookTarget{nullptr};
+
+// Recording format asked of the capture device: what a voice needs.
+constexpr int RecordRate = 22050;
+constexpr int RecordChannels = 1;
+// A recording is capped so that a forgotten recorder cannot fill the memory.
+constexpr int MaxRecordSeconds = 600;
+
+bool IsMp3Name(const QString &fileName)
+{
+    return StoredFileName(fileName).endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+}
+
+// --- JPEG through libjpeg-turbo ---
+struct TJpegError {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+void JpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<TJpegError *>(info->err)->Jump, 1);
+}
+
+void JpegSilent(j_common_ptr, int) {}
+
+// Kept free of objects with destructors: a decoding error jumps out of it.
+bool DecodeJpeg(const unsigned char *data, unsigned long size, QImage &out)
+{
+    jpeg_decompress_struct info;
+    TJpegError error;
+    info.err = jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = JpegErrorExit;
+    error.Manager.emit_message = JpegSilent;
+    QImage *image = new QImage;
+    if (setjmp(error.Jump)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    if (image->isNull()) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    out = *image;
+    delete image;
+    return true;
+}
+
+// --- zip members ---
+QString MemberKey(const QString &name)
+{
+    QString key = name;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (key.startsWith(QLatin1Char('/'))) key.remove(0, 1);
+    return key.toUpper();
+}
+
+// Reads the member named name (its stored path, or for a bare name its
+// file-name part) without regard to case; the first match in archive order.
+bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    if (!archive) return false;
+    const QString wanted = MemberKey(name);
+    const bool bare = IsBareName(name);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t found = -1;
+    for (zip_int64_t i = 0; i < count && found < 0; ++i) {
+        const char *stored = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!stored) continue;
+        const QString key = MemberKey(QString::fromLocal8Bit(stored));
+        if (key == wanted || (bare && MemberKey(StoredFileName(key)) == wanted)) found = i;
+    }
+    bool ok = false;
+    zip_stat_t stat;
+    if (found >= 0 && zip_stat_index(archive, zip_uint64_t(found), 0, &stat) == 0
+        && (stat.valid & ZIP_STAT_SIZE) && stat.size < (zip_uint64_t(1) << 30)) {
+        if (zip_file_t *member = zip_fopen_index(archive, zip_uint64_t(found), 0)) {
+            data.resize(qsizetype(stat.size));
+            ok = zip_fread(member, data.data(), stat.size) == zip_int64_t(stat.size);
+            zip_fclose(member);
+        }
+    }
+    zip_discard(archive);
+    if (!ok) data.clear();
+    return ok;
+}
+
+// --- WAV file of a recording ---
+} // namespace
+
+QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels)
+{
+    const quint32 bytesPerSample = 2;
+    QByteArray out;
+    out.reserve(44 + samples.size());
+    auto put32 = [&out](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
+    auto put16 = [&out](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
+    out.append("RIFF", 4);
+    put32(quint32(36 + samples.size()));
+    out.append("WAVEfmt ", 8);
+    put32(16);
+    put16(1);   // PCM
+    put16(quint16(channels));
+    put32(quint32(rate));
+    put32(quint32(rate) * quint32(channels) * bytesPerSample);
+    put16(quint16(channels * bytesPerSample));
+    put16(16);
+    out.append("data", 4);
+    put32(quint32(samples.size()));
+    out.append(samples);
+    return out;
+}
+
+namespace {
+
+QString CollapseDoubledSeparators(QString path)
+{
+    // A path that starts with two separators names a network share: leave it.
+    if (path.isEmpty() || path.startsWith(QLatin1String("//"))) return path;
+    while (path.contains(QLatin1String("//"))) path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+bool DecodePicture(const QByteArray &data, QImage &image)
+{
+    if (data.size() >= 3 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8 && uchar(data[2]) == 0xFF)
+        return DecodeJpeg(reinterpret_cast<const unsigned char *>(data.constData()),
+                          static_cast<unsigned long>(data.size()), image);
+    QImage decoded;
+    if (!decoded.loadFromData(data)) return false;
+    image = decoded;
+    return true;
+}
+
+bool LoadPictureFile(const QString &fileName, QImage &image)
+{
+    QByteArray data;
+    return ReadWholeFile(fileName, data) && DecodePicture(data, image);
+}
+
+bool RetimeSoundTimer(QObject *form, int interval)
+{
+    if (!form) return false;
+    QTimer *timer = form->findChild<QTimer *>(QStringLiteral("SoundTimer"));
+    if (!timer) return false;
+    timer->setInterval(interval);
+    return true;
+}
+
+void SetMediaServices(TMedia *media) { InstalledMedia = media; }
+TMedia *MediaServices() { return InstalledMedia; }
+
+// --- TMedia ---
+
+TMedia::TMedia(QObject *parent) : QObject(parent)
+{
+    SDL_SetMainReady();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+            FAudioReady = true;
+            HookTarget = this;
+            Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
+        }
+    }
+    FRecordPoll = new QTimer(this);
+    FRecordPoll->setInterval(50);
+    connect(FRecordPoll, &QTimer::timeout, this, &TMedia::PollRecorder);
+    if (!InstalledMedia) InstalledMedia = this;
+}
+
+TMedia::~TMedia()
+{
+    if (InstalledMedia == this) InstalledMedia = nullptr;
+    CloseRecorder();
+    if (FAudioReady) {
+        // Setting the hook takes the mixer's lock, so no report runs after it.
+        Mix_HookMusicFinished(nullptr);
+        HookTarget = nullptr;
+        Mix_HaltMusic();
+        if (FMusic) Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void TMedia::MusicFinishedHook()
+{
+    // Mixer thread (or the caller of Mix_HaltMusic): only queue the report.
+    if (TMedia *target = HookTarget.load())
+        QMetaObject::invokeMethod(target, [target] { target->MusicStopped(); }, Qt::QueuedConnection);
+}
+
+void TMedia::MusicStopped()
+{
+    // A report can arrive after a newer sound has started: it is stale then.
+    if (FPlayer == TPlayer::None || Mix_PlayingMusic()) return;
+    const TPlayer ended = FPlayer;
+    if (ended == TPlayer::Snd) SndNotify();
+    else BASSPlayer1PlayEnd();
+}
+
+void TMedia::SndNotify()
+{
+    ClosePlayer(TPlayer::Snd);
+    SoundPlaying = false;
+    emit SoundEnded();
+}
+
+void TMedia::BASSPlayer1PlayEnd()
+{
+    ClosePlayer(TPlayer::Mp3);
+    SoundPlaying = false;
+    emit SoundEnded();
+}
+
+void TMedia::ClosePlayer(TPlayer player)
+{
+    if (FPlayer != player || !FMusic) return;
+    FPlayer = TPlayer::None;   // first, so that the halt's report is stale
+    Mix_HaltMusic();
+    Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
+    FMusic = nullptr;
+}
+
+void TMedia::CloseSnd() { ClosePlayer(TPlayer::Snd); }
+void TMedia::CloseMp3Player() { ClosePlayer(TPlayer::Mp3); }
+
+void TMedia::StopSound()
+{
+    CloseSnd();
+    CloseMp3Player();
+}
+
+bool TMedia::SndPlaying() const
+{
+    return FPlayer == TPlayer::Snd && FAudioReady && Mix_PlayingMusic();
+}
+
+void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
+{
+    // Both players share the mixer's music stream: a new sound replaces
+    // whatever the other player still holds.
+    ClosePlayer(FPlayer);
+    Mix_Music *music = Mix_LoadMUS(QFile::encodeName(FileName).constData());
+    if (!music) {
+        SoundPlaying = false;
+        if (player == TPlayer::Mp3) return;   // the MP3 player plays nothing, silently
+        throw EInOutError(QStringLiteral("Cannot open the sound file %1: %2").arg(FileName, QString::fromUtf8(Mix_GetError())));
+    }
+    if (player == TPlayer::Snd) {
+        const double seconds = Mix_MusicDuration(music);
+        if (seconds >= 0 && ActiveExerciseForm)
+            RetimeSoundTimer(ActiveExerciseForm(), int(seconds * 1000.0 + 0.5) + 10);
+    }
+    FMusic = music;
+    FPlayer = player;
+    if (Mix_PlayMusic(music, 1) != 0) {
+        ClosePlayer(player);
+        SoundPlaying = false;
+        if (player == TPlayer::Mp3) return;
+        throw EInOutError(QStringLiteral("Cannot play the sound file %1: %2").arg(FileName, QString::fromUtf8(Mix_GetError())));
+    }
+}
+
+void TMedia::PlaySoundFile(const QString &FileName)
+{
+    if (SoundUnavailable) return;
+    if (!ZXOptions.Sound.SoundOn) return;
+    SoundPlaying = true;
+    LastSoundFile = FileName;
+    const bool mp3 = IsMp3Name(FileName);
+    if (mp3) CloseMp3Player();
+    else CloseSnd();
+    // Nothing to play: no device, or no file named. Nothing will report an end.
+    if (!FAudioReady || FileName.isEmpty()) {
+        SoundPlaying = false;
+        return;
+    }
+    OpenAndPlay(FileName, mp3 ? TPlayer::Mp3 : TPlayer::Snd);
+}
+
+// --- recording ---
+
+QString TMedia::StandardRecordingPath() const
+{
+    return WithSlash(GetUserDataFolder()) + RecordingFileName;
+}
+
+void TMedia::StartRecording()
+{
+    // A recorder left open would be lost (and keep the device): close it first.
+    if (RecorderDevice) CloseRecorder();
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = RecordRate;
+    want.format = AUDIO_S16LSB;
+    want.channels = RecordChannels;
+    want.samples = 1024;
+    want.callback = nullptr;   // queued capture, drained by the poll timer
+    SDL_AudioSpec have;
+    const SDL_AudioDeviceID device = SDL_WasInit(SDL_INIT_AUDIO)
+        ? SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
+    if (!device) {
+        LastRecorderError = 1;
+        return;
+    }
+    LastRecorderError = 0;
+    RecorderDevice = device;
+    FRecordRate = want.freq;
+    FRecordChannels = want.channels;
+    FRecorded.clear();
+    SDL_PauseAudioDevice(device, 0);
+    FRecordPoll->start();
+}
+
+void TMedia::PollRecorder()
+{
+    if (!RecorderDevice) return;
+    const qsizetype limit = qsizetype(MaxRecordSeconds) * FRecordRate * FRecordChannels * 2;
+    char buffer[8192];
+    while (Uint32 got = SDL_DequeueAudio(RecorderDevice, buffer, sizeof buffer)) {
+        if (FRecorded.size() < limit) FRecorded.append(buffer, qsizetype(qMin<qsizetype>(got, limit - FRecorded.size())));
+    }
+}
+
+void TMedia::CloseRecorder()
+{
+    if (!RecorderDevice) return;
+    FRecordPoll->stop();
+    SDL_CloseAudioDevice(RecorderDevice);
+    RecorderDevice = 0;
+    FRecorded.clear();
+}
+
+void TMedia::StopRecording()
+{
+    if (!RecorderDevice) return;
+    SDL_PauseAudioDevice(RecorderDevice, 1);
+    PollRecorder();
+    if (!RecordFileName.isEmpty()) {
+        QDir().mkpath(QFileInfo(RecordFileName).absolutePath());
+        const bool saved = WriteFileSafely(RecordFileName, PcmWavFile(FRecorded, FRecordRate, FRecordChannels));
+        LastRecorderError = saved ? 0 : 2;
+        if (saved && QFileInfo(RecordFileName).absoluteFilePath() == QFileInfo(StandardRecordingPath()).absoluteFilePath())
+            FOwnRecordings.insert(QFileInfo(RecordFileName).absoluteFilePath());
+    }
+    CloseRecorder();
+}
+
+void TMedia::DeleteRecording()
+{
+    CloseRecorder();
+    // Only a file this program recorded: a "zx.wav" of the user's own stays.
+    const QString path = QFileInfo(StandardRecordingPath()).absoluteFilePath();
+    if (FOwnRecordings.contains(path) && QFileInfo(path).isFile() && QFile::remove(path))
+        FOwnRecordings.remove(path);
+}
+
+// --- folders ---
+
+QString TMedia::GetUserDataFolder() const
+{
+    return CollapseDoubledSeparators(UserDrillDir.isEmpty() ? DocumentsFolder() : UserDrillDir);
+}
+
+QString TMedia::GetMyFilesFolder() const
+{
+    if (!UserDrillDir.isEmpty()) return UserDrillDir;
+    return WithSlash(DocumentsFolder()) + QStringLiteral("My Zentarix Files");
+}
+
+QString TMedia::GetSpecialFolder(int Csidl)
+{
+    QString folder;
+    switch (Csidl) {
+    case 5: folder = DocumentsFolder(); break;                                                   // personal
+    case 26: folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break; // application data
+    case 28: folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;   // local application data
+    case 35: folder = CommonAppDataFolder(); break;                                              // common application data
+    default: break;
+    }
+    return WithSlash(folder);
+}
+
+// --- pictures ---
+
+bool TMedia::LoadPictureFromZip(QImage &Image, const QString &PictureName, const QString &ZipFile)
+{
+    if (TempDir.isEmpty()) return false;
+    QDir().mkpath(TempDir);
+    // One file per extension is reused; the extension comes from the file-name
+    // part only, so a dot in a folder of the member name does not count.
+    const QString fileName = StoredFileName(PictureName);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString target = WithSlash(TempDir) + QStringLiteral("dback") + (dot >= 0 ? fileName.mid(dot) : QString());
+    if (QFileInfo(target).isFile()) QFile::remove(target);
+    QByteArray data;
+    ReadZipMember(ZipFile, PictureName, data);
+    if (!WriteFileSafely(target, data)) return false;
+    return LoadPictureFile(target, Image);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The small wait window: one line telling the user that the program is busy
+// (a dictionary search, building a list). Not modal, takes no input.
+
+#include <QWidget>
+
+class QLabel;
+
+// What both wait windows share: a borderless panel with one centred label.
+class TWaitFrm : public QWidget {
+    Q_OBJECT
+public:
+    TWaitFrm(int width, int height, QWidget *parent = nullptr);
+
+    QLabel *lInfo;
+
+    // Sets the text, shows the window (again) and repaints it at once.
+    void ShowText(const QString &Text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TMsplFrm : public TWaitFrm {
+    Q_OBJECT
+public:
+    explicit TMsplFrm(QWidget *parent = nullptr);
+};
+
+// Created at start after the main window, kept to the end.
+extern TMsplFrm *MsplFrm;
+
+void ShowMspl(const QString &Text);
+void HideMspl();

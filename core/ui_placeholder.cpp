@@ -1,1 +1,0 @@
-// The core's windows are added here.

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "core/HZXMsgBox.h"
+#include "core/Splash.h"
+#include "core/cfg.h"
+#include "core/lsplash.h"
+#include "core/mspl.h"
+#include "tests/common/TestFolders.h"
+
+namespace {
+
+// Any message box during these tests is a fault.
+class NoBoxes : public IZXMessageBoxes {
+public:
+    int Asked = 0;
+    int MessageBox(const QString &, const QString &, const QString &, int, int) override { return ++Asked, 0; }
+    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
+    {
+        return ++Asked, 0;
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override
+    {
+        return ++Asked, c;
+    }
+    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
+    {
+        return ++Asked, c;
+    }
+};
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FOldProgramDir = ProgramDir;
+        ProgramDir = Folders.ProgramDir();
+        SetZXMessageBoxes(&Boxes);
+    }
+    void TearDown() override
+    {
+        SetZXMessageBoxes(nullptr);
+        ProgramDir = FOldProgramDir;
+    }
+    TestFolders Folders;
+    NoBoxes Boxes;
+    QString FOldProgramDir;
+};
+
+TEST_F(SplashTest, EveryStatusAdvancesTheBarByOneStep)
+{
+    TSplashFrm splash;
+    splash.show();
+    EXPECT_EQ(splash.size(), QSize(362, 242));
+    EXPECT_EQ(splash.windowTitle(), "Zentarix 5.0");
+    for (int step = 1; step <= 3; ++step) {
+        splash.SetStatus("Warming up...");
+        EXPECT_EQ(splash.dxfProgressBar1->value(), step);
+        EXPECT_EQ(splash.lProgress->text(), "Warming up...");
+    }
+    for (int step = 0; step < 10; ++step) splash.SetStatus("More");
+    EXPECT_EQ(splash.dxfProgressBar1->value(), splash.dxfProgressBar1->maximum());
+}
+
+TEST_F(SplashTest, PictureIsShownWhenThereAndSilentlyMissingOtherwise)
+{
+    {
+        TSplashFrm splash;
+        EXPECT_TRUE(splash.Image1->pixmap().isNull());
+    }
+    Folders.WriteFile("program/res/splash.jpg", "not a picture");
+    {
+        TSplashFrm splash;
+        EXPECT_TRUE(splash.Image1->pixmap().isNull());
+    }
+    QImage picture(360, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    picture.save(Folders.ProgramDir() + "res/splash.jpg", "JPG");
+    TSplashFrm splash;
+    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(360, 240));
+    EXPECT_EQ(Boxes.Asked, 0);
+}
+
+TEST(WaitWindows, ShowingTwiceChangesTheTextAndOneHideHidesIt)
+{
+    MsplFrm = new TMsplFrm;
+    LSplashFrm = new TLSplashFrm;
+    EXPECT_EQ(MsplFrm->size(), QSize(260, 28));
+    EXPECT_EQ(LSplashFrm->size(), QSize(422, 61));
+    ShowMspl("Searching...");
+    ShowMspl("Creating list...");
+    EXPECT_TRUE(MsplFrm->isVisible());
+    EXPECT_EQ(MsplFrm->lInfo->text(), "Creating list...");
+    HideMspl();
+    EXPECT_FALSE(MsplFrm->isVisible());
+    ShowLSplash("Indexing files. This may take several minutes");
+    EXPECT_TRUE(LSplashFrm->isVisible());
+    EXPECT_TRUE(LSplashFrm->lInfo->wordWrap());
+    HideLSplash();
+    HideLSplash();
+    EXPECT_FALSE(LSplashFrm->isVisible());
+    delete MsplFrm;
+    delete LSplashFrm;
+    MsplFrm = nullptr;
+    LSplashFrm = nullptr;
+}
+
+} // namespace

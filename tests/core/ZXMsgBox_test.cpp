@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include "core/HZXMsgBox.h"
+#include "core/ZXMsgBox.h"
+
+namespace {
+
+// The real boxes, answered without a modal loop: the box is shown
+// (offscreen), the answer is given, and the call returns.
+class AnsweredBoxes : public TZXMessageBoxes {
+public:
+    std::function<void(QDialog &)> Answer;
+    QStringList Shown;   // object names of the visible buttons, left to right
+    QString Text;
+protected:
+    void Exec(QDialog &box) override
+    {
+        box.show();
+        Shown.clear();
+        for (const char *name : {"bt1", "bt2", "bt3"})
+            if (auto *button = box.findChild<QPushButton *>(QString::fromLatin1(name)); button && button->isVisible())
+                Shown << QStringLiteral("%1:%2").arg(QString::fromLatin1(name), button->text());
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("lMsg"))) Text = label->text();
+        if (Answer) Answer(box);
+        box.hide();
+    }
+};
+
+std::function<void(QDialog &)> Click(const char *name)
+{
+    return [name](QDialog &box) { box.findChild<QPushButton *>(QString::fromLatin1(name))->click(); };
+}
+
+void PressEscape(QDialog &box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+}
+
+void CloseBox(QDialog &box) { box.close(); }
+
+struct ButtonCase {
+    int Buttons;
+    std::function<void(QDialog &)> Answer;
+    int Result;
+    QStringList Shown;
+};
+
+class MessageBoxResults : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(MessageBoxResults, EachButtonGivesItsCodeAndClosingGivesNone)
+{
+    AnsweredBoxes boxes;
+    boxes.Answer = GetParam().Answer;
+    SetZXMessageBoxes(&boxes);
+    EXPECT_EQ(ZXMessageBox("Caption", "", "Text", 0, GetParam().Buttons), GetParam().Result);
+    EXPECT_EQ(boxes.Shown, GetParam().Shown);
+    SetZXMessageBoxes(nullptr);
+}
+
+const QStringList Ok{"bt2:&OK"};
+const QStringList OkCancel{"bt1:&OK", "bt2:Anuluj"};
+const QStringList YesNo{"bt1:&Tak", "bt2:&Nie"};
+const QStringList YesNoCancel{"bt1:&Tak", "bt2:&Nie", "bt3:Anuluj"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonSets, MessageBoxResults,
+    ::testing::Values(ButtonCase{0, Click("bt2"), ZXResultOK, Ok},
+                      ButtonCase{1, Click("bt1"), ZXResultOK, OkCancel},
+                      ButtonCase{1, Click("bt2"), ZXResultCancel, OkCancel},
+                      ButtonCase{2, Click("bt1"), ZXResultYes, YesNo},
+                      ButtonCase{2, Click("bt2"), ZXResultNo, YesNo},
+                      ButtonCase{3, Click("bt1"), ZXResultYes, YesNoCancel},
+                      ButtonCase{3, Click("bt2"), ZXResultNo, YesNoCancel},
+                      ButtonCase{3, Click("bt3"), ZXResultCancel, YesNoCancel},
+                      ButtonCase{3, PressEscape, ZXResultNone, YesNoCancel},
+                      ButtonCase{2, CloseBox, ZXResultNone, YesNo},
+                      // A set outside the table is a plain OK box.
+                      ButtonCase{7, Click("bt2"), ZXResultOK, Ok}));
+
+TEST(MessageBoxes, TextIsShownAsPlainText)
+{
+    AnsweredBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    ZXMessageBox("", "", "<b>a.MLT</b> & more", 1, 0);
+    SetZXMessageBoxes(nullptr);
+    EXPECT_EQ(boxes.Text, "<b>a.MLT</b> & more");
+    TZXMsgBoxFrm box;
+    EXPECT_EQ(box.lMsg->textFormat(), Qt::PlainText);
+}
+
+TEST(MessageBoxes, LinesBoxAnswersOkWhateverTheButtonSet)
+{
+    AnsweredBoxes boxes;
+    boxes.Answer = Click("bt2");
+    SetZXMessageBoxes(&boxes);
+    for (int buttons : {0, 1, 2, 3, 9}) {
+        EXPECT_EQ(ZXMessageLines("", "", "Files:", 1, buttons, {"a", "b"}), ZXResultOK) << buttons;
+        EXPECT_EQ(boxes.Shown, Ok);
+    }
+    boxes.Answer = PressEscape;
+    EXPECT_EQ(ZXMessageLines("", "", "Files:", 1, 1, {"a"}), ZXResultNone);
+    SetZXMessageBoxes(nullptr);
+}
+
+TEST(MessageBoxes, LinesBoxShowsOnlyTheScrollBarsItsContentNeeds)
+{
+    struct Case { QStringList Lines; bool Across, Down; };
+    const Case cases[] = {
+        {{"one", "two"}, false, false},
+        {QStringList(40, QStringLiteral("line")), false, true},
+        {{QString(300, QLatin1Char('w'))}, true, false},
+    };
+    for (const Case &c : cases) {
+        TZXMsgBoxFrm box(true);
+        box.mLista->setPlainText(c.Lines.join('\n'));
+        box.ChooseScrollBars();
+        EXPECT_EQ(box.mLista->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.Across) << c.Lines.size();
+        EXPECT_EQ(box.mLista->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.Down) << c.Lines.size();
+    }
+}
+
+TEST(MessageBoxes, CheckBoxStateIsReturnedHoweverTheBoxCloses)
+{
+    AnsweredBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    auto toggleThen = [](std::function<void(QDialog &)> close) {
+        return [close](QDialog &box) {
+            box.findChild<QCheckBox *>(QStringLiteral("cbCheck"))->toggle();
+            close(box);
+        };
+    };
+    boxes.Answer = toggleThen(Click("bt2"));
+    EXPECT_TRUE(ZXMessageCheck("", "", "Tip", "Do not show again", false));
+    boxes.Answer = toggleThen(PressEscape);
+    EXPECT_FALSE(ZXMessageCheck("", "", "Tip", "Do not show again", true));
+    boxes.Answer = Click("bt2");
+    EXPECT_TRUE(ZXMessageCheck("", "", "Tip", "Do not show again", true));
+    EXPECT_EQ(boxes.Shown, Ok);
+
+    // The HTML box: with its check box hidden the state cannot change.
+    boxes.Answer = toggleThen(Click("bt2"));
+    EXPECT_FALSE(ZXMessageHtmlCheck("", "", "", "Do not show again", true));
+    boxes.Answer = [](QDialog &box) {
+        EXPECT_FALSE(box.findChild<QCheckBox *>(QStringLiteral("cbCheck"))->isVisible());
+        box.findChild<QPushButton *>(QStringLiteral("bt2"))->click();
+    };
+    EXPECT_TRUE(ZXMessageHtml("", "", "", "Do not show again", true));
+    SetZXMessageBoxes(nullptr);
+}
+
+TEST(MessageBoxes, HtmlBoxShowsALocalPageInWindows1250)
+{
+    QTemporaryDir dir;
+    const QString page = dir.path() + "/news.htm";
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>Nowo\x9c\x63i: \xbf\xf3\xb3w</p></body></html>");
+    file.close();
+    THZXMsgBoxFrm box;
+    box.Navigate(page);
+    EXPECT_EQ(box.WebBrowser1->toPlainText(), QString::fromUtf8("Nowości: żółw"));
+    box.Navigate(dir.path() + "/missing.htm");
+    EXPECT_TRUE(box.WebBrowser1->toPlainText().isEmpty());
+}
+
+TEST(MessageBoxes, ARealModalBoxClosesOnAClick)
+{
+    SetZXMessageBoxes(nullptr);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(modal->isVisible());
+        modal->findChild<QPushButton *>(QStringLiteral("bt1"))->click();
+        clicked = true;
+    });
+    EXPECT_EQ(ZXMessageBox("Delete", "", "Delete the file?", 0, 2), ZXResultYes);
+    EXPECT_TRUE(clicked);
+}
+
+} // namespace
