@@ -1,0 +1,661 @@
+#include "core/dictsearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+const char *const DictFileName = "DICT/zx50.slo";
+const char *const DictIndexFileName = "DICT/zx50.sli";
+const char *const DictEndingsName = "DICT/words.slo";
+const char *const DictPageName = "DICT/zx50sr.htm";
+
+namespace {
+
+// Tag lists by class; a later list wins over an earlier one.
+struct TTagClass {
+    int Class;
+    const char *Tags;
+};
+const TTagClass TagClasses[] = {
+    {DictTagPartOfSpeech,
+     "%rzeczownik%czasownik%przysłówek%przymiotnik%zaimek%liczebnik%przyimek%spójnik%"
+     "rodzajnik%przyrostek%przedrostek%wykrzyknik%skrót%forma-skrócona%"},
+    {DictTagForm,
+     "%trzecia-osoba-lp%pierwsza-osoba-lp%czas-przeszły%czas-teraźniejszy%"
+     "imiesłów-czasu-teraźniejszego%imiesłów-czasu-przeszłego%liczba-mnoga%dopełniacz-lp%"
+     "dopełniacz-lmn%stopień-wyższy%stopień-najwyższy%lub%"},
+    {DictTagMeaning, "%znaczenie%opis-znaczenia%"},
+    {DictTagPhrase, "%zwrot%znaczenie-zwrotu%"},
+    {DictTagSubEntry, "%podhasło-czasownikowe%"},
+};
+
+// Forms the page leaves out (and "[lub]" alternatives of them).
+const QString HiddenFormTags =
+    QStringLiteral("[dopełniacz-lp][dopełniacz-lmn][trzecia-osoba-lp][imiesłów-czasu-teraźniejszego]");
+
+bool IsAsciiAlnum(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+QString AsciiUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
+    return out;
+}
+
+bool ContainsNoCase(const QString &text, const QString &part)
+{
+    return UpperCaseCp1250(text).contains(UpperCaseCp1250(part));
+}
+
+QString Html(const QString &text) { return text.toHtmlEscaped(); }
+
+// Wraps the first occurrence of part (any letter case) in <B></B>; both
+// texts are already HTML.
+QString Embolden(const QString &html, const QString &part, Qt::CaseSensitivity cs)
+{
+    if (part.isEmpty()) return html;
+    const int at = (cs == Qt::CaseSensitive) ? html.indexOf(part)
+                                              : UpperCaseCp1250(html).indexOf(UpperCaseCp1250(part));
+    if (at < 0) return html;
+    return html.left(at) + "<B>" + html.mid(at, part.size()) + "</B>" + html.mid(at + part.size());
+}
+
+// Splits raw file bytes into lines (CR, LF or CR LF end a line) without
+// decoding: the scan of a large dictionary stays on bytes.
+QList<QByteArray> SplitByteLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n') {
+            lines.append(QByteArray(p + start, i - start));
+            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.append(QByteArray(p + start, n - start));
+    return lines;
+}
+
+// Upper-cases a whole dictionary through one table: the file can be tens of megabytes.
+QByteArray UpperBytesFast(const QByteArray &bytes)
+{
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<char>(UpperCp1250Byte(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.constData());
+    char *dst = out.data();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) dst[i] = table[src[i]];
+    return out;
+}
+
+QByteArray ReadDictFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    return f.readAll();
+}
+
+// A line with every bracketed tag replaced by two blanks, and a blank appended.
+QString PlainForm(const QString &line)
+{
+    QString out;
+    out.reserve(line.size() + 1);
+    bool inTag = false;
+    for (QChar c : line) {
+        if (c == '[') { inTag = true; out += ' '; }
+        else if (c == ']' && inTag) { inTag = false; out += ' '; }
+        else if (!inTag) out += c;
+    }
+    out += ' ';
+    return out;
+}
+
+bool IsHitLine(const QString &line, const QString &phrase)
+{
+    const QString plain = UpperCaseCp1250(PlainForm(line));
+    const QString up = UpperCaseCp1250(phrase);
+    const int at = plain.indexOf(up);
+    if (at < 0) return false;
+    int from = at, to = at;
+    while (from > 0 && IsAsciiAlnum(plain[from - 1])) --from;
+    while (to < plain.size() && IsAsciiAlnum(plain[to])) ++to;
+    if (plain.mid(from, to - from) == up) return true;
+    return plain.contains(' ' + up.trimmed() + ' ');
+}
+
+QString JoinParts(std::initializer_list<QString> parts)
+{
+    QStringList kept;
+    for (const QString &p : parts) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty()) kept << t;
+    }
+    return kept.join(' ');
+}
+
+// The phrase candidates in their order; those equal to the word alone do not count.
+QStringList PhraseCandidates(const TDictionaryResult &r)
+{
+    const QString c = r.Clicked;
+    const QStringList all = {
+        JoinParts({c, r.OneAfter}),
+        JoinParts({r.OneBefore, c}),
+        JoinParts({c, r.OneAfter, r.TwoAfter}),
+        JoinParts({r.TwoBefore, r.OneBefore, c}),
+        JoinParts({r.OneBefore, c, r.OneAfter}),
+        JoinParts({r.TwoBefore, r.OneBefore, c, r.OneAfter, r.TwoAfter}),
+    };
+    QStringList counting;
+    const QString word = c.trimmed();
+    for (const QString &cand : all)
+        if (!cand.isEmpty() && !SameTextCp1250(cand, word)) counting << cand;
+    return counting;
+}
+
+bool SameWord(const QString &text, const QString &word) { return SameTextCp1250(text, word); }
+
+bool AnyTextEquals(const TDictRecs &recs, const QString &word)
+{
+    for (const TDictRec &r : recs)
+        if (SameWord(r.Text, word)) return true;
+    return false;
+}
+
+bool AnySubItemMatches(const TDictRecs &recs, const TDictionaryResult &result)
+{
+    for (const TDictRec &r : recs)
+        for (const TDictRec &s : r.SubItems)
+            if (PhraseMatches(s.Text, result)) return true;
+    return false;
+}
+
+bool IsHeadHit(const TDictItem &item, const QString &word)
+{
+    return AnyTextEquals(item.PartsOfSpeech, word) || AnyTextEquals(item.Forms, word);
+}
+
+QString NumberOf(int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+int ParseTags(const QString &piece)
+{
+    QString tag = piece;
+    if (tag.startsWith('[')) tag.remove(0, 1);
+    const int close = tag.indexOf(']');
+    if (close >= 0) tag.truncate(close);
+    const QString key = '%' + tag + '%';
+    int found = -1;
+    for (const TTagClass &c : TagClasses)
+        if (QString::fromUtf8(c.Tags).contains(key)) found = c.Class;
+    return found;
+}
+
+QString CleanDictWord(const QString &word)
+{
+    static const QString Polish = QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    QString out;
+    for (QChar c : word)
+        if (c == ' ' || c == '\'' || c == '-' || c == '/' || IsAsciiAlnum(c) || Polish.contains(c))
+            out += c;
+    return out;
+}
+
+void TDictItem::Clear()
+{
+    EntryNumber = -1;
+    PartsOfSpeech.Clear();
+    Forms.Clear();
+    Meanings.Clear();
+    SubEntries.Clear();
+}
+
+void TDictItem::Parse(const QString &source)
+{
+    Clear();
+    QString line = source;
+    if (line.size() >= 8 && line[7] == '>') {
+        bool ok = false;
+        const int n = line.left(7).toInt(&ok);
+        if (ok) EntryNumber = n;
+        line.remove(0, 8);
+    }
+    bool hasSubEntry = false;
+    const QStringList parts = line.split('[');
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        const int close = part.indexOf(']');
+        const QString tag = '[' + (close >= 0 ? part.left(close + 1) : part);
+        const QString text = close >= 0 ? part.mid(close + 1) : QString();
+        TDictRecs *target = nullptr;
+        switch (ParseTags(tag)) {
+        case DictTagPartOfSpeech: target = &PartsOfSpeech; break;
+        case DictTagForm: target = &Forms; break;
+        case DictTagSubEntry: target = &SubEntries; hasSubEntry = true; break;
+        case DictTagMeaning:
+            target = hasSubEntry ? &SubEntries[SubEntries.Count() - 1].SubItems : &Meanings;
+            break;
+        case DictTagPhrase:
+            if (hasSubEntry) target = &SubEntries[SubEntries.Count() - 1].SubItems;
+            else if (!Meanings.IsEmpty()) target = &Meanings[Meanings.Count() - 1].SubItems;
+            break;
+        default: break;
+        }
+        if (!target) continue;
+        TDictRec &rec = target->Add();
+        rec.Tag = tag;
+        rec.Text = text;
+    }
+}
+
+void SearchDictLines(const QString &fileName, const QString &phraseIn, QStringList &lines)
+{
+    lines.clear();
+    QString phrase = phraseIn;
+    phrase.remove('[').remove(']');
+    const QByteArray bytes = ReadDictFile(fileName);
+    if (phrase.trimmed().isEmpty()) return;
+    const QByteArray upPhrase = UpperCaseCp1250Bytes(ToCp1250(phrase));
+    const QByteArray up = UpperBytesFast(bytes);
+    const char *p = up.constData();
+    const qsizetype size = up.size();
+    // Jump from occurrence to occurrence, counting line breaks on the way, so
+    // a large dictionary is scanned once and only candidate lines are decoded.
+    int lineNo = 0;
+    qsizetype lineStart = 0, counted = 0, from = 0;
+    while (true) {
+        const qsizetype at = up.indexOf(upPhrase, from);
+        if (at < 0) break;
+        for (qsizetype i = counted; i < at; ++i) {
+            if (p[i] != '\r' && p[i] != '\n') continue;
+            if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') ++i;
+            ++lineNo;
+            lineStart = i + 1;
+        }
+        qsizetype lineEnd = at;
+        while (lineEnd < size && p[lineEnd] != '\r' && p[lineEnd] != '\n') ++lineEnd;
+        const QString line = FromCp1250(bytes.mid(lineStart, lineEnd - lineStart));
+        if (IsHitLine(line, phrase)) lines << NumberOf(lineNo) + '>' + line;
+        counted = from = lineEnd;
+    }
+}
+
+QString GetDictEntriesFrom(const QString &fileName, const QString &numbers)
+{
+    const QList<QByteArray> lines = SplitByteLines(ReadDictFile(fileName));
+    QString out;
+    for (const QString &part : numbers.split(';')) {
+        if (part.trimmed().isEmpty()) continue;
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n >= lines.size()) continue;
+        out += FromCp1250(lines[n]) + ';';
+    }
+    return out;
+}
+
+bool PhraseMatches(const QString &text, const TDictionaryResult &result)
+{
+    if (result.OneAfter.isEmpty() && result.OneBefore.isEmpty()) return false;
+    for (const QString &cand : PhraseCandidates(result))
+        if (ContainsNoCase(text, cand)) return true;
+    return false;
+}
+
+QString MatchedPhrase(const QString &text, const TDictionaryResult &result)
+{
+    QString matched;
+    for (const QString &cand : PhraseCandidates(result))
+        if (ContainsNoCase(text, cand)) matched = cand;
+    return matched;
+}
+
+bool FindWordEnding(const QStringList &endings, const QString &word, QString &ending)
+{
+    const QString up = AsciiUpper(word);
+    bool found = false;
+    for (const QString &e : endings) {
+        if (e.size() <= up.size() && up.endsWith(AsciiUpper(e))) {
+            ending = e;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void FilterHits(QStringList &hits, const TDictionaryResult &result, bool wholeText)
+{
+    const QString word = result.Clicked.trimmed();
+    QStringList kept;
+    for (const QString &hit : hits) {
+        const TDictItem item(hit);
+        if (IsHeadHit(item, word) || (!wholeText && AnySubItemMatches(item.Meanings, result))
+            || AnySubItemMatches(item.SubEntries, result))
+            kept << hit;
+    }
+    hits = kept;
+}
+
+void OrderHits(QStringList &hits, const TDictionaryResult &result, bool phrasesFirst,
+               QString &foundWord)
+{
+    const QString word = result.Clicked.trimmed();
+    QStringList head, sub, other;
+    foundWord.clear();
+    for (const QString &hit : hits) {
+        const TDictItem item(hit);
+        bool isHead = AnyTextEquals(item.PartsOfSpeech, word);
+        for (const TDictRec &f : item.Forms)
+            if (PhraseMatches(f.Text, result)) isHead = true;
+        const TDictRec *lastSub = nullptr;
+        for (const TDictRec &s : item.SubEntries)
+            if (PhraseMatches(s.Text, result)) lastSub = &s;
+        if (isHead) {
+            head << hit;
+            if (foundWord.isEmpty() && !item.PartsOfSpeech.IsEmpty())
+                foundWord = item.PartsOfSpeech[0].Text;
+        }
+        if (lastSub) {
+            // The marker keeps the composed line's headword from ever matching.
+            QString composed;
+            if (!item.PartsOfSpeech.IsEmpty())
+                composed = item.PartsOfSpeech[0].Tag + "XXXXXXXX" + item.PartsOfSpeech[0].Text;
+            composed += lastSub->Tag + lastSub->Text;
+            for (const TDictRec &s : lastSub->SubItems) composed += s.Tag + s.Text;
+            sub << composed;
+        } else if (!isHead) {
+            other << hit;
+        }
+    }
+    hits = phrasesFirst ? other + sub + head : head + other + sub;
+}
+
+QStringList DictPageHead()
+{
+    return {
+        "<html>",
+        "<head>",
+        "<META ",
+        "HTTP-EQUIV=\"Content-type\" ",
+        "CONTENT=\"text/html;  ",
+        "charset=windows-1250\">",
+        "<META ",
+        "HTTP-EQUIV=\"Content-Language\"  ",
+        "CONTENT=\"pl\">",
+        "<title>Dictionary search results</title>",
+        "</head>",
+        "",
+        "<!--//// styl ///////////-->",
+        "<LINK REL=\"stylesheet\" ",
+        "HREF=\"zxdict.css\" ",
+        "TYPE=\"text/css\">",
+        "<!-- //// styl koniec//////-->",
+        "",
+        "<body>",
+        "",
+        QStringLiteral("<!-- hasło główne -->"),
+    };
+}
+
+TDictTagName DictTagNamesFrom(const QString &addIniFile)
+{
+    auto ini = std::make_shared<TIniFile>(addIniFile);
+    return [ini](const QString &tag) { return ini->ReadString("Dictionary", tag, tag); };
+}
+
+namespace {
+
+QString TagName(const TDictTagName &names, const QString &tag)
+{
+    QString bare = tag;
+    if (bare.startsWith('[')) bare.remove(0, 1);
+    if (bare.endsWith(']')) bare.chop(1);
+    return names ? names(bare) : bare;
+}
+
+// The meanings of an entry with the pairs of phrases under each.
+void WriteMeanings(QStringList &page, const TDictItem &item, bool headHit,
+                   const TDictionaryResult &result)
+{
+    const int count = item.Meanings.Count();
+    for (int m = 0; m < count; ++m) {
+        const TDictRec &meaning = item.Meanings[m];
+        if (headHit) {
+            page << (count == 1 ? "<h3>" + Html(meaning.Text) + "</h3>"
+                                : QStringLiteral("<h3>%1. ").arg(m + 1) + Html(meaning.Text) + "</h3>");
+        }
+        const TDictRecs &subs = meaning.SubItems;
+        for (int i = 0; i < subs.Count(); i += 2) {
+            const QString &phrase = subs[i].Text;
+            QString shown = Html(phrase);
+            if (!headHit) {
+                if (!PhraseMatches(phrase, result)) continue;
+                shown = Embolden(shown, Html(MatchedPhrase(phrase, result)), Qt::CaseInsensitive);
+            }
+            page << "<h4>" + shown + "</h4>";
+            if (i + 1 < subs.Count()) page << "<h5>" + Html(subs[i + 1].Text) + "</h5>";
+        }
+    }
+}
+
+void WriteSubEntries(QStringList &page, const TDictItem &item)
+{
+    for (const TDictRec &entry : item.SubEntries) {
+        page << "<h1>" + Html(entry.Text) + "</h1>";
+        const TDictRecs &subs = entry.SubItems;
+        int meaningCount = 0;
+        for (const TDictRec &s : subs)
+            if (s.Tag == QStringLiteral("[znaczenie]")) ++meaningCount;
+        int number = 0;
+        for (int i = 0; i < subs.Count(); ++i) {
+            const TDictRec &s = subs[i];
+            const bool isMeaning = s.Tag == QStringLiteral("[znaczenie]");
+            if (isMeaning || s.Tag == QStringLiteral("[opis-znaczenia]")) {
+                ++number;
+                page << (meaningCount > 1 ? QStringLiteral("<h3>%1.").arg(number) : QStringLiteral("<h3>"))
+                            + Html(s.Text) + "</h3>";
+                if (isMeaning && i + 1 < subs.Count() && subs[i + 1].Tag == QStringLiteral("[opis-znaczenia]"))
+                    page << "<h5>" + Html(subs[++i].Text) + "</h5>";
+            } else {
+                page << "<h4>" + Html(s.Text) + "</h4>";
+                if (i + 1 < subs.Count()) page << "<h5>" + Html(subs[++i].Text) + "</h5>";
+            }
+        }
+    }
+}
+
+}  // namespace
+
+QStringList BuildResultPage(const QStringList &head, const QStringList &hits,
+                            const TDictionaryResult &result, const TDictTagName &tagName)
+{
+    QStringList page = head;
+    const QString word = result.Clicked.trimmed();
+    QStringList shownHeadwords;
+    for (int h = 0; h < hits.size(); ++h) {
+        if (h > 0) page << "<HR>";
+        const TDictItem item(hits[h]);
+        const bool headHit = IsHeadHit(item, word);
+        if (headHit) {
+            QString formLine;
+            for (const TDictRec &pos : item.PartsOfSpeech) {
+                shownHeadwords << pos.Text;
+                page << "<h1>" + Html(pos.Text) + "</h1>";
+                formLine = "<h2><i>" + Html(TagName(tagName, pos.Tag)) + ",</i>&nbsp; ";
+            }
+            const bool started = !item.PartsOfSpeech.IsEmpty();
+            QString formTag = started ? item.PartsOfSpeech[0].Tag : QString();
+            for (const TDictRec &form : item.Forms) {
+                const bool alternative = form.Tag == QStringLiteral("[lub]");
+                if (!alternative) formTag = form.Tag;
+                if (HiddenFormTags.contains(alternative ? formTag : form.Tag)) continue;
+                formLine += "<I>" + Html(TagName(tagName, form.Tag)) + "</I>" + Html(form.Text) + ",&nbsp; ";
+            }
+            if (started)
+                page << Embolden(formLine, Html(result.Clicked), Qt::CaseSensitive) + "</h2>";
+        }
+        WriteMeanings(page, item, headHit, result);
+        WriteSubEntries(page, item);
+        if (!item.PartsOfSpeech.IsEmpty() && AnySubItemMatches(item.Meanings, result)) {
+            const QString headword = item.PartsOfSpeech[0].Text;
+            if (!shownHeadwords.contains(headword)) {
+                const QString target = QString::fromLatin1(QUrl::toPercentEncoding(headword));
+                page << "  Found phrase at item: <A HREF=\"**DI**" + target + "\"><h1><B>" + Html(headword)
+                            + "</B></h1></A>";
+            }
+        }
+        page << "<BR>";
+    }
+    page << "</BODY></HTML>";
+    return page;
+}
+
+QStringList BuildNoDictionaryPage(const QStringList &head, const QString &message)
+{
+    return QStringList(head) << "<h3>" + Html(message) + "</h3>" << "</BODY></HTML>";
+}
+
+QStringList BuildDictIndex(const QStringList &lines)
+{
+    QStringList words;
+    QHash<QString, QString> numbers;
+    for (int n = 0; n < lines.size(); ++n) {
+        const TDictItem item(lines[n]);
+        if (item.PartsOfSpeech.IsEmpty()) continue;
+        QStringList names = {item.PartsOfSpeech[0].Text};
+        // "[lub]" pieces before any other form name the headword itself.
+        for (const TDictRec &form : item.Forms) {
+            if (form.Tag != QStringLiteral("[lub]")) break;
+            names << form.Text;
+        }
+        for (const QString &name : names) {
+            if (name.isEmpty()) continue;
+            if (!numbers.contains(name)) words << name;
+            QString &list = numbers[name];
+            const QString own = QString::number(n) + ';';
+            if (!list.split(';').contains(QString::number(n))) list += own;
+        }
+    }
+    QStringList rows;
+    for (const QString &w : words) rows << w + '=' + numbers.value(w);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QString &a, const QString &b) { return CompareTextCp1250(a, b) < 0; });
+    return rows;
+}
+
+int FindClickedWord(const QStringList &words, int x, int y, int maxWidth, int leftOffset,
+                    const TDictMeasure &measure)
+{
+    int bottom = measure.LineHeight;
+    int right = leftOffset;
+    QString line;
+    for (int i = 0; i < words.size(); ++i) {
+        if (maxWidth < measure.TextWidth(words[i]) + right) {
+            bottom += measure.LineHeight;
+            line.clear();
+        }
+        line += words[i];
+        right = measure.TextWidth(line) + leftOffset;
+        if (bottom >= y && right >= x) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+QString WordAt(const QStringList &words, int i)
+{
+    return (i >= 0 && i < words.size()) ? CleanDictWord(words[i]) : QString();
+}
+
+// A word with no entry of its own is tried without its ending, then with a
+// doubled last letter dropped or an "e" added.
+void ApplyEndingRule(const TDictSearchSetup &setup, TDictionaryResult &result, QStringList &hits)
+{
+    const QString dict = setup.DictDir + "zx50.slo";
+    const QString word = result.Clicked.trimmed();
+    QStringList endings;
+    if (!LoadStringsFromFile(endings, setup.DictDir + "words.slo"))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(setup.DictDir + "words.slo"));
+    QString ending;
+    if (!FindWordEnding(endings, word, ending)) return;
+    const QString stem = word.left(word.size() - ending.size());
+    SearchDictLines(dict, stem, hits);
+    if (!hits.isEmpty()) {
+        result.Clicked = stem;
+        return;
+    }
+    if (stem.size() <= 1) return;
+    const QString guess = stem[stem.size() - 1] == stem[stem.size() - 2] ? stem.left(stem.size() - 1)
+                                                                        : stem + 'e';
+    SearchDictLines(dict, guess, hits);
+    // Only a guess that finds something replaces the word the learner clicked.
+    if (!hits.isEmpty()) result.Clicked = guess;
+}
+
+}  // namespace
+
+QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int leftOffset,
+                            const TDictMeasure &measure, const TDictSearchSetup &setup,
+                            TDictionaryResult &result)
+{
+    result.Clear();
+    QStringList words;
+    SplitWords(text, words);
+    const QString trimmed = text.trimmed();
+    const bool wholeText = trimmed.startsWith('*');
+    const int index = FindClickedWord(words, x, y, maxWidth, leftOffset, measure);
+    if (index >= 0) {
+        result.Clicked = WordAt(words, index);
+        result.OneAfter = WordAt(words, index + 1);
+        result.TwoAfter = WordAt(words, index + 2);
+        result.OneBefore = WordAt(words, index - 1);
+        result.TwoBefore = WordAt(words, index - 2);
+        result.PhraseOne = result.OneBefore + result.Clicked + result.OneAfter;
+        result.PhraseTwo = result.TwoBefore + result.PhraseOne + result.TwoAfter;
+        result.SourceText = wholeText ? trimmed.mid(1) : text;
+        result.WordIndex = index;
+    }
+
+    const QString pageFile = setup.DictDir + "zx50sr.htm";
+    QStringList page;
+    // Both the dictionary and its index make an installed dictionary.
+    if (!QFileInfo(setup.DictDir + "zx50.slo").isFile() || !QFileInfo(setup.DictDir + "zx50.sli").isFile()) {
+        page = BuildNoDictionaryPage(setup.PageHead, setup.NoDictionaryText);
+    } else {
+        QStringList hits;
+        SearchDictLines(setup.DictDir + "zx50.slo", result.Clicked.trimmed(), hits);
+        if (hits.isEmpty()) ApplyEndingRule(setup, result, hits);
+        FilterHits(hits, result, wholeText);
+        OrderHits(hits, result, setup.PhrasesFirst, result.FoundWord);
+        page = BuildResultPage(setup.PageHead, hits, result, DictTagNamesFrom(setup.AddIniFile));
+    }
+    QDir().mkpath(setup.DictDir);
+    QString error;
+    if (!SaveStringsToFile(page, pageFile, &error))
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(pageFile, error));
+    return pageFile;
+}
