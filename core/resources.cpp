@@ -1,6 +1,7 @@
 #include "core/resources.h"
 
 #include "core/cfg.h"
+#include "core/kinds.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/StoredPath.h"
@@ -206,15 +207,19 @@ QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &
     return IsUsableFile(target) ? target : QString();
 }
 
+// The archive step of the program's sound and picture look-ups.
+static QString FindInProgramPack(const QString &name, const QString &archiveFile)
+{
+    return Resources ? Resources->FindInPack(name, archiveFile) : name;
+}
+
+TResources::TResources() { SetPackLookup(&FindInProgramPack); }
+
 TResourcePlaces ProgramResourcePlaces()
 {
     TResourcePlaces places;
-    places.FindSound = [](const QString &name) {
-        return Resources ? Resources->FindInPack(name, SoundPackFile) : name;
-    };
-    places.FindPicture = [](const QString &name) {
-        return Resources ? Resources->FindInPack(name, PicturePackFile) : name;
-    };
+    places.FindSound = &FindSoundFile;
+    places.FindPicture = &FindPictureFile;
     places.SoundPack = SoundPackFile;
     places.PicturePack = PicturePackFile;
     places.TempFolder = TempDir;

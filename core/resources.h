@@ -35,7 +35,9 @@ bool IsSoundName(const QString &name);
 
 class TResources {
 public:
-    TResources() = default;
+    // Plugs the archives into the program's sound and picture look-ups
+    // (through the global Resources).
+    TResources();
     TResources(const TResources &) = delete;
     TResources &operator=(const TResources &) = delete;
 

@@ -1,5 +1,8 @@
 #include "core/resources.h"
 
+#include "core/cfg.h"
+#include "core/kinds.h"
+
 #include "tests/common/TestFolders.h"
 #include "tests/core/ZipFixture.h"
 
@@ -172,3 +175,73 @@ TEST_F(ResourceFiles, ExistingFileNamedByPathIsUsedAsItIs)
 }
 
 } // namespace
+
+// The program's own look-ups: the folder lists first, then the archives.
+class ProgramResources : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Saved = {SoundPackFile, PicturePackFile, TempDir};
+        SoundPackFile = Folders.ProgramDir() + QStringLiteral("res/sound.res");
+        PicturePackFile = Folders.ProgramDir() + QStringLiteral("res/graphics.res");
+        TempDir = Folders.DataDir() + QStringLiteral("Temp");
+        WriteZip(SoundPackFile, {{"Snd/Sub/Hello.WAV", "hello"}, {"Snd/Local.wav", "archived local"}});
+        WriteZip(PicturePackFile, {{"Pictures\\Animals\\Dog.JPG", "dog"}});
+        Folders.WriteFile(QStringLiteral("sounds b/Local.WAV"), "local");
+        Lists.SoundFolders = {QStringLiteral("zip:") + SoundPackFile, Folders.Root() + QStringLiteral("/sounds a"),
+                              Folders.Root() + QStringLiteral("/sounds b")};
+        Lists.PictureFolders = {Folders.Root() + QStringLiteral("/pictures")};
+        SetLookupFolders(&Lists);
+        Resources = new TResources;
+    }
+    void TearDown() override
+    {
+        SetLookupFolders(nullptr);
+        delete Resources;
+        Resources = nullptr;
+        SoundPackFile = Saved[0];
+        PicturePackFile = Saved[1];
+        TempDir = Saved[2];
+    }
+    TestFolders Folders;
+    TDrillFolders Lists;
+    QStringList Saved;
+};
+
+TEST_F(ProgramResources, FoundInFolderThenArchiveThenNowhere)
+{
+    const struct {
+        const char *name;
+        QString path;
+        QByteArray bytes;
+    } cases[] = {
+        {"local.wav", Folders.Root() + QStringLiteral("/sounds b/Local.WAV"), "local"},
+        {"hello.WAV", TempDir + QStringLiteral("/HELLO.WAV"), "hello"},
+        {"dog.jpg", TempDir + QStringLiteral("/DOG.JPG"), "dog"},
+        {"dog.wav", QString(), ""},
+        {"nothing.mp3", QString(), ""},
+    };
+    for (const auto &c : cases) {
+        const QString path = Resources->GetResourceFile(QString::fromLatin1(c.name));
+        EXPECT_EQ(path, c.path) << c.name;
+        if (!path.isEmpty()) {
+            EXPECT_EQ(ReadAll(path), c.bytes) << c.name;
+        }
+    }
+    EXPECT_EQ(FindSoundFile(QStringLiteral("hello.wav")), QStringLiteral("SND/SUB/HELLO.WAV"));
+    EXPECT_EQ(FindPictureFile(QStringLiteral("DOG.jpg")), QStringLiteral("PICTURES\\ANIMALS\\DOG.JPG"));
+}
+
+TEST_F(ProgramResources, ListsTheArchiveOfTheIndex)
+{
+    const QStringList saved{SoundIndexFile, PictureIndexFile};
+    SoundIndexFile = Folders.ProgramDir() + QStringLiteral("res/sound.idx");
+    PictureIndexFile = Folders.ProgramDir() + QStringLiteral("res/graphics.idx");
+    QStringList sounds, pictures;
+    Resources->ListPack(SoundIndexFile, sounds);
+    Resources->ListPack(PictureIndexFile, pictures);
+    SoundIndexFile = saved[0];
+    PictureIndexFile = saved[1];
+    EXPECT_EQ(sounds, (QStringList{"Snd/Sub/Hello.WAV", "Snd/Local.wav"}));
+    EXPECT_EQ(pictures, QStringList{"Pictures\\Animals\\Dog.JPG"});
+}
