@@ -1,0 +1,78 @@
+#include "sessions/QuestionGaps.h"
+
+#include <QStringList>
+
+namespace {
+
+// Pieces between the runs of sep; the piece before the first run is kept even
+// when empty, the one after the last run only when it is not.
+QStringList CutAtRuns(const QString &text, QChar sep)
+{
+    QStringList pieces;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != sep) {
+            current += text[i];
+            continue;
+        }
+        pieces.append(current);
+        current.clear();
+        while (i + 1 < text.size() && text[i + 1] == sep) ++i;
+    }
+    if (!current.isEmpty()) pieces.append(current);
+    return pieces;
+}
+
+// Deletes, at each occurrence of marker, the text from the "(" that ends
+// marker to the first ")" after it. Stops at an opening that is never closed.
+QString RemoveNotesAfter(QString text, const QString &marker, int keep)
+{
+    for (;;) {
+        const qsizetype at = text.indexOf(marker);
+        if (at < 0) return text;
+        const qsizetype open = at + keep;
+        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
+        if (close < 0) return text;
+        text.remove(open, close - open + 1);
+    }
+}
+
+}  // namespace
+
+bool FillsQuestionGaps(quint16 wordField2) { return wordField2 % 100 != 0; }
+
+QString FillGaps(const QString &question, const QString &answer)
+{
+    const QStringList pieces = CutAtRuns(question, QLatin1Char('_'));
+    const QStringList parts = CutAtRuns(answer, QLatin1Char(','));
+    QString result;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        result += pieces[k];
+        if (k < parts.size() && TrimBlanks(parts[k]) != QLatin1String("-")) result += parts[k];
+    }
+    return result;
+}
+
+QString RemoveGapNotes(const QString &question)
+{
+    return RemoveNotesAfter(RemoveNotesAfter(question, QStringLiteral("_ ("), 2), QStringLiteral("_("), 1);
+}
+
+QString JoinApostrophes(const QString &text)
+{
+    QString result = text;
+    return result.replace(QStringLiteral(" '"), QStringLiteral("'"));
+}
+
+QString RemoveBracketNotes(const QString &answer)
+{
+    return RemoveNotesAfter(RemoveNotesAfter(answer, QStringLiteral("] ("), 2), QStringLiteral("]("), 1);
+}
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first].unicode() <= ' ') ++first;
+    while (last > first && text[last - 1].unicode() <= ' ') --last;
+    return text.mid(first, last - first);
+}
