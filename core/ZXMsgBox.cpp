@@ -18,6 +18,7 @@
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/media.h"
+#include "core/resources.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ void PlayBoxSound(const QString &soundFile)
     if (!media || soundFile.isEmpty()) return;
     try {
         media->StopSound();
-        if (QFileInfo(soundFile).isFile()) media->PlaySoundFile(soundFile);
+        const QString path = Resources ? Resources->GetResourceFile(soundFile) : QString();
+        if (!path.isEmpty() && QFileInfo(path).isFile()) media->PlaySoundFile(path);
     } catch (...) {
         // A sound that cannot be played is not worth a second message.
     }

@@ -227,11 +227,13 @@ TMedia::TMedia(QObject *parent) : QObject(parent)
     FRecordPoll->setInterval(50);
     connect(FRecordPoll, &QTimer::timeout, this, &TMedia::PollRecorder);
     if (!InstalledMedia) InstalledMedia = this;
+    if (!CommentSound()) SetCommentSound(this);
 }
 
 TMedia::~TMedia()
 {
     if (InstalledMedia == this) InstalledMedia = nullptr;
+    if (CommentSound() == this) SetCommentSound(nullptr);
     CloseRecorder();
     if (FAudioReady) {
         // Setting the hook takes the mixer's lock, so no report runs after it.

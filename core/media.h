@@ -16,6 +16,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/comments.h"
+
 class QImage;
 class QTimer;
 
@@ -35,7 +37,8 @@ extern const QString RecordingFileName;   // "zx.wav"
 // A PCM WAV file of 16-bit little-endian samples, header included.
 QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels);
 
-class TMedia : public QObject {
+// Installs itself as the comment sets' player when none is installed yet.
+class TMedia : public QObject, public ICommentSound {
     Q_OBJECT
 public:
     explicit TMedia(QObject *parent = nullptr);
@@ -66,10 +69,11 @@ public:
 
     // Plays one sound file (full path). Raises EInOutError when a non-MP3 file
     // cannot be opened or played; SoundPlaying is then already false again.
-    void PlaySoundFile(const QString &FileName);
+    void PlaySoundFile(const QString &FileName) override;
     // Closes the media player, then the MP3 player; SoundPlaying is not touched.
     void StopSound();
     void CloseSnd();
+    void CloseMediaPlayer() override { CloseSnd(); }
     void CloseMp3Player();
     // The media player has a sound that is still playing (the mixed-kind
     // session waits on this rather than on SoundPlaying).

@@ -14,8 +14,17 @@
 
 #include <functional>
 
+#include <QBuffer>
+#include <QImage>
+#include <QMouseEvent>
+
 #include "core/HZXMsgBox.h"
 #include "core/ZXMsgBox.h"
+#include "core/cfg.h"
+#include "core/media.h"
+#include "core/resources.h"
+#include "tests/common/TestFolders.h"
+#include "tests/core/ZipFixture.h"
 
 namespace {
 
@@ -176,6 +185,76 @@ TEST(MessageBoxes, HtmlBoxShowsALocalPageInWindows1250)
     EXPECT_EQ(box.WebBrowser1->toPlainText(), QString::fromUtf8("Nowości: żółw"));
     box.Navigate(dir.path() + "/missing.htm");
     EXPECT_TRUE(box.WebBrowser1->toPlainText().isEmpty());
+}
+
+QByteArray Jpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
+{
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    TestFolders folders;
+    const QString oldPack = InterfacePackFile, oldTemp = TempDir;
+    InterfacePackFile = folders.ProgramDir() + "res/interface.res";
+    TempDir = folders.DataDir() + "Temp";
+    WriteZip(InterfacePackFile, {{"Mes_quest.jpg", Jpeg(350, 200)}, {"Mes_infoans.jpg", Jpeg(613, 200)}});
+    const QString sound = folders.WriteFile("program/Sound/ask.wav", PcmWavFile(QByteArray(22050, '\0'), 22050, 1));
+    TResources resources;
+    TResources *oldResources = Resources;
+    Resources = &resources;
+    TMedia media;
+    SetMediaServices(&media);
+
+    AnsweredBoxes boxes;
+    QSize picture;
+    boxes.Answer = [&](QDialog &box) { picture = box.findChild<QLabel *>("MainIMG")->pixmap().size(); };
+    SetZXMessageBoxes(&boxes);
+    ZXMessageBox("", sound, "Question", 0, 2);
+    EXPECT_EQ(picture, QSize(350, 200));
+    EXPECT_TRUE(media.SoundPlaying);
+    EXPECT_EQ(media.LastSoundFile, sound);
+    ZXMessageLines("", "", "Files", 0, 0, {"a"});
+    EXPECT_EQ(picture, QSize(613, 200));
+    // Exclamation is not in this archive, and 5 is no picture at all.
+    for (int icon : {2, 5}) {
+        ZXMessageBox("", "", "Plain", icon, 0);
+        EXPECT_TRUE(picture.isEmpty()) << icon;
+    }
+    SetZXMessageBoxes(nullptr);
+    SetMediaServices(nullptr);
+    Resources = oldResources;
+    InterfacePackFile = oldPack;
+    TempDir = oldTemp;
+}
+
+TEST(MessageBoxes, DraggingTheBackgroundMovesTheBoxOnlyWithTheLeftButton)
+{
+    TZXMsgBoxFrm box;
+    box.show();
+    const QPoint start = box.pos();
+    auto drag = [&](Qt::MouseButton button) {
+        QWidget *background = box.MainIMG;
+        const QPointF local(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, local, background->mapToGlobal(local), button, button, Qt::NoModifier);
+        QApplication::sendEvent(background, &press);
+        const QPointF moved(50, 40);
+        QMouseEvent move(QEvent::MouseMove, moved, background->mapToGlobal(moved), Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(background, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, background->mapToGlobal(moved), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(background, &release);
+    };
+    drag(Qt::RightButton);
+    EXPECT_EQ(box.pos(), start);
+    drag(Qt::LeftButton);
+    EXPECT_EQ(box.pos(), start + QPoint(40, 30));
 }
 
 TEST(MessageBoxes, ARealModalBoxClosesOnAClick)

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include <SDL2/SDL.h>
-#include <zip.h>
 
 #include "core/cfg.h"
 #include "core/media.h"
 #include "platform/Errors.h"
+#include "tests/core/ZipFixture.h"
 
 namespace {
 
@@ -144,6 +144,17 @@ TEST_P(MediaRouteTest, EndIsReportedOnTheUiThreadAfterTheSoundsLength)
 INSTANTIATE_TEST_SUITE_P(Players, MediaRouteTest,
                          ::testing::Values(RouteCase{"tone.wav", false}, RouteCase{"Quiet.Mp3", true},
                                            RouteCase{"tone.mp3.wav", false}));
+
+TEST_F(MediaTest, TheFirstMediaObjectServesTheProgramAndTheCommentSets)
+{
+    auto first = std::make_unique<TMedia>();
+    TMedia second;
+    EXPECT_EQ(MediaServices(), first.get());
+    EXPECT_EQ(CommentSound(), static_cast<ICommentSound *>(first.get()));
+    first.reset();
+    EXPECT_EQ(MediaServices(), nullptr);
+    EXPECT_EQ(CommentSound(), nullptr);
+}
 
 TEST_F(MediaTest, ANewSoundIsNotEndedByTheOneItReplaced)
 {
@@ -352,24 +363,12 @@ QImage Filled(int w, int h, QColor colour)
     return image;
 }
 
-void AddMember(zip_t *archive, const char *name, const QByteArray &bytes)
-{
-    void *copy = malloc(size_t(bytes.size()));
-    memcpy(copy, bytes.constData(), size_t(bytes.size()));
-    zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1);
-    zip_file_add(archive, name, source, ZIP_FL_ENC_RAW);
-}
-
 TEST_F(MediaTest, PicturesComeOutOfTheArchiveThroughOneFilePerExtension)
 {
     const QString archiveName = Dir.path() + QStringLiteral("/interface.res");
-    int error = 0;
-    zip_t *archive = zip_open(archiveName.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    AddMember(archive, "Skin\\Red.JPG", Encoded(Filled(40, 30, Qt::red), "JPG"));
-    AddMember(archive, "skin/blue.jpg", Encoded(Filled(20, 10, Qt::blue), "JPG"));
-    AddMember(archive, "old.v1/green", Encoded(Filled(8, 8, Qt::green), "PNG"));
-    ASSERT_EQ(zip_close(archive), 0);
+    WriteZip(archiveName, {{"Skin\\Red.JPG", Encoded(Filled(40, 30, Qt::red), "JPG")},
+                           {"skin/blue.jpg", Encoded(Filled(20, 10, Qt::blue), "JPG")},
+                           {"old.v1/green", Encoded(Filled(8, 8, Qt::green), "PNG")}});
 
     TMedia media;
     QImage image;
@@ -378,14 +377,12 @@ TEST_F(MediaTest, PicturesComeOutOfTheArchiveThroughOneFilePerExtension)
     EXPECT_GT(qRed(image.pixel(20, 15)), 200);
     EXPECT_LT(qBlue(image.pixel(20, 15)), 60);
     const QString jpgCopy = TempDir + QStringLiteral("/dback.jpg");
-    const QByteArray firstCopy = [&] { QFile f(jpgCopy); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray firstCopy = ReadAll(jpgCopy);
     EXPECT_FALSE(firstCopy.isEmpty());
 
     ASSERT_TRUE(media.LoadPictureFromZip(image, QStringLiteral("BLUE.jpg"), archiveName));
     EXPECT_EQ(image.size(), QSize(20, 10));
-    QFile second(jpgCopy);
-    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-    EXPECT_NE(second.readAll(), firstCopy);
+    EXPECT_NE(ReadAll(jpgCopy), firstCopy);
 
     // The extension is that of the file name, not of a dotted folder.
     ASSERT_TRUE(media.LoadPictureFromZip(image, QStringLiteral("old.v1\\green"), archiveName));
