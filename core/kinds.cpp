@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
+#include "core/resources.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
@@ -53,7 +54,8 @@ QString FindResourceFile(const QString &name, const QStringList &folders, const 
     if (!IsBareName(name)) return name;
     const QString found = FindInFolders(name, folders);
     if (!found.isEmpty()) return found;
-    return ThePackLookup ? ThePackLookup(name, archive) : name;
+    if (ThePackLookup) return ThePackLookup(name, archive);
+    return Resources ? Resources->FindInPack(name, archive) : name;
 }
 
 // A path with a final "/" in upper case, for the "lies in" tests.

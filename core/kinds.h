@@ -40,8 +40,8 @@ public:
 void SetLookupFolders(const TDrillFolders *folders);
 const TDrillFolders *LookupFolders();
 
-// Finds a name's stored path in a resource archive; the resources unit
-// installs it. Without one the archive step finds nothing.
+// Finds a name's stored path in a resource archive. Without one installed
+// the global Resources answers; without that the archive step finds nothing.
 using TPackLookup = QString (*)(const QString &name, const QString &archiveFile);
 void SetPackLookup(TPackLookup lookup);
 
