@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "core/struct.h"
+
+// The demo exercises the build makes for the session windows: each loads,
+// is of the kind its extension names, and every item can be answered.
+namespace {
+
+struct DemoCase {
+    const char *file;
+    quint8 kind;
+};
+
+class DemoDrills : public ::testing::TestWithParam<DemoCase> {};
+
+TEST_P(DemoDrills, LoadAndCanBeAnswered)
+{
+    const DemoCase &c = GetParam();
+    TDrill drill;
+    drill.LoadFromFile(QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(c.file), QString());
+    EXPECT_EQ(drill.Header.FileType, c.kind);
+    EXPECT_FALSE(drill.Header.Description1.Str.isEmpty());
+    EXPECT_FALSE(drill.Header.Description2.Str.isEmpty());
+    EXPECT_FALSE(drill.Header.Instruction2.Str.isEmpty());
+    EXPECT_GE(drill.Questions.Count(), 10);
+    const bool choice = c.kind <= 1;
+    for (const TQuestionItem &q : drill.Questions) {
+        ASSERT_GE(q.Answers.Count(), choice ? 2 : 1) << q.Question.toStdString();
+        if (choice) {
+            EXPECT_LE(q.Answers.Count(), 5) << q.Question.toStdString();
+            EXPECT_LT(q.CCount, q.Answers.Count()) << q.Question.toStdString();
+        }
+        if (c.kind == 1 || c.kind == 4) EXPECT_FALSE(q.PictureFile.isEmpty()) << q.Question.toStdString();
+        if (c.kind == 6 || c.kind == 8) {
+            EXPECT_FALSE(q.Prefix.isEmpty());
+            for (const TAnswerItem &a : q.Answers) EXPECT_TRUE(a.Answer.startsWith(q.Prefix)) << a.Answer.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, DemoDrills,
+    ::testing::Values(DemoCase{"BeVerb.MLT", 0}, DemoCase{"Shapes.MPD", 1}, DemoCase{"Home.DIC", 2},
+                      DemoCase{"Food.DEP", 3}, DemoCase{"Colours.WPD", 4}, DemoCase{"PastSimple.FIL", 5},
+                      DemoCase{"Requests.PHR", 6}, DemoCase{"Questions.QUE", 8}, DemoCase{"Everyday.TRA", 9},
+                      DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19}),
+    [](const ::testing::TestParamInfo<DemoCase> &info) {
+        std::string name = info.param.file;
+        for (char &ch : name) if (ch == '.') ch = '_';
+        return name;
+    });
+
+}  // namespace
