@@ -155,6 +155,8 @@ public:
     // --- operations on a loaded exercise (struct_ops.cpp) ---
     // Index of the next question to ask; -1 when every question is done.
     int NextQuestionIndex();
+    // Stops the sound in progress and plays the named one; errors are swallowed.
+    void PlayWave(const QString &Name);
     // Random order in place; nothing else changes.
     void Shuffle();
     // Random order by copying: the header returns to its defaults and every
@@ -168,6 +170,10 @@ public:
     // Appends every file (each read with its own stored password), then keeps
     // N questions drawn at random.
     void GenerateRandom(const QStringList &Files, int N);
+    // Rewrites the questions for another kind (MLT and FIL into gap texts, DIC
+    // to the first variant of its first answer), sets the kind and writes the
+    // file: FileName, or the exercise's own name with the new kind's extension.
+    bool SaveAsType(quint8 NewKind, const QString &FileName);
     void GetCorrectAnswerText(QString &Text);
     // Every question takes the kind as its item type.
     void SetKind(quint8 Kind);
@@ -193,6 +199,8 @@ QByteArray UnscrambleText(const QByteArray &text);
 void MoveQuestions(TDrill &Source, TDrill &Target);
 // Keeps N questions drawn at random (all when N >= the count); resets the header.
 void KeepRandom(TDrill &drill, int N);
+// Plays the sound of Drill's Instruction1 (1) or Instruction2 (2).
+void PlayInstructionSound(int Which);
 
 // The header fields 1-16 (and 17-24 for "ZX51") from a device; IsEncrypted set.
 void ReadHeaderFields(QIODevice &f, TFileHeader &header);

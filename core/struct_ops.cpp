@@ -2,8 +2,14 @@
 // the next question of a session, reordering and repeating the questions,
 // copying them between exercises and drawing exercises out of many files.
 
+#include "core/compare.h"
+#include "core/kinds.h"
+#include "core/media.h"
 #include "core/random.h"
+#include "core/resources.h"
 #include "core/struct.h"
+
+#include <QFileInfo>
 
 #include <vector>
 
@@ -62,6 +68,107 @@ void CopyQuestionTexts(const TQuestionItem &from, TQuestionItem &to)
     to.WaveFile = from.WaveFile;
     to.PictureFile = from.PictureFile;
     to.Prefix = from.Prefix;
+}
+
+enum : quint8 { KindMLT = 0, KindDIC = 2, KindFIL = 5, KindSTM = 10 };
+
+// Puts insert before the first "_" (at the start when there is none), then
+// removes every "_".
+QString FillFirstGap(const QString &text, const QString &insert)
+{
+    QString out = text;
+    const qsizetype gap = out.indexOf(QLatin1Char('_'));
+    out.insert(gap < 0 ? 0 : gap, insert);
+    out.remove(QLatin1Char('_'));
+    return out;
+}
+
+void ReplaceAnswers(TQuestionItem &q, const QString &text, const QString &wave)
+{
+    q.Answers.Clear();
+    TAnswerItem &a = q.Answers.Add();
+    a.Answer = text;
+    a.WaveFile = wave;
+}
+
+// Multiple choice into a chosen gap: "I _ home." with go; went; gone becomes
+// "I <go;went;gone> home.", the right answer first, and one answer holding
+// the whole sentence.
+void RewriteChoice(TQuestionItem &q, quint8 newKind)
+{
+    const TAnswerItem &right = q.Answers.GetItem(q.CCount);
+    QStringList choices{right.Answer};
+    for (int i = 0; i < q.Answers.Count(); ++i)
+        if (i != q.CCount)
+            choices << q.Answers[i].Answer;
+    const QString sentence = FillFirstGap(q.Question, right.Answer);
+    const QString wave = right.WaveFile;
+    q.Question = FillFirstGap(q.Question, QLatin1Char('<') + choices.join(QLatin1Char(';')) + QLatin1Char('>'));
+    ReplaceAnswers(q, sentence, wave);
+    if (newKind == KindSTM)
+        q.WaveFile = wave;
+}
+
+// Typed completion into typed gaps: each run of "_" becomes "[...]" holding
+// that gap's parts of every answer ("go,school" and "went,school" give
+// "[go/went]" and "[school/school]").
+void RewriteCompletion(TQuestionItem &q)
+{
+    QStringList pieces{QString()};
+    bool inGap = false;
+    for (const QChar ch : std::as_const(q.Question)) {
+        if (ch == QLatin1Char('_')) {
+            if (!inGap)
+                pieces << QString();
+            inGap = true;
+        } else {
+            inGap = false;
+            pieces.last() += ch;
+        }
+    }
+    QStringList gaps;
+    for (const TAnswerItem &a : q.Answers) {
+        const QStringList parts = a.Answer.split(QLatin1Char(','));
+        for (int k = 0; k < parts.size(); ++k) {
+            QString part = parts[k];
+            part.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            if (k >= gaps.size())
+                gaps << QString();
+            gaps[k] = gaps[k].isEmpty() ? part : gaps[k] + QLatin1Char('/') + part;
+        }
+    }
+    QString text = pieces[0];
+    for (int i = 1; i < pieces.size(); ++i) {
+        if (i - 1 < gaps.size())
+            text += QLatin1Char('[') + gaps[i - 1] + QLatin1Char(']');
+        text += pieces[i];
+    }
+    const QString wave = q.CCount < q.Answers.Count() ? q.Answers[q.CCount].WaveFile : QString();
+    q.Question = text;
+    ReplaceAnswers(q, text, wave);
+}
+
+// Word drill: the first answer keeps only its first variant.
+void RewriteWordDrill(TQuestionItem &q)
+{
+    if (q.Answers.IsEmpty())
+        return;
+    TAnswerItem &first = q.Answers[0];
+    QStringList variants;
+    ExpandAlternatives(first.Answer, true, variants);
+    if (q.WaveFile.isEmpty())
+        q.WaveFile = first.WaveFile;
+    if (!variants.isEmpty())
+        first.Answer = variants.first();
+}
+
+QString WithExtension(const QString &fileName, const QString &ext)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString base = suffix.isEmpty() && !fileName.endsWith(QLatin1Char('.'))
+        ? fileName
+        : fileName.left(fileName.size() - suffix.size() - 1);
+    return base + ext;
 }
 
 } // namespace
@@ -164,6 +271,53 @@ void TDrill::GenerateRandom(const QStringList &Files, int N)
         AppendFromFile(file, header.StoredPassword);
     }
     KeepRandom(*this, N);
+}
+
+void TDrill::PlayWave(const QString &Name)
+{
+    TMedia *media = MediaServices();
+    if (!media)
+        return;
+    try {
+        media->StopSound();
+        const QString path = Resources && !Name.isEmpty() ? Resources->GetResourceFile(Name) : QString();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            media->PlaySoundFile(path);
+    } catch (const EZXError &) {
+        // A sound that cannot be found or played is simply not heard.
+    }
+}
+
+void PlayInstructionSound(int Which)
+{
+    if (!Drill)
+        return;
+    if (Which == 1)
+        Drill->PlayWave(Drill->Header.Instruction1.Wave);
+    else if (Which == 2)
+        Drill->PlayWave(Drill->Header.Instruction2.Wave);
+}
+
+bool TDrill::SaveAsType(quint8 NewKind, const QString &FileName)
+{
+    for (TQuestionItem &q : Questions) {
+        switch (Header.FileType) {
+        case KindMLT: RewriteChoice(q, NewKind); break;
+        case KindFIL: RewriteCompletion(q); break;
+        case KindDIC: RewriteWordDrill(q); break;
+        default: break;
+        }
+    }
+    Header.FileType = NewKind;
+    const QString target = !FileName.isEmpty() ? FileName
+        : !this->FileName.isEmpty()             ? WithExtension(this->FileName, FileTypeExt(NewKind))
+                                                : QString();
+    if (target.isEmpty()) {
+        FLastError = QStringLiteral("The exercise has no file name to be saved under.");
+        return false;
+    }
+    this->FileName = target;
+    return SaveToFile(target);
 }
 
 void TDrill::GetCorrectAnswerText(QString &Text)

@@ -349,3 +349,91 @@ TEST(SetKind, SetsEveryItemType)
 }
 
 } // namespace
+
+namespace {
+
+struct SaveAsCase {
+    const char *name;
+    quint8 kind, newKind;
+    const char *question;
+    std::vector<const char *> answers;
+    int cCount;
+    const char *newQuestion;
+    std::vector<const char *> newAnswers;
+    const char *questionWave;   // the question's sound afterwards
+};
+
+class SaveAsType : public ::testing::TestWithParam<SaveAsCase> {};
+
+TEST_P(SaveAsType, RewritesTheQuestion)
+{
+    const SaveAsCase &c = GetParam();
+    TestFolders folders;
+    TDrill drill;
+    drill.Header.FileType = c.kind;
+    TQuestionItem &q = drill.Questions.Add();
+    q.Question = QString::fromLatin1(c.question);
+    q.CCount = static_cast<quint16>(c.cCount);
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+        TAnswerItem &a = q.Answers.Add();
+        a.AnswerNo = static_cast<quint16>(i + 3);
+        a.Answer = QString::fromLatin1(c.answers[i]);
+        a.WaveFile = QStringLiteral("a%1.wav").arg(i);
+    }
+    const QString path = folders.Root() + "/out.X";
+    ASSERT_TRUE(drill.SaveAsType(c.newKind, path)) << drill.LastError().toStdString();
+    EXPECT_EQ(drill.Header.FileType, c.newKind);
+    EXPECT_EQ(drill.FileName, path);
+
+    TDrill check;
+    check.LoadNoConvert(path, QString());
+    ASSERT_EQ(check.Questions.Count(), 1);
+    const TQuestionItem &r = check.Questions[0];
+    EXPECT_EQ(r.Question, QString::fromLatin1(c.newQuestion));
+    EXPECT_EQ(r.WaveFile, QString::fromLatin1(c.questionWave));
+    EXPECT_EQ(r.CCount, c.cCount);
+    ASSERT_EQ(r.Answers.Count(), static_cast<int>(c.newAnswers.size()));
+    for (int i = 0; i < r.Answers.Count(); ++i)
+        EXPECT_EQ(r.Answers[i].Answer, QString::fromLatin1(c.newAnswers[i]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveAsType,
+    ::testing::Values(
+        SaveAsCase{"MltFirstRight", 0, 13, "I _ home.", {"go", "went", "gone"}, 0, "I <go;went;gone> home.",
+                   {"I go home."}, ""},
+        SaveAsCase{"MltSecondRight", 0, 13, "I _ home.", {"went", "go"}, 1, "I <go;went> home.", {"I go home."}, ""},
+        SaveAsCase{"MltToStmTakesTheSound", 0, 10, "I _ home.", {"went", "go"}, 1, "I <go;went> home.",
+                   {"I go home."}, "a1.wav"},
+        SaveAsCase{"MltWithoutGap", 0, 13, "Pick", {"x", "y"}, 0, "<x;y>Pick", {"xPick"}, ""},
+        SaveAsCase{"FilTwoGaps", 5, 12, "I _ to _.", {"go,school", "went,school"}, 0,
+                   "I [go/went] to [school/school].", {"I [go/went] to [school/school]."}, ""},
+        SaveAsCase{"FilRunsAndBrackets", 5, 12, "a __ b", {"[x]", "", "y"}, 0, "a [x//y] b", {"a [x//y] b"}, ""},
+        SaveAsCase{"FilEmptyFirstPart", 5, 12, "_ and _", {",b", "a,c"}, 0, "[a] and [b/c]", {"[a] and [b/c]"}, ""},
+        SaveAsCase{"DicFirstVariant", 2, 20, "dom", {"[a/the] house", "home"}, 0, "dom", {"the house", "home"},
+                   "a0.wav"},
+        SaveAsCase{"OtherKindsStay", 7, 6, "q", {"x", "y"}, 1, "q", {"x", "y"}, ""}),
+    [](const ::testing::TestParamInfo<SaveAsCase> &info) { return std::string(info.param.name); });
+
+TEST(SaveAsType, TakesTheKindsExtensionWithoutAName)
+{
+    TestFolders folders;
+    TDrill drill;
+    drill.Header.FileType = 0;
+    drill.FileName = folders.Root() + "/set.MLT";
+    TQuestionItem &q = drill.Questions.Add();
+    q.Question = QStringLiteral("I _ home.");
+    q.Answers.Add().Answer = QStringLiteral("go");
+    ASSERT_TRUE(drill.SaveAsType(10, QString()));
+    EXPECT_EQ(drill.FileName, folders.Root() + "/set.STM");
+    EXPECT_TRUE(QFileInfo(folders.Root() + "/set.STM").isFile());
+
+    TDrill unnamed;
+    EXPECT_FALSE(unnamed.SaveAsType(10, QString()));
+
+    TDrill broken;
+    broken.Questions.Add().CCount = 2;
+    EXPECT_THROW(broken.SaveAsType(10, folders.Root() + "/b.STM"), EListError);
+}
+
+} // namespace
