@@ -10,6 +10,9 @@ struct CipherCase {
     const char *hex;
 };
 
+// Readable, stable names for the cases in test listings.
+void PrintTo(const CipherCase &c, std::ostream *os) { *os << '"' << c.text << "\" under \"" << c.key << '"'; }
+
 class CipherValues : public testing::TestWithParam<CipherCase> {};
 
 TEST_P(CipherValues, EnciphersAndDeciphers)
