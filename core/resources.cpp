@@ -207,14 +207,6 @@ QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &
     return IsUsableFile(target) ? target : QString();
 }
 
-// The archive step of the program's sound and picture look-ups.
-static QString FindInProgramPack(const QString &name, const QString &archiveFile)
-{
-    return Resources ? Resources->FindInPack(name, archiveFile) : name;
-}
-
-TResources::TResources() { SetPackLookup(&FindInProgramPack); }
-
 TResourcePlaces ProgramResourcePlaces()
 {
     TResourcePlaces places;

@@ -35,9 +35,7 @@ bool IsSoundName(const QString &name);
 
 class TResources {
 public:
-    // Plugs the archives into the program's sound and picture look-ups
-    // (through the global Resources).
-    TResources();
+    TResources() = default;
     TResources(const TResources &) = delete;
     TResources &operator=(const TResources &) = delete;
 
