@@ -276,6 +276,10 @@ int TZXMessageBoxes::MessageLines(const QString &Caption, const QString &SoundFi
     box.setWindowTitle(Caption);
     box.lMsg->setText(Text);
     box.SoundFile = SoundFile;
+    // The list would cover the text where the other boxes have it: the text
+    // takes the line above the list instead.
+    box.lMsg->setGeometry(box.mLista->x() + 4, 5, box.mLista->width() - 8, box.mLista->y() - 6);
+    box.lMsg->setWordWrap(false);
     box.mLista->setPlainText(Lines.join(QLatin1Char('\n')));
     box.mLista->show();
     Exec(box);

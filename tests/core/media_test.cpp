@@ -20,6 +20,7 @@
 
 #include "core/cfg.h"
 #include "core/media.h"
+#include "platform/AppFolders.h"
 #include "platform/Errors.h"
 #include "tests/core/ZipFixture.h"
 
@@ -405,6 +406,44 @@ TEST(PictureDecoding, JpegThroughLibjpegAndFailuresKeepThePicture)
     for (const QByteArray &bad : {QByteArray("\xFF\xD8\xFFgarbage", 10), QByteArray("text")}) {
         EXPECT_FALSE(DecodePicture(bad, image));
         EXPECT_EQ(image.size(), QSize(33, 17));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the build ships: the pictures decode at the sizes of their windows and
+// every effect sound opens in its player.
+TEST_F(MediaTest, DemoPicturesAndEffectSoundsOfTheBuild)
+{
+    const QString program = ProgramFolder();
+    const QString archive = program + QStringLiteral("res/interface.res");
+    if (!QFileInfo(archive).isFile()) GTEST_SKIP() << "no built program folder at " << program.toStdString();
+    TMedia media;
+    const struct { const char *Name; QSize Size; } pictures[] = {
+        {"Mes_quest.jpg", {350, 200}}, {"Mes_info.jpg", {350, 200}}, {"Mes_exclam.jpg", {350, 200}},
+        {"Mes_infoans.jpg", {613, 200}}, {"Mes_update.jpg", {500, 300}},
+    };
+    for (const auto &picture : pictures) {
+        QImage image;
+        EXPECT_TRUE(media.LoadPictureFromZip(image, QString::fromLatin1(picture.Name), archive)) << picture.Name;
+        EXPECT_EQ(image.size(), picture.Size) << picture.Name;
+    }
+    QImage splash;
+    EXPECT_TRUE(LoadPictureFile(program + QStringLiteral("res/splash.jpg"), splash));
+    EXPECT_EQ(splash.size(), QSize(360, 240));
+
+    QStringList effects;
+    for (const char *folder : {"FXGRA", "FXINV"})
+        for (const QFileInfo &file : QDir(program + QString::fromLatin1(folder)).entryInfoList(QDir::Files))
+            effects << file.absoluteFilePath();
+    EXPECT_GE(effects.filter(QStringLiteral(".wav")).size(), 4);
+    EXPECT_GE(effects.filter(QStringLiteral(".mp3")).size(), 2);
+    for (const QString &effect : effects) {
+        EXPECT_NO_THROW(media.PlaySoundFile(effect));
+        EXPECT_TRUE(media.SoundPlaying) << effect.toStdString();
+        media.StopSound();
     }
 }
 
