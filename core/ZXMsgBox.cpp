@@ -1,7 +1,6 @@
 #include "core/ZXMsgBox.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,7 +17,7 @@
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/media.h"
-#include "core/resources.h"
+#include "core/struct.h"
 
 namespace {
 
@@ -87,19 +86,6 @@ bool ZXMessageCheck(const QString &Caption, const QString &SoundFile, const QStr
     return ZXMessageBoxes()->MessageCheck(Caption, SoundFile, Text, CheckCaption, Checked);
 }
 
-void PlayBoxSound(const QString &soundFile)
-{
-    TMedia *media = MediaServices();
-    if (!media || soundFile.isEmpty()) return;
-    try {
-        media->StopSound();
-        const QString path = Resources ? Resources->GetResourceFile(soundFile) : QString();
-        if (!path.isEmpty() && QFileInfo(path).isFile()) media->PlaySoundFile(path);
-    } catch (...) {
-        // A sound that cannot be played is not worth a second message.
-    }
-}
-
 // --- TZXSkinnedBox ---
 
 TZXSkinnedBox::TZXSkinnedBox(int width, int height, int corner, QWidget *parent)
@@ -143,7 +129,9 @@ void TZXSkinnedBox::showEvent(QShowEvent *event)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    PlayBoxSound(SoundFile);
+    // Played as exercise sounds are: resolved through the folders and
+    // archives, any earlier sound stopped, failures not heard.
+    if (!SoundFile.isEmpty() && Drill) Drill->PlayWave(SoundFile);
 }
 
 bool TZXSkinnedBox::eventFilter(QObject *watched, QEvent *event)

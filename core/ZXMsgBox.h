@@ -111,7 +111,3 @@ public:
 protected:
     virtual void Exec(QDialog &box);
 };
-
-// Plays a box's sound as the exercise sounds are played: any earlier sound
-// stops, the name is resolved, errors are ignored.
-void PlayBoxSound(const QString &soundFile);

@@ -23,6 +23,7 @@
 #include "core/cfg.h"
 #include "core/media.h"
 #include "core/resources.h"
+#include "core/struct.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/ZipFixture.h"
 
@@ -212,6 +213,9 @@ TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
     Resources = &resources;
     TMedia media;
     SetMediaServices(&media);
+    TDrill drill;
+    TDrill *oldDrill = Drill;
+    Drill = &drill;
 
     AnsweredBoxes boxes;
     QSize picture;
@@ -231,6 +235,7 @@ TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
     SetZXMessageBoxes(nullptr);
     SetMediaServices(nullptr);
     Resources = oldResources;
+    Drill = oldDrill;
     InterfacePackFile = oldPack;
     TempDir = oldTemp;
 }
