@@ -354,6 +354,7 @@ void TMedia::StartRecording()
 {
     // A recorder left open would be lost (and keep the device): close it first.
     if (RecorderDevice) CloseRecorder();
+    if (SoundUnavailable) return;   // no device: recording does nothing
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = RecordRate;
