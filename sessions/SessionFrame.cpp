@@ -1,0 +1,1151 @@
+#include "sessions/SessionFrame.h"
+
+#include "core/cfg.h"
+#include "core/compare.h"
+#include "core/hmsg.h"
+#include "core/marks.h"
+#include "core/random.h"
+#include "core/struct.h"
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/FileLookup.h"
+#include "platform/Format.h"
+#include "sessions/SkinButton.h"
+
+#include <QAction>
+#include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
+
+#include <zip.h>
+
+namespace {
+
+const QString BoxCaption = QStringLiteral("Zentarix 5");
+constexpr int ResultYes = 3;
+// Shown when no further hint is given: red 7, green 60, blue 112.
+const QColor HintOverColor(7, 60, 112);
+
+// A member of a zip archive, looked up by name without regard to case or the
+// kind of separator; empty when the archive or the member is missing.
+QByteArray ReadZipMember(const QString &archive, const QString &member)
+{
+    const QString path = FindFileNoCase(archive);
+    if (path.isEmpty()) return {};
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip) return {};
+    QByteArray data;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        QString name = QString::fromLocal8Bit(zip_get_name(zip, i, 0));
+        name.replace(u'\\', u'/');
+        if (name.section(u'/', -1).compare(member, Qt::CaseInsensitive) != 0) continue;
+        zip_stat_t st;
+        if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > 64 * 1024 * 1024) break;
+        zip_file_t *file = zip_fopen_index(zip, i, 0);
+        if (!file) break;
+        data.resize(qsizetype(st.size));
+        if (zip_fread(file, data.data(), st.size) != zip_int64_t(st.size)) data.clear();
+        zip_fclose(file);
+        break;
+    }
+    zip_close(zip);
+    return data;
+}
+
+// Marks of the running session: nothing answered yet gives 6, "", "" and 0.
+quint8 SessionMark(int minimum, int percent)
+{
+    return Drill->AnsweredCount == 0 ? 6 : CalcMarkWith(minimum, percent, ZXOptions.CorrectionDemand);
+}
+
+QString SessionMarkText(int minimum, int percent)
+{
+    if (Drill->AnsweredCount == 0) return QString();
+    return MarkTextFrom100(CalcMark100With(minimum, percent, ZXOptions.CorrectionDemand), ZXOptions.PlusMinusMarks);
+}
+
+QString SessionMarkName(int minimum, int percent)
+{
+    const QString text = SessionMarkText(minimum, percent);
+    return text.isEmpty() ? QString() : GetMessageText(QStringLiteral("hmsgMark") + text[0], QString());
+}
+
+int SessionMarkNumber(int minimum, int percent)
+{
+    const QString text = SessionMarkText(minimum, percent);
+    return text.isEmpty() ? 0 : text[0].digitValue();
+}
+
+QString WithSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShape(shape)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    setPalette(QPalette(QColor(221, 222, 254)));
+    setAutoFillBackground(true);
+
+    MainIMG = new QLabel(this);
+    MainIMG->setObjectName(QStringLiteral("MainIMG"));
+    MainIMG->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MainIMG->installEventFilter(this);
+
+    lInfo = MakeLabel(QStringLiteral("lInfo"), QString(), MainIMG);
+    lQuestion = MakeLabel(QStringLiteral("lQuestion"), QString(), MainIMG);
+    lQuestion->setWordWrap(true);
+    lCorrect = MakeLabel(QStringLiteral("lCorrect"), QString(), MainIMG);
+    lCorrect->setWordWrap(true);
+    lbComment = MakeLabel(QStringLiteral("lbComment"), QString(), MainIMG);
+    lInd = MakeLabel(QStringLiteral("lInd"), QString(), MainIMG);
+
+    answer = new QPlainTextEdit(MainIMG);
+    answer->setObjectName(QStringLiteral("answer"));
+    answer->setFrameShape(QFrame::NoFrame);
+    answer->setTabChangesFocus(true);
+    answer->installEventFilter(this);
+    answer->viewport()->installEventFilter(this);
+
+    auto button = [this](const char *name, const QString &caption, QWidget *parent) {
+        return new TSkinButton(QString::fromLatin1(name), caption, parent);
+    };
+    btClose = button("btClose", QStringLiteral("X"), MainIMG);
+    btInstructions = button("btInstructions", QStringLiteral("?"), MainIMG);
+    btHelp = button("btHelp", QStringLiteral("Help"), MainIMG);
+    btGrammar = button("btGrammar", QStringLiteral("Grammar"), MainIMG);
+    btDictionary = button("btDictionary", QStringLiteral("Dictionary"), MainIMG);
+    btPlay = button("btPlay", QStringLiteral("Play"), MainIMG);
+    btOK = button("btOK", QStringLiteral("OK"), MainIMG);
+    btNext = button("btNext", QStringLiteral("Next"), MainIMG);
+    btExit = button("btExit", QStringLiteral("Exit"), MainIMG);
+    btHint = button("btHint", QStringLiteral("Hint"), MainIMG);
+    btShowAll = button("btShowAll", QStringLiteral("All answers"), MainIMG);
+    btShowAll->setCheckable(true);
+
+    SoundPanel = new QFrame(MainIMG);
+    SoundPanel->setObjectName(QStringLiteral("SoundPanel"));
+    btRec = button("btRec", QStringLiteral("Rec"), SoundPanel);
+    btRec->setCheckable(true);
+    RecIndicator = new QLabel(SoundPanel);
+    RecIndicator->setObjectName(QStringLiteral("RecIndicator"));
+    RecIndicator->setAlignment(Qt::AlignCenter);
+    btLoud1 = button("btLoud1", QStringLiteral("Me"), SoundPanel);
+    btLoud2 = button("btLoud2", QStringLiteral("Me+"), SoundPanel);
+
+    lbInstructions = MakeLabel(QStringLiteral("lbInstructions"), QStringLiteral("Instructions"), MainIMG);
+    lbHelp = MakeLabel(QStringLiteral("lbHelp"), QStringLiteral("Help"), MainIMG);
+    lbGrammar = MakeLabel(QStringLiteral("lbGrammar"), QStringLiteral("Grammar"), MainIMG);
+    lbDictionary = MakeLabel(QStringLiteral("lbDictionary"), QStringLiteral("Dictionary"), MainIMG);
+    lbPlay = MakeLabel(QStringLiteral("lbPlay"), QStringLiteral("Play"), MainIMG);
+    lbOK = MakeLabel(QStringLiteral("lbOK"), QStringLiteral("Enter"), MainIMG);
+    lbNext = MakeLabel(QStringLiteral("lbNext"), QStringLiteral("Next"), MainIMG);
+    lbHint = MakeLabel(QStringLiteral("lbHint"), QStringLiteral("Hint"), MainIMG);
+    for (QLabel *l : {lbInstructions, lbHelp, lbGrammar, lbDictionary, lbPlay, lbOK, lbNext, lbHint})
+        l->setAlignment(Qt::AlignCenter);
+
+    DrillProgress = new QProgressBar(MainIMG);
+    DrillProgress->setObjectName(QStringLiteral("DrillProgress"));
+    DrillProgress->setTextVisible(false);
+    TestPanel = new QFrame(MainIMG);
+    TestPanel->setObjectName(QStringLiteral("TestPanel"));
+    TestProgress = new QProgressBar(TestPanel);
+    TestProgress->setObjectName(QStringLiteral("TestProgress"));
+    TestProgress->setOrientation(Qt::Vertical);
+    TestProgress->setTextVisible(false);
+    MarkWordPanel = new QFrame(MainIMG);
+    MarkWordPanel->setObjectName(QStringLiteral("MarkWordPanel"));
+    lMark = MakeLabel(QStringLiteral("lMark"), QString(), MarkWordPanel);
+    MarkDigitPanel = new QFrame(MainIMG);
+    MarkDigitPanel->setObjectName(QStringLiteral("MarkDigitPanel"));
+    lMark2 = MakeLabel(QStringLiteral("lMark2"), QString(), MarkDigitPanel);
+    lTestPercent = new QLabel(MainIMG);
+    lTestPercent->setObjectName(QStringLiteral("lTestPercent"));
+    lTestPercent->setTextFormat(Qt::PlainText);
+    lTestMark = new QLabel(QStringLiteral("Mark"), MainIMG);
+    lTestMark->setObjectName(QStringLiteral("lTestMark"));
+    lTestMark->setTextFormat(Qt::PlainText);
+
+    pnShowAll = new QFrame(MainIMG);
+    pnShowAll->setObjectName(QStringLiteral("pnShowAll"));
+    pnShowAll->hide();
+    mShowAll = new QPlainTextEdit(pnShowAll);
+    mShowAll->setObjectName(QStringLiteral("mShowAll"));
+    mShowAll->setReadOnly(true);
+    mShowAll->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mShowAll->viewport()->installEventFilter(this);
+
+    SoundTimer = new QTimer(this);
+    SoundTimer->setObjectName(QStringLiteral("SoundTimer"));
+    SoundTimer->setInterval(10000);
+    connect(SoundTimer, &QTimer::timeout, this, &TSessionFrm::SoundTimerTimer);
+    RecTimer = new QTimer(this);
+    RecTimer->setObjectName(QStringLiteral("RecTimer"));
+    RecTimer->setInterval(10000);
+    connect(RecTimer, &QTimer::timeout, this, &TSessionFrm::RecTimerTimer);
+
+    connect(btOK, &QPushButton::clicked, this, &TSessionFrm::btOKClick);
+    connect(btNext, &QPushButton::clicked, this, &TSessionFrm::btNextClick);
+    connect(btExit, &QPushButton::clicked, this, &TSessionFrm::btExitClick);
+    connect(btClose, &QPushButton::clicked, this, &TSessionFrm::btExitClick);
+    connect(btPlay, &QPushButton::clicked, this, &TSessionFrm::btPlayClick);
+    connect(btHint, &QPushButton::clicked, this, &TSessionFrm::btHintClick);
+    connect(btInstructions, &QPushButton::clicked, this, &TSessionFrm::btInstructionsClick);
+    connect(btHelp, &QPushButton::clicked, this, &TSessionFrm::acHelpExecute);
+    connect(btGrammar, &QPushButton::clicked, this, &TSessionFrm::btGrammarClick);
+    connect(btDictionary, &QPushButton::clicked, this, &TSessionFrm::btDictionaryClick);
+    connect(btShowAll, &QPushButton::toggled, this, &TSessionFrm::btShowAllChange);
+    connect(btRec, &QPushButton::clicked, this, &TSessionFrm::btRecClick);
+    connect(btLoud1, &QPushButton::clicked, this, &TSessionFrm::btLoud1Click);
+    connect(btLoud2, &QPushButton::clicked, this, &TSessionFrm::btLoud2Click);
+    btNext->installEventFilter(this);
+
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    AddAction(QStringLiteral("Action1"), Qt::Key_F3, nullptr, &TSessionFrm::btDictionaryClick);
+    AddAction(QStringLiteral("acDictionary"), QKeySequence(Qt::CTRL | Qt::Key_D), btDictionary,
+              &TSessionFrm::btDictionaryClick);
+    // Esc only asks to close; it stops nothing that plays.
+    connect(AddAction(QStringLiteral("acesc"), Qt::Key_Escape, nullptr, nullptr), &QAction::triggered, this,
+            &QWidget::close);
+    AddAction(QStringLiteral("acInstructions"), QKeySequence(Qt::CTRL | Qt::Key_I), btInstructions,
+              &TSessionFrm::btInstructionsClick);
+    AddAction(QStringLiteral("acHint"), QKeySequence(Qt::CTRL | Qt::Key_H), btHint, &TSessionFrm::btHintClick);
+    AddAction(QStringLiteral("acPlay"), QKeySequence(Qt::CTRL | Qt::Key_S), btPlay, &TSessionFrm::btPlayClick);
+    AddAction(QStringLiteral("acExHelp"), QKeySequence(Qt::CTRL | Qt::Key_F1), nullptr, &TSessionFrm::acHelpExecute);
+}
+
+TSessionFrm::~TSessionFrm()
+{
+    StopRunningRecording();
+}
+
+QLabel *TSessionFrm::MakeLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    WatchLabel(label);
+    return label;
+}
+
+void TSessionFrm::WatchLabel(QLabel *label) { label->installEventFilter(this); }
+
+QAction *TSessionFrm::AddAction(const QString &name, const QKeySequence &key, TSkinButton *button,
+                                void (TSessionFrm::*handler)())
+{
+    auto *action = new QAction(ActionList1);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    // A key that clicks a button acts only while the button is enabled.
+    connect(action, &QAction::triggered, this, [this, handler, button] {
+        if (handler && (!button || button->isEnabled())) (this->*handler)();
+    });
+    return action;
+}
+
+void TSessionFrm::AddRecordingKeys(bool record, bool playOwn, bool playBoth)
+{
+    if (record) AddAction(QStringLiteral("acrec"), QKeySequence(Qt::CTRL | Qt::Key_R), btRec, &TSessionFrm::btRecClick);
+    if (playOwn)
+        AddAction(QStringLiteral("acplay1"), QKeySequence(Qt::CTRL | Qt::Key_P), btLoud1, &TSessionFrm::btLoud1Click);
+    if (playBoth)
+        AddAction(QStringLiteral("acplay2"), QKeySequence(Qt::CTRL | Qt::Key_T), btLoud2, &TSessionFrm::btLoud2Click);
+}
+
+void TSessionFrm::AddGrammarKey()
+{
+    AddAction(QStringLiteral("actGrammar"), QKeySequence(Qt::CTRL | Qt::Key_G), btGrammar, &TSessionFrm::btGrammarClick);
+}
+
+QStringList TSessionFrm::SkinBitmaps() const
+{
+    return {QStringLiteral("btInstructions.bmp"), QStringLiteral("btHelp.bmp"),  QStringLiteral("btHint.bmp"),
+            QStringLiteral("btGrammar.bmp"),      QStringLiteral("btDictionary.bmp"), QStringLiteral("btPlay.bmp"),
+            QStringLiteral("btOK.bmp"),           QStringLiteral("btExit.bmp"),  QStringLiteral("btClose.bmp"),
+            QStringLiteral("btNext.bmp"),         QStringLiteral("btRec.bmp"),   QStringLiteral("btLoud1.bmp"),
+            QStringLiteral("btLoud2.bmp")};
+}
+
+bool TSessionFrm::LoadSkinButton(const QString &Archive, const QString &BitmapName, TSkinButton *Button)
+{
+    return Button && Button->LoadBitmap(ReadZipMember(Archive, BitmapName));
+}
+
+void TSessionFrm::FormCreate()
+{
+    LookUpMode = false;
+    SoundQueue.clear();
+    AbortQueue = false;
+
+    QImage background;
+    if (SessionServices().LoadPictureFromZip(background, BackgroundPicture(), InterfacePackFile))
+        MainIMG->setPixmap(QPixmap::fromImage(background));
+
+    // A missing bitmap leaves the plain captioned button in its place.
+    for (const QString &bitmap : SkinBitmaps()) {
+        const QString name = bitmap.section(u'.', 0, 0);
+        if (auto *b = findChild<TSkinButton *>(name)) LoadSkinButton(InterfacePackFile, bitmap, b);
+    }
+
+    PraiseEffects.clear();
+    ErrorEffects.clear();
+    LoadFXSounds();
+}
+
+void TSessionFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    MainIMG->setGeometry(rect());
+    // The union of two rounded rectangles (right and bottom edges exclusive).
+    const bool large = FShape == TShape::Large;
+    QPainterPath a, b;
+    a.addRoundedRect(QRectF(large ? QRect(0, 0, 601, 481) : QRect(0, 0, 544, 430)), large ? 20 : 20, 20);
+    b.addRoundedRect(QRectF(large ? QRect(0, 28, 637, 408) : QRect(0, 27, 556, 351)), large ? 15 : 16,
+                     large ? 15 : 16);
+    setMask(QRegion((a.united(b)).toFillPolygon().toPolygon()));
+}
+
+void TSessionFrm::LoadFXSounds()
+{
+    const QString folder = WithSlash(ZXOptions.ProgramDir);
+    auto fill = [&](const QString &sub, QStringList &list) {
+        const QString dir = FindFolderNoCase(folder + sub);
+        if (dir.isEmpty()) return;
+        const QStringList names = ListFolderSorted(dir, true, false);
+        for (const char *ext : {".wav", ".mp3"})
+            for (const QString &name : names)
+                if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) list << folder + sub + u'/' + name;
+    };
+    fill(QStringLiteral("FXGRA"), PraiseEffects);
+    fill(QStringLiteral("FXINV"), ErrorEffects);
+}
+
+// ---------------------------------------------------------------- showing
+
+void TSessionFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    FormShow();
+}
+
+bool TSessionFrm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && FShown && !FActivated) {
+        // Later: the instructions box must not be shown from inside the
+        // activation itself.
+        QTimer::singleShot(0, this, [this] {
+            if (!FActivated && !FClosing) FormActivate();
+        });
+    }
+    return handled;
+}
+
+void TSessionFrm::LoadTexts()
+{
+    TestCaption = GetMessageText(QStringLiteral("hmsgTestCaption"), QStringLiteral("Test"));
+    LearnCaption = GetMessageText(QStringLiteral("hmsgLearnCaption"), QStringLiteral("Learn"));
+    ViewCaption = GetMessageText(QStringLiteral("hmsgLearnView"), QStringLiteral("View"));
+    CloseQuestion = GetMessageText(QStringLiteral("hmsgCloseQuestion"),
+                                   QStringLiteral("Do you really want to stop the drill session?"));
+    TestIndicatorFormat = GetMessageText(
+        QStringLiteral("hmsgTestIndicatorText"),
+        QStringLiteral("Items %1:d   Answered %2:d (%3:s)   Left %4:d   Correct %5:d (%6:s)   Errors %9:d"));
+    LearnIndicatorFormat = GetMessageText(
+        QStringLiteral("hmsgLearnIndicatorText"),
+        QStringLiteral("Intensity %s   Items %d   Learned %d (%s)   Left %d   Hints used %7:d/%8:d"));
+    ViewIndicatorFormat = GetMessageText(QStringLiteral("hmsgViewIndicatorText"),
+                                         QStringLiteral("Items %1:d   Viewed %2:d (%3:s)   Left %4:d"));
+}
+
+bool TSessionFrm::EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
+
+void TSessionFrm::FormShow()
+{
+    FInFormShow = true;
+    struct TShowEnd {
+        bool &Flag;
+        ~TShowEnd() { Flag = false; }
+    } showEnd{FInFormShow};
+    StartTime = QDateTime::currentDateTime();
+    SessionHints = 0;
+    SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("LearnTestFormCaptions"));
+    Finished = false;
+    LoadTexts();
+    PrepareDrill(ExerciseFile);
+    EntryMode = Mode;
+    if (Mode == 3) Mode = ModeLearn;
+    if (Mode == 4 || Mode == 5) Mode = ModeTest;
+    FirstShow = true;
+    SetCaptionSuffix(Mode);
+    Submitted = false;
+    NextItem();
+    FirstShow = false;
+    if (FClosing) return;
+    btShowAll->setEnabled(false);
+    btHint->setEnabled(Mode != ModeTest && ZXOptions.Hints);
+    if (Mode == ModeTest) {
+        btGrammar->setEnabled(ZXOptions.GrammarHelp);
+        btDictionary->setEnabled(ZXOptions.DictionaryInTest);
+    } else if (Mode == ModeLearn) {
+        btDictionary->setEnabled(ZXOptions.DictionaryInLearn);
+    }
+    const bool test = Mode == ModeTest;
+    for (QWidget *w : std::initializer_list<QWidget *>{TestPanel, MarkDigitPanel, MarkWordPanel, lTestPercent,
+                                                       lTestMark, TestProgress})
+        w->setVisible(test);
+    SoundPanel->setVisible(!test && HasRecording());
+    SetButtonsAnswering();
+    DrillProgress->setMaximum(qMax(1, ItemCount()));
+    TestProgress->setMaximum(100);
+    UpdateIndicator();
+    FormShown();
+}
+
+void TSessionFrm::PrepareDrill(const QString &FileName)
+{
+    if ((Mode == ModeTest || Mode == ModeLearn || Mode == ModeView) && !FileName.isEmpty()) {
+        QString password;
+        if (Drill->IsEncrypted(FileName)) {
+            TFileHeader header;
+            Drill->ReadHeader(FileName, header);
+            password = header.StoredPassword;
+        }
+        Drill->LoadFromFile(FileName, password);
+        Drill->CurrentIndex = -1;
+        if (Drill->Header.RandomOrder != 0) Drill->Shuffle();
+        if (Mode == ModeLearn) Drill->RepeatQuestions(ZXOptions.Intensity);
+    }
+    QString caption;
+    if (Mode == ModeTest) caption = TestCaption;
+    if (Mode == ModeLearn) caption = LearnCaption;
+    if (Mode == ModeView) caption = ViewCaption;
+    const QString prefix = UpperCaseCp1250(caption) + QStringLiteral(": ");
+    lInfo->setText(prefix + Drill->Header.Description1.Str);
+    if (ZXOptions.ShowFileName) {
+        const QFontMetrics fm(lInfo->font());
+        const int width = lInfo->width() - fm.horizontalAdvance(prefix);
+        lInfo->setText(prefix + fm.elidedText(FileName, Qt::ElideMiddle, qMax(width, 0)));
+    }
+}
+
+void TSessionFrm::SetCaptionSuffix(quint8 mode)
+{
+    if (EntryMode >= 3 && EntryMode <= 5) return;
+    if (mode != ModeTest && mode != ModeLearn && mode != ModeView) return;
+    QString title;
+    GetDrillDescription(LanguageNumber(), title);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + title);
+}
+
+void TSessionFrm::FormActivate()
+{
+    if (FActivated) return;
+    FActivated = true;
+    btInstructionsClick();
+    if (FClosing) return;
+    if (ZXOptions.PlayQuestions)
+        if (TQuestionItem *item = CurrentItem()) {
+            const QString sound = QuestionSound(*item);
+            if (!sound.isEmpty()) SessionServices().PlayWave(sound);
+        }
+}
+
+QString TSessionFrm::QuestionSound(const TQuestionItem &item) const { return item.WaveFile; }
+
+TQuestionItem *TSessionFrm::CurrentItem() const
+{
+    if (!Drill || Drill->CurrentIndex < 0 || Drill->CurrentIndex >= Drill->Questions.Count()) return nullptr;
+    return &Drill->Questions[Drill->CurrentIndex];
+}
+
+int TSessionFrm::ItemCount() const { return Drill ? Drill->Questions.Count() : 0; }
+
+// ---------------------------------------------------------------- items
+
+void TSessionFrm::SetButtonsAnswering()
+{
+    btNext->hide();
+    lbNext->hide();
+    btOK->show();
+    lbOK->show();
+}
+
+void TSessionFrm::SetButtonsSubmitted()
+{
+    btOK->hide();
+    lbOK->hide();
+    btNext->show();
+    lbNext->show();
+    btNext->setEnabled(true);
+    btNext->setFocus();
+}
+
+void TSessionFrm::NextItem()
+{
+    TSessionServices &services = SessionServices();
+    for (QWidget *b : {btPlay, btRec, btLoud1, btLoud2}) b->setEnabled(false);
+    SoundHintDone = false;
+    ItemHints = 0;
+    HintsExhausted = false;
+    const quint64 serial = ++FItemSerial;
+
+    services.CloseSnd();
+    if (NewItemStopsBothPlayers()) services.CloseMp3Player();
+    btShowAll->setEnabled(false);
+    btShowAll->setChecked(false);
+    pnShowAll->hide();
+    Submitted = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    auto cleanUp = [&] {
+        QApplication::restoreOverrideCursor();
+        if (serial != FItemSerial) return;   // a later item took over inside the wait
+        answer->setReadOnly(false);
+        btNext->setEnabled(false);
+        services.PickRandomComment(TCommentSet::Congratulations);
+        services.PickRandomComment(TCommentSet::CongratulationsH);
+        services.PickRandomComment(TCommentSet::Invectives);
+    };
+
+    try {
+        int index;
+        TQuestionItem *current = CurrentItem();
+        if (Mode == ModeLearn && ZXOptions.AutoRepeat && current && !current->Correct)
+            index = Drill->CurrentIndex;
+        else
+            index = Drill->NextQuestionIndex();
+        if (Finished) index = -1;
+
+        if (index < 0) {
+            EndOfSession();
+        } else {
+            lCorrect->clear();
+            lbComment->clear();
+            Drill->CurrentIndex = index;
+            TQuestionItem &item = Drill->Questions[index];
+            lQuestion->setText(item.Question);
+            ShowItem(item);
+            update();
+            answer->clear();
+            answer->setReadOnly(false);
+            lCorrect->clear();
+            if (answer->isVisible()) {
+                answer->setFocus();
+                answer->moveCursor(QTextCursor::End);
+            }
+            // The memo takes text only once the item's sound has been heard.
+            answer->setReadOnly(true);
+            if (!FirstShow) {
+                const QString sound = QuestionSound(item);
+                if (!sound.isEmpty() && ZXOptions.PlayQuestions) services.PlayWave(sound);
+                if (!SoundTimer->isActive()) SoundTimer->start();
+                WaitWhileSoundPlays();
+                if (serial == FItemSerial) lbComment->clear();
+            }
+        }
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+}
+
+void TSessionFrm::EndOfSession()
+{
+    if (Finished) {
+        close();
+        return;
+    }
+    Finished = true;
+    QString text, sound;
+    if (Mode == ModeTest) {
+        const int position = TestProgress->value();
+        const int minimum = Drill->Header.Minimum;
+        text = GetMessageText(QStringLiteral("hmsgTestDone"), QStringLiteral("This is the end of the test. Your result is ")) +
+               QStringLiteral("\r\n") + SessionMarkName(minimum, position) + u' ' +
+               GetMessageText(QStringLiteral("hmsgTestCorrectPercentage"), QStringLiteral("% dobrych: ")) +
+               PercentText(RoundedPercent(Drill->CorrectCount, ItemCount()));
+        sound = GetMessageText(GetResultSoundKey(SessionMarkNumber(minimum, position)), QString());
+    } else {
+        text = GetMessageText(QStringLiteral("hmsgLearnDone"),
+                              QStringLiteral("Conratulations! You have learned all the items in this exercise"));
+        sound = GetMessageText(QStringLiteral("hmsgLearnDoneSound"), QString());
+    }
+    SessionServices().MessageBox(BoxCaption, sound, text, 1, 0);
+    SaveResult();
+    close();
+}
+
+void TSessionFrm::btOKClick()
+{
+    if (Finished || Submitted || FClosing) return;
+    AbortQueue = false;
+    Submitted = true;
+    TQuestionItem *item = CurrentItem();
+    const bool sound = item && item->Answers.Count() > 0 && !item->Answers[0].WaveFile.isEmpty();
+    for (QWidget *b : {btPlay, btRec, btLoud1, btLoud2}) b->setEnabled(sound);
+    if (Mode != ModeTest) btShowAll->setEnabled(true);
+    SetButtonsSubmitted();
+    answer->setReadOnly(true);
+    AcceptedAnswer.clear();
+    CheckAnswer(AnswerText());
+}
+
+QString TSessionFrm::AnswerText() const { return answer->toPlainText(); }
+
+void TSessionFrm::CheckAnswer(QString Text)
+{
+    const quint64 serial = FItemSerial;
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    Text.replace(u'\n', u' ');   // the memo keeps line breaks as LF
+    const bool accepted = IsCorrectAnswer(Text);
+    AcceptedAnswer = accepted ? answer->toPlainText() : QString();
+    ShowCorrectAnswer();
+    if (accepted)
+        AnswerRight();
+    else
+        AnswerWrong();
+    if (Mode == ModeView && !AbortQueue && serial == FItemSerial && !FClosing) {
+        TQuestionItem *item = CurrentItem();
+        if (item && item->CCount < item->Answers.Count() && !item->Answers[item->CCount].WaveFile.isEmpty()) {
+            SoundQueue << item->Answers[item->CCount].WaveFile;
+            PlaySoundQueue();
+        }
+    }
+}
+
+void TSessionFrm::ShowCorrectAnswer() { lCorrect->setText(AcceptedAnswer.isEmpty() ? GetCorrectAnswer() : AcceptedAnswer); }
+
+void TSessionFrm::StopAllSound()
+{
+    TSessionServices &services = SessionServices();
+    services.CloseSnd();
+    services.CloseMp3Player();
+    SoundQueue.clear();
+    services.SetSoundPlaying(false);
+}
+
+void TSessionFrm::btNextClick()
+{
+    if (FClosing) return;
+    AbortQueue = true;
+    StopAllSound();
+    SetButtonsAnswering();
+    NextItem();
+    if (!FClosing) UpdateIndicator();
+}
+
+void TSessionFrm::btExitClick()
+{
+    if (FClosing) return;
+    StopAllSound();
+    if (!Finished && Drill->NextQuestionIndex() == -1) {
+        EndOfSession();
+        return;
+    }
+    close();
+}
+
+void TSessionFrm::done(int r)
+{
+    if (!FClosing) {
+        if (!FormCloseQuery()) return;
+        FClosing = true;
+        // Nothing of the session outlives the window: waits end, players and
+        // the recorder stop.
+        StopRunningRecording();
+        StopAllSound();
+        SoundTimer->stop();
+    }
+    if (FInFormShow) {
+        // A modal loop that has not started yet would miss the end.
+        QMetaObject::invokeMethod(this, [this, r] { QDialog::done(r); }, Qt::QueuedConnection);
+        return;
+    }
+    QDialog::done(r);
+}
+
+bool TSessionFrm::FormCloseQuery()
+{
+    if (Finished) return true;
+    if (FAsking) return false;
+    FAsking = true;
+    const int result = SessionServices().MessageBox(
+        BoxCaption, GetMessageText(QStringLiteral("hmsgCloseDrillSound"), QString()), CloseQuestion, 0, 2);
+    FAsking = false;
+    if (result != ResultYes) return false;   // closing the box (0) is No as well
+    if (Drill->AnsweredCount == ItemCount()) SaveResult();
+    return true;
+}
+
+void TSessionFrm::SaveResult()
+{
+    if (Mode != ModeTest && Mode != ModeLearn) return;
+    // One record per session, however the session ends.
+    if (FResultSaved) return;
+    FResultSaved = true;
+    const int n = ItemCount();
+    if (n == 0) return;   // nothing was practised
+    try {
+        QString languageFile = ZXOptions.Language.FileName;
+        ExpandProgramPath(languageFile);
+        DefaultStudent = ReadIniString(languageFile, QStringLiteral("Main"), QStringLiteral("DefaultStudentName"));
+        TSessionRecord record;
+        record.FileName = Drill->FileName;
+        record.IsTest = Mode == ModeTest ? 1 : 0;
+        record.Date = QDateTime::currentDateTime();
+        record.Mark = SessionMark(Drill->Header.Minimum, RoundedPercent(Drill->CorrectCount, n));
+        record.Attempts = 1;
+        record.Questions = n;
+        record.CorrectAnswers = Drill->CorrectCount;
+        record.WrongAnswers = n - Drill->CorrectCount;
+        record.Duration = StartTime.msecsTo(record.Date) / 86400000.0;
+        SessionServices().AppendStatistics(ZXOptions.StudentName, record);
+    } catch (...) {
+        // A students file that cannot be read or written loses the record quietly.
+    }
+}
+
+// ---------------------------------------------------------------- feedback
+
+void TSessionFrm::AnswerRight()
+{
+    TQuestionItem *item = CurrentItem();
+    const bool hinted = ItemHints > 0;
+    if (item && (!hinted || CreditAfterHint())) {
+        ++Drill->CorrectCount;
+        ++Drill->AnsweredCount;
+        item->Done = 1;
+        item->Correct = 1;
+    }
+    GiveFeedback(true, hinted ? TCommentSet::CongratulationsH : TCommentSet::Congratulations);
+}
+
+void TSessionFrm::AnswerWrong()
+{
+    TQuestionItem *item = CurrentItem();
+    // LEARN counts nothing: the item stays to be done and comes again.
+    if (item && Mode != ModeLearn) {
+        ++Drill->AnsweredCount;
+        item->Done = 1;
+    }
+    GiveFeedback(false, TCommentSet::Invectives);
+}
+
+void TSessionFrm::GiveFeedback(bool right, TCommentSet comments)
+{
+    const int index = Drill->CurrentIndex;
+    const quint64 serial = FItemSerial;
+    TQuestionItem *item = CurrentItem();
+    UpdateIndicator();
+    if (Mode == ModeView || !FeedbackOn) {
+        PlaySoundQueue();
+        return;
+    }
+    // Next, a close or a later item inside a wait stops this check's feedback.
+    auto gone = [&] { return AbortQueue || FClosing || serial != FItemSerial || Drill->CurrentIndex != index; };
+    const TSoundRec &options = right ? ZXOptions.Sound.Correct : ZXOptions.Sound.Wrong;
+    const QStringList &effects = right ? PraiseEffects : ErrorEffects;
+    if (gone()) return;
+    if (options.PlayEffect) {
+        const QString effect = options.RandomEffect ? (effects.isEmpty() ? QString() : effects[Random(effects.size())])
+                                                    : options.EffectFile;
+        if (!effect.isEmpty()) SoundQueue << effect;
+    }
+    lbComment->setStyleSheet(right ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    lbComment->setText(u' ' + SessionServices().CommentText(comments));
+    if (gone()) return;
+    if (options.PlayComment) SoundQueue << (right ? QStringLiteral("CC") : QStringLiteral("IC"));
+    if (gone()) return;
+    if (options.PlayAnswer && item && item->CCount < item->Answers.Count() &&
+        !item->Answers[item->CCount].WaveFile.isEmpty())
+        SoundQueue << item->Answers[item->CCount].WaveFile;
+    if (gone()) return;
+    PlaySoundQueue();
+}
+
+void TSessionFrm::WaitWhileSoundPlays()
+{
+    while (SessionServices().SoundPlaying() && !FClosing)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TSessionFrm::PlaySoundQueue()
+{
+    TSessionServices &services = SessionServices();
+    const quint64 serial = FItemSerial;
+    const int n = SoundQueue.size();
+    try {
+        for (int i = 0; i < n; ++i) {
+            if (i >= SoundQueue.size() || FClosing || serial != FItemSerial) break;
+            const QString entry = SoundQueue[i];
+            if (entry.isEmpty()) continue;
+            SoundTimer->stop();
+            if (entry == QLatin1String("CC"))
+                services.PlayCommentSound(ItemHints > 0 ? TCommentSet::CongratulationsH : TCommentSet::Congratulations);
+            else if (entry == QLatin1String("IC"))
+                services.PlayCommentSound(TCommentSet::Invectives);
+            else
+                services.PlayWave(entry);
+            if (!services.LastSoundFile().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)) SoundTimer->start();
+            WaitWhileSoundPlays();
+        }
+    } catch (...) {
+        // A sound that fails ends the queue quietly.
+    }
+    SoundQueue.clear();
+    QCoreApplication::processEvents();
+}
+
+void TSessionFrm::SoundTimerTimer()
+{
+    if (SessionServices().SoundPlaying()) SessionServices().SetSoundPlaying(false);
+    SoundTimer->stop();
+}
+
+void TSessionFrm::btPlayClick()
+{
+    TQuestionItem *item = CurrentItem();
+    if (!item) return;
+    if (item->Answers.Count() > 0 && !item->Answers[0].WaveFile.isEmpty())
+        SessionServices().PlayWave(item->Answers[0].WaveFile);
+    else if (!item->WaveFile.isEmpty())
+        SessionServices().PlayWave(item->WaveFile);
+}
+
+// ---------------------------------------------------------------- hints and indicator
+
+void TSessionFrm::btHintClick()
+{
+    if (Mode == ModeTest || Submitted || FClosing) return;
+    TQuestionItem *item = CurrentItem();
+    if (!item) return;
+    const bool sound = (item->Answers.Count() > 0 && !item->Answers[0].WaveFile.isEmpty()) || !item->WaveFile.isEmpty();
+    if (!sound) SoundHintDone = true;
+    for (QWidget *b : {btPlay, btRec, btLoud1, btLoud2}) b->setEnabled(sound);
+    if ((ZXOptions.HintLimit != 0 && ItemHints >= ZXOptions.HintLimit) || HintsExhausted) {
+        TSessionServices &services = SessionServices();
+        lbComment->setStyleSheet(QStringLiteral("color: %1").arg(HintOverColor.name()));
+        lbComment->setText(u' ' + services.CommentText(TCommentSet::HintOver));
+        services.PlayCommentSound(TCommentSet::HintOver);
+        services.PickRandomComment(TCommentSet::HintOver);
+        return;
+    }
+    if (!SoundHintDone && (!ZXOptions.SoundFirst || !ZXOptions.Sound.SoundOn)) SoundHintDone = true;
+    if (!SoundHintDone) {
+        btPlayClick();
+        SoundHintDone = true;
+    } else {
+        ShowNextHint();
+    }
+    answer->setFocus();
+    answer->moveCursor(QTextCursor::End);
+    if (!HintsExhausted) {
+        ++ItemHints;
+        ++SessionHints;
+        UpdateIndicator();
+    }
+}
+
+int TSessionFrm::TruncatedPercent(int a, int b) { return b <= 0 ? 0 : int(100LL * a / b); }
+
+int TSessionFrm::RoundedPercent(int a, int b)
+{
+    if (b <= 0) return 0;
+    const long long num = 200LL * a;
+    return int(num >= 0 ? (num + b) / (2LL * b) : -((-num + b) / (2LL * b)));
+}
+
+QString TSessionFrm::PercentText(int percent) { return u' ' + QString::number(percent) + QStringLiteral(" %"); }
+
+QString TSessionFrm::IndicatorText() const
+{
+    const int items = ItemCount();
+    const int done = Drill->AnsweredCount;
+    const int right = Drill->CorrectCount;
+    const QList<TFormatArg> args = {QString::number(ZXOptions.Intensity),
+                                    qint64(items),
+                                    qint64(done),
+                                    PercentText(RoundedPercent(done, items)),
+                                    qint64(items - done),
+                                    qint64(right),
+                                    PercentText(RoundedPercent(right, done > 0 ? done : 1)),
+                                    qint64(ItemHints),
+                                    qint64(SessionHints),
+                                    qint64(done - right)};
+    const QString &format = Mode == ModeTest ? TestIndicatorFormat
+                            : Mode == ModeLearn ? LearnIndicatorFormat
+                                                : ViewIndicatorFormat;
+    try {
+        return Format(format, args);
+    } catch (const EZXError &) {
+        return format;   // a message file with a broken format shows it as it stands
+    }
+}
+
+void TSessionFrm::UpdateIndicator()
+{
+    lInd->setText(IndicatorText());
+    DrillProgress->setValue(qMin(Drill->AnsweredCount, DrillProgress->maximum()));
+    lMark->clear();
+    lMark2->clear();
+    if (Mode == ModeTest) {
+        const int position = Drill->AnsweredCount > 0 ? TruncatedPercent(Drill->CorrectCount, Drill->AnsweredCount) : 0;
+        TestProgress->setValue(position);
+        lTestPercent->setText(QString::number(position) + QStringLiteral(" %"));
+        lMark->setText(SessionMarkName(Drill->Header.Minimum, position));
+        lMark2->setText(SessionMarkText(Drill->Header.Minimum, position));
+    }
+}
+
+// ---------------------------------------------------------------- recording
+
+void TSessionFrm::StopRunningRecording()
+{
+    if (!FRecording) return;
+    FRecording = false;
+    try {
+        SessionServices().StopRecording();
+    } catch (...) {
+    }
+    RecTimer->stop();
+    RecIndicator->clear();
+    btRec->setChecked(false);
+}
+
+void TSessionFrm::btRecClick()
+{
+    if (FClosing) return;
+    StopAllSound();
+    if (FRecording) {
+        StopRunningRecording();
+    } else {
+        QString folder = WithSlash(SessionServices().GetUserDataFolder());
+        try {
+            SessionServices().StartRecording(folder + QStringLiteral("zx.wav"));
+            FRecording = true;
+        } catch (...) {
+            FRecording = false;
+        }
+        if (FRecording) {
+            RecTimer->start();
+            RecIndicator->setText(QStringLiteral("\u25CF"));
+        }
+        btRec->setChecked(FRecording);
+    }
+    update();
+}
+
+void TSessionFrm::RecTimerTimer()
+{
+    StopRunningRecording();
+    RecTimer->stop();
+    btRec->setChecked(false);
+}
+
+void TSessionFrm::btLoud1Click()
+{
+    if (FClosing) return;
+    StopRunningRecording();
+    SoundQueue << WithSlash(SessionServices().GetUserDataFolder()) + QStringLiteral("zx.wav");
+    PlaySoundQueue();
+}
+
+void TSessionFrm::btLoud2Click()
+{
+    const quint64 serial = FItemSerial;
+    btLoud1Click();
+    if (serial == FItemSerial && !FClosing) btPlayClick();
+}
+
+// ---------------------------------------------------------------- look-up, instructions, help
+
+void TSessionFrm::btDictionaryClick()
+{
+    if (!btDictionary->isEnabled()) return;
+    if (ZXOptions.ShowDicHint) {
+        const bool ticked = SessionServices().MessageCheck(
+            BoxCaption, QString(),
+            GetMessageText(QStringLiteral("hmsgDictionaryHint"), QStringLiteral("Click on a word to find it in a dictionary")),
+            GetMessageText(QStringLiteral("hmsgShowHintAgain"), QStringLiteral("Do not show this hint again")), false);
+        if (ticked) {
+            ZXOptions.ShowDicHint = false;
+            SaveOptions();   // a failure leaves the tip on next time, nothing worse
+        }
+    }
+    LookUpMode = true;
+    QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    for (QWidget *w : {static_cast<QWidget *>(MainIMG), answer->viewport(), mShowAll->viewport()})
+        w->setCursor(Qt::PointingHandCursor);
+}
+
+void TSessionFrm::ResetCursors()
+{
+    answer->viewport()->unsetCursor();
+    mShowAll->viewport()->unsetCursor();
+}
+
+namespace {
+
+// Ends an armed look-up however the search ends.
+struct TLookUpEnd {
+    TSessionFrm *Form;
+    ~TLookUpEnd()
+    {
+        Form->LookUpMode = false;
+        QApplication::restoreOverrideCursor();
+        Form->MainIMG->unsetCursor();
+        Form->ResetCursors();
+    }
+};
+
+} // namespace
+
+void TSessionFrm::lQuestionMouseDown(QLabel *label, const QPoint &pos)
+{
+    if (!LookUpMode) return;
+    TLookUpEnd end{this};
+    const QFontMetrics fm(label->font());
+    const int offset = (label->alignment() & Qt::AlignHCenter)
+                           ? (label->width() - fm.horizontalAdvance(label->text())) / 2
+                           : 0;
+    try {
+        SessionServices().DictionarySearch(label->text(), pos.x(), pos.y(), label->width(), label->font(), offset);
+    } catch (...) {
+    }
+}
+
+void TSessionFrm::answerMouseDown(const QPoint &pos)
+{
+    if (!LookUpMode) return;
+    TLookUpEnd end{this};
+    try {
+        SessionServices().DictionarySearch(answer->toPlainText(), pos.x(), pos.y(), answer->width(), answer->font(), 0);
+    } catch (...) {
+    }
+}
+
+void TSessionFrm::mShowAllMouseDown(const QPoint &pos)
+{
+    if (!LookUpMode) return;
+    TLookUpEnd end{this};
+    const QTextCursor cursor = mShowAll->cursorForPosition(pos);
+    const int line = cursor.blockNumber();
+    const int height = QFontMetrics(mShowAll->font()).boundingRect(QStringLiteral("Wy")).height();
+    try {
+        SessionServices().DictionarySearch(cursor.block().text(), pos.x(), pos.y() - line * height, 1000,
+                                           mShowAll->font(), 0);
+    } catch (...) {
+    }
+}
+
+void TSessionFrm::btInstructionsClick()
+{
+    const bool english = EnglishInterface();
+    const QString text = english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
+    SessionServices().PlayInstructionSound(LanguageNumber());
+    SessionServices().MessageBox(BoxCaption, QString(), text, 1, 0);
+}
+
+void TSessionFrm::btGrammarClick()
+{
+    if (!btGrammar->isEnabled()) return;
+    const TQuestionItem *item = CurrentItem();
+    const int topic = item && item->HelpIndex != 0 ? item->HelpIndex : Drill->Header.HelpIndex;
+    SessionServices().ShowHandbook(topic);
+}
+
+void TSessionFrm::acHelpExecute() { SessionServices().ShowHelp(HelpNumber()); }
+
+void TSessionFrm::btShowAllChange()
+{
+    if (btShowAll->isChecked()) {
+        QStringList list;
+        if (const TQuestionItem *item = CurrentItem())
+            for (int i = 0; i < item->Answers.Count(); ++i) ExpandAlternatives(item->Answers[i].Answer, false, list);
+        mShowAll->setPlainText(list.join(u'\n'));
+        const QFontMetrics fm(mShowAll->font());
+        int widest = 0;
+        for (const QString &line : list) widest = qMax(widest, fm.horizontalAdvance(line));
+        const int total = fm.height() * list.size();
+        mShowAll->setHorizontalScrollBarPolicy(widest >= mShowAll->width() ? Qt::ScrollBarAlwaysOn
+                                                                           : Qt::ScrollBarAlwaysOff);
+        mShowAll->setVerticalScrollBarPolicy(total >= mShowAll->height() ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAlwaysOff);
+    }
+    pnShowAll->setVisible(btShowAll->isChecked());
+}
+
+// ---------------------------------------------------------------- events
+
+bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (watched == answer && enter && plain) {
+            if (!Submitted)
+                btOKClick();
+            else if (btNext->isEnabled())
+                btNextClick();
+            return true;
+        }
+        if (watched == btNext && enter) {
+            if (btNext->isEnabled()) btNextClick();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == MainIMG && mouse->button() == Qt::LeftButton) {
+            if (LookUpMode) return false;
+            // The window has no border: its background drags it.
+            if (QWindow *w = windowHandle(); !w || !w->startSystemMove()) FDragOffset = mouse->globalPosition().toPoint() - pos();
+            return true;
+        }
+        if (watched == answer->viewport()) {
+            answerMouseDown(mouse->position().toPoint());
+        } else if (watched == mShowAll->viewport()) {
+            mShowAll->setTextCursor(mShowAll->cursorForPosition(mouse->position().toPoint()));
+            mShowAllMouseDown(mouse->position().toPoint());
+        } else if (auto *label = qobject_cast<QLabel *>(watched); label && LookUpMode) {
+            lQuestionMouseDown(label, mouse->position().toPoint());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseMove && watched == MainIMG && !FDragOffset.isNull()) {
+        move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDragOffset);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == MainIMG) FDragOffset = QPoint();
+    return QDialog::eventFilter(watched, event);
+}

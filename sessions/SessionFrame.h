@@ -1,0 +1,225 @@
+#pragma once
+// The frame every practice window of a single exercise kind stands on: the
+// session in TEST, LEARN or VIEW mode, item after item, with the check, the
+// credit rules, feedback sounds played one after another, hints with their
+// limit, the indicator line, the learner's voice recording, the dictionary
+// look-up, instructions, help, the keys and the end of the session with its
+// mark and statistics record.
+//
+// A window derived from it builds its layout, calls FormCreate at the end of
+// its constructor and supplies its own steps: how an item is shown, how an
+// answer is judged, the model answer and the next hint; and its own choices:
+// which buttons it has, whether a right answer after a hint is credited and
+// which players a new item stops.
+//
+// Sounds are waited for with the event loop running, so Next, Exit, Close,
+// Rec and the timers can run inside a wait. Every wait ends when the window
+// closes, and code after a wait never touches an item that was replaced
+// meanwhile (ItemSerial).
+
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+
+#include "sessions/SessionServices.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QFrame;
+class QTimer;
+class TSkinButton;
+class TQuestionItem;
+
+enum : quint8 { ModeTest = 1, ModeLearn = 2, ModeView = 6 };
+
+class TSessionFrm : public QDialog {
+    Q_OBJECT
+public:
+    // The window shapes: the large one of most kinds and the small one of
+    // the word drills.
+    enum class TShape { Large, Small };
+
+    explicit TSessionFrm(TShape shape, QWidget *parent = nullptr);
+    ~TSessionFrm() override;
+
+    // --- fields the opener sets, in this order ---
+    bool FeedbackOn = true;
+    quint8 KindCode = 0;
+    quint8 Mode = 0;
+    QString ExerciseFile;
+    QString &DrillFile = ExerciseFile;   // the name some windows use
+
+    // --- session state ---
+    QStringList PraiseEffects;
+    QStringList ErrorEffects;
+    bool Submitted = false;
+    quint8 EntryMode = 0;
+    QDateTime StartTime;
+    bool Finished = false;
+    QString AcceptedAnswer;
+    bool FirstShow = false;
+    bool &FirstItem = FirstShow;
+    bool AbortQueue = false;
+    QStringList SoundQueue;
+    bool SoundHintDone = false;
+    bool &SoundHintUsed = SoundHintDone;
+    bool HintsExhausted = false;
+    int ItemHints = 0;
+    int SessionHints = 0;
+    bool LookUpMode = false;
+
+    // Texts of the unit, read by LoadTexts.
+    QString TestCaption, LearnCaption, ViewCaption, CloseQuestion;
+    QString TestIndicatorFormat, LearnIndicatorFormat, ViewIndicatorFormat;
+
+    // --- components ---
+    QLabel *MainIMG;
+    QLabel *lInfo, *lQuestion, *lCorrect, *lbComment, *lInd;
+    QPlainTextEdit *answer;
+    TSkinButton *btClose, *btInstructions, *btHelp, *btGrammar, *btDictionary, *btPlay, *btOK, *btNext, *btExit,
+        *btHint, *btShowAll, *btRec, *btLoud1, *btLoud2;
+    QFrame *SoundPanel;
+    QLabel *RecIndicator;
+    QLabel *lbInstructions, *lbHelp, *lbGrammar, *lbDictionary, *lbPlay, *lbOK, *lbNext, *lbHint;
+    QProgressBar *DrillProgress, *TestProgress;
+    QFrame *TestPanel, *MarkWordPanel, *MarkDigitPanel;
+    QLabel *lMark, *lMark2, *lTestPercent, *lTestMark;
+    QFrame *pnShowAll;
+    QPlainTextEdit *mShowAll;
+    QTimer *SoundTimer, *RecTimer;
+    QObject *ActionList1;
+
+    // --- the frame's members ---
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void LoadTexts();
+    void PrepareDrill(const QString &FileName);
+    void SetCaptionSuffix(quint8 mode);
+    void NextItem();
+    void LoadFXSounds();
+    bool LoadSkinButton(const QString &Archive, const QString &BitmapName, TSkinButton *Button);
+
+    void btOKClick();
+    virtual void CheckAnswer(QString Text);
+    void btNextClick();
+    void btExitClick();
+    void SaveResult();
+
+    void AnswerRight();
+    void AnswerWrong();
+    void PlaySoundQueue();
+    void SoundTimerTimer();
+    virtual void btPlayClick();
+
+    void btHintClick();
+    void UpdateIndicator();
+    // The ten values the indicator formats are applied to.
+    QString IndicatorText() const;
+
+    void btRecClick();
+    void RecTimerTimer();
+    void btLoud1Click();
+    void btLoud2Click();
+    void btDictionaryClick();
+    void lQuestionMouseDown(QLabel *label, const QPoint &pos);
+    void answerMouseDown(const QPoint &pos);
+    void mShowAllMouseDown(const QPoint &pos);
+    void ResetCursors();
+    void btInstructionsClick();
+    void btGrammarClick();
+    void acHelpExecute();
+    void btShowAllChange();
+
+    // The item on show, or null.
+    TQuestionItem *CurrentItem() const;
+    // Grows with every item shown; code after a wait compares it.
+    quint64 ItemSerial() const { return FItemSerial; }
+    // The interface language is English.
+    static bool EnglishInterface();
+    static int LanguageNumber() { return EnglishInterface() ? 2 : 1; }
+
+    // Percentages in whole numbers: truncated (100a/b) and rounded half away
+    // from zero ((200a+b)/(2b)); 0 for b <= 0.
+    static int TruncatedPercent(int a, int b);
+    static int RoundedPercent(int a, int b);
+    // " 67 %"
+    static QString PercentText(int percent);
+
+public slots:
+    void done(int r) override;
+
+protected:
+    // --- what a window supplies ---
+    // Shows the item (its question is already in lQuestion).
+    virtual void ShowItem(TQuestionItem &item) {}
+    // The acceptance rule of a typed window.
+    virtual bool IsCorrectAnswer(const QString &Text) { return false; }
+    virtual QString GetCorrectAnswer() { return QString(); }
+    virtual void ShowCorrectAnswer();
+    // One step of the window's own hint; sets HintsExhausted when the whole
+    // answer has been given.
+    virtual void ShowNextHint() {}
+    // The end of FormShow: texts that stay for the whole session.
+    virtual void FormShown() {}
+    // The text handed to CheckAnswer by OK.
+    virtual QString AnswerText() const;
+    // A right answer after hints on the item is credited (drag windows).
+    virtual bool CreditAfterHint() const { return false; }
+    // A new item closes the MP3 player too, not only the media player.
+    virtual bool NewItemStopsBothPlayers() const { return false; }
+    // The window's background picture in the interface archive.
+    virtual QString BackgroundPicture() const = 0;
+    // The skin bitmaps the window loads, in order ("btInstructions.bmp", ...).
+    virtual QStringList SkinBitmaps() const;
+    // The help topic of the window (0: the table of contents).
+    virtual int HelpNumber() const { return 0; }
+    // The sound a shown item speaks.
+    virtual QString QuestionSound(const TQuestionItem &item) const;
+    // The windows that record have SoundPanel; the others hide it always.
+    virtual bool HasRecording() const { return true; }
+
+    // Runs the event loop while a sound plays and the window stays open.
+    void WaitWhileSoundPlays();
+    // Both players closed, the queue emptied, a running wait ended.
+    void StopAllSound();
+    void StopRunningRecording();
+    // The feedback after a check: indicator, effect, comment and sounds.
+    void GiveFeedback(bool right, TCommentSet comments);
+    void EndOfSession();
+    // A label whose mouse-down looks up the word under the click.
+    void WatchLabel(QLabel *label);
+    QLabel *MakeLabel(const QString &name, const QString &caption, QWidget *parent);
+    void SetButtonsAnswering();
+    void SetButtonsSubmitted();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    TShape FShape;
+
+    // A key of ActionList1; with a button it acts only while that is enabled.
+    QAction *AddAction(const QString &name, const QKeySequence &key, TSkinButton *button,
+                       void (TSessionFrm::*handler)());
+    // Ctrl+R, Ctrl+P, Ctrl+T and Ctrl+G of the windows that have them.
+    void AddRecordingKeys(bool record, bool playOwn, bool playBoth);
+    void AddGrammarKey();
+
+private:
+    int ItemCount() const;
+
+    quint64 FItemSerial = 0;
+    bool FShown = false;
+    bool FActivated = false;
+    bool FClosing = false;
+    bool FInFormShow = false;
+    bool FAsking = false;
+    bool FResultSaved = false;
+    bool FRecording = false;
+    QPoint FDragOffset;
+};

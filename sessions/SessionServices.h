@@ -1,0 +1,84 @@
+#pragma once
+// What the session windows use of the rest of the program: the main window's
+// media object, the message boxes, the comment sets, the students file, the
+// dictionary, help and window localization. The windows reach all of it
+// through one replaceable object, so tests answer boxes, play no real sound
+// and count the statistics records a session writes.
+
+#include <QDateTime>
+#include <QString>
+
+class QFont;
+class QImage;
+class QWidget;
+
+// The four comment sets of the feedback.
+enum class TCommentSet { Congratulations, CongratulationsH, Invectives, HintOver };
+
+// One statistics record as a session produces it.
+struct TSessionRecord {
+    QString FileName;
+    quint8 IsTest = 0;        // 1 TEST, 0 LEARN
+    QDateTime Date;
+    quint8 Mark = 0;
+    int Attempts = 1;
+    int Questions = 0;
+    int CorrectAnswers = 0;
+    int WrongAnswers = 0;
+    double Duration = 0;      // days
+};
+
+class TSessionServices {
+public:
+    virtual ~TSessionServices() = default;
+
+    // --- sound (the main window's players and its playing flag) ---
+    virtual bool SoundPlaying();
+    virtual void SetSoundPlaying(bool playing);
+    virtual QString LastSoundFile();
+    // Plays a sound file or a sound name of the archives; nothing when sound
+    // is off or the sound cannot be found.
+    virtual void PlayWave(const QString &name);
+    // The exercise's instruction sound of language 1 or 2.
+    virtual void PlayInstructionSound(int language);
+    virtual void CloseSnd();
+    virtual void CloseMp3Player();
+
+    // --- the learner's voice ---
+    virtual void StartRecording(const QString &fileName);
+    virtual void StopRecording();
+    virtual QString GetUserDataFolder();
+
+    // --- pictures ---
+    virtual bool LoadPictureFromZip(QImage &image, const QString &pictureName, const QString &zipFile);
+
+    // --- message boxes (result codes of the program's boxes: 3 Yes) ---
+    virtual int MessageBox(const QString &caption, const QString &soundFile, const QString &text, int icon,
+                           int buttons);
+    virtual bool MessageCheck(const QString &caption, const QString &soundFile, const QString &text,
+                              const QString &checkCaption, bool checked);
+
+    // --- comment sets: the current comment's text and sound, a new choice ---
+    virtual QString CommentText(TCommentSet set);
+    virtual void PlayCommentSound(TCommentSet set);
+    virtual void PickRandomComment(TCommentSet set);
+
+    // --- statistics: appends one record for the student (reloading and
+    // saving the students file, and the shared results file when one is set) ---
+    virtual void AppendStatistics(const QString &student, const TSessionRecord &record);
+
+    // --- dictionary, help, handbook ---
+    virtual void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,
+                                  int leftOffset);
+    // Topic 0 opens the table of contents.
+    virtual void ShowHelp(int topic);
+    virtual void ShowHandbook(int topic);
+
+    // --- window texts from the language file ---
+    virtual void LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section);
+};
+
+// The installed services; the program's own until a test installs others.
+TSessionServices &SessionServices();
+void SetSessionServices(TSessionServices *services);
+

@@ -1,0 +1,186 @@
+#pragma once
+// Sessions driven offscreen: the services answer every box, count what a
+// session plays and writes, and end sounds after a chosen time.
+
+#include "core/cfg.h"
+#include "core/struct.h"
+#include "sessions/FIXTest.h"
+#include "sessions/SessionServices.h"
+#include "tests/common/TestFolders.h"
+
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+struct TBoxCall {
+    QString Text;
+    QString Sound;
+    int Icon = 0;
+    int Buttons = 0;
+};
+
+class TFakeSessionServices : public TSessionServices {
+public:
+    QList<TBoxCall> Boxes;
+    int QuestionAnswer = 3;        // what a Yes/No box returns
+    QStringList Played;            // every sound started, comments as "CC"/"IC"/"HO"
+    bool Playing = false;
+    int SoundMs = -1;              // < 0: sounds end at once
+    std::function<void(const QString &)> OnPlay;   // runs while the sound plays
+    QList<TSessionRecord> Records;
+    QStringList Searches;
+    QList<int> HelpTopics, HandbookTopics;
+    bool Recording = false;
+    QObject Context;
+
+    bool SoundPlaying() override { return Playing; }
+    void SetSoundPlaying(bool playing) override { Playing = playing; }
+    QString LastSoundFile() override { return Played.isEmpty() ? QString() : Played.last(); }
+    void PlayWave(const QString &name) override { Start(name); }
+    void CloseSnd() override {}
+    void CloseMp3Player() override {}
+    void StartRecording(const QString &) override { Recording = true; }
+    void StopRecording() override { Recording = false; }
+    QString GetUserDataFolder() override { return QStringLiteral("/tmp/user"); }
+    int MessageBox(const QString &, const QString &sound, const QString &text, int icon, int buttons) override
+    {
+        Boxes << TBoxCall{text, sound, icon, buttons};
+        return buttons == 2 ? QuestionAnswer : 1;
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &text, const QString &, bool) override
+    {
+        Boxes << TBoxCall{text, QString(), 1, 0};
+        return true;
+    }
+    QString CommentText(TCommentSet set) override
+    {
+        switch (set) {
+        case TCommentSet::Congratulations: return QStringLiteral("Well done");
+        case TCommentSet::CongratulationsH: return QStringLiteral("Done with help");
+        case TCommentSet::Invectives: return QStringLiteral("Wrong");
+        case TCommentSet::HintOver: return QStringLiteral("No more hints");
+        }
+        return QString();
+    }
+    void PlayCommentSound(TCommentSet set) override
+    {
+        Start(set == TCommentSet::Invectives ? QStringLiteral("IC")
+              : set == TCommentSet::HintOver ? QStringLiteral("HO")
+                                             : QStringLiteral("CC"));
+    }
+    void AppendStatistics(const QString &, const TSessionRecord &record) override { Records << record; }
+    void DictionarySearch(const QString &text, int, int, int, const QFont &, int) override { Searches << text; }
+    void ShowHelp(int topic) override { HelpTopics << topic; }
+    void ShowHandbook(int topic) override { HandbookTopics << topic; }
+
+    QList<TBoxCall> QuestionBoxes() const
+    {
+        QList<TBoxCall> result;
+        for (const TBoxCall &b : Boxes)
+            if (b.Buttons == 2) result << b;
+        return result;
+    }
+
+private:
+    void Start(const QString &name)
+    {
+        Played << name;
+        if (SoundMs < 0) return;
+        Playing = true;
+        QTimer::singleShot(SoundMs, &Context, [this] { Playing = false; });
+        if (OnPlay) QTimer::singleShot(0, &Context, [this, name] { if (OnPlay) OnPlay(name); });
+    }
+};
+
+// One item of a test exercise: question, given word, answers, sounds.
+struct TItemSpec {
+    QString Question;
+    QStringList Answers;
+    QString Prefix;
+    QString Wave;            // the item's sound
+    QString AnswerWave;      // the first answer's sound
+};
+
+class SessionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Drill) Drill = new TDrill;
+        Drill->Clear();
+        ZXOptions = TZXOptions();
+        ZXOptions.Sound.Correct.RandomEffect = false;
+        ZXOptions.Sound.Wrong.RandomEffect = false;
+        ZXOptions.ShowDicHint = false;
+        SetSessionServices(&Services);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        SetSessionServices(nullptr);
+    }
+
+    // Writes a FIX exercise of the items and returns its path.
+    QString WriteExercise(const QList<TItemSpec> &items, int minimum = 50, int wordField2 = 100)
+    {
+        TDrill drill;
+        drill.Header.FileType = 7;
+        drill.Header.RandomOrder = 0;
+        drill.Header.Minimum = quint16(minimum);
+        drill.Header.WordField2 = quint16(wordField2);
+        drill.Header.Description1.Str = QStringLiteral("Test exercise");
+        drill.Header.Instruction1.Str = QStringLiteral("Instructions");
+        for (const TItemSpec &spec : items) {
+            TQuestionItem &q = drill.Questions.Add();
+            q.Question = spec.Question;
+            q.Prefix = spec.Prefix;
+            q.WaveFile = spec.Wave;
+            for (const QString &a : spec.Answers) {
+                TAnswerItem &answer = q.Answers.Add();
+                answer.Answer = a;
+            }
+            if (!spec.AnswerWave.isEmpty() && q.Answers.Count() > 0) q.Answers[0].WaveFile = spec.AnswerWave;
+            q.AnswersCount = quint16(q.Answers.Count());
+        }
+        const QString path = Folders.DataDir() + QStringLiteral("test.fix");
+        EXPECT_TRUE(drill.SaveToFile(path)) << drill.LastError().toStdString();
+        return path;
+    }
+
+    // Simple items "Q<n>" answered by "A<n>".
+    QString WriteSimple(int count, int minimum = 50)
+    {
+        QList<TItemSpec> items;
+        for (int i = 0; i < count; ++i)
+            items << TItemSpec{QStringLiteral("Q%1").arg(i), {QStringLiteral("A%1").arg(i)}};
+        return WriteExercise(items, minimum);
+    }
+
+    TFIXTestFrm &Open(quint8 mode, const QString &file)
+    {
+        Form = std::make_unique<TFIXTestFrm>();
+        Form->FeedbackOn = true;
+        Form->KindCode = 7;
+        Form->Mode = mode;
+        Form->ExerciseFile = file;
+        Form->show();
+        return *Form;
+    }
+
+    // The right answer of the item on show ("Q3" -> "A3").
+    QString RightAnswer() const { return Drill->Questions[Drill->CurrentIndex].Answers[0].Answer; }
+
+    void Answer(const QString &text)
+    {
+        Form->answer->setPlainText(text);
+        Form->btOKClick();
+    }
+
+    TestFolders Folders;
+    TFakeSessionServices Services;
+    std::unique_ptr<TFIXTestFrm> Form;
+};
