@@ -13,9 +13,16 @@
 //                                   star or house, in the format of the
 //                                   member's extension
 //         file PATH                 a file, PATH relative to LIST's folder
+//         button W H #RRGGBB [TEXT]  a skin bitmap of a rounded button of
+//                                   that size and colour, with an optional
+//                                   caption
+//         backdrop W H #TOP #BOTTOM  a window background: a gradient from
+//                                   top to bottom under a darker title band
+//   make_demo_res members LIST TARGET_FOLDER
+//       the same members, each written as a file into TARGET_FOLDER.
 #include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +160,15 @@ QPainterPath ShapePath(const QString &shape, const QRectF &box)
     return path;
 }
 
+QByteArray Encoded(const QImage &image, const QString &member)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(member).suffix().toLower().toLatin1();
+    return image.save(&buffer, format.constData(), 90) ? bytes : QByteArray();
+}
+
 QByteArray ShapePicture(const QString &shape, const QString &colour, const QString &member)
 {
     const QPainterPath outline = ShapePath(shape, QRectF(20, 15, 120, 90));
@@ -166,11 +182,55 @@ QByteArray ShapePicture(const QString &shape, const QString &colour, const QStri
         painter.setBrush(QColor(colour));
         painter.drawPath(outline);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QByteArray format = QFileInfo(member).suffix().toLower().toLatin1();
-    return image.save(&buffer, format.constData(), 90) ? bytes : QByteArray();
+    return Encoded(image, member);
+}
+
+
+QByteArray ButtonPicture(const QStringList &args, const QString &member)
+{
+    const int w = args.value(0).toInt(), h = args.value(1).toInt();
+    const QColor colour(args.value(2));
+    if (w <= 0 || h <= 0 || w > 1000 || h > 1000 || !colour.isValid()) return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(221, 222, 254));   // the session windows' own colour around the corners
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, h);
+    fill.setColorAt(0, colour.lighter(135));
+    fill.setColorAt(1, colour.darker(115));
+    painter.setBrush(fill);
+    painter.setPen(QPen(colour.darker(170), 1));
+    const double radius = qMin(w, h) / 4.0;
+    painter.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius, radius);
+    const QString caption = args.mid(3).join(QLatin1Char(' '));
+    if (!caption.isEmpty()) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(qMax(8, h / 2));
+        painter.setFont(font);
+        painter.setPen(colour.lightness() > 150 ? QColor(0, 0, 128) : Qt::white);
+        painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter, caption);
+    }
+    painter.end();
+    return Encoded(image, member);
+}
+
+QByteArray BackdropPicture(const QStringList &args, const QString &member)
+{
+    const int w = args.value(0).toInt(), h = args.value(1).toInt();
+    const QColor top(args.value(2)), bottom(args.value(3));
+    if (w <= 0 || h <= 0 || w > 2000 || h > 2000 || !top.isValid() || !bottom.isValid()) return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 0, h);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter.fillRect(image.rect(), fill);
+    painter.fillRect(QRect(0, 0, w, 34), top.darker(130));
+    painter.setPen(QPen(bottom.darker(140), 2));
+    painter.drawLine(0, 34, w, 34);
+    painter.end();
+    return Encoded(image, member);
 }
 
 struct Member {
@@ -188,6 +248,10 @@ bool MakeMember(const QString &line, const QString &listFolder, Member &member)
         member.Bytes = ToneWave(parts.mid(2));
     } else if (kind == QLatin1String("shape") && parts.size() == 4) {
         member.Bytes = ShapePicture(parts[2], parts[3], parts[0]);
+    } else if (kind == QLatin1String("button")) {
+        member.Bytes = ButtonPicture(parts.mid(2), parts[0]);
+    } else if (kind == QLatin1String("backdrop")) {
+        member.Bytes = BackdropPicture(parts.mid(2), parts[0]);
     } else if (kind == QLatin1String("file")) {
         QFile source(QDir(listFolder).filePath(parts.mid(2).join(QLatin1Char(' '))));
         if (source.open(QIODevice::ReadOnly)) member.Bytes = source.readAll();
@@ -195,17 +259,39 @@ bool MakeMember(const QString &line, const QString &listFolder, Member &member)
     return !member.Bytes.isEmpty();
 }
 
-int BuildArchive(const QString &list, const QString &target)
+bool MakeMembers(const QString &list, std::vector<Member> &members)
 {
-    std::vector<Member> members;
     for (const QString &line : SourceLines(list)) {
         Member member;
         if (!MakeMember(line, QFileInfo(list).absolutePath(), member)) {
             Err() << "make_demo_res: " << list << ": cannot make \"" << line << "\"\n";
-            return 1;
+            return false;
         }
         members.push_back(member);
     }
+    return true;
+}
+
+int WriteMembers(const QString &list, const QString &targetFolder)
+{
+    std::vector<Member> members;
+    if (!MakeMembers(list, members)) return 1;
+    for (const Member &m : members) {
+        const QString target = QDir(targetFolder).filePath(FromCp1250(m.Name));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QString error;
+        if (!WriteFileSafely(target, m.Bytes, &error)) {
+            Err() << "make_demo_res: " << target << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int BuildArchive(const QString &list, const QString &target)
+{
+    std::vector<Member> members;
+    if (!MakeMembers(list, members)) return 1;
     QDir().mkpath(QFileInfo(target).absolutePath());
     int error = 0;
     // libzip writes a temporary file and renames it into place on closing.
@@ -236,11 +322,15 @@ int BuildArchive(const QString &list, const QString &target)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Captions are drawn with fonts, which need a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("comments")) return BuildComments(args[2], args[3]);
     if (args.size() == 4 && args[1] == QLatin1String("archive")) return BuildArchive(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("members")) return WriteMembers(args[2], args[3]);
     Err() << "usage: make_demo_res comments SOURCE_FOLDER TARGET_FOLDER\n"
-             "       make_demo_res archive LIST TARGET_ARCHIVE\n";
+             "       make_demo_res archive LIST TARGET_ARCHIVE\n"
+             "       make_demo_res members LIST TARGET_FOLDER\n";
     return 2;
 }
