@@ -276,3 +276,34 @@ TEST_F(OptionsTest, KeyboardMapKeepsDuplicatesAndSplitsAtFirstEquals)
     LoadKeyboardMap(QString());
     EXPECT_FALSE(ZXOptions.KeyboardMap.Loaded);
 }
+
+TEST_F(OptionsTest, DefaultsKeepWhatIsNotAnOption)
+{
+    ZXOptions.ProgramDir = "/prog/";
+    ZXOptions.Dirs.DrillCatFolder = "/trees/";
+    ZXOptions.KeyboardMap.Loaded = true;
+    ZXOptions.KeyboardMap.Keys = {"a"};
+    ZXOptions.HintCongratulationLanguage = 4;
+    ZXOptions.StudentName = "Ola";
+    ZXOptions.HintLimit = 9;
+    SetDefaultOptions();
+    EXPECT_EQ(ZXOptions.ProgramDir, QStringLiteral("/prog/"));
+    EXPECT_EQ(ZXOptions.Dirs.DrillCatFolder, QStringLiteral("/trees/"));
+    EXPECT_EQ(ZXOptions.KeyboardMap.Keys, QStringList{"a"});
+    EXPECT_EQ(ZXOptions.HintCongratulationLanguage, 4);
+    EXPECT_EQ(ZXOptions.StudentName, QStringLiteral("[noname]"));
+    EXPECT_EQ(ZXOptions.HintLimit, 3);
+    // The file of the defaults begins as every existing installation's does.
+    const QByteArray head = Hex("01010000000000010000000105010101010100000101010100000600") + "Polski"
+                            + Hex("0a00") + "zx50pl.lng";
+    EXPECT_TRUE(OptionsToBytes(ZXOptions).startsWith(head));
+}
+
+TEST_F(OptionsTest, OptionsFileWithoutLanguageFileEmptiesTheDefaultStudent)
+{
+    Folders.WriteFile("data/Data/zx50.dat", OptionsToBytes(TZXOptions()));
+    LoadOptions();
+    EXPECT_EQ(DefaultStudent, QString());
+    EXPECT_TRUE(ZXOptions.KeyboardMap.Loaded);   // loaded whatever the map option says
+    EXPECT_TRUE(ZXOptions.KeyboardMap.Keys.isEmpty());
+}
