@@ -178,6 +178,11 @@ public:
     // Every question takes the kind as its item type.
     void SetKind(quint8 Kind);
 
+    // Writes the exercise as XML (Windows-1250, CR LF, texts in plain form
+    // whatever the protection) through a temporary file; the exercise keeps
+    // its FileName. Raises EFOpenError when the file cannot be written.
+    void ExportXml(const QString &FileName);
+
 private:
     void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
     void ReadBody(QIODevice &f);
