@@ -1,5 +1,9 @@
 #include "core/marks.h"
 
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/struct.h"
+
 #include <cmath>
 #include <limits>
 
@@ -21,6 +25,14 @@ bool Score(int minimum, int percent, int demand, long double &score)
     const long double times4 = q * 4;
     score = times4 + 2;
     return true;
+}
+
+// Nothing counted in the running session (or no exercise at all).
+bool NothingAnswered() { return !Drill || Drill->AnsweredCount == 0; }
+
+QString NameOf(const QString &markText)
+{
+    return markText.isEmpty() ? QString() : GetMessageText(QStringLiteral("hmsgMark") + markText[0], QString());
 }
 
 } // namespace
@@ -73,6 +85,32 @@ QString MarkTextFrom100(int mark100, bool plusMinus)
     if (n == 1)
         sign.clear();
     return plusMinus ? QString::number(n) + sign : QString::number(n);
+}
+
+quint8 CalcMark(int Minimum, int Percent) { return CalcMarkWith(Minimum, Percent, ZXOptions.CorrectionDemand); }
+
+quint8 GetMark(int Minimum, int Percent) { return NothingAnswered() ? 6 : CalcMark(Minimum, Percent); }
+
+int CalcMark100(int Minimum, int Percent) { return CalcMark100With(Minimum, Percent, ZXOptions.CorrectionDemand); }
+
+QString CalcMarkText(int Minimum, int Percent)
+{
+    return MarkTextFrom100(CalcMark100(Minimum, Percent), ZXOptions.PlusMinusMarks);
+}
+
+QString GetMarkText(int Minimum, int Percent)
+{
+    return NothingAnswered() ? QString() : CalcMarkText(Minimum, Percent);
+}
+
+QString CalcMarkName(int Minimum, int Percent) { return NameOf(CalcMarkText(Minimum, Percent)); }
+
+QString GetMarkName(int Minimum, int Percent) { return NameOf(GetMarkText(Minimum, Percent)); }
+
+int GetMarkNumber(int Minimum, int Percent)
+{
+    const QString text = GetMarkText(Minimum, Percent);
+    return text.isEmpty() ? 0 : text[0].digitValue();
 }
 
 QString GetResultSoundKey(int Value)

@@ -18,6 +18,19 @@ int CalcMark100With(int minimum, int percent, int demand);
 // The shown text of a mark times 100 ("4", "4+", "5-").
 QString MarkTextFrom100(int mark100, bool plusMinus);
 
+// The forms the program uses: strictness ZXOptions.CorrectionDemand, signs
+// when ZXOptions.PlusMinusMarks is on, names from the message file
+// ("hmsgMark1" .. "hmsgMark6").
+quint8 GetMark(int Minimum, int Percent);
+quint8 CalcMark(int Minimum, int Percent);
+int CalcMark100(int Minimum, int Percent);
+QString GetMarkText(int Minimum, int Percent);
+QString CalcMarkText(int Minimum, int Percent);
+QString GetMarkName(int Minimum, int Percent);
+QString CalcMarkName(int Minimum, int Percent);
+// The first character of GetMarkText as a number; 0 while nothing is answered.
+int GetMarkNumber(int Minimum, int Percent);
+
 // Message key of the end-of-test sound for a mark (1..6) or a mark times 100;
 // "" for any other value.
 QString GetResultSoundKey(int Value);

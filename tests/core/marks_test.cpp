@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/marks.h"
+#include "core/struct.h"
+#include "tests/common/TestFolders.h"
 
 namespace {
 
@@ -79,6 +83,56 @@ TEST(Marks, ResultSoundKeys)
     EXPECT_EQ(GetResultSoundKey(0), "");
     EXPECT_EQ(GetResultSoundKey(7), "");
     EXPECT_EQ(GetResultSoundKey(100), "");
+}
+
+// The program's forms: options, the running session and the message file.
+class ProgramMarks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Saved = ZXOptions;
+        Drill = new TDrill;
+        Drill->AnsweredCount = 4;
+        const QString msg = Folders.WriteFile("zx.msg", "[Messages]\r\nhmsgMark4=dobry\r\nhmsgMark6=celuj\xb9""cy\r\n");
+        LoadMessages(msg);
+    }
+    void TearDown() override
+    {
+        FreeMessages();
+        delete Drill;
+        Drill = nullptr;
+        ZXOptions = Saved;
+    }
+    TZXOptions Saved;
+    TestFolders Folders;
+};
+
+TEST_F(ProgramMarks, FollowTheOptions)
+{
+    ZXOptions.CorrectionDemand = 5;
+    ZXOptions.PlusMinusMarks = true;
+    EXPECT_EQ(GetMark(50, 75), 3);
+    EXPECT_EQ(CalcMark100(50, 75), 377);
+    EXPECT_EQ(GetMarkText(50, 75), "4-");
+    EXPECT_EQ(GetMarkNumber(50, 75), 4);
+    EXPECT_EQ(GetMarkName(50, 75), "dobry");
+    EXPECT_EQ(CalcMarkName(50, 100), QString::fromUtf8("celując" "y"));
+    EXPECT_EQ(CalcMarkName(50, 0), "");   // no name in the file
+    ZXOptions.PlusMinusMarks = false;
+    EXPECT_EQ(CalcMarkText(50, 75), "4");
+    ZXOptions.CorrectionDemand = 0;
+    EXPECT_EQ(CalcMark(50, 75), 4);
+}
+
+TEST_F(ProgramMarks, NothingAnsweredYet)
+{
+    Drill->AnsweredCount = 0;
+    EXPECT_EQ(GetMark(50, 0), 6);
+    EXPECT_EQ(GetMarkText(50, 75), "");
+    EXPECT_EQ(GetMarkName(50, 75), "");
+    EXPECT_EQ(GetMarkNumber(50, 75), 0);
+    EXPECT_EQ(CalcMark(50, 0), 1);
+    EXPECT_EQ(CalcMarkText(50, 75), "4-");
 }
 
 } // namespace
