@@ -718,16 +718,17 @@ void TSessionFrm::SaveResult()
         QString languageFile = ZXOptions.Language.FileName;
         ExpandProgramPath(languageFile);
         DefaultStudent = ReadIniString(languageFile, QStringLiteral("Main"), QStringLiteral("DefaultStudentName"));
-        TSessionRecord record;
+        const QDateTime now = QDateTime::currentDateTime();
+        TStatItem record;
         record.FileName = Drill->FileName;
         record.IsTest = Mode == ModeTest ? 1 : 0;
-        record.Date = QDateTime::currentDateTime();
+        record.Date = DateTimeToDays(now);
         record.Mark = SessionMark(Drill->Header.Minimum, RoundedPercent(Drill->CorrectCount, n));
         record.Attempts = 1;
-        record.Questions = n;
-        record.CorrectAnswers = Drill->CorrectCount;
-        record.WrongAnswers = n - Drill->CorrectCount;
-        record.Duration = StartTime.msecsTo(record.Date) / 86400000.0;
+        record.Questions = quint16(n);
+        record.CorrectAnswers = quint16(Drill->CorrectCount);
+        record.WrongAnswers = quint16(n - Drill->CorrectCount);
+        record.Duration = StartTime.msecsTo(now) / 86400000.0;
         SessionServices().AppendStatistics(ZXOptions.StudentName, record);
     } catch (...) {
         // A students file that cannot be read or written loses the record quietly.

@@ -1,14 +1,28 @@
 #include "sessions/SessionServices.h"
 
+#include "core/FormTexts.h"
+#include "core/ZXMsgBox.h"
+#include "core/cfg.h"
+#include "core/comments.h"
+#include "core/media.h"
+#include "core/struct.h"
+
 #include <QImage>
-#include <QMessageBox>
 
 namespace {
 
 TSessionServices *Installed = nullptr;
 
-// Stands in for the main window's flag while no media object plays sounds.
-bool PlayingFlag = false;
+TComments *CommentsOf(TCommentSet set)
+{
+    switch (set) {
+    case TCommentSet::Congratulations: return CongratulationsComments;
+    case TCommentSet::CongratulationsH: return CongratulationsHComments;
+    case TCommentSet::Invectives: return InvectivesComments;
+    case TCommentSet::HintOver: return HintOverComments;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -20,43 +34,118 @@ TSessionServices &SessionServices()
 
 void SetSessionServices(TSessionServices *services) { Installed = services; }
 
-bool TSessionServices::SoundPlaying() { return PlayingFlag; }
-void TSessionServices::SetSoundPlaying(bool playing) { PlayingFlag = playing; }
-QString TSessionServices::LastSoundFile() { return QString(); }
-void TSessionServices::PlayWave(const QString &) {}
-void TSessionServices::PlayInstructionSound(int) {}
-void TSessionServices::CloseSnd() {}
-void TSessionServices::CloseMp3Player() {}
-void TSessionServices::StartRecording(const QString &) {}
-void TSessionServices::StopRecording() {}
-QString TSessionServices::GetUserDataFolder() { return QString(); }
-
-bool TSessionServices::LoadPictureFromZip(QImage &, const QString &, const QString &) { return false; }
-
-int TSessionServices::MessageBox(const QString &caption, const QString &, const QString &text, int icon, int buttons)
+bool TSessionServices::SoundPlaying()
 {
-    QMessageBox box(icon == 0 ? QMessageBox::Question : QMessageBox::Information, caption, text);
-    box.setTextFormat(Qt::PlainText);
-    if (buttons == 2) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? 3 : 4;
+    const TMedia *media = MediaServices();
+    return media && media->SoundPlaying;
+}
+
+void TSessionServices::SetSoundPlaying(bool playing)
+{
+    if (TMedia *media = MediaServices()) media->SoundPlaying = playing;
+}
+
+QString TSessionServices::LastSoundFile()
+{
+    const TMedia *media = MediaServices();
+    return media ? media->LastSoundFile : QString();
+}
+
+void TSessionServices::PlayWave(const QString &name)
+{
+    if (Drill) Drill->PlayWave(name);
+}
+
+void TSessionServices::PlayInstructionSound(int language) { ::PlayInstructionSound(language); }
+
+void TSessionServices::CloseSnd()
+{
+    if (TMedia *media = MediaServices()) media->CloseSnd();
+}
+
+void TSessionServices::CloseMp3Player()
+{
+    if (TMedia *media = MediaServices()) media->CloseMp3Player();
+}
+
+void TSessionServices::StartRecording(const QString &fileName)
+{
+    if (TMedia *media = MediaServices()) {
+        media->RecordFileName = fileName;
+        media->StartRecording();
     }
-    box.exec();
-    return 1;
+}
+
+void TSessionServices::StopRecording()
+{
+    if (TMedia *media = MediaServices()) media->StopRecording();
+}
+
+QString TSessionServices::GetUserDataFolder()
+{
+    const TMedia *media = MediaServices();
+    return media ? media->GetUserDataFolder() : DataDir;
+}
+
+bool TSessionServices::LoadPictureFromZip(QImage &image, const QString &pictureName, const QString &zipFile)
+{
+    TMedia *media = MediaServices();
+    return media && media->LoadPictureFromZip(image, pictureName, zipFile);
+}
+
+int TSessionServices::MessageBox(const QString &caption, const QString &soundFile, const QString &text, int icon,
+                                 int buttons)
+{
+    return ZXMessageBox(caption, soundFile, text, icon, buttons);
 }
 
 bool TSessionServices::MessageCheck(const QString &caption, const QString &soundFile, const QString &text,
-                                    const QString &, bool checked)
+                                    const QString &checkCaption, bool checked)
 {
-    MessageBox(caption, soundFile, text, 1, 0);
-    return checked;
+    return ZXMessageCheck(caption, soundFile, text, checkCaption, checked);
 }
 
-QString TSessionServices::CommentText(TCommentSet) { return QString(); }
-void TSessionServices::PlayCommentSound(TCommentSet) {}
-void TSessionServices::PickRandomComment(TCommentSet) {}
-void TSessionServices::AppendStatistics(const QString &, const TSessionRecord &) {}
+QString TSessionServices::CommentText(TCommentSet set)
+{
+    const TComments *comments = CommentsOf(set);
+    return comments ? comments->GetCurrentText() : QString();
+}
+
+void TSessionServices::PlayCommentSound(TCommentSet set)
+{
+    if (TComments *comments = CommentsOf(set)) comments->PlayCurrentSound();
+}
+
+void TSessionServices::PickRandomComment(TCommentSet set)
+{
+    if (TComments *comments = CommentsOf(set)) comments->PickRandom();
+}
+
+void TSessionServices::AppendStatistics(const QString &student, const TStatItem &record)
+{
+    if (!Students) return;
+    Students->LoadFromFile();
+    int i = Students->IndexOfStudent(student);
+    if (i == -1) {
+        Students->AddStudent(student);
+        i = Students->IndexOfStudent(student);
+    }
+    if (i < 0) return;
+    (*Students)[i].Stats.Add() = record;
+    Students->SaveToFile();
+    if (!ZXOptions.SharedStatisticsFile.isEmpty())
+        Students->AppendResult(student, record, ZXOptions.SharedStatisticsFile);
+}
+
+// The dictionary window's search is not linked into the program yet; until it
+// is, a look-up opens nothing.
 void TSessionServices::DictionarySearch(const QString &, int, int, int, const QFont &, int) {}
+
+// The help viewer of the main window takes these over; without one nothing opens.
 void TSessionServices::ShowHelp(int) {}
 void TSessionServices::ShowHandbook(int) {}
-void TSessionServices::LoadFormTexts(QWidget *, const QString &, const QString &) {}
+
+void TSessionServices::LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section)
+{
+    ::LoadFormTexts(window, languageFile, section);
+}

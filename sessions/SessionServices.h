@@ -5,8 +5,9 @@
 // through one replaceable object, so tests answer boxes, play no real sound
 // and count the statistics records a session writes.
 
-#include <QDateTime>
 #include <QString>
+
+#include "core/students.h"
 
 class QFont;
 class QImage;
@@ -14,19 +15,6 @@ class QWidget;
 
 // The four comment sets of the feedback.
 enum class TCommentSet { Congratulations, CongratulationsH, Invectives, HintOver };
-
-// One statistics record as a session produces it.
-struct TSessionRecord {
-    QString FileName;
-    quint8 IsTest = 0;        // 1 TEST, 0 LEARN
-    QDateTime Date;
-    quint8 Mark = 0;
-    int Attempts = 1;
-    int Questions = 0;
-    int CorrectAnswers = 0;
-    int WrongAnswers = 0;
-    double Duration = 0;      // days
-};
 
 class TSessionServices {
 public:
@@ -65,7 +53,7 @@ public:
 
     // --- statistics: appends one record for the student (reloading and
     // saving the students file, and the shared results file when one is set) ---
-    virtual void AppendStatistics(const QString &student, const TSessionRecord &record);
+    virtual void AppendStatistics(const QString &student, const TStatItem &record);
 
     // --- dictionary, help, handbook ---
     virtual void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,

@@ -32,7 +32,7 @@ public:
     bool Playing = false;
     int SoundMs = -1;              // < 0: sounds end at once
     std::function<void(const QString &)> OnPlay;   // runs while the sound plays
-    QList<TSessionRecord> Records;
+    QList<TStatItem> Records;
     QStringList Searches;
     QList<int> HelpTopics, HandbookTopics;
     bool Recording = false;
@@ -73,7 +73,7 @@ public:
               : set == TCommentSet::HintOver ? QStringLiteral("HO")
                                              : QStringLiteral("CC"));
     }
-    void AppendStatistics(const QString &, const TSessionRecord &record) override { Records << record; }
+    void AppendStatistics(const QString &, const TStatItem &record) override { Records << record; }
     void DictionarySearch(const QString &text, int, int, int, const QFont &, int) override { Searches << text; }
     void ShowHelp(int topic) override { HelpTopics << topic; }
     void ShowHandbook(int topic) override { HandbookTopics << topic; }

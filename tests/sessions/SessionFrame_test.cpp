@@ -2,6 +2,8 @@
 
 #include "core/marks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,7 +37,7 @@ TEST_F(SessionTest, TestModeEndsWithMarkAndOneRecord)
     EXPECT_EQ(Services.Boxes.last().Text, TestDonePrefix + QStringLiteral(" % dobrych:  70 %"));
     EXPECT_TRUE(Services.QuestionBoxes().isEmpty());
     ASSERT_EQ(Services.Records.size(), 1);
-    const TSessionRecord &r = Services.Records[0];
+    const TStatItem &r = Services.Records[0];
     EXPECT_EQ(r.IsTest, 1);
     EXPECT_EQ(r.Questions, 10);
     EXPECT_EQ(r.CorrectAnswers, 7);
@@ -348,6 +350,56 @@ TEST_F(SessionTest, MissingBitmapsLeaveCaptionedButtons)
     Open(ModeTest, WriteSimple(1));
     EXPECT_FALSE(Form->btOK->HasBitmap());
     EXPECT_FALSE(Form->btOK->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The program's own statistics path: the students file and the shared file.
+class RealStatisticsServices : public TFakeSessionServices {
+public:
+    void AppendStatistics(const QString &student, const TStatItem &record) override
+    {
+        TSessionServices::AppendStatistics(student, record);
+    }
+};
+
+TEST_F(SessionTest, SessionAppendsOneRecordToTheStudentsAndTheSharedFile)
+{
+    RealStatisticsServices real;
+    SetSessionServices(&real);
+    const QString oldData = DataDir;
+    DataDir = Folders.DataDir();
+    QDir().mkpath(DataDir + QStringLiteral("Data"));
+    ZXOptions.StudentName = QStringLiteral("Anna");
+    ZXOptions.UseDefaultStudent = false;
+    ZXOptions.SharedStatisticsFile = Folders.DataDir() + QStringLiteral("shared.sta");
+    TStudents students;
+    Students = &students;
+
+    Open(ModeTest, WriteSimple(2));
+    Answer(RightAnswer());
+    Form->btNextClick();
+    Answer(QStringLiteral("x"));
+    Form->btNextClick();
+    EXPECT_FALSE(Form->isVisible());
+
+    ZXOptions.SharedStatisticsFile.clear();
+    TStudents reread;
+    ASSERT_TRUE(reread.LoadFromFile());
+    const int i = reread.IndexOfStudent(QStringLiteral("Anna"));
+    ASSERT_GE(i, 0);
+    ASSERT_EQ(reread[i].Stats.Count(), 1);
+    EXPECT_EQ(reread[i].Stats[0].CorrectAnswers, 1);
+    EXPECT_EQ(reread[i].Stats[0].WrongAnswers, 1);
+    EXPECT_EQ(reread[i].Stats[0].IsTest, 1);
+    EXPECT_EQ(QFileInfo(Folders.DataDir() + QStringLiteral("shared.sta")).size(),
+              TStudents::FlatRecord(QStringLiteral("Anna"), reread[i].Stats[0]).size());
+
+    Students = nullptr;
+    DataDir = oldData;
+    SetSessionServices(&Services);
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "tests/sessions/SessionFixture.h"
+
+#include "sessions/WordHints.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+TQuestionItem Item(const QStringList &answers)
+{
+    TQuestionItem item;
+    for (const QString &a : answers) item.Answers.Add().Answer = a;
+    return item;
+}
+
+struct HintCase {
+    QStringList Answers;
+    const char *Typed;
+    const char *Memo;    // the memo after the hint; null: the whole answer is shown
+    const char *Whole;
+};
+
+class WordHintTable : public testing::TestWithParam<HintCase> {};
+
+TEST_P(WordHintTable, GivesTheNextWordOfTheFollowedAnswer)
+{
+    const HintCase &c = GetParam();
+    const TWordHint hint = NextWordHint(Item(c.Answers), QString::fromUtf8(c.Typed));
+    ASSERT_TRUE(hint.Changed);
+    EXPECT_EQ(hint.Exhausted, c.Memo == nullptr);
+    if (c.Memo)
+        EXPECT_EQ(hint.MemoText, QString::fromUtf8(c.Memo));
+    else
+        EXPECT_EQ(hint.WholeAnswer, QString::fromUtf8(c.Whole));
+}
+
+const QStringList Home = {QStringLiteral("She has gone home")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WordHintTable,
+    testing::Values(HintCase{Home, "", "She", nullptr}, HintCase{Home, "she", "She has", nullptr},
+                    HintCase{Home, "She has", "She has gone", nullptr},
+                    HintCase{Home, "She has gone", nullptr, "She has gone home "},
+                    HintCase{{QStringLiteral("Yes")}, "", nullptr, "Yes "},
+                    // The second answer is followed: its second word begins with "ha".
+                    HintCase{{QStringLiteral("He left home"), QStringLiteral("He has left home")}, "He ha", "He has",
+                             nullptr},
+                    // "Hx" is not a beginning of "He": the first answer stays.
+                    HintCase{{QStringLiteral("He left home now")}, "Hx", "He", nullptr}));
+
+TEST(WordHints, NoVisibleWordChangesNothing)
+{
+    EXPECT_FALSE(NextWordHint(Item({QStringLiteral("  ")}), QString()).Changed);
+    EXPECT_FALSE(NextWordHint(Item({}), QStringLiteral("x")).Changed);
+}
+
+TEST(WordHints, WordsAndBeginnings)
+{
+    QStringList words;
+    SplitAnswerWords(QStringLiteral("  a\tb  \x01" "c\x02 "), words);
+    EXPECT_EQ(words, (QStringList{QStringLiteral("a\tb"), QStringLiteral("c")}));
+    EXPECT_TRUE(WordsMatch(QStringLiteral("ha"), QStringLiteral("HAS")));
+    EXPECT_FALSE(WordsMatch(QStringLiteral("hasx"), QStringLiteral("has")));
+    EXPECT_FALSE(WordsMatch(QStringLiteral("Hx"), QStringLiteral("He")));
+}
+
+TEST_F(SessionTest, FixJudgesEveryVariantAndFillsTheGaps)
+{
+    Open(ModeTest, WriteExercise({{QStringLiteral("I ___ to school and ___ home."),
+                                   {QStringLiteral("went, came"), QStringLiteral("walked, ran")}, QStringLiteral("go")},
+                                  {QStringLiteral("Q"), {QStringLiteral("He has [already/just] gone")}},
+                                  {QStringLiteral("R"), {QStringLiteral("A")}}},
+                                 50, 101));
+    EXPECT_EQ(Form->lAdd->text(), QStringLiteral("go"));
+    Answer(QStringLiteral("wrong"));
+    EXPECT_EQ(Form->lCorrect->text(), QStringLiteral("went, came"));
+    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I went to school and  came home."));
+    Form->btNextClick();
+    Answer(QStringLiteral("he has just gone "));
+    EXPECT_EQ(Drill->CorrectCount, 1);
+    EXPECT_EQ(Form->lCorrect->text(), QStringLiteral("he has just gone "));
+    Form->btNextClick();
+    Answer(QString());
+    EXPECT_EQ(Drill->CorrectCount, 1);   // an empty answer is wrong
+}
+
+TEST_F(SessionTest, FixKeepsGapsWhenTheExerciseDoesNotFillThem)
+{
+    Open(ModeTest, WriteExercise({{QStringLiteral("I ___ home."), {QStringLiteral("went")}}}, 50, 100));
+    Answer(QStringLiteral("went"));
+    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I ___ home."));
+}
+
+TEST_F(SessionTest, FixEnterSubmitsThenMovesOn)
+{
+    Open(ModeLearn, WriteSimple(2));
+    Form->answer->setPlainText(RightAnswer());
+    QTest::keyClick(Form->answer, Qt::Key_Return);
+    EXPECT_TRUE(Form->Submitted);
+    EXPECT_EQ(Form->answer->toPlainText(), RightAnswer());   // no line break added
+    QTest::keyClick(Form->answer, Qt::Key_Return);
+    EXPECT_FALSE(Form->Submitted);
+    EXPECT_EQ(Drill->CurrentIndex, 1);
+}
+
+TEST_F(SessionTest, FixCaptionOfTheGivenWordFollowsTheLanguage)
+{
+    QList<TItemSpec> items{{QStringLiteral("Q"), {QStringLiteral("A")}}};
+    const QString file = WriteExercise(items);
+    TDrill drill;
+    drill.LoadFromFile(file, QString());
+    drill.Header.Additional1.Str = QStringLiteral("Użyj słowa:");
+    drill.Header.Additional2.Str = QStringLiteral("Use this word:");
+    ASSERT_TRUE(drill.SaveToFile(file));
+    ZXOptions.Language.Name = EnglishLanguageName;
+    Open(ModeTest, file);
+    EXPECT_EQ(Form->lAddInfo->text(), QStringLiteral("Use this word:"));
+}
+
+} // namespace
