@@ -4,6 +4,7 @@
 #include "core/compare.h"
 #include "core/hmsg.h"
 #include "core/marks.h"
+#include "core/media.h"
 #include "core/random.h"
 #include "core/struct.h"
 #include "core/tools.h"
@@ -303,7 +304,8 @@ void TSessionFrm::FormCreate()
     AbortQueue = false;
 
     QImage background;
-    if (SessionServices().LoadPictureFromZip(background, BackgroundPicture(), InterfacePackFile))
+    if (SessionServices().LoadPictureFromZip(background, BackgroundPicture(), InterfacePackFile) ||
+        DecodePicture(ReadZipMember(InterfacePackFile, BackgroundPicture()), background))
         MainIMG->setPixmap(QPixmap::fromImage(background));
 
     // A missing bitmap leaves the plain captioned button in its place.

@@ -1,7 +1,9 @@
 #include "tests/sessions/SessionFixture.h"
 
+#include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -116,6 +118,56 @@ TEST_F(SessionTest, FixCaptionOfTheGivenWordFollowsTheLanguage)
     ZXOptions.Language.Name = EnglishLanguageName;
     Open(ModeTest, file);
     EXPECT_EQ(Form->lAddInfo->text(), QStringLiteral("Use this word:"));
+}
+
+} // namespace
+
+namespace {
+
+class DemoFixDrills : public SessionTest, public testing::WithParamInterface<const char *> {};
+
+// Each demo exercise of the kind runs to a full mark when every item gets
+// its model answer; the protected one opens without asking for a password.
+TEST_P(DemoFixDrills, RunToTheEndWithModelAnswers)
+{
+    const QString file = QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QString::fromLatin1(GetParam()));
+    Open(ModeTest, file);
+    EXPECT_EQ(Drill->Header.FileType, 7);
+    EXPECT_GE(Drill->Questions.Count(), 10);
+    for (int i = 0; Form->isVisible() && i < 20; ++i) {
+        Answer(ModelAnswer(Drill->Questions[Drill->CurrentIndex]));
+        Form->btNextClick();
+    }
+    EXPECT_FALSE(Form->isVisible());
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, Services.Records[0].Questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoFixDrills, testing::Values("GivenWords.FIX", "Prepositions.FIX"));
+
+TEST(DemoFixDrills, OneIsProtected)
+{
+    TDrill drill;
+    const QString dir = QStringLiteral(ZX_DEMO_DRILL_DIR);
+    EXPECT_TRUE(drill.IsEncrypted(QDir(dir).filePath(QStringLiteral("Prepositions.FIX"))));
+    EXPECT_FALSE(drill.IsEncrypted(QDir(dir).filePath(QStringLiteral("GivenWords.FIX"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionTest, SkinBitmapsAndBackgroundComeFromTheInterfaceArchive)
+{
+    const QString old = InterfacePackFile;
+    InterfacePackFile = QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QStringLiteral("../../res/interface.res"));
+    Open(ModeTest, WriteSimple(1));
+    for (TSkinButton *b : {Form->btInstructions, Form->btOK, Form->btNext, Form->btExit, Form->btClose, Form->btRec,
+                           Form->btLoud2})
+        EXPECT_TRUE(b->HasBitmap()) << b->objectName().toStdString();
+    EXPECT_FALSE(Form->btShowAll->HasBitmap());   // no bitmap: a plain captioned button
+    EXPECT_FALSE(Form->MainIMG->pixmap().isNull());
+    InterfacePackFile = old;
 }
 
 } // namespace
