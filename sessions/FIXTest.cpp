@@ -30,6 +30,13 @@ const TTypedRule FixRule{};
 
 // ---------------------------------------------------------------- the window
 
+TFIXTestFrm *FIXTestFrm = nullptr;
+
+TFIXTestFrm::~TFIXTestFrm()
+{
+    if (FIXTestFrm == this) FIXTestFrm = nullptr;
+}
+
 TFIXTestFrm::TFIXTestFrm(QWidget *parent) : TSessionFrm(TShape::Large, parent)
 {
     setObjectName(QStringLiteral("FIXTestFrm"));

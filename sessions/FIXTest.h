@@ -11,6 +11,7 @@ class TFIXTestFrm : public TSessionFrm {
     Q_OBJECT
 public:
     explicit TFIXTestFrm(QWidget *parent = nullptr);
+    ~TFIXTestFrm() override;
 
     QLabel *lbQuestion, *lbAnswer, *lbCorrect, *lAddInfo, *lAdd;
 
@@ -31,3 +32,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The window of the running session, set by its opener; cleared when it goes.
+extern TFIXTestFrm *FIXTestFrm;

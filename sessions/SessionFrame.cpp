@@ -69,30 +69,6 @@ QByteArray ReadZipMember(const QString &archive, const QString &member)
     return data;
 }
 
-// Marks of the running session: nothing answered yet gives 6, "", "" and 0.
-quint8 SessionMark(int minimum, int percent)
-{
-    return Drill->AnsweredCount == 0 ? 6 : CalcMarkWith(minimum, percent, ZXOptions.CorrectionDemand);
-}
-
-QString SessionMarkText(int minimum, int percent)
-{
-    if (Drill->AnsweredCount == 0) return QString();
-    return MarkTextFrom100(CalcMark100With(minimum, percent, ZXOptions.CorrectionDemand), ZXOptions.PlusMinusMarks);
-}
-
-QString SessionMarkName(int minimum, int percent)
-{
-    const QString text = SessionMarkText(minimum, percent);
-    return text.isEmpty() ? QString() : GetMessageText(QStringLiteral("hmsgMark") + text[0], QString());
-}
-
-int SessionMarkNumber(int minimum, int percent)
-{
-    const QString text = SessionMarkText(minimum, percent);
-    return text.isEmpty() ? 0 : text[0].digitValue();
-}
-
 QString WithSlash(QString path)
 {
     if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
@@ -592,10 +568,10 @@ void TSessionFrm::EndOfSession()
         const int position = TestProgress->value();
         const int minimum = Drill->Header.Minimum;
         text = GetMessageText(QStringLiteral("hmsgTestDone"), QStringLiteral("This is the end of the test. Your result is ")) +
-               QStringLiteral("\r\n") + SessionMarkName(minimum, position) + u' ' +
+               QStringLiteral("\r\n") + GetMarkName(minimum, position) + u' ' +
                GetMessageText(QStringLiteral("hmsgTestCorrectPercentage"), QStringLiteral("% dobrych: ")) +
                PercentText(RoundedPercent(Drill->CorrectCount, ItemCount()));
-        sound = GetMessageText(GetResultSoundKey(SessionMarkNumber(minimum, position)), QString());
+        sound = GetMessageText(GetResultSoundKey(GetMarkNumber(minimum, position)), QString());
     } else {
         text = GetMessageText(QStringLiteral("hmsgLearnDone"),
                               QStringLiteral("Conratulations! You have learned all the items in this exercise"));
@@ -686,6 +662,10 @@ void TSessionFrm::done(int r)
         StopRunningRecording();
         StopAllSound();
         SoundTimer->stop();
+        if (LookUpMode) {
+            LookUpMode = false;
+            QApplication::restoreOverrideCursor();
+        }
     }
     if (FInFormShow) {
         // A modal loop that has not started yet would miss the end.
@@ -725,7 +705,7 @@ void TSessionFrm::SaveResult()
         record.FileName = Drill->FileName;
         record.IsTest = Mode == ModeTest ? 1 : 0;
         record.Date = DateTimeToDays(now);
-        record.Mark = SessionMark(Drill->Header.Minimum, RoundedPercent(Drill->CorrectCount, n));
+        record.Mark = GetMark(Drill->Header.Minimum, RoundedPercent(Drill->CorrectCount, n));
         record.Attempts = 1;
         record.Questions = quint16(n);
         record.CorrectAnswers = quint16(Drill->CorrectCount);
@@ -924,8 +904,8 @@ void TSessionFrm::UpdateIndicator()
         const int position = Drill->AnsweredCount > 0 ? TruncatedPercent(Drill->CorrectCount, Drill->AnsweredCount) : 0;
         TestProgress->setValue(position);
         lTestPercent->setText(QString::number(position) + QStringLiteral(" %"));
-        lMark->setText(SessionMarkName(Drill->Header.Minimum, position));
-        lMark2->setText(SessionMarkText(Drill->Header.Minimum, position));
+        lMark->setText(GetMarkName(Drill->Header.Minimum, position));
+        lMark2->setText(GetMarkText(Drill->Header.Minimum, position));
     }
 }
 
@@ -1004,8 +984,8 @@ void TSessionFrm::btDictionaryClick()
             SaveOptions();   // a failure leaves the tip on next time, nothing worse
         }
     }
+    if (!LookUpMode) QApplication::setOverrideCursor(Qt::PointingHandCursor);
     LookUpMode = true;
-    QApplication::setOverrideCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(MainIMG), answer->viewport(), mShowAll->viewport()})
         w->setCursor(Qt::PointingHandCursor);
 }

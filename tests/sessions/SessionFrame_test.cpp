@@ -403,3 +403,65 @@ TEST_F(SessionTest, SessionAppendsOneRecordToTheStudentsAndTheSharedFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, ShowAllListsEveryVariantAfterOk)
+{
+    Open(ModeLearn, WriteExercise({{QStringLiteral("Q"),
+                                    {QStringLiteral("He has [already/just] gone"), QStringLiteral("He left"),
+                                     QStringLiteral("He went")}}}));
+    EXPECT_FALSE(Form->btShowAll->isEnabled());
+    Answer(QStringLiteral("x"));
+    ASSERT_TRUE(Form->btShowAll->isEnabled());
+    Form->btShowAll->setChecked(true);
+    EXPECT_EQ(Form->mShowAll->toPlainText().split(u'\n').size(), 4);
+    EXPECT_TRUE(Form->pnShowAll->isVisibleTo(Form.get()));
+    Form->btShowAll->setChecked(false);
+    EXPECT_FALSE(Form->pnShowAll->isVisibleTo(Form.get()));
+}
+
+TEST_F(SessionTest, GrammarFallsBackToTheExerciseTopicAndHelpUsesTheKindTopic)
+{
+    Open(ModeLearn, WriteSimple(1));
+    Drill->Header.HelpIndex = 42;
+    Form->btGrammarClick();
+    Drill->Header.HelpIndex = 0;
+    Form->btGrammarClick();
+    EXPECT_EQ(Services.HandbookTopics, (QList<int>{42, 0}));
+    Form->acHelpExecute();
+    EXPECT_EQ(Services.HelpTopics, QList<int>{11030});
+}
+
+TEST_F(SessionTest, DictionaryTipIsShownUntilTicked)
+{
+    ZXOptions.ShowDicHint = true;
+    const QString oldData = DataDir;
+    DataDir = Folders.DataDir();   // the options are saved when the tip is ticked off
+    Open(ModeLearn, WriteSimple(1));
+    const int before = Services.Boxes.size();
+    Form->btDictionaryClick();
+    EXPECT_EQ(Services.Boxes.size(), before + 1);
+    EXPECT_FALSE(ZXOptions.ShowDicHint);
+    QTest::mouseClick(Form->lbComment, Qt::LeftButton, {}, QPoint(1, 1));
+    Form->btDictionaryClick();
+    EXPECT_EQ(Services.Boxes.size(), before + 1);
+    DataDir = oldData;
+}
+
+TEST_F(SessionTest, RecordingEndsByItselfAndRecInsideAWaitEndsIt)
+{
+    Open(ModeLearn, WriteExercise({{QStringLiteral("Q"), {QStringLiteral("A")}, QString(), QString(), QStringLiteral("a.wav")},
+                                  {QStringLiteral("R"), {QStringLiteral("B")}}}));
+    Services.SoundMs = 10000;
+    Services.OnPlay = [&](const QString &) { Form->btRecClick(); };   // Rec while the answer sound plays
+    Answer(QStringLiteral("A"));
+    EXPECT_FALSE(Services.Playing);
+    EXPECT_TRUE(Services.Recording);
+    Form->RecTimerTimer();   // ten seconds later
+    EXPECT_FALSE(Services.Recording);
+    EXPECT_FALSE(Form->btRec->isChecked());
+    EXPECT_TRUE(Form->isVisible());
+}
+
+} // namespace
