@@ -330,7 +330,21 @@ void TSessionFrm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (FShown) return;
     FShown = true;
-    FormShow();
+    // A close from here on is queued: exec() has not started its loop yet.
+    FInFormShow = true;
+    struct TShowEnd {
+        bool &Flag;
+        ~TShowEnd() { Flag = false; }
+    } showEnd{FInFormShow};
+    try {
+        FormShow();
+    } catch (const EZXError &e) {
+        // A missing or damaged exercise: say why and leave without a question or a record.
+        Finished = true;
+        FResultSaved = true;
+        SessionServices().MessageBox(BoxCaption, QString(), e.Message, 2, 0);
+        close();
+    }
 }
 
 bool TSessionFrm::event(QEvent *event)
@@ -367,11 +381,6 @@ bool TSessionFrm::EnglishInterface() { return ZXOptions.Language.Name == English
 
 void TSessionFrm::FormShow()
 {
-    FInFormShow = true;
-    struct TShowEnd {
-        bool &Flag;
-        ~TShowEnd() { Flag = false; }
-    } showEnd{FInFormShow};
     StartTime = QDateTime::currentDateTime();
     SessionHints = 0;
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("LearnTestFormCaptions"));

@@ -465,3 +465,42 @@ TEST_F(SessionTest, RecordingEndsByItselfAndRecInsideAWaitEndsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, AnExerciseThatCannotBeReadIsReportedAndTheWindowCloses)
+{
+    const QString file = Folders.WriteFile(QStringLiteral("data/broken.fix"), QByteArray("ZX51 not an exercise"));
+    Open(ModeTest, Folders.DataDir() + QStringLiteral("missing.fix"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+    ASSERT_FALSE(Services.Boxes.isEmpty());
+    EXPECT_EQ(Services.Boxes.last().Icon, 2);
+    EXPECT_TRUE(Services.QuestionBoxes().isEmpty());
+    EXPECT_TRUE(Services.Records.isEmpty());
+    Open(ModeTest, file);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionTest, AModalSessionThatEndsWhileShowingStillReturns)
+{
+    Form = std::make_unique<TFIXTestFrm>();
+    Form->Mode = ModeTest;
+    Form->ExerciseFile = WriteExercise({});   // no items: the session ends at once
+    bool rescued = false;
+    QTimer::singleShot(3000, Form.get(), [&] {
+        rescued = true;
+        Form->QDialog::done(0);
+    });
+    Form->exec();
+    EXPECT_FALSE(rescued);
+    EXPECT_TRUE(Form->Finished);
+    EXPECT_TRUE(Services.Records.isEmpty());   // an empty exercise records nothing
+}
+
+} // namespace
