@@ -504,3 +504,27 @@ TEST_F(SessionTest, AModalSessionThatEndsWhileShowingStillReturns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, FirstItemSoundComesAfterTheInstructionsLaterOnesFromNextItem)
+{
+    ZXOptions.PlayQuestions = true;
+    Form = std::make_unique<TFIXTestFrm>();
+    Form->Mode = ModeLearn;
+    Form->ExerciseFile = WriteExercise({{QStringLiteral("Q"), {QStringLiteral("A")}, QString(), QStringLiteral("q1.wav")},
+                                        {QStringLiteral("R"), {QStringLiteral("B")}, QString(), QStringLiteral("q2.wav")}});
+    Form->show();
+    EXPECT_TRUE(Services.Played.isEmpty());
+    Form->FormActivate();
+    Form->FormActivate();   // once only
+    ASSERT_EQ(Services.Boxes.size(), 1);
+    EXPECT_EQ(Services.Boxes[0].Text, QStringLiteral("Instructions"));
+    EXPECT_EQ(Services.Played, QStringList{QStringLiteral("q1.wav")});
+    Answer(QStringLiteral("A"));
+    Services.Played.clear();
+    Form->btNextClick();
+    EXPECT_EQ(Services.Played, QStringList{QStringLiteral("q2.wav")});
+}
+
+} // namespace
