@@ -71,7 +71,7 @@ QByteArray ReadZipMember(const QString &archive, const QString &member)
 
 QString WithSlash(QString path)
 {
-    if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
+    IncludeBackslash(path);
     return path;
 }
 
@@ -438,8 +438,10 @@ void TSessionFrm::PrepareDrill(const QString &FileName)
     lInfo->setText(prefix + Drill->Header.Description1.Str);
     if (ZXOptions.ShowFileName) {
         const QFontMetrics fm(lInfo->font());
-        const int width = lInfo->width() - fm.horizontalAdvance(prefix);
-        lInfo->setText(prefix + fm.elidedText(FileName, Qt::ElideMiddle, qMax(width, 0)));
+        QString shortened;
+        MinimizePath(QString(), FileName, [&fm](const QString &text) { return fm.horizontalAdvance(text); },
+                     shortened, lInfo->width() - fm.horizontalAdvance(prefix));
+        lInfo->setText(prefix + shortened);
     }
 }
 

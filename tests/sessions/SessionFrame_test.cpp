@@ -528,3 +528,18 @@ TEST_F(SessionTest, FirstItemSoundComesAfterTheInstructionsLaterOnesFromNextItem
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, InfoLineShowsTheTitleOrTheShortenedPath)
+{
+    Open(ModeTest, WriteSimple(1));
+    EXPECT_EQ(Form->lInfo->text(), QStringLiteral("TEST: Test exercise"));
+    Form.reset();
+    ZXOptions.ShowFileName = true;
+    Open(ModeView, WriteSimple(1));
+    EXPECT_TRUE(Form->lInfo->text().startsWith(QStringLiteral("VIEW: ")));
+    EXPECT_TRUE(Form->lInfo->text().endsWith(QStringLiteral("test.fix")));
+}
+
+} // namespace
