@@ -214,6 +214,14 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
     AddAction(QStringLiteral("acExHelp"), QKeySequence(Qt::CTRL | Qt::Key_F1), nullptr, &TSessionFrm::acHelpExecute);
 }
 
+void TSessionFrm::SetOpenerFields(bool feedbackOn, quint8 kindCode, quint8 mode, const QString &exerciseFile)
+{
+    FeedbackOn = feedbackOn;
+    KindCode = kindCode;
+    Mode = mode;
+    ExerciseFile = exerciseFile;
+}
+
 TSessionFrm::~TSessionFrm()
 {
     StopRunningRecording();

@@ -51,6 +51,10 @@ public:
     QString ExerciseFile;
     QString &DrillFile = ExerciseFile;   // the name some windows use
 
+    // Sets the opener's fields in their order (the window's own, such as a
+    // gap kind, come between the kind and the mode and are set by the opener).
+    void SetOpenerFields(bool feedbackOn, quint8 kindCode, quint8 mode, const QString &exerciseFile);
+
     // --- session state ---
     QStringList PraiseEffects;
     QStringList ErrorEffects;

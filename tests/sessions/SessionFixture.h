@@ -163,10 +163,7 @@ protected:
     TFIXTestFrm &Open(quint8 mode, const QString &file)
     {
         Form = std::make_unique<TFIXTestFrm>();
-        Form->FeedbackOn = true;
-        Form->KindCode = 7;
-        Form->Mode = mode;
-        Form->ExerciseFile = file;
+        Form->SetOpenerFields(true, 7, mode, file);
         Form->show();
         return *Form;
     }
