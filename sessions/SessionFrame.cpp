@@ -530,6 +530,7 @@ void TSessionFrm::NextItem()
         services.PickRandomComment(TCommentSet::Congratulations);
         services.PickRandomComment(TCommentSet::CongratulationsH);
         services.PickRandomComment(TCommentSet::Invectives);
+        if (!Finished && !FClosing && CurrentItem()) ItemReady();
     };
 
     try {
@@ -833,6 +834,11 @@ void TSessionFrm::SoundTimerTimer()
     SoundTimer->stop();
 }
 
+bool TSessionFrm::HasPlaySound(const TQuestionItem &item) const
+{
+    return (item.Answers.Count() > 0 && !item.Answers[0].WaveFile.isEmpty()) || !item.WaveFile.isEmpty();
+}
+
 void TSessionFrm::btPlayClick()
 {
     TQuestionItem *item = CurrentItem();
@@ -850,7 +856,7 @@ void TSessionFrm::btHintClick()
     if (Mode == ModeTest || Submitted || FClosing) return;
     TQuestionItem *item = CurrentItem();
     if (!item) return;
-    const bool sound = (item->Answers.Count() > 0 && !item->Answers[0].WaveFile.isEmpty()) || !item->WaveFile.isEmpty();
+    const bool sound = HasPlaySound(*item);
     if (!sound) SoundHintDone = true;
     for (QWidget *b : {btPlay, btRec, btLoud1, btLoud2}) b->setEnabled(sound);
     if ((ZXOptions.HintLimit != 0 && ItemHints >= ZXOptions.HintLimit) || HintsExhausted) {

@@ -185,6 +185,11 @@ protected:
     virtual QString QuestionSound(const TQuestionItem &item) const;
     // The windows that record have SoundPanel; the others hide it always.
     virtual bool HasRecording() const { return true; }
+    // The item has a sound for the Play button and the first hint (the
+    // choice windows play the right answer's).
+    virtual bool HasPlaySound(const TQuestionItem &item) const;
+    // The item on show is ready to be answered: its sound has ended.
+    virtual void ItemReady() {}
 
     // Runs the event loop while a sound plays and the window stays open.
     void WaitWhileSoundPlays();

@@ -87,6 +87,11 @@ QString TSessionServices::GetUserDataFolder()
     return media ? media->GetUserDataFolder() : DataDir;
 }
 
+void TSessionServices::DeleteRecording()
+{
+    if (TMedia *media = MediaServices()) media->DeleteRecording();
+}
+
 bool TSessionServices::LoadPictureFromZip(QImage &image, const QString &pictureName, const QString &zipFile)
 {
     TMedia *media = MediaServices();

@@ -36,6 +36,8 @@ public:
     virtual void StartRecording(const QString &fileName);
     virtual void StopRecording();
     virtual QString GetUserDataFolder();
+    // Removes the learner's recording file (errors are the caller's to ignore).
+    virtual void DeleteRecording();
 
     // --- pictures ---
     virtual bool LoadPictureFromZip(QImage &image, const QString &pictureName, const QString &zipFile);

@@ -1,0 +1,131 @@
+#include "sessions/DICTest.h"
+
+#include "core/struct.h"
+#include "sessions/QuestionGaps.h"
+#include "sessions/SessionLayout.h"
+#include "sessions/SkinButton.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+TDICTestFrm::TDICTestFrm(QWidget *parent) : TDICTestFrm(TShape::Small, parent)
+{
+    setFixedSize(570, 434);
+    TFramePlaces p;
+    p.Info = QRect(100, 18, 360, 13);
+    p.Comment = QRect(36, 280, 380, 17);
+    p.ButtonY = 300;
+    p.CaptionY = 356;
+    p.OK = QPoint(456, 300);
+    p.Progress = QRect(45, 374, 400, 7);
+    p.Indicator = QRect(36, 388, 420, 14);
+    p.Exit = QPoint(466, 392);
+    p.Close = QPoint(500, 4);
+    p.TestPanel = QPoint(470, 100);
+    p.TestPercent = QPoint(470, 80);
+    p.TestMark = QPoint(456, 246);
+    p.MarkWord = QPoint(420, 266);
+    p.MarkDigit = QPoint(496, 236);
+    p.SoundPanel = QPoint(474, 80);
+    PlaceFrameControls(*this, p);
+    PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
+                   {lbInstructions, lbHelp, lbHint, lbDictionary, lbPlay}, {38, 120, 202, 284, 366});
+    lbQuestion->setGeometry(38, 42, 200, 16);
+    lQuestion->setGeometry(40, 60, 370, 38);
+    lbAnswer->setGeometry(38, 104, 200, 16);
+    answer->setGeometry(38, 122, 374, 30);
+    lbCorrect->setGeometry(38, 160, 200, 16);
+    lCorrect->setGeometry(40, 178, 370, 33);
+    btShowAll->setGeometry(25, 214, 400, 18);
+    pnShowAll->setGeometry(31, 232, 390, 100);
+    mShowAll->setGeometry(2, 2, 386, 96);
+    FormCreate();
+}
+
+TDICTestFrm::TDICTestFrm(TShape shape, QWidget *parent) : TSessionFrm(shape, parent)
+{
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    setFont(base);
+    lbQuestion = MakeLabel(QStringLiteral("lbQuestion"), QStringLiteral("Question"), MainIMG);
+    lbAnswer = MakeLabel(QStringLiteral("lbAnswer"), QStringLiteral("Your answer:"), MainIMG);
+    lbCorrect = MakeLabel(QStringLiteral("lbCorrect"), QStringLiteral("Correct answer"), MainIMG);
+    StyleTypedControls(*this, {lbQuestion, lbAnswer, lbCorrect});
+    answer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btGrammar->hide();
+    lbGrammar->hide();
+
+    AddRecordingKeys(true, true, true);
+    connect(AddAction(QStringLiteral("acTab"), Qt::Key_Tab, nullptr, nullptr), &QAction::triggered, this,
+            &TDICTestFrm::acTabExecute);
+}
+
+bool TDICTestFrm::IsCorrectAnswer(const QString &Text)
+{
+    const TQuestionItem *item = CurrentItem();
+    return item && IsAcceptedAnswer(*item, Text, Rule());
+}
+
+QString TDICTestFrm::GetCorrectAnswer()
+{
+    const TQuestionItem *item = CurrentItem();
+    return item ? ModelAnswer(*item) : QString();
+}
+
+void TDICTestFrm::ShowCorrectAnswer()
+{
+    TSessionFrm::ShowCorrectAnswer();
+    lQuestion->setText(FillQuestionGaps(lQuestion->text(), lCorrect->text()));
+}
+
+QString TDICTestFrm::FillQuestionGaps(const QString &Question, const QString &Answer) const
+{
+    return FillsQuestionGaps(Drill->Header.WordField2) ? FillGaps(Question, Answer) : Question;
+}
+
+void TDICTestFrm::ShowNextHint()
+{
+    const TQuestionItem *item = CurrentItem();
+    if (!item) return;
+    const TLetterHint hint = NextLetterHint(*item, answer->toPlainText());
+    if (hint.Exhausted) {
+        lCorrect->setText(hint.Answer);
+        btPlayClick();
+        HintsExhausted = true;
+        answer->clear();
+    } else {
+        answer->setPlainText(hint.Memo);
+    }
+}
+
+int TDICTestFrm::SetHelpContext() const { return KindCode == 3 || KindCode == 17 ? 11030 : 11020; }
+
+void TDICTestFrm::acTabExecute() { answer->setFocus(); }
+
+void TDICTestFrm::FormShown()
+{
+    btGrammar->hide();
+    lbGrammar->hide();
+    if (Mode != ModeView) return;
+    // Viewing shows the plain caption, without the exercise's title.
+    QString title;
+    GetDrillDescription(LanguageNumber(), title);
+    const QString suffix = QStringLiteral(" - ") + title;
+    if (windowTitle().endsWith(suffix)) setWindowTitle(windowTitle().chopped(suffix.size()));
+}
+
+bool TDICTestFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == answer && IsBlockedClipboardKey(event)) return true;
+    // A right-button press on the answer neither looks a word up nor ends the look-up.
+    if (watched == answer->viewport() && event->type() == QEvent::MouseButtonPress && LookUpMode &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+        return true;
+    return TSessionFrm::eventFilter(watched, event);
+}

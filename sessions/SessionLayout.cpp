@@ -1,0 +1,95 @@
+#include "sessions/SessionLayout.h"
+
+#include "sessions/SessionFrame.h"
+#include "sessions/SkinButton.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+QFont ArialBold(int px)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(px);
+    f.setBold(true);
+    return f;
+}
+
+void PlaceFrameControls(TSessionFrm &f, const TFramePlaces &p)
+{
+    const QString navy = QStringLiteral("color: navy");
+    QFont info = f.font();
+    info.setBold(true);
+    f.lInfo->setGeometry(p.Info);
+    f.lInfo->setFont(info);
+    f.lInfo->setStyleSheet(navy);
+    f.lbComment->setGeometry(p.Comment);
+    f.lbComment->setFont(ArialBold(13));
+    f.lInd->setGeometry(p.Indicator);
+    f.lInd->setFont(ArialBold(13));
+
+    f.btOK->setGeometry(p.OK.x(), p.OK.y(), 80, 30);
+    f.btNext->setGeometry(p.OK.x(), p.OK.y(), 80, 30);
+    f.lbOK->setGeometry(p.OK.x() + 11, p.CaptionY, 64, 13);
+    f.lbNext->setGeometry(p.OK.x() + 11, p.CaptionY, 64, 13);
+
+    f.DrillProgress->setGeometry(p.Progress);
+    f.DrillProgress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: lime; }"));
+    f.btExit->setGeometry(p.Exit.x(), p.Exit.y(), 80, 30);
+    f.btClose->setGeometry(p.Close.x(), p.Close.y(), 30, 20);
+
+    f.TestPanel->setGeometry(p.TestPanel.x(), p.TestPanel.y(), 66, 144);
+    f.TestProgress->setGeometry(27, 12, 11, 120);
+    f.TestProgress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: qlineargradient(x1:0, y1:1, "
+                                                 "x2:0, y2:0, stop:0 green, stop:1 lime); }"));
+    f.lTestPercent->setGeometry(p.TestPercent.x(), p.TestPercent.y(), 66, 16);
+    f.lTestMark->setGeometry(p.TestMark.x(), p.TestMark.y(), 40, 16);
+    f.MarkWordPanel->setGeometry(p.MarkWord.x(), p.MarkWord.y(), 118, 28);
+    f.lMark->setGeometry(2, 2, 114, 24);
+    f.MarkDigitPanel->setGeometry(p.MarkDigit.x(), p.MarkDigit.y(), 40, 30);
+    f.lMark2->setGeometry(2, 2, 36, 26);
+    for (QLabel *l : {f.lMark, f.lMark2}) l->setAlignment(Qt::AlignCenter);
+
+    f.SoundPanel->setGeometry(p.SoundPanel.x(), p.SoundPanel.y(), 60, 195);
+    f.btRec->setGeometry(9, 10, 42, 70);
+    f.RecIndicator->setGeometry(9, 82, 42, 18);
+    f.btLoud1->setGeometry(9, 104, 42, 40);
+    f.btLoud2->setGeometry(9, 146, 42, 40);
+}
+
+void PlaceButtonRow(const TFramePlaces &p, const QList<TSkinButton *> &buttons, const QList<QLabel *> &captions,
+                    const QList<int> &lefts)
+{
+    for (qsizetype i = 0; i < buttons.size() && i < lefts.size(); ++i) {
+        buttons[i]->setGeometry(lefts[i], p.ButtonY, 80, 30);
+        if (i < captions.size()) captions[i]->setGeometry(lefts[i] + 8, p.CaptionY, 64, 13);
+    }
+}
+
+void StyleTypedControls(TSessionFrm &f, const QList<QLabel *> &captions)
+{
+    const QString navy = QStringLiteral("color: navy");
+    for (QLabel *l : captions) {
+        l->setFont(ArialBold(11));
+        l->setStyleSheet(navy);
+    }
+    for (QLabel *l : {f.lQuestion, f.lCorrect}) {
+        l->setFont(ArialBold(16));
+        l->setStyleSheet(navy);
+    }
+    f.answer->setFont(ArialBold(16));
+    f.answer->setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; background: transparent; }"));
+    f.answer->setContextMenuPolicy(Qt::NoContextMenu);   // no copying or pasting
+}
+
+bool IsBlockedClipboardKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!key->matches(QKeySequence::Copy) && !key->matches(QKeySequence::Paste) && !key->matches(QKeySequence::Cut))
+        return false;
+    event->accept();
+    return true;
+}

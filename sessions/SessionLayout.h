@@ -1,0 +1,50 @@
+#pragma once
+// Placing the frame's controls in the practice windows of the choice, word,
+// picture and phrase kinds: the windows differ in where things go, not in
+// what they are.
+
+#include <QFont>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+class QLabel;
+class TSessionFrm;
+class TSkinButton;
+
+QFont ArialBold(int px);
+
+// Where a window puts the frame's common controls.
+struct TFramePlaces {
+    QRect Info{118, 19, 387, 13};
+    QRect Comment{36, 322, 389, 17};
+    QRect Progress{45, 421, 455, 7};
+    QRect Indicator{36, 440, 457, 14};
+    QPoint Exit{556, 436};
+    QPoint Close{564, 4};
+    QPoint TestPanel{558, 142};
+    QPoint TestPercent{558, 121};
+    QPoint TestMark{542, 295};
+    QPoint MarkWord{506, 316};
+    QPoint MarkDigit{583, 286};
+    QPoint SoundPanel{562, 117};
+    QPoint OK{544, 346};      // OK and Next share the place
+    int ButtonY = 346;
+    int CaptionY = 402;
+};
+
+// Geometry, fonts and colours of the frame's common controls.
+void PlaceFrameControls(TSessionFrm &form, const TFramePlaces &places);
+
+// A row of 80 x 30 buttons at the given lefts, with their caption labels
+// centred under them.
+void PlaceButtonRow(const TFramePlaces &places, const QList<TSkinButton *> &buttons,
+                    const QList<QLabel *> &captions, const QList<int> &lefts);
+
+class QEvent;
+// A copy, cut or paste key on the answer field (taken and dropped by the
+// typed windows, so that answers are typed, not pasted).
+bool IsBlockedClipboardKey(QEvent *event);
+
+// The look of the labels and the answer field of the typed windows.
+void StyleTypedControls(TSessionFrm &form, const QList<QLabel *> &captions);
