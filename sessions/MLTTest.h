@@ -41,7 +41,7 @@ public:
         QRect Question{40, 56, 569, 60};
         QPoint FirstAnswer{104, 129};
         QPoint FirstBadge{60, 127};
-        int AnswerWidth = 80;
+        int AnswerWidth = 420;   // wide enough for a phrase, clear of the right-hand panels
         QList<int> ButtonLefts{38, 117, 196, 275, 354, 433};
         QPoint Next{542, 346};
         QPoint Close{566, 5};
