@@ -235,9 +235,17 @@ void TMLTTestFrm::FormShown() { ShowNextInPlaceOfOK(); }
 void TMLTTestFrm::ItemReady()
 {
     SetAnswerButtonsEnabled(true);
-    const TQuestionItem *item = CurrentItem();
-    // An item without answers cannot be chosen from; Next lets the learner on.
-    if (item && item->Answers.IsEmpty()) btNext->setEnabled(true);
+    // An item without answers offers no choice: it counts as answered, not
+    // right, and Next leads on, so no mode keeps bringing it back.
+    TQuestionItem *item = CurrentItem();
+    if (item && item->Answers.IsEmpty() && !item->Done) {
+        item->Done = 1;
+        item->Correct = 1;
+        ++Drill->AnsweredCount;
+        Submitted = true;
+        btNext->setEnabled(true);
+        UpdateIndicator();
+    }
 }
 
 void TMLTTestFrm::MLTAns1Click(int n)

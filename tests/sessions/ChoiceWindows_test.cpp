@@ -98,6 +98,24 @@ TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)
     EXPECT_EQ(Services.Records.size(), 1);
 }
 
+TEST_F(ChoiceWindowTest, AnItemWithoutAnswersIsPassedOver)
+{
+    ZXOptions.Intensity = 1;
+    ZXOptions.AutoRepeat = true;
+    QList<TKindItem> items{{QStringLiteral("empty"), {}}, {QStringLiteral("Q"), {QStringLiteral("a"), QStringLiteral("b")}, 0}};
+    TMLTTestFrm &form = OpenWindow<TMLTTestFrm>(0, ModeLearn, WriteKind(0, items));
+    EXPECT_EQ(form.Board().ShownCount(), 0);
+    ASSERT_TRUE(form.btNext->isEnabled());
+    form.btNextClick();
+    EXPECT_EQ(Item().Question, "Q");
+    form.MLTAns1Click(form.CorrectButtonIndex());
+    EXPECT_EQ(Drill->CorrectCount, 1);
+    form.btNextClick();
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
+}
+
 struct EliminationCase {
     int limit;
     // After each hint: struck-out answers, counted hints; -1 struck: over the limit.
