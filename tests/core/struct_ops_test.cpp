@@ -1,4 +1,7 @@
+#include "core/cfg.h"
+#include "core/media.h"
 #include "core/random.h"
+#include "core/resources.h"
 #include "core/struct.h"
 #include "tests/common/TestFolders.h"
 
@@ -434,6 +437,47 @@ TEST(SaveAsType, TakesTheKindsExtensionWithoutAName)
     TDrill broken;
     broken.Questions.Add().CCount = 2;
     EXPECT_THROW(broken.SaveAsType(10, folders.Root() + "/b.STM"), EListError);
+}
+
+} // namespace
+
+namespace {
+
+// A short silent wave file.
+QByteArray SilentWave() { return PcmWavFile(QByteArray(2205 * 2, '\0'), 22050, 1); }
+
+TEST(PlayWave, PlaysAFoundSoundAndOnlyStopsForAnUnknownOne)
+{
+    const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
+    if (!hadDriver)
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    TestFolders folders;
+    const QString wave = folders.WriteFile("snd/instr.wav", SilentWave());
+    ZXOptions.Sound.SoundOn = true;
+    {
+        TMedia media;
+        TResources resources;
+        SetMediaServices(&media);
+        Resources = &resources;
+        Drill = new TDrill;
+        Drill->Header.Instruction2.Wave = wave;
+        PlayInstructionSound(1);   // no sound named: nothing is played
+        EXPECT_TRUE(media.LastSoundFile.isEmpty());
+        if (media.AudioReady()) {
+            PlayInstructionSound(2);
+            EXPECT_EQ(media.LastSoundFile, wave);
+            Drill->PlayWave(QStringLiteral("nowhere.wav"));
+            EXPECT_EQ(media.LastSoundFile, wave);
+            EXPECT_FALSE(media.SndPlaying());
+        }
+        PlayInstructionSound(3);
+        delete Drill;
+        Drill = nullptr;
+        Resources = nullptr;
+        SetMediaServices(nullptr);
+    }
+    if (!hadDriver)
+        qunsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
