@@ -616,6 +616,28 @@ void ApplyEndingRule(const TDictSearchSetup &setup, TDictionaryResult &result, Q
     if (!hits.isEmpty()) result.Clicked = guess;
 }
 
+// A whole-text search for a headword of several words ("ice cream", a link
+// to "big <top> show") searches that headword itself: word by word it would
+// find only entries of its first word.
+bool FindWholeHeadword(const TDictSearchSetup &setup, const QString &text, TDictionaryResult &result,
+                       QStringList &hits)
+{
+    if (!text.contains(' ')) return false;
+    QStringList found;
+    SearchDictLines(setup.DictDir + "zx50.slo", text, found);
+    const bool headword = std::any_of(found.begin(), found.end(),
+                                      [&text](const QString &hit) { return IsHeadHit(TDictItem(hit), text); });
+    if (!headword) return false;
+    result.Clicked = text;
+    result.OneAfter.clear();
+    result.TwoAfter.clear();
+    result.OneBefore.clear();
+    result.TwoBefore.clear();
+    result.PhraseOne = result.PhraseTwo = text;
+    hits = found;
+    return true;
+}
+
 }  // namespace
 
 QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int leftOffset,
@@ -647,8 +669,10 @@ QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int
         page = BuildNoDictionaryPage(setup.PageHead, setup.NoDictionaryText);
     } else {
         QStringList hits;
-        SearchDictLines(setup.DictDir + "zx50.slo", result.Clicked.trimmed(), hits);
-        if (hits.isEmpty()) ApplyEndingRule(setup, result, hits);
+        if (!(wholeText && FindWholeHeadword(setup, trimmed.mid(1).trimmed(), result, hits))) {
+            SearchDictLines(setup.DictDir + "zx50.slo", result.Clicked.trimmed(), hits);
+            if (hits.isEmpty()) ApplyEndingRule(setup, result, hits);
+        }
         FilterHits(hits, result, wholeText);
         OrderHits(hits, result, setup.PhrasesFirst, result.FoundWord);
         page = BuildResultPage(setup.PageHead, hits, result, DictTagNamesFrom(setup.AddIniFile));

@@ -155,6 +155,11 @@ TEST(DictionaryPage, EscapesDictionaryTextsAndQuotesLinks)
     EXPECT_TRUE(body.contains("<h4><B>clown act</B></h4>"));
     EXPECT_TRUE(body.contains("  Found phrase at item: <A HREF=\"**DI**big%20%3Ctop%3E%20show\"><h1><B>"
                               "big &lt;top&gt; show</B></h1></A>"));
+    // Following that link searches the whole headword and shows its entry.
+    const QStringList linked = dict.Body("*big <top> show", 1, 1, r);
+    ASSERT_FALSE(linked.isEmpty());
+    EXPECT_EQ(linked.first(), "<h1>big &lt;top&gt; show</h1>");
+    EXPECT_EQ(r.FoundWord, "big <top> show");
 }
 
 struct EndingCase {

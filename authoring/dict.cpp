@@ -1,0 +1,270 @@
+#include "authoring/dict.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/FormTexts.h"
+#include "core/ZXMsgBox.h"
+#include "core/cfg.h"
+#include "core/tools.h"
+#include "main/Main.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
+
+TDictFrm *DictFrm = nullptr;
+
+namespace {
+
+const QString LinkMarker = QStringLiteral("**DI**");
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TDictFrm::TDictFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("DictFrm");
+    setWindowTitle("Dictionary search results");
+    setFixedSize(492, 341);
+
+    eSearch = new QLineEdit(this);
+    eSearch->setObjectName("eSearch");
+    lSearch = new QLabel(this);
+    lSearch->setObjectName("lSearch");
+    htmlBegin = new QPlainTextEdit(this);
+    htmlBegin->setObjectName("htmlBegin");
+    htmlBegin->setPlainText(DictPageHead().join('\n'));
+    htmlBegin->hide();
+    btBack = MakeButton(this, "btBack", "Wstecz");
+    btBack->hide();
+    Button1 = MakeButton(this, "Button1", "Wstecz");
+    Button1->hide();
+    lbIDX = new QListWidget(this);
+    lbIDX->setObjectName("lbIDX");
+    lbIDX->setFixedWidth(149);
+    lbIDX->setUniformItemSizes(true);
+    lbIDX->setStyleSheet("QListWidget { background: white; color: navy; }"
+                         "QListWidget::item { height: 13px; padding-left: 2px; }"
+                         "QListWidget::item:selected { background: navy; color: white; }");
+    lbIDX->installEventFilter(this);
+    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1->setObjectName("WebBrowser1");
+    WebBrowser1->setOpenLinks(false);
+    btHelp = MakeButton(this, "btHelp", "Pomoc");
+    btEdit = MakeButton(this, "btEdit", "Edytor wpisu");
+    btAdd = MakeButton(this, "btAdd", QStringLiteral("Dodaj hasło"));
+    btDelete = MakeButton(this, "btDelete", QStringLiteral("Usuń hasło"));
+    btOK = MakeButton(this, "btOK", "OK");
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(eSearch, 1);
+    top->addWidget(lSearch);
+    top->addWidget(btBack);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(lbIDX);
+    middle->addWidget(WebBrowser1, 1);
+    auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {btHelp, btEdit, btAdd, btDelete}) bottom->addWidget(b);
+    bottom->addStretch(1);
+    bottom->addWidget(Button1);
+    bottom->addWidget(btOK);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addLayout(top);
+    all->addLayout(middle, 1);
+    all->addLayout(bottom);
+
+    connect(eSearch, &QLineEdit::returnPressed, this, &TDictFrm::eSearchKeyPress);
+    connect(lbIDX, &QListWidget::itemClicked, this, &TDictFrm::lbIDXDblClick);
+    connect(lbIDX, &QListWidget::itemDoubleClicked, this, &TDictFrm::lbIDXDblClick);
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, &TDictFrm::WebBrowser1BeforeNavigate2);
+    connect(btBack, &QPushButton::clicked, this, &TDictFrm::btBackClick);
+    connect(Button1, &QPushButton::clicked, this, &TDictFrm::btBackClick);
+    connect(btHelp, &QPushButton::clicked, this, &TDictFrm::btHelpClick);
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Creation: the state cleared and the index loaded. A missing index does
+    // not stop the program; the search then says that no dictionary is installed.
+    PasswordGiven = false;
+    FirstSearchText.clear();
+    if (!LoadIndex()) qWarning("%s", qPrintable(IndexError));
+    SetDictionaryView(this);
+}
+
+TDictFrm::~TDictFrm()
+{
+    if (DictionaryView() == this) SetDictionaryView(nullptr);
+}
+
+bool TDictFrm::LoadIndex()
+{
+    lbIDX->clear();
+    IndexError.clear();
+    const QString file = DataDir + DictIndexFileName;
+    QStringList rows;
+    if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
+        IndexError = QStringLiteral("Cannot open file \"%1\".").arg(file);
+        return false;
+    }
+    for (const QString &row : rows) {
+        auto *item = new QListWidgetItem(IndexRowWord(row));
+        item->setData(Qt::UserRole, row);
+        lbIDX->addItem(item);
+    }
+    return true;
+}
+
+QString TDictFrm::IndexRowWord(const QString &row)
+{
+    const int eq = row.indexOf('=');
+    return eq < 0 ? row : row.left(eq);
+}
+
+int TDictFrm::FindIndexRow(const QString &First, const QString &Second) const
+{
+    int second = -1;
+    for (int i = 0; i < lbIDX->count(); ++i) {
+        const QString word = lbIDX->item(i)->text();
+        if (word == First) return i;
+        if (word == Second) second = i;
+    }
+    return second;
+}
+
+QStringList TDictFrm::PageHead() const { return htmlBegin->toPlainText().split('\n'); }
+
+void TDictFrm::ShowPage(const QString &fileName)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, bytes)) return;
+    // Qt's HTML reader takes an unclosed LINK outside the head for a container
+    // and swallows the body into it: hand it the self-closing form.
+    static const QRegularExpression link(QStringLiteral("<link([^>]*[^/>])>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString html = FromCp1250(bytes).replace(link, QStringLiteral("<link\\1/>"));
+    WebBrowser1->setSearchPaths({QFileInfo(fileName).absolutePath()});
+    WebBrowser1->setHtml(html);
+}
+
+void TDictFrm::SelectFoundWord(const QString &word)
+{
+    lbIDX->setCurrentRow(FindIndexRow(word, word));
+}
+
+void TDictFrm::SetFirstSearch(const QString &text, const QFont &font, int x, int y)
+{
+    FirstSearchText = text;
+    FirstSearchFont = font;
+    FirstSearchX = x;
+    FirstSearchY = y;
+}
+
+void TDictFrm::SearchWord(const QString &text, TDictionaryResult &result)
+{
+    DictionarySearch(text, 1, 1, 100, lSearch->font(), 0, result);
+}
+
+void TDictFrm::LookUp(const QString &text)
+{
+    TDictionaryResult result;
+    try {
+        SearchWord(text, result);
+    } catch (const EZXError &e) {
+        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+    }
+}
+
+void TDictFrm::eSearchKeyPress()
+{
+    const QString typed = eSearch->text();
+    QString key = LowerCaseCp1250(typed);
+    if (key.contains('=')) key.truncate(key.indexOf('='));
+    TDictionaryResult result;
+    try {
+        SearchWord("*" + typed, result);
+    } catch (const EZXError &) {
+        // The selection below is still updated.
+    }
+    lbIDX->setCurrentRow(FindIndexRow(key, result.FoundWord));
+    lbIDX->viewport()->update();
+}
+
+void TDictFrm::lbIDXDblClick()
+{
+    QListWidgetItem *item = lbIDX->currentItem();
+    if (!item || !item->isSelected() || item->text().isEmpty()) return;
+    LookUp("*" + item->text());
+}
+
+void TDictFrm::WebBrowser1BeforeNavigate2(const QUrl &url)
+{
+    const QString target = url.toString(QUrl::FullyEncoded);
+    const int at = target.indexOf(LinkMarker);
+    if (at >= 0) {
+        const QString word = QUrl::fromPercentEncoding(target.mid(at + LinkMarker.size()).toUtf8());
+        LookUp("*" + ReduceToCp1250(word));
+        return;
+    }
+    // Other links leave the program only for the web and mail.
+    const QString scheme = url.scheme().toLower();
+    if (scheme == "http" || scheme == "https" || scheme == "mailto") QDesktopServices::openUrl(url);
+}
+
+void TDictFrm::btBackClick()
+{
+    TDictionaryResult result;
+    try {
+        DictionarySearch(FirstSearchText, FirstSearchX, FirstSearchY, 1000, FirstSearchFont, 0, result);
+    } catch (const EZXError &e) {
+        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+    }
+}
+
+void TDictFrm::btHelpClick()
+{
+    if (MainFrm) MainFrm->HTMLHelp.ShowTopic(HelpTopic);
+}
+
+void TDictFrm::showEvent(QShowEvent *event)
+{
+    LoadFormTexts(this, ZXOptions.Language.FileName, "DictCaptions");
+    eSearch->clear();
+    for (QPushButton *b : {btAdd, btEdit, btDelete}) b->setEnabled(ZXOptions.DictionaryEditEnabled);
+    QDialog::showEvent(event);
+}
+
+void TDictFrm::done(int result)
+{
+    // The next search that reaches the window becomes its first search.
+    FirstSearchText.clear();
+    QDialog::done(result);
+}
+
+bool TDictFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbIDX && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // A typed character moves the selection first; the look-up follows it.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            QMetaObject::invokeMethod(this, &TDictFrm::lbIDXDblClick, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,449 @@
+#include "main/Main.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/FormTexts.h"
+#include "core/Splash.h"
+#include "core/ZXMsgBox.h"
+#include "core/cfg.h"
+#include "core/comments.h"
+#include "core/hmsg.h"
+#include "core/media.h"
+#include "core/oldf.h"
+#include "core/random.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+
+TMainFrm *MainFrm = nullptr;
+QWidget *ActiveExerciseForm = nullptr;
+QString TreeOrderFile;
+QString SystemTrees;
+QString FileMissingFormat = QStringLiteral("File %s is missing");
+
+namespace {
+
+class TNoHelp : public IHelpViewer {
+public:
+    void ShowHelp(const QString &, int) override {}
+};
+TNoHelp NoHelp;
+IHelpViewer *HelpViewer = &NoHelp;
+
+QHash<QString, TSessionWindowFactory> &SessionWindows()
+{
+    static QHash<QString, TSessionWindowFactory> windows;
+    return windows;
+}
+TExerciseEditor ExerciseEditor;
+TFolderChooser FolderChooser;
+TDirectionChooser DirectionChooser;
+
+void SetStatus(const char *key, const char *deflt)
+{
+    if (SplashFrm) SplashFrm->SetStatus(GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt)));
+}
+
+// Runs one start-up or shut-down step whose failure must not stop the next one.
+template <class F>
+void Guarded(F &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}
+
+QString ChooseFolder(const QString &start, const QString &title)
+{
+    if (FolderChooser) return FolderChooser(start, title);
+    return QFileDialog::getExistingDirectory(nullptr, title, start);
+}
+
+void ReportKindNotAvailable(const QString &path, int kind)
+{
+    const QString text = GetMessageText("hmsgKindNotAvailable",
+                                        "Exercises of this kind (%s) cannot be opened in this version.")
+                             .replace("%s", kind >= 0 && kind < FileTypeCount && !FileTypeNames[kind].isEmpty()
+                                                ? FileTypeNames[kind]
+                                                : QFileInfo(path).suffix().toUpper());
+    ZXMessageBox("Zentarix 5", QString(), text, 2, 0);
+}
+
+// Cuts a text after its first full stop (the stop stays).
+QString FirstSentence(const QString &text)
+{
+    const int stop = text.indexOf('.');
+    return stop < 0 ? text : text.left(stop + 1);
+}
+
+}  // namespace
+
+void SetHelpViewer(IHelpViewer *viewer) { HelpViewer = viewer ? viewer : &NoHelp; }
+
+void THtmlHelp::ShowTopic(int context) const { HelpViewer->ShowHelp(FileName, context); }
+
+void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
+{
+    SessionWindows().insert(className, std::move(factory));
+}
+void RegisterExerciseEditor(TExerciseEditor editor) { ExerciseEditor = std::move(editor); }
+void SetFolderChooser(TFolderChooser chooser) { FolderChooser = std::move(chooser); }
+void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
+
+QString SessionWindowClass(int kind)
+{
+    switch (kind) {
+    case 0: return "TMLTTestFrm";
+    case 1: return "TMPDTestFrm";
+    case 2: case 3: case 17: return "TDICTestFrm";
+    case 4: return "TWPDTestFrm";
+    case 5: case 6: case 8: case 9: case 18: case 19: return "TPHRTestFrm";
+    case 7: return "TFIXTestFrm";
+    case 10: case 14: return "TSTMTestFrm";
+    case 11: return "TWRDTestFrm";
+    case 12: case 13: return "TLTETestFrm";
+    case 15: return "TLTDTestFrm";
+    case 16: return "TPMDTestFrm";
+    case 20: return "TSTDTestFrm";
+    default: return QString();
+    }
+}
+
+TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName("MainFrm");
+    setWindowTitle("Zentarix 5");
+    setMinimumSize(200, 200);
+    const int widths[3] = {180, 150, 0};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusBarPanel%1").arg(i));
+        StatusPanels[i]->setTextFormat(Qt::PlainText);
+        if (widths[i]) StatusPanels[i]->setFixedWidth(widths[i]);
+        if (i < 2) StatusPanels[i]->setAlignment(Qt::AlignCenter);
+        if (i > 0) {
+            QFont bold = StatusPanels[i]->font();
+            bold.setBold(true);
+            StatusPanels[i]->setFont(bold);
+        }
+        statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    statusBar()->setObjectName("StatusBar");
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
+    Timer->start();
+
+    Media = new TMedia(this);
+    Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
+    SetMediaServices(Media);
+    FormCreate();
+}
+
+TMainFrm::~TMainFrm()
+{
+    if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
+    if (MediaServices() == Media) SetMediaServices(nullptr);
+}
+
+void TMainFrm::FormCreate()
+{
+    Guarded([] { ReadUserDrillPath(); });
+    SoundUnavailable = false;
+    ForceFolders(DataDir);
+    TempDir = DataDir + "Temp";
+    AddIniFile = DataDir + "Data/zx50.add";
+    TreeOrderFile = DataDir + "Data/zx50.tro";
+
+    DrillFolders.clear();
+    SoundFolders.clear();
+    PictureFolders.clear();
+    AddDrillFolders(DrillDir);
+    AddSoundFolders(SoundDir);
+    AddPictureFolders(PictureDir);
+    SetLookupFolders(&Folders);
+
+    ActiveExerciseForm = nullptr;
+    SetStatus("hmsgStart3", "Loading menu...");
+    SetStatus("hmsgStart4", "Loading captions...");
+
+    SetStatus("hmsgStart5", "Loading congratulations...");
+    const auto load = [](TComments *set, quint8 kind, quint8 language, quint8 number, const char *ext) {
+        if (!set) return;
+        Guarded([&] {
+            set->Clear();
+            set->LoadFromFile(kind, language, QStringLiteral("ZComm_%1.%2").arg(number).arg(ext));
+        });
+    };
+    load(CongratulationsComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
+         ZXOptions.CongratulationLanguage, "gra");
+    load(CongratulationsHComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
+         ZXOptions.HintCongratulationLanguage, "grh");
+    SetStatus("hmsgStart6", "Loading invectives...");
+    load(InvectivesComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.InvectiveLanguage,
+         "inv");
+    load(HintOverComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.HintInvectiveLanguage,
+         "inh");
+
+    SetStatus("hmsgStart8", "Loading exercise categories...");
+    LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
+    LoadExamLevels();
+    LoadSystemTrees();
+    MaximizeAtStart = !LoadWindowSettings();
+}
+
+void TMainFrm::ReadUserDrillPath()
+{
+    const auto reg = OpenUserRegistry();
+    UserDrillDir = reg->value("UserDrillPath").toString();
+}
+
+void TMainFrm::AddFolders(QStringList &list, const QString &folder)
+{
+    const auto holds = [&list](const QString &path) {
+        for (const QString &p : list)
+            if (SameTextCp1250(p, path)) return true;
+        return false;
+    };
+    if (!holds(folder)) list << folder;
+    if (folder.isEmpty()) return;
+    const QString real = FindFolderNoCase(folder);
+    if (real.isEmpty()) return;
+    for (const QString &name : ListFolderSorted(real, false, true)) {
+        const QString sub = folder + '/' + name;
+        if (holds(sub)) continue;
+        AddFolders(list, sub);
+    }
+}
+
+void TMainFrm::LoadExamLevels()
+{
+    ExamLevels.clear();
+    const TIniFile ini(AddIniFile);
+    const int n = ini.ReadSection("Exam levels").size();
+    for (int i = 0; i < n; ++i) {
+        const QString value = ini.ReadString("Exam levels", QString::number(i), QString());
+        const int eq = value.indexOf('=');
+        ExamLevels << (eq < 0 ? value : value.mid(eq + 1).left(100));
+    }
+}
+
+void TMainFrm::LoadSystemTrees() { SystemTrees = TIniFile(AddIniFile).ReadString("System", "SysTrees", QString()); }
+
+bool TMainFrm::LoadWindowSettings()
+{
+    const auto reg = OpenUserRegistry();
+    const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
+    QRect bounds = geometry();
+    if (value("Left") >= -999) bounds.moveLeft(value("Left"));
+    if (value("Top") >= -999) bounds.moveTop(value("Top"));
+    if (value("Width") >= -999) bounds.setWidth(value("Width"));
+    if (value("Height") >= -999) bounds.setHeight(value("Height"));
+    setGeometry(bounds);
+    const bool hasTop = reg->contains("Top");
+    Guarded([&] {
+        UserDrillDir = reg->value("UserDrillPath").toString();
+        AddSoundFolders(Media->GetMyFilesFolder());
+        AddPictureFolders(Media->GetMyFilesFolder());
+    });
+    ZXOptions.SharedStatisticsFile = reg->value("ResultsFile").toString();
+    return hasTop;
+}
+
+void TMainFrm::SaveWindowSettings()
+{
+    const auto reg = OpenUserRegistry();
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    reg->setValue("Left", bounds.left());
+    reg->setValue("Top", bounds.top());
+    reg->setValue("Width", bounds.width());
+    reg->setValue("Height", bounds.height());
+    reg->sync();
+}
+
+void TMainFrm::RefreshStatisticsSummary()
+{
+    if (!StatisticsSummary) return;
+    TStudents students;
+    students.LoadFromFile();
+    StatisticsSummary->Clear();
+    students.BuildSummary(*StatisticsSummary);
+}
+
+void TMainFrm::ClearTempFolder()
+{
+    if (TempDir.isEmpty()) return;
+    QDir dir(TempDir);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(name);
+}
+
+void TMainFrm::TimerTimer()
+{
+    StatusPanels[0]->setText(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss"));
+}
+
+void TMainFrm::StopRecording()
+{
+    if (Media) Media->StopRecording();
+}
+
+void TMainFrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+        // The first activation follows the first showing once the window is up.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+void TMainFrm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
+}
+
+void TMainFrm::FormShow()
+{
+    Media->UpdateSoundAvailability();
+    SoundUnavailable = Media->SoundUnavailable;
+    Guarded([] { RefreshStatisticsSummary(); });
+    HTMLHelp.FileName = ProgramDir + "zxr50.chm";
+    GramHelp.FileName = HandbookFile;
+    LoadFormTexts(this, ZXOptions.Language.FileName, "MainFormCaptions");
+    FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
+    Guarded([] { ClearTempFolder(); });
+}
+
+void TMainFrm::FormActivate()
+{
+    if (FActivated) return;
+    FActivated = true;
+    if (MaximizeAtStart) showMaximized();
+    if (Students) Guarded([] { Students->LoadFromFile(); });
+    if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
+    ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
+    StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
+    if (CommandLine.size() == 1) Guarded([this] { OpenExercise(CommandLine.first(), 2); });
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event)
+{
+    Guarded([this] { SaveWindowSettings(); });
+    SaveOptions();
+    Guarded([] { ClearTempFolder(); });
+    QMainWindow::closeEvent(event);
+}
+
+int TMainFrm::ChooseSTDDirection()
+{
+    const TFileHeader &h = Drill->Header;
+    if (h.WordField4 == 1) return Random(51) % 2;
+    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const QString title = english ? h.Description2.Str : h.Description1.Str;
+    const QString first = FirstSentence(english ? h.Instruction2.Str : h.Instruction1.Str);
+    const QString second = FirstSentence(english ? h.Additional2.Str : h.Additional1.Str);
+    const QString caption = GetMessageText("hmsgSTDDirection", "Wybierz kierunek");
+    const QString cancel = GetMessageText("hmsgCancel", "Anuluj");
+    if (!DirectionChooser) return 0;
+    return DirectionChooser(caption, title, first, second, cancel);
+}
+
+void TMainFrm::OpenExercise(const QString &FileName, int Mode)
+{
+    // A LEARN opening stops the learner's recording at the end, however it ends.
+    struct TStopRecordingAtEnd {
+        TMainFrm *Frm;
+        int Mode;
+        ~TStopRecordingAtEnd()
+        {
+            if (Mode == 2) Guarded([this] { Frm->StopRecording(); });
+        }
+    } stopRecording{this, Mode};
+
+    QString path = FindDrillFile(FileName);
+    if (!QFileInfo(path).isFile()) {
+        ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundFileMissing", QString()),
+                     QString(FileMissingFormat).replace("%s", path), 2, 0);
+        return;
+    }
+    quint8 generation = 0;
+    if (NeedsConversion(path, generation)) {
+        const QString folder = ChooseFolder(Media->GetUserDataFolder(),
+                                            GetMessageText("hmsgConvertFileToDir",
+                                                           "Zapisz skonwertowany plik w folderze"));
+        if (folder.isEmpty()) return;
+        QString converted;
+        Converter->ConvertTo(path, folder, converted, generation);
+        path = converted;
+    }
+    int kind = 0;
+    try {
+        TFileHeader header;
+        Drill->ReadHeader(path, header);
+        kind = header.FileType;
+    } catch (const EZXError &) {
+        kind = FileTypeFromExt(QFileInfo(path).suffix());
+    }
+
+    if (Mode == 0) {
+        if (!ExerciseEditor) return ReportKindNotAvailable(path, kind);
+        ExerciseEditor(path);
+        return;
+    }
+
+    TSessionFields fields;
+    fields.Mode = Mode;
+    if (kind > 20) {
+        const auto mixed = SessionWindows().value("TTestFrm");
+        if (!mixed) return ReportKindNotAvailable(path, kind);
+        fields.SessionTimeLimit = 0;
+        fields.KindCode = FileTypeFromExt(QFileInfo(FileName).suffix());
+        fields.DrillFile = FileName;
+        // The mixed-kind unit keeps its one window and only sets its fields again.
+        if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
+        return;
+    }
+    const auto factory = SessionWindows().value(SessionWindowClass(kind));
+    if (!factory) return ReportKindNotAvailable(path, kind);
+    fields.KindCode = kind;
+    switch (kind) {
+    case 10: fields.GapKind = 2; break;
+    case 14: fields.GapKind = 1; break;
+    case 12: fields.GapKind = 1; break;
+    case 13: fields.GapKind = 2; break;
+    case 15: case 16: fields.GapKind = 1; break;
+    default: break;
+    }
+    if (kind == 20) {
+        Drill->LoadFromFile(path, QString());
+        fields.Direction = ChooseSTDDirection();
+        if (fields.Direction < 0) return;
+    }
+    fields.DrillFile = path;
+    ExpandDrillPath(fields.DrillFile);
+    QDialog *window = factory(fields);
+    if (!window) return;
+    ActiveExerciseForm = window;
+    window->exec();
+    delete window;
+    ActiveExerciseForm = nullptr;
+    if (Students) Guarded([] { Students->LoadFromFile(); });
+    Guarded([] { RefreshStatisticsSummary(); });
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The main window's services that the rest of the program stands on: the
+// exercise, sound and picture folder lists, the two players, the help
+// components, the temporary and user folders, and the opening of an exercise
+// in a session window. The navigator, the toolbar and the dialogs are built
+// on top of it.
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+#include "core/kinds.h"
+
+class QLabel;
+class QTimer;
+class TMedia;
+struct TFileHeader;
+
+// Shows a help file at a topic; the program has no help viewer yet, so the
+// default one does nothing. Tests install their own.
+class IHelpViewer {
+public:
+    virtual ~IHelpViewer() = default;
+    virtual void ShowHelp(const QString &helpFile, int context) = 0;
+};
+void SetHelpViewer(IHelpViewer *viewer);   // nullptr: the do-nothing viewer
+
+// One help file: a topic by context number, 0 the table of contents.
+class THtmlHelp {
+public:
+    QString FileName;
+    void ShowTopic(int context) const;
+};
+
+// The fields every session window gets from its opener, in the order they are set.
+struct TSessionFields {
+    int FeedbackOn = 1;
+    int KindCode = 0;
+    int GapKind = -1;      // -1: the window has none
+    int Direction = -1;    // -1: the window has none
+    int SessionTimeLimit = -1;
+    int Mode = 0;
+    QString DrillFile;
+};
+// Creates a session window (no owner) and sets its fields; the session
+// units register one per window class ("TMLTTestFrm", ...). The opener shows
+// it modally and frees it, except the mixed-kind "TTestFrm", which its unit
+// keeps for the whole run.
+using TSessionWindowFactory = std::function<QDialog *(const TSessionFields &)>;
+void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory);
+// The editor: loads a file and shows itself modally; nothing registered yet means none.
+using TExerciseEditor = std::function<void(const QString &fileName)>;
+void RegisterExerciseEditor(TExerciseEditor editor);
+
+// The session window class of a kind code ("" for codes above 20, which the
+// mixed-kind window "TTestFrm" opens).
+QString SessionWindowClass(int kind);
+
+// Asks for a folder (the folder for a converted file); "" when cancelled.
+using TFolderChooser = std::function<QString(const QString &startFolder, const QString &title)>;
+void SetFolderChooser(TFolderChooser chooser);   // nullptr: the platform's dialog
+// Asks the direction of a two-way word drill: 0, 1, or -1 when cancelled.
+using TDirectionChooser = std::function<int(const QString &caption, const QString &title, const QString &first,
+                                            const QString &second, const QString &cancel)>;
+void SetDirectionChooser(TDirectionChooser chooser);
+
+class TMainFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creation reports its steps on the splash window when there is one.
+    explicit TMainFrm(QWidget *parent = nullptr);
+    ~TMainFrm() override;
+
+    TDrillFolders Folders;
+    QStringList &DrillFolders = Folders.DrillFolders;
+    QStringList &SoundFolders = Folders.SoundFolders;
+    QStringList &PictureFolders = Folders.PictureFolders;
+    QStringList ExamLevels;
+
+    // The media player, the MP3 player and the recorder.
+    TMedia *Media;
+    bool SoundUnavailable = false;
+    bool MaximizeAtStart = false;
+    THtmlHelp HTMLHelp;
+    THtmlHelp GramHelp;
+
+    QLabel *StatusPanels[3];
+    QTimer *Timer;
+
+    // Opens an exercise file (bare name or path) in a mode byte.
+    void OpenExercise(const QString &FileName, int Mode);
+    int ChooseSTDDirection();
+
+    void StopRecording();
+
+    static void AddFolders(QStringList &list, const QString &folder);
+    void AddDrillFolders(const QString &folder) { AddFolders(DrillFolders, folder); }
+    void AddSoundFolders(const QString &folder) { AddFolders(SoundFolders, folder); }
+    void AddPictureFolders(const QString &folder) { AddFolders(PictureFolders, folder); }
+    static void ReadUserDrillPath();
+    void LoadExamLevels();
+    static void LoadSystemTrees();
+    bool LoadWindowSettings();
+    void SaveWindowSettings();
+    static void RefreshStatisticsSummary();
+    static void ClearTempFolder();
+    void TimerTimer();
+
+    // What a command line asks for: exactly one argument names an exercise.
+    QStringList CommandLine;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FActivated = false;
+    bool FShown = false;
+};
+
+extern TMainFrm *MainFrm;
+// The session window being shown modally; null at other times.
+extern QWidget *ActiveExerciseForm;
+extern QString TreeOrderFile;
+extern QString SystemTrees;
+extern QString FileMissingFormat;
