@@ -1,9 +1,11 @@
 // Builds the demo dictionary of the data folder's seed: the entry lines in
 // Windows-1250 with CR LF, their index, the endings list and the page style.
 //   make_demo_dict SOURCE_FOLDER TARGET_DICT_FOLDER
+//   make_demo_dict --text SOURCE_FILE TARGET_FILE   (one UTF-8 text file, such as the data file)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "core/dictsearch.h"
@@ -34,6 +36,16 @@ bool Save(const QStringList &lines, const QString &fileName)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--text") {
+        const QString target = QString::fromLocal8Bit(argv[3]);
+        const QStringList lines = ReadUtf8Lines(QString::fromLocal8Bit(argv[2]));
+        if (lines.isEmpty()) {
+            QTextStream(stderr) << "make_demo_dict: " << argv[2] << " is missing or empty\n";
+            return 1;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        return Save(lines, target) ? 0 : 1;
+    }
     if (argc != 3) {
         QTextStream(stderr) << "usage: make_demo_dict SOURCE_FOLDER TARGET_DICT_FOLDER\n";
         return 2;

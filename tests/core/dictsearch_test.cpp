@@ -325,4 +325,30 @@ TEST(DictIndex, HeadwordsAndAlternativesSortedWithoutCase)
     EXPECT_EQ(rows, (QStringList{"Bake=2;", "bicycle=4;", "bike=4;", "work=0;3;"}));
 }
 
+TEST(DemoDictionary, ShowsEveryKindOfHit)
+{
+    DictFolder dict({});
+    const QString demo = QStringLiteral(ZX_DEMO_PROGRAM_DIR) + "/demo-data/";
+    for (const char *name : {"zx50.slo", "zx50.sli", "words.slo"}) {
+        QFile::remove(dict.Setup.DictDir + name);
+        ASSERT_TRUE(QFile::copy(demo + "DICT/" + name, dict.Setup.DictDir + name)) << name;
+    }
+    dict.Setup.AddIniFile = demo + "Data/zx50.add";
+    TDictionaryResult r;
+    dict.Body("stopped", 1, 1, r);
+    EXPECT_EQ(r.FoundWord, "stop");
+    dict.Body("baked", 1, 1, r);
+    EXPECT_EQ(r.FoundWord, "bake");
+    const QStringList phrasal = dict.Body("give up smoking", 5, 5, r);
+    EXPECT_TRUE(phrasal.contains("<h1>give up</h1>"));
+    EXPECT_TRUE(phrasal.contains(QStringLiteral("<h2><i>czasownik,</i>&nbsp; <I>czas przeszły</I>gave,&nbsp; "
+                                                "<I>imiesłów czasu przeszłego</I>given,&nbsp; </h2>")));
+    // "traffic" has no entry; it stands in a phrase of "light".
+    const QStringList phrase = dict.Body("traffic lights", 5, 5, r);
+    EXPECT_TRUE(phrase.contains("<h4><B>traffic lights</B></h4>"));
+    EXPECT_TRUE(phrase.contains("  Found phrase at item: <A HREF=\"**DI**light\"><h1><B>light</B></h1></A>"));
+    EXPECT_EQ(dict.Body("*ice cream", 1, 1, r).count("<HR>"), 0);
+    EXPECT_EQ(r.FoundWord, "ice");
+}
+
 }  // namespace

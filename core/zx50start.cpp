@@ -1,0 +1,178 @@
+#include "core/zx50start.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFont>
+
+#include "authoring/dict.h"
+#include "core/Splash.h"
+#include "core/cfg.h"
+#include "core/comments.h"
+#include "core/hmsg.h"
+#include "core/lsplash.h"
+#include "core/mspl.h"
+#include "core/oldf.h"
+#include "core/resources.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "main/Main.h"
+#include "sessions/DICTest.h"
+#include "sessions/FIXTest.h"
+#include "sessions/MLTTest.h"
+#include "sessions/MPDTest.h"
+#include "sessions/PHRTest.h"
+#include "sessions/WPDTest.h"
+
+namespace {
+
+std::function<void(const QString &)> Observer;
+
+void Step(const QString &name)
+{
+    if (Observer) Observer(name);
+}
+
+void Status(const char *key, const char *deflt)
+{
+    const QString text = GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt));
+    Step("status " + text);
+    SplashFrm->SetStatus(text);
+}
+
+template <class W>
+QDialog *MakeSession(const TSessionFields &f)
+{
+    auto *window = new W;
+    window->SetOpenerFields(f.FeedbackOn != 0, quint8(f.KindCode), quint8(f.Mode), f.DrillFile);
+    return window;
+}
+
+template <class T>
+void Free(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
+
+}  // namespace
+
+void SetStartObserver(std::function<void(const QString &)> observer) { Observer = std::move(observer); }
+
+bool SeedDataFolder(const QString &dataFolder, const QString &seedFolder)
+{
+    if (QFileInfo::exists(dataFolder) || !QFileInfo(seedFolder).isDir()) return false;
+    const QDir seed(seedFolder);
+    const QDir target(dataFolder);
+    if (!target.mkpath(".")) return false;
+    QDirIterator it(seedFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = seed.relativeFilePath(source);
+        if (it.fileInfo().isDir()) ok = target.mkpath(relative) && ok;
+        else ok = QFile::copy(source, target.filePath(relative)) && ok;
+    }
+    return ok;
+}
+
+void StartUnits()
+{
+    // Configuration: the data folder, then the options with the program's paths.
+    InitDataFolder();
+    LoadOptions();
+    Step("options");
+    // Older exercise generations.
+    Converter = new TConverter;
+    SetDrillConverter(Converter);
+    Step("converter");
+    // The global data objects.
+    Drill = new TDrill;
+    Resources = new TResources;
+    LoadPathsIni();
+    CongratulationsComments = new TComments;
+    InvectivesComments = new TComments;
+    CongratulationsHComments = new TComments;
+    HintOverComments = new TComments;
+    Students = new TStudents;
+    StatisticsSummary = new TStatisticsSummary;
+    Step("data objects");
+}
+
+void StopUnits()
+{
+    if (StatisticsSummary) StatisticsSummary->Clear();
+    Free(StatisticsSummary);
+    Free(HintOverComments);
+    Free(CongratulationsHComments);
+    Free(Students);
+    Free(InvectivesComments);
+    Free(CongratulationsComments);
+    Free(Resources);
+    Free(Drill);
+    for (QString &name : FileTypeNames) name.clear();
+    for (QString &name : MainTypeNames) name.clear();
+    TempDir.clear();
+    AddIniFile.clear();
+    UserDrillDir.clear();
+    TreeOrderFile.clear();
+    SystemTrees.clear();
+    Step("data objects freed");
+    SetDrillConverter(nullptr);
+    Free(Converter);
+    FreeKeyboardMap();
+    SetDefaultOptions();
+    FreeMessages();
+    Step("messages freed");
+}
+
+void RegisterSessionWindows()
+{
+    RegisterSessionWindow("TMLTTestFrm", MakeSession<TMLTTestFrm>);
+    RegisterSessionWindow("TMPDTestFrm", MakeSession<TMPDTestFrm>);
+    RegisterSessionWindow("TDICTestFrm", MakeSession<TDICTestFrm>);
+    RegisterSessionWindow("TWPDTestFrm", MakeSession<TWPDTestFrm>);
+    RegisterSessionWindow("TPHRTestFrm", MakeSession<TPHRTestFrm>);
+    RegisterSessionWindow("TFIXTestFrm", MakeSession<TFIXTestFrm>);
+}
+
+void CreateProgramWindows(const QStringList &args)
+{
+    QFont menuFont(QStringLiteral("Verdana"));
+    QApplication::setFont(menuFont, "QMenu");
+    QApplication::setFont(menuFont, "QMenuBar");
+    SplashFrm = new TSplashFrm;
+    Step("splash");
+    LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
+    Step("messages");
+    SplashFrm->show();
+    Status("hmsgStart1", "Warming up...");
+    MainFrm = new TMainFrm;
+    MainFrm->CommandLine = args;
+    Step("main window");
+    MsplFrm = new TMsplFrm;
+    LSplashFrm = new TLSplashFrm;
+    Step("wait windows");
+    Status("hmsgStart2", "Loading dictionary index...");
+    DictFrm = new TDictFrm;
+    Step("dictionary window");
+    Free(SplashFrm);
+    Step("splash closed");
+}
+
+void FreeProgramWindows()
+{
+    Free(DictFrm);
+    Free(LSplashFrm);
+    Free(MsplFrm);
+    Free(MainFrm);
+    Step("windows freed");
+}
+
+int RunProgram(QApplication &app)
+{
+    MainFrm->show();
+    return app.exec();
+}

@@ -1,0 +1,82 @@
+#include "core/zx50start.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+#include "authoring/dict.h"
+#include "core/Splash.h"
+#include "core/cfg.h"
+#include "core/comments.h"
+#include "core/lsplash.h"
+#include "core/mspl.h"
+#include "core/oldf.h"
+#include "core/resources.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "main/Main.h"
+#include "tests/common/TestFolders.h"
+
+namespace {
+
+TEST(ProgramStart, RunsItsStepsInOrderWithoutOptionsFileAndWithABrokenIndex)
+{
+    TestFolders folders;
+    // The message file is read before the first status, so its text shows.
+    folders.WriteFile("program/zx50pl.msg", "[Messages]\r\nhmsgStart1=Rozgrzewka...\r\n");
+    // An index that cannot be read: a folder in its place.
+    QDir().mkpath(folders.DataDir() + "DICT/zx50.sli");
+    QStringList steps;
+    SetStartObserver([&steps](const QString &step) { steps << step; });
+
+    StartUnits();
+    EXPECT_EQ(DataDir, folders.DataDir());
+    EXPECT_FALSE(QFile::exists(OptionsFileName()));
+    EXPECT_EQ(ZXOptions.Language.FileName, "zx50pl.lng");  // the defaults
+    EXPECT_FALSE(ZXOptions.KeyboardMap.Loaded);
+    ASSERT_TRUE(Drill && Resources && Students && StatisticsSummary && Converter);
+    for (TComments *set : {CongratulationsComments, InvectivesComments, CongratulationsHComments, HintOverComments}) {
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->Count(), 0);
+    }
+    EXPECT_EQ(Drill->CurrentIndex, -1);
+    EXPECT_EQ(Students->Count(), 0);
+
+    CreateProgramWindows({});
+    ASSERT_TRUE(MainFrm && MsplFrm && LSplashFrm && DictFrm);
+    EXPECT_EQ(SplashFrm, nullptr);
+    EXPECT_EQ(DictFrm->lbIDX->count(), 0);
+    EXPECT_FALSE(DictFrm->IndexError.isEmpty());
+    EXPECT_EQ(TempDir, folders.DataDir() + "Temp");
+    EXPECT_EQ(AddIniFile, folders.DataDir() + "Data/zx50.add");
+
+    FreeProgramWindows();
+    StopUnits();
+    SetStartObserver(nullptr);
+    EXPECT_TRUE(!Drill && !Resources && !Students && !StatisticsSummary && !Converter && !CongratulationsComments);
+    EXPECT_EQ(steps, (QStringList{"options", "converter", "data objects", "splash", "messages",
+                                  "status Rozgrzewka...", "main window", "wait windows",
+                                  "status Loading dictionary index...", "dictionary window", "splash closed",
+                                  "windows freed", "data objects freed", "messages freed"}));
+}
+
+TEST(ProgramStart, FirstStartCopiesTheDemoContentOnlyIntoAMissingDataFolder)
+{
+    TestFolders folders;
+    folders.WriteFile("seed/DICT/zx50.slo", "[rzeczownik]dog[znaczenie]pies\r\n");
+    folders.WriteFile("seed/Data/zx50.add", "[Dictionary]\r\n");
+    const QString data = folders.Root() + "/fresh/Zentarix5demo/";
+    EXPECT_TRUE(SeedDataFolder(data, folders.Root() + "/seed"));
+    QFile copied(data + "DICT/zx50.slo");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "[rzeczownik]dog[znaczenie]pies\r\n");
+    EXPECT_TRUE(QFile::exists(data + "Data/zx50.add"));
+
+    // An existing data folder is the user's: nothing is copied into it.
+    EXPECT_FALSE(SeedDataFolder(folders.DataDir(), folders.Root() + "/seed"));
+    EXPECT_FALSE(QFile::exists(folders.DataDir() + "DICT/zx50.slo"));
+}
+
+}  // namespace
