@@ -1,0 +1,35 @@
+#include "sessions/SessionWindows.h"
+
+#include "main/Main.h"
+#include "sessions/DICTest.h"
+#include "sessions/FIXTest.h"
+#include "sessions/MLTTest.h"
+#include "sessions/MPDTest.h"
+#include "sessions/PHRTest.h"
+#include "sessions/WPDTest.h"
+
+namespace {
+
+// A window for one session, with the opener's fields set in their order.
+template <class T>
+QDialog *Make(const TSessionFields &fields)
+{
+    auto *window = new T;
+    window->FeedbackOn = fields.FeedbackOn != 0;
+    window->KindCode = quint8(fields.KindCode);
+    window->Mode = quint8(fields.Mode);
+    window->ExerciseFile = fields.DrillFile;
+    return window;
+}
+
+} // namespace
+
+void RegisterSessionWindows()
+{
+    RegisterSessionWindow(QStringLiteral("TMLTTestFrm"), Make<TMLTTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TMPDTestFrm"), Make<TMPDTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TDICTestFrm"), Make<TDICTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TWPDTestFrm"), Make<TWPDTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TPHRTestFrm"), Make<TPHRTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TFIXTestFrm"), Make<TFIXTestFrm>);
+}

@@ -1,0 +1,76 @@
+#include "tests/sessions/WindowFixture.h"
+
+#include "core/ZXMsgBox.h"
+#include "main/Main.h"
+#include "sessions/SessionWindows.h"
+
+#include <QApplication>
+#include <QTimer>
+
+// The main window opens each kind of exercise in its own practice window.
+namespace {
+
+class NoBoxes : public IZXMessageBoxes {
+public:
+    int MessageBox(const QString &, const QString &, const QString &, int, int) override { return 1; }
+    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
+    {
+        return 1;
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool) override { return false; }
+    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool, bool) override
+    {
+        return false;
+    }
+};
+
+struct OpenCase {
+    const char *file;
+    const char *windowClass;
+    quint8 kind;
+};
+
+class OpenInWindowTest : public WindowTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenInWindowTest, OpensTheKindsWindowWithTheOpenersFields)
+{
+    const OpenCase &c = GetParam();
+    NoBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    RegisterSessionWindows();
+    TMainFrm frm;
+    QString shown;
+    TSessionFrm *window = nullptr;
+    quint8 kind = 255, mode = 0;
+    QTimer::singleShot(0, [&] {
+        window = qobject_cast<TSessionFrm *>(QApplication::activeModalWidget());
+        if (!window) return;
+        shown = QString::fromLatin1(window->metaObject()->className());
+        kind = window->KindCode;
+        mode = window->Mode;
+        window->Finished = true;   // leave without the close question
+        window->close();
+    });
+    frm.OpenExercise(QStringLiteral(ZX_DEMO_DRILL_DIR) + u'/' + QString::fromLatin1(c.file), ModeView);
+    SetZXMessageBoxes(nullptr);
+    EXPECT_EQ(shown, QString::fromLatin1(c.windowClass));
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(mode, ModeView);
+    EXPECT_EQ(Drill->FileName.section(u'/', -1), QString::fromLatin1(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, OpenInWindowTest,
+    testing::Values(OpenCase{"BeVerb.MLT", "TMLTTestFrm", 0}, OpenCase{"Shapes.MPD", "TMPDTestFrm", 1},
+                    OpenCase{"Home.DIC", "TDICTestFrm", 2}, OpenCase{"Food.DEP", "TDICTestFrm", 3},
+                    OpenCase{"Synonyms.DEE", "TDICTestFrm", 17}, OpenCase{"Colours.WPD", "TWPDTestFrm", 4},
+                    OpenCase{"PastSimple.FIL", "TPHRTestFrm", 5}, OpenCase{"Requests.PHR", "TPHRTestFrm", 6},
+                    OpenCase{"Questions.QUE", "TPHRTestFrm", 8}, OpenCase{"Everyday.TRA", "TPHRTestFrm", 9},
+                    OpenCase{"Greetings.PHR", "TPHRTestFrm", 18}, OpenCase{"Travel.TRA", "TPHRTestFrm", 19}),
+    [](const testing::TestParamInfo<OpenCase> &info) {
+        std::string name = info.param.file;
+        for (char &ch : name) if (ch == '.') ch = '_';
+        return name;
+    });
+
+}  // namespace
