@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "core/zx50start.h"
+#include "sessions/SessionWindows.h"
 #include "platform/AppFolders.h"
 #include "platform/Cp1250.h"
 

@@ -18,12 +18,6 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "main/Main.h"
-#include "sessions/DICTest.h"
-#include "sessions/FIXTest.h"
-#include "sessions/MLTTest.h"
-#include "sessions/MPDTest.h"
-#include "sessions/PHRTest.h"
-#include "sessions/WPDTest.h"
 
 namespace {
 
@@ -39,14 +33,6 @@ void Status(const char *key, const char *deflt)
     const QString text = GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt));
     Step("status " + text);
     SplashFrm->SetStatus(text);
-}
-
-template <class W>
-QDialog *MakeSession(const TSessionFields &f)
-{
-    auto *window = new W;
-    window->SetOpenerFields(f.FeedbackOn != 0, quint8(f.KindCode), quint8(f.Mode), f.DrillFile);
-    return window;
 }
 
 template <class T>
@@ -126,16 +112,6 @@ void StopUnits()
     SetDefaultOptions();
     FreeMessages();
     Step("messages freed");
-}
-
-void RegisterSessionWindows()
-{
-    RegisterSessionWindow("TMLTTestFrm", MakeSession<TMLTTestFrm>);
-    RegisterSessionWindow("TMPDTestFrm", MakeSession<TMPDTestFrm>);
-    RegisterSessionWindow("TDICTestFrm", MakeSession<TDICTestFrm>);
-    RegisterSessionWindow("TWPDTestFrm", MakeSession<TWPDTestFrm>);
-    RegisterSessionWindow("TPHRTestFrm", MakeSession<TPHRTestFrm>);
-    RegisterSessionWindow("TFIXTestFrm", MakeSession<TFIXTestFrm>);
 }
 
 void CreateProgramWindows(const QStringList &args)

@@ -29,8 +29,5 @@ void FreeProgramWindows();
 // The whole run; returns the loop's exit code.
 int RunProgram(QApplication &app);
 
-// The session windows that exist register with the main window.
-void RegisterSessionWindows();
-
 // Tests follow the steps: each step reports its name here.
 void SetStartObserver(std::function<void(const QString &step)> observer);
