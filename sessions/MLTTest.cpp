@@ -232,6 +232,13 @@ void TMLTTestFrm::ShowNextInPlaceOfOK()
 
 void TMLTTestFrm::FormShown() { ShowNextInPlaceOfOK(); }
 
+QString TMLTTestFrm::EndMarkSeparator() const
+{
+    // The end reached by Next (the item left, so nothing is submitted) reads
+    // "mark. percentage"; the end reached by Exit keeps the frame's blank.
+    return Submitted ? TSessionFrm::EndMarkSeparator() : QStringLiteral(". ");
+}
+
 void TMLTTestFrm::ItemReady()
 {
     SetAnswerButtonsEnabled(true);

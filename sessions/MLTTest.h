@@ -69,6 +69,7 @@ protected:
     void ShowItem(TQuestionItem &item) override;
     void ItemReady() override;
     void FormShown() override;
+    QString EndMarkSeparator() const override;
     void ShowNextHint() override;
     bool HasPlaySound(const TQuestionItem &item) const override;
     QString BackgroundPicture() const override { return QStringLiteral("MLTBack.jpg"); }

@@ -22,4 +22,5 @@ protected:
     bool CapitaliseFilledQuestion() const override { return false; }
     bool ChoiceStopsMp3() const override { return false; }
     QStringList AnswerSkins() const override;
+    QString EndMarkSeparator() const override { return TSessionFrm::EndMarkSeparator(); }
 };

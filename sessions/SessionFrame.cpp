@@ -588,7 +588,7 @@ void TSessionFrm::EndOfSession()
         const int position = TestProgress->value();
         const int minimum = Drill->Header.Minimum;
         text = GetMessageText(QStringLiteral("hmsgTestDone"), QStringLiteral("This is the end of the test. Your result is ")) +
-               QStringLiteral("\r\n") + GetMarkName(minimum, position) + u' ' +
+               QStringLiteral("\r\n") + GetMarkName(minimum, position) + EndMarkSeparator() +
                GetMessageText(QStringLiteral("hmsgTestCorrectPercentage"), QStringLiteral("% dobrych: ")) +
                PercentText(RoundedPercent(Drill->CorrectCount, ItemCount()));
         sound = GetMessageText(GetResultSoundKey(GetMarkNumber(minimum, position)), QString());

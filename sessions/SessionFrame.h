@@ -190,6 +190,8 @@ protected:
     virtual bool HasPlaySound(const TQuestionItem &item) const;
     // The item on show is ready to be answered: its sound has ended.
     virtual void ItemReady() {}
+    // What stands between the mark word and the percentage in the TEST end message.
+    virtual QString EndMarkSeparator() const { return QStringLiteral(" "); }
 
     // Runs the event loop while a sound plays and the window stays open.
     void WaitWhileSoundPlays();

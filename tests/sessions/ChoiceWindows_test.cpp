@@ -76,6 +76,9 @@ TEST_F(ChoiceWindowTest, TestSessionJudgesChoicesByKeysAndWritesOneRecord)
     ChooseText(form, RightText(), true);
     QTest::keyClick(&form, Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
+    ASSERT_FALSE(Services.Boxes.isEmpty());
+    EXPECT_TRUE(Services.Boxes.last().Text.endsWith(QStringLiteral(". % dobrych:  67 %")))
+        << Services.Boxes.last().Text.toStdString();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].IsTest, 1);
     EXPECT_EQ(Services.Records[0].Questions, 3);
@@ -94,7 +97,9 @@ TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)
     EXPECT_EQ(form.MLTAns[1]->Mark(), TAnswerMark::Open);
     EXPECT_EQ(Drill->AnsweredCount, 1);
     EXPECT_EQ(Drill->CorrectCount, 0);
-    form.btNextClick();
+    form.btExitClick();   // every item done: the end by Exit keeps one blank before the percentage
+    EXPECT_TRUE(Services.Boxes.last().Text.endsWith(QStringLiteral(" % dobrych:  0 %")));
+    EXPECT_FALSE(Services.Boxes.last().Text.contains(QStringLiteral(". %")));
     EXPECT_EQ(Services.Records.size(), 1);
 }
 
