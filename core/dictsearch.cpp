@@ -428,6 +428,8 @@ TDictTagName DictTagNamesFrom(const QString &addIniFile)
 
 namespace {
 
+// Display names come from the program's own data file and may hold HTML
+// (an "&nbsp;" after a form's name); the dictionary's texts are escaped.
 QString TagName(const TDictTagName &names, const QString &tag)
 {
     QString bare = tag;
@@ -504,7 +506,7 @@ QStringList BuildResultPage(const QStringList &head, const QStringList &hits,
             for (const TDictRec &pos : item.PartsOfSpeech) {
                 shownHeadwords << pos.Text;
                 page << "<h1>" + Html(pos.Text) + "</h1>";
-                formLine = "<h2><i>" + Html(TagName(tagName, pos.Tag)) + ",</i>&nbsp; ";
+                formLine = "<h2><i>" + TagName(tagName, pos.Tag) + ",</i>&nbsp; ";
             }
             const bool started = !item.PartsOfSpeech.IsEmpty();
             QString formTag = started ? item.PartsOfSpeech[0].Tag : QString();
@@ -512,7 +514,7 @@ QStringList BuildResultPage(const QStringList &head, const QStringList &hits,
                 const bool alternative = form.Tag == QStringLiteral("[lub]");
                 if (!alternative) formTag = form.Tag;
                 if (HiddenFormTags.contains(alternative ? formTag : form.Tag)) continue;
-                formLine += "<I>" + Html(TagName(tagName, form.Tag)) + "</I>" + Html(form.Text) + ",&nbsp; ";
+                formLine += "<I>" + TagName(tagName, form.Tag) + "</I>" + Html(form.Text) + ",&nbsp; ";
             }
             if (started)
                 page << Embolden(formLine, Html(result.Clicked), Qt::CaseSensitive) + "</h2>";

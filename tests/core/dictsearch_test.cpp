@@ -341,8 +341,8 @@ TEST(DemoDictionary, ShowsEveryKindOfHit)
     EXPECT_EQ(r.FoundWord, "bake");
     const QStringList phrasal = dict.Body("give up smoking", 5, 5, r);
     EXPECT_TRUE(phrasal.contains("<h1>give up</h1>"));
-    EXPECT_TRUE(phrasal.contains(QStringLiteral("<h2><i>czasownik,</i>&nbsp; <I>czas przeszły</I>gave,&nbsp; "
-                                                "<I>imiesłów czasu przeszłego</I>given,&nbsp; </h2>")));
+    EXPECT_TRUE(phrasal.contains(QStringLiteral("<h2><i>czasownik,</i>&nbsp; <I>czas przeszły:&nbsp;</I>gave,&nbsp; "
+                                                "<I>imiesłów czasu przeszłego:&nbsp;</I>given,&nbsp; </h2>")));
     // "traffic" has no entry; it stands in a phrase of "light".
     const QStringList phrase = dict.Body("traffic lights", 5, 5, r);
     EXPECT_TRUE(phrase.contains("<h4><B>traffic lights</B></h4>"));
