@@ -1,5 +1,6 @@
 #include "main/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "core/FormTexts.h"
@@ -90,6 +93,35 @@ QString FirstSentence(const QString &text)
     return stop < 0 ? text : text.left(stop + 1);
 }
 
+// A red dot that grows and fades over the four frames of a recording.
+QList<QPixmap> RecordingFrames()
+{
+    QList<QPixmap> frames;
+    for (int i = 0; i < 4; ++i) {
+        QPixmap frame(16, 16);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 0, 0, 255 - 50 * i));
+        const int r = 3 + i;
+        p.drawEllipse(QPoint(8, 8), r, r);
+        frames << frame;
+    }
+    return frames;
+}
+
+// The editing pictures; the toolbars that use them take 6, the save picture.
+QList<QPixmap> EditPictures()
+{
+    QList<QPixmap> pictures;
+    const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
+        QStyle::SP_ArrowUp, QStyle::SP_ArrowDown, QStyle::SP_DialogSaveButton};
+    for (QStyle::StandardPixmap icon : icons) pictures << QApplication::style()->standardIcon(icon).pixmap(16, 16);
+    return pictures;
+}
+
 }  // namespace
 
 void SetHelpViewer(IHelpViewer *viewer) { HelpViewer = viewer ? viewer : &NoHelp; }
@@ -148,6 +180,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
     Timer->start();
+
+    iRec = RecordingFrames();
+    ilEdit = EditPictures();
 
     Media = new TMedia(this);
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 #include <functional>
 
@@ -84,6 +85,11 @@ public:
     bool MaximizeAtStart = false;
     THtmlHelp HTMLHelp;
     THtmlHelp GramHelp;
+
+    // The four frames of the recording animation, and the editing pictures
+    // (6 is the save picture).
+    QList<QPixmap> iRec;
+    QList<QPixmap> ilEdit;
 
     QLabel *StatusPanels[3];
     QTimer *Timer;

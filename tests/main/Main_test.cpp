@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "core/ZXMsgBox.h"
@@ -154,6 +155,36 @@ TEST_F(OpeningExercises, KindWithoutAWindowIsReported)
     Frm->OpenExercise(path, 2);
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_TRUE(Boxes.Texts[0].contains("cannot be opened")) << Boxes.Texts[0].toStdString();
+}
+
+class RecordingHelp : public IHelpViewer {
+public:
+    void ShowHelp(const QString &file, int context) override { Calls << file + "#" + QString::number(context); }
+    QStringList Calls;
+};
+
+TEST_F(OpeningExercises, CreationSetsTheSharedFoldersAndShowingNamesTheHelpFile)
+{
+    EXPECT_EQ(TempDir, DataDir + "Temp");
+    EXPECT_EQ(AddIniFile, DataDir + "Data/zx50.add");
+    EXPECT_EQ(LookupFolders(), &Frm->Folders);
+    EXPECT_EQ(Frm->iRec.size(), 4);
+    ASSERT_GT(Frm->ilEdit.size(), 6);
+    EXPECT_FALSE(Frm->ilEdit[6].isNull());
+
+    QDir().mkpath(TempDir + "/keep");
+    QFile junk(TempDir + "/old.wav");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.close();
+    RecordingHelp help;
+    SetHelpViewer(&help);
+    Frm->show();
+    Frm->HTMLHelp.ShowTopic(0);
+    SetHelpViewer(nullptr);
+    EXPECT_EQ(help.Calls, QStringList{ProgramDir + "zxr50.chm#0"});
+    // Showing empties the temporary folder of files, not of folders.
+    EXPECT_FALSE(QFile::exists(TempDir + "/old.wav"));
+    EXPECT_TRUE(QFileInfo(TempDir + "/keep").isDir());
 }
 
 TEST(FolderLists, WalkDepthFirstAndListEachFolderOnce)
