@@ -215,6 +215,9 @@ TMedia *MediaServices() { return InstalledMedia; }
 TMedia::TMedia(QObject *parent) : QObject(parent)
 {
     SDL_SetMainReady();
+    // SDL would otherwise take over SIGINT/SIGTERM and the program could not
+    // be stopped from outside.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
