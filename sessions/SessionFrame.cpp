@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/struct.h"
 #include "core/tools.h"
+#include "main/Main.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
@@ -129,6 +130,9 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
     RecIndicator = new QLabel(SoundPanel);
     RecIndicator->setObjectName(QStringLiteral("RecIndicator"));
     RecIndicator->setAlignment(Qt::AlignCenter);
+    FRecAnimation = new QTimer(this);
+    FRecAnimation->setInterval(250);
+    connect(FRecAnimation, &QTimer::timeout, this, &TSessionFrm::ShowRecFrame);
     btLoud1 = button("btLoud1", QStringLiteral("Me"), SoundPanel);
     btLoud2 = button("btLoud2", QStringLiteral("Me+"), SoundPanel);
 
@@ -945,6 +949,7 @@ void TSessionFrm::StopRunningRecording()
     } catch (...) {
     }
     RecTimer->stop();
+    FRecAnimation->stop();
     RecIndicator->clear();
     btRec->setChecked(false);
 }
@@ -965,11 +970,24 @@ void TSessionFrm::btRecClick()
         }
         if (FRecording) {
             RecTimer->start();
-            RecIndicator->setText(QStringLiteral("\u25CF"));
+            FRecFrame = 0;
+            ShowRecFrame();
+            FRecAnimation->start();
         }
         btRec->setChecked(FRecording);
     }
     update();
+}
+
+// The main window's four recording frames in turn; a red dot without them.
+void TSessionFrm::ShowRecFrame()
+{
+    if (MainFrm && MainFrm->iRec.size() >= 4) {
+        RecIndicator->setPixmap(MainFrm->iRec[FRecFrame]);
+        FRecFrame = (FRecFrame + 1) % 4;
+    } else {
+        RecIndicator->setText(QStringLiteral("\u25CF"));
+    }
 }
 
 void TSessionFrm::RecTimerTimer()

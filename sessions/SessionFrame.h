@@ -198,6 +198,7 @@ protected:
     // Both players closed, the queue emptied, a running wait ended.
     void StopAllSound();
     void StopRunningRecording();
+    void ShowRecFrame();
     // The feedback after a check: indicator, effect, comment and sounds.
     void GiveFeedback(bool right, TCommentSet comments);
     void EndOfSession();
@@ -232,5 +233,7 @@ private:
     bool FAsking = false;
     bool FResultSaved = false;
     bool FRecording = false;
+    QTimer *FRecAnimation = nullptr;   // steps RecIndicator through its frames
+    int FRecFrame = 0;
     QPoint FDragOffset;
 };

@@ -4,8 +4,10 @@
 #include "core/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/comments.h"
+#include "core/dictsearch.h"
 #include "core/media.h"
 #include "core/struct.h"
+#include "main/Main.h"
 
 #include <QImage>
 
@@ -142,13 +144,22 @@ void TSessionServices::AppendStatistics(const QString &student, const TStatItem 
         Students->AppendResult(student, record, ZXOptions.SharedStatisticsFile);
 }
 
-// The dictionary window's search is not linked into the program yet; until it
-// is, a look-up opens nothing.
-void TSessionServices::DictionarySearch(const QString &, int, int, int, const QFont &, int) {}
+void TSessionServices::DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,
+                                        int leftOffset)
+{
+    TDictionaryResult result;
+    ::DictionarySearch(text, x, y, maxWidth, font, leftOffset, result);
+}
 
-// The help viewer of the main window takes these over; without one nothing opens.
-void TSessionServices::ShowHelp(int) {}
-void TSessionServices::ShowHandbook(int) {}
+void TSessionServices::ShowHelp(int topic)
+{
+    if (MainFrm) MainFrm->HTMLHelp.ShowTopic(topic);
+}
+
+void TSessionServices::ShowHandbook(int topic)
+{
+    if (MainFrm) MainFrm->GramHelp.ShowTopic(topic);
+}
 
 void TSessionServices::LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section)
 {
