@@ -134,16 +134,16 @@ protected:
         drill.Header.WordField2 = quint16(wordField2);
         drill.Header.Description1.Str = QStringLiteral("Test exercise");
         drill.Header.Instruction1.Str = QStringLiteral("Instructions");
-        for (const TItemSpec &spec : items) {
+        for (const TItemSpec &item : items) {
             TQuestionItem &q = drill.Questions.Add();
-            q.Question = spec.Question;
-            q.Prefix = spec.Prefix;
-            q.WaveFile = spec.Wave;
-            for (const QString &a : spec.Answers) {
+            q.Question = item.Question;
+            q.Prefix = item.Prefix;
+            q.WaveFile = item.Wave;
+            for (const QString &a : item.Answers) {
                 TAnswerItem &answer = q.Answers.Add();
                 answer.Answer = a;
             }
-            if (!spec.AnswerWave.isEmpty() && q.Answers.Count() > 0) q.Answers[0].WaveFile = spec.AnswerWave;
+            if (!item.AnswerWave.isEmpty() && q.Answers.Count() > 0) q.Answers[0].WaveFile = item.AnswerWave;
             q.AnswersCount = quint16(q.Answers.Count());
         }
         const QString path = Folders.DataDir() + QStringLiteral("test.fix");

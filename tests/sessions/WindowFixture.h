@@ -38,17 +38,17 @@ protected:
         drill.Header.Minimum = 50;
         drill.Header.WordField2 = wordField2;
         drill.Header.Description1.Str = QStringLiteral("Exercise");
-        for (const TKindItem &spec : items) {
+        for (const TKindItem &item : items) {
             TQuestionItem &q = drill.Questions.Add();
-            q.Question = spec.Question;
-            q.Prefix = spec.Prefix;
-            q.PictureFile = spec.Picture;
-            q.WaveFile = spec.Wave;
-            q.CCount = quint16(spec.Right);
-            for (qsizetype i = 0; i < spec.Answers.size(); ++i) {
+            q.Question = item.Question;
+            q.Prefix = item.Prefix;
+            q.PictureFile = item.Picture;
+            q.WaveFile = item.Wave;
+            q.CCount = quint16(item.Right);
+            for (qsizetype i = 0; i < item.Answers.size(); ++i) {
                 TAnswerItem &a = q.Answers.Add();
-                a.Answer = spec.Answers[i];
-                a.WaveFile = spec.AnswerWaves.value(i);
+                a.Answer = item.Answers[i];
+                a.WaveFile = item.AnswerWaves.value(i);
             }
         }
         const QString path = Folders.DataDir() + QStringLiteral("kind%1").arg(kind) + FileTypeExt(kind);
