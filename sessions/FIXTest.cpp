@@ -4,6 +4,7 @@
 #include "core/struct.h"
 #include "platform/Cp1250.h"
 #include "sessions/QuestionGaps.h"
+#include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
 
@@ -15,13 +16,6 @@
 
 namespace {
 
-QFont ArialBold(int px)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(px);
-    f.setBold(true);
-    return f;
-}
 
 // Acceptance as the given-word and phrase windows judge: an empty text is wrong.
 const TTypedRule FixRule{};
@@ -165,21 +159,7 @@ QString TFIXTestFrm::FillQuestionGaps(const QString &Text, const QString &Answer
     return FillsQuestionGaps(Drill->Header.WordField2) ? FillGaps(Text, Answer) : Text;
 }
 
-void TFIXTestFrm::ShowNextHint()
-{
-    const TQuestionItem *item = CurrentItem();
-    if (!item) return;
-    const TWordHint hint = NextWordHint(*item, answer->toPlainText());
-    if (!hint.Changed) return;
-    if (hint.Exhausted) {
-        lCorrect->setText(hint.WholeAnswer);
-        btPlayClick();
-        HintsExhausted = true;
-        answer->clear();
-    } else {
-        answer->setPlainText(hint.MemoText);
-    }
-}
+void TFIXTestFrm::ShowNextHint() { ShowNextWordHint(QString()); }
 
 void TFIXTestFrm::actabExecute()
 {
@@ -188,12 +168,6 @@ void TFIXTestFrm::actabExecute()
 
 bool TFIXTestFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == answer && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) {
-            event->accept();
-            return true;
-        }
-    }
+    if (watched == answer && IsBlockedClipboardKey(event)) return true;
     return TSessionFrm::eventFilter(watched, event);
 }

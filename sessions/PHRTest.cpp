@@ -102,18 +102,8 @@ QString TPHRTestFrm::FillQuestionGaps(const QString &Text, const QString &Answer
 
 void TPHRTestFrm::ShowNextHint()
 {
-    const TQuestionItem *item = CurrentItem();
-    if (!item) return;
-    const TWordHint hint = NextWordHint(*item, answer->toPlainText());
-    if (!hint.Changed) return;
-    if (hint.Exhausted) {
-        lCorrect->setText(hint.WholeAnswer);
-        btPlayClick();
-        HintsExhausted = true;
-        answer->setPlainText(item->Prefix);
-    } else {
-        answer->setPlainText(hint.MemoText);
-    }
+    // Once every word is given, the fixed beginning stays in the field.
+    if (const TQuestionItem *item = CurrentItem()) ShowNextWordHint(item->Prefix);
 }
 
 bool TPHRTestFrm::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,7 @@
 #include "platform/FileLookup.h"
 #include "platform/Format.h"
 #include "sessions/SkinButton.h"
+#include "sessions/WordHints.h"
 
 #include <QAction>
 #include <QFile>
@@ -1174,4 +1175,20 @@ bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == MainIMG) FDragOffset = QPoint();
     return QDialog::eventFilter(watched, event);
+}
+
+void TSessionFrm::ShowNextWordHint(const QString &restText)
+{
+    const TQuestionItem *item = CurrentItem();
+    if (!item) return;
+    const TWordHint hint = NextWordHint(*item, answer->toPlainText());
+    if (!hint.Changed) return;
+    if (hint.Exhausted) {
+        lCorrect->setText(hint.WholeAnswer);
+        btPlayClick();
+        HintsExhausted = true;
+        answer->setPlainText(restText);
+    } else {
+        answer->setPlainText(hint.MemoText);
+    }
 }

@@ -167,6 +167,10 @@ protected:
     // One step of the window's own hint; sets HintsExhausted when the whole
     // answer has been given.
     virtual void ShowNextHint() {}
+    // The word hint of the typed windows: the next word into the answer
+    // field, or once every word is given the whole answer shown and the
+    // field set to restText.
+    void ShowNextWordHint(const QString &restText);
     // The end of FormShow: texts that stay for the whole session.
     virtual void FormShown() {}
     // The text handed to CheckAnswer by OK.
