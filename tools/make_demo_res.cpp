@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -206,7 +207,10 @@ QByteArray ButtonPicture(const QStringList &args, const QString &member)
     if (!caption.isEmpty()) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setBold(true);
-        font.setPixelSize(qMax(8, h / 2));
+        // As large as the height allows, shrunk until the caption fits the width.
+        int size = qMax(8, qMin(h / 2, 18));
+        font.setPixelSize(size);
+        while (size > 8 && QFontMetrics(font).horizontalAdvance(caption) > w - 6) font.setPixelSize(--size);
         painter.setFont(font);
         painter.setPen(colour.lightness() > 150 ? QColor(0, 0, 128) : Qt::white);
         painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter, caption);
