@@ -237,8 +237,9 @@ void TMainFrm::FormCreate()
 
     SetStatus("hmsgStart8", "Loading exercise categories...");
     LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
-    LoadExamLevels();
-    LoadSystemTrees();
+    const TIniFile addData(AddIniFile);   // read once for both steps
+    LoadExamLevels(addData);
+    LoadSystemTrees(addData);
     MaximizeAtStart = !LoadWindowSettings();
 }
 
@@ -266,10 +267,9 @@ void TMainFrm::AddFolders(QStringList &list, const QString &folder)
     }
 }
 
-void TMainFrm::LoadExamLevels()
+void TMainFrm::LoadExamLevels(const TIniFile &ini)
 {
     ExamLevels.clear();
-    const TIniFile ini(AddIniFile);
     const int n = ini.ReadSection("Exam levels").size();
     for (int i = 0; i < n; ++i) {
         const QString value = ini.ReadString("Exam levels", QString::number(i), QString());
@@ -278,7 +278,7 @@ void TMainFrm::LoadExamLevels()
     }
 }
 
-void TMainFrm::LoadSystemTrees() { SystemTrees = TIniFile(AddIniFile).ReadString("System", "SysTrees", QString()); }
+void TMainFrm::LoadSystemTrees(const TIniFile &ini) { SystemTrees = ini.ReadString("System", "SysTrees", QString()); }
 
 bool TMainFrm::LoadWindowSettings()
 {

@@ -13,6 +13,7 @@
 
 #include "core/kinds.h"
 
+class TIniFile;
 class QLabel;
 class QTimer;
 class TMedia;
@@ -105,8 +106,8 @@ public:
     void AddSoundFolders(const QString &folder) { AddFolders(SoundFolders, folder); }
     void AddPictureFolders(const QString &folder) { AddFolders(PictureFolders, folder); }
     static void ReadUserDrillPath();
-    void LoadExamLevels();
-    static void LoadSystemTrees();
+    void LoadExamLevels(const TIniFile &ini);
+    static void LoadSystemTrees(const TIniFile &ini);
     bool LoadWindowSettings();
     void SaveWindowSettings();
     static void RefreshStatisticsSummary();

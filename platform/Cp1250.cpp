@@ -58,8 +58,6 @@ unsigned char Cp1250Byte(QChar ch)
     return it == t.Bytes.constEnd() ? static_cast<unsigned char>('?') : *it;
 }
 
-QChar Cp1250Char(unsigned char byte) { return Table().Chars[byte]; }
-
 QByteArray ToCp1250(const QString &text)
 {
     QByteArray out;

@@ -16,7 +16,6 @@ QString FromCp1250(const QByteArray &bytes);
 
 // The Windows-1250 byte of one character, or '?' when it has none.
 unsigned char Cp1250Byte(QChar ch);
-QChar Cp1250Char(unsigned char byte);
 
 // True when every character of text exists in Windows-1250.
 bool IsCp1250Text(const QString &text);

@@ -137,11 +137,6 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int deflt)
     return ok ? value : deflt;
 }
 
-bool TIniFile::ReadBool(const QString &section, const QString &key, bool deflt) const
-{
-    return ReadInteger(section, key, deflt ? 1 : 0) != 0;
-}
-
 bool TIniFile::SectionExists(const QString &section) const { return FindSection(section) != nullptr; }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const
@@ -200,25 +195,3 @@ void TIniFile::WriteInteger(const QString &section, const QString &key, int valu
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
-{
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void TIniFile::DeleteKey(const QString &section, const QString &key)
-{
-    for (Section &s : FSections) {
-        if (!SameName(s.Name, section)) continue;
-        for (qsizetype i = 0; i < s.Entries.size(); ++i) {
-            if (s.Entries[i].HasValue && SameName(s.Entries[i].Key, key)) {
-                s.Entries.removeAt(i);
-                return;
-            }
-        }
-    }
-}
-
-void TIniFile::EraseSection(const QString &section)
-{
-    FSections.removeIf([&](const Section &s) { return SameName(s.Name, section); });
-}

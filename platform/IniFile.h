@@ -50,7 +50,6 @@ public:
 
     QString ReadString(const QString &section, const QString &key, const QString &deflt) const;
     int ReadInteger(const QString &section, const QString &key, int deflt) const;
-    bool ReadBool(const QString &section, const QString &key, bool deflt) const;
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
 
@@ -64,9 +63,6 @@ public:
 
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
-    void WriteBool(const QString &section, const QString &key, bool value);
-    void DeleteKey(const QString &section, const QString &key);
-    void EraseSection(const QString &section);
 
 private:
     Section *FindSectionMutable(const QString &section);
