@@ -14,11 +14,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/FormTexts.h"
-#include "core/ZXMsgBox.h"
+#include "core/ui/FormTexts.h"
+#include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/tools.h"
-#include "main/Main.h"
+#include "core/help.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
@@ -240,7 +240,7 @@ void TDictFrm::btBackClick()
 
 void TDictFrm::btHelpClick()
 {
-    if (MainFrm) MainFrm->HTMLHelp.ShowTopic(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
 
 void TDictFrm::showEvent(QShowEvent *event)

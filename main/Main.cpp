@@ -13,9 +13,12 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "core/FormTexts.h"
-#include "core/Splash.h"
-#include "core/ZXMsgBox.h"
+#include "core/ui/FormTexts.h"
+#include "core/ui/Splash.h"
+#include "core/ui/ZXMsgBox.h"
+#include "core/ui/Choosers.h"
+#include "core/help.h"
+#include "sessions/SessionServices.h"
 #include "core/cfg.h"
 #include "core/comments.h"
 #include "core/hmsg.h"
@@ -39,20 +42,7 @@ QString FileMissingFormat = QStringLiteral("File %s is missing");
 
 namespace {
 
-class TNoHelp : public IHelpViewer {
-public:
-    void ShowHelp(const QString &, int) override {}
-};
-TNoHelp NoHelp;
-IHelpViewer *HelpViewer = &NoHelp;
-
-QHash<QString, TSessionWindowFactory> &SessionWindows()
-{
-    static QHash<QString, TSessionWindowFactory> windows;
-    return windows;
-}
-TExerciseEditor ExerciseEditor;
-TFolderChooser FolderChooser;
+IExerciseEditor *Editor = nullptr;
 TDirectionChooser DirectionChooser;
 
 void SetStatus(const char *key, const char *deflt)
@@ -68,12 +58,6 @@ void Guarded(F &&step)
         step();
     } catch (const std::exception &) {
     }
-}
-
-QString ChooseFolder(const QString &start, const QString &title)
-{
-    if (FolderChooser) return FolderChooser(start, title);
-    return QFileDialog::getExistingDirectory(nullptr, title, start);
 }
 
 void ReportKindNotAvailable(const QString &path, int kind)
@@ -124,16 +108,8 @@ QList<QPixmap> EditPictures()
 
 }  // namespace
 
-void SetHelpViewer(IHelpViewer *viewer) { HelpViewer = viewer ? viewer : &NoHelp; }
-
-void THtmlHelp::ShowTopic(int context) const { HelpViewer->ShowHelp(FileName, context); }
-
-void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
-{
-    SessionWindows().insert(className, std::move(factory));
-}
-void RegisterExerciseEditor(TExerciseEditor editor) { ExerciseEditor = std::move(editor); }
-void SetFolderChooser(TFolderChooser chooser) { FolderChooser = std::move(chooser); }
+void RegisterExerciseEditor(IExerciseEditor *editor) { Editor = editor; }
+IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
 
 QString SessionWindowClass(int kind)
@@ -183,6 +159,8 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
     iRec = RecordingFrames();
     ilEdit = EditPictures();
+    SetRecordingFrames(&iRec);
+    SetProgramHelp(&HTMLHelp, &GramHelp);
 
     Media = new TMedia(this);
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
@@ -193,6 +171,8 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 TMainFrm::~TMainFrm()
 {
     if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
+    SetRecordingFrames(nullptr);
+    SetProgramHelp(nullptr, nullptr);
     if (MediaServices() == Media) SetMediaServices(nullptr);
 }
 
@@ -438,15 +418,15 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
     }
 
     if (Mode == 0) {
-        if (!ExerciseEditor) return ReportKindNotAvailable(path, kind);
-        ExerciseEditor(path);
+        if (!Editor) return ReportKindNotAvailable(path, kind);
+        Editor->EditFile(path);
         return;
     }
 
     TSessionFields fields;
     fields.Mode = Mode;
     if (kind > 20) {
-        const auto mixed = SessionWindows().value("TTestFrm");
+        const auto mixed = SessionWindowFactory("TTestFrm");
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
         fields.KindCode = FileTypeFromExt(QFileInfo(FileName).suffix());
@@ -455,7 +435,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
         return;
     }
-    const auto factory = SessionWindows().value(SessionWindowClass(kind));
+    const auto factory = SessionWindowFactory(SessionWindowClass(kind));
     if (!factory) return ReportKindNotAvailable(path, kind);
     fields.KindCode = kind;
     switch (kind) {

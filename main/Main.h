@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/help.h"
 #include "core/kinds.h"
+#include "main/ExerciseEditor.h"
+#include "sessions/SessionWindows.h"
 
 class TIniFile;
 class QLabel;
@@ -19,49 +22,10 @@ class QTimer;
 class TMedia;
 struct TFileHeader;
 
-// Shows a help file at a topic; the program has no help viewer yet, so the
-// default one does nothing. Tests install their own.
-class IHelpViewer {
-public:
-    virtual ~IHelpViewer() = default;
-    virtual void ShowHelp(const QString &helpFile, int context) = 0;
-};
-void SetHelpViewer(IHelpViewer *viewer);   // nullptr: the do-nothing viewer
-
-// One help file: a topic by context number, 0 the table of contents.
-class THtmlHelp {
-public:
-    QString FileName;
-    void ShowTopic(int context) const;
-};
-
-// The fields every session window gets from its opener, in the order they are set.
-struct TSessionFields {
-    int FeedbackOn = 1;
-    int KindCode = 0;
-    int GapKind = -1;      // -1: the window has none
-    int Direction = -1;    // -1: the window has none
-    int SessionTimeLimit = -1;
-    int Mode = 0;
-    QString DrillFile;
-};
-// Creates a session window (no owner) and sets its fields; the session
-// units register one per window class ("TMLTTestFrm", ...). The opener shows
-// it modally and frees it, except the mixed-kind "TTestFrm", which its unit
-// keeps for the whole run.
-using TSessionWindowFactory = std::function<QDialog *(const TSessionFields &)>;
-void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory);
-// The editor: loads a file and shows itself modally; nothing registered yet means none.
-using TExerciseEditor = std::function<void(const QString &fileName)>;
-void RegisterExerciseEditor(TExerciseEditor editor);
-
 // The session window class of a kind code ("" for codes above 20, which the
 // mixed-kind window "TTestFrm" opens).
 QString SessionWindowClass(int kind);
 
-// Asks for a folder (the folder for a converted file); "" when cancelled.
-using TFolderChooser = std::function<QString(const QString &startFolder, const QString &title)>;
-void SetFolderChooser(TFolderChooser chooser);   // nullptr: the platform's dialog
 // Asks the direction of a two-way word drill: 0, 1, or -1 when cancelled.
 using TDirectionChooser = std::function<int(const QString &caption, const QString &title, const QString &first,
                                             const QString &second, const QString &cancel)>;

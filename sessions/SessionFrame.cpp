@@ -8,7 +8,6 @@
 #include "core/random.h"
 #include "core/struct.h"
 #include "core/tools.h"
-#include "main/Main.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
@@ -983,8 +982,9 @@ void TSessionFrm::btRecClick()
 // The main window's four recording frames in turn; a red dot without them.
 void TSessionFrm::ShowRecFrame()
 {
-    if (MainFrm && MainFrm->iRec.size() >= 4) {
-        RecIndicator->setPixmap(MainFrm->iRec[FRecFrame]);
+    TSessionServices &services = SessionServices();
+    if (services.RecordingFrameCount() >= 4) {
+        RecIndicator->setPixmap(services.RecordingFrame(FRecFrame));
         FRecFrame = (FRecFrame + 1) % 4;
     } else {
         RecIndicator->setText(QStringLiteral("\u25CF"));

@@ -1,19 +1,21 @@
 #include "sessions/SessionServices.h"
 
-#include "core/FormTexts.h"
-#include "core/ZXMsgBox.h"
+#include "core/ui/FormTexts.h"
+#include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/comments.h"
 #include "core/dictsearch.h"
 #include "core/media.h"
 #include "core/struct.h"
-#include "main/Main.h"
+#include "core/help.h"
 
 #include <QImage>
+#include <QPixmap>
 
 namespace {
 
 TSessionServices *Installed = nullptr;
+const QList<QPixmap> *RecordingFrameList = nullptr;
 
 TComments *CommentsOf(TCommentSet set)
 {
@@ -27,6 +29,16 @@ TComments *CommentsOf(TCommentSet set)
 }
 
 } // namespace
+
+void SetRecordingFrames(const QList<QPixmap> *frames) { RecordingFrameList = frames; }
+
+QPixmap TSessionServices::RecordingFrame(int index)
+{
+    if (!RecordingFrameList || index < 0 || index >= RecordingFrameList->size()) return QPixmap();
+    return RecordingFrameList->at(index);
+}
+
+int TSessionServices::RecordingFrameCount() { return RecordingFrameList ? int(RecordingFrameList->size()) : 0; }
 
 TSessionServices &SessionServices()
 {
@@ -153,12 +165,12 @@ void TSessionServices::DictionarySearch(const QString &text, int x, int y, int m
 
 void TSessionServices::ShowHelp(int topic)
 {
-    if (MainFrm) MainFrm->HTMLHelp.ShowTopic(topic);
+    ShowHelpTopic(topic);
 }
 
 void TSessionServices::ShowHandbook(int topic)
 {
-    if (MainFrm) MainFrm->GramHelp.ShowTopic(topic);
+    ShowHandbookTopic(topic);
 }
 
 void TSessionServices::LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section)

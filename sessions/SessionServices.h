@@ -10,6 +10,8 @@
 #include "core/students.h"
 
 class QFont;
+class QPixmap;
+template <typename T> class QList;
 class QImage;
 class QWidget;
 
@@ -64,6 +66,10 @@ public:
     virtual void ShowHelp(int topic);
     virtual void ShowHandbook(int topic);
 
+    // --- the frames of the recording indicator's animation ---
+    virtual int RecordingFrameCount();
+    virtual QPixmap RecordingFrame(int index);   // a null picture outside the frames
+
     // --- window texts from the language file ---
     virtual void LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section);
 };
@@ -71,4 +77,6 @@ public:
 // The installed services; the program's own until a test installs others.
 TSessionServices &SessionServices();
 void SetSessionServices(TSessionServices *services);
+// The main window's animation frames; nullptr: none.
+void SetRecordingFrames(const QList<QPixmap> *frames);
 

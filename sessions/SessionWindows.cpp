@@ -1,6 +1,5 @@
 #include "sessions/SessionWindows.h"
 
-#include "main/Main.h"
 #include "sessions/DICTest.h"
 #include "sessions/FIXTest.h"
 #include "sessions/MLTTest.h"
@@ -8,7 +7,15 @@
 #include "sessions/PHRTest.h"
 #include "sessions/WPDTest.h"
 
+#include <QHash>
+
 namespace {
+
+QHash<QString, TSessionWindowFactory> &Factories()
+{
+    static QHash<QString, TSessionWindowFactory> factories;
+    return factories;
+}
 
 // A window for one session, with the opener's fields set in their order.
 template <class T>
@@ -23,6 +30,13 @@ QDialog *Make(const TSessionFields &fields)
 }
 
 } // namespace
+
+void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
+{
+    Factories().insert(className, std::move(factory));
+}
+
+TSessionWindowFactory SessionWindowFactory(const QString &className) { return Factories().value(className); }
 
 void RegisterSessionWindows()
 {

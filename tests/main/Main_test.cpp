@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "core/ZXMsgBox.h"
+#include "core/ui/Choosers.h"
+#include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/struct.h"
 #include "tests/common/TestFolders.h"

@@ -1,4 +1,4 @@
-#include "core/ZXMsgBox.h"
+#include "core/ui/ZXMsgBox.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

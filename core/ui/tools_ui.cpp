@@ -1,4 +1,4 @@
-#include "core/tools_ui.h"
+#include "core/ui/tools_ui.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "core/lsplash.h"
+#include "core/ui/lsplash.h"
 
 #include <QLabel>
 

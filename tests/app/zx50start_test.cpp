@@ -1,4 +1,4 @@
-#include "core/zx50start.h"
+#include "app/zx50start.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <QListWidget>
 
 #include "authoring/dict.h"
-#include "core/Splash.h"
+#include "core/ui/Splash.h"
 #include "core/cfg.h"
 #include "core/comments.h"
-#include "core/lsplash.h"
-#include "core/mspl.h"
+#include "core/ui/lsplash.h"
+#include "core/ui/mspl.h"
 #include "core/oldf.h"
 #include "core/resources.h"
 #include "core/struct.h"

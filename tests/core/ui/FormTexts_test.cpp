@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/FormTexts.h"
+#include "core/ui/FormTexts.h"
 #include "core/cfg.h"
 #include "platform/Cp1250.h"
 #include "tests/common/TestFolders.h"

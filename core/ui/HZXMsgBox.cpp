@@ -1,4 +1,4 @@
-#include "core/HZXMsgBox.h"
+#include "core/ui/HZXMsgBox.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

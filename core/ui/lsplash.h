@@ -2,7 +2,7 @@
 // The loading wait window: two word-wrapped lines while the exercise lists
 // load. Not modal, takes no input.
 
-#include "core/mspl.h"
+#include "core/ui/mspl.h"
 
 class TLSplashFrm : public TWaitFrm {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 
 #include "core/cfg.h"
-#include "core/mspl.h"
+#include "core/ui/mspl.h"
 #include "core/tools.h"
 #include "platform/Errors.h"
 #include "tests/common/TestFolders.h"

@@ -1,4 +1,4 @@
-#include "core/mspl.h"
+#include "core/ui/mspl.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -18,8 +18,8 @@
 #include <QImage>
 #include <QMouseEvent>
 
-#include "core/HZXMsgBox.h"
-#include "core/ZXMsgBox.h"
+#include "core/ui/HZXMsgBox.h"
+#include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/media.h"
 #include "core/resources.h"

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "core/HZXMsgBox.h"
-#include "core/Splash.h"
+#include "core/ui/HZXMsgBox.h"
+#include "core/ui/Splash.h"
 #include "core/cfg.h"
-#include "core/lsplash.h"
-#include "core/mspl.h"
+#include "core/ui/lsplash.h"
+#include "core/ui/mspl.h"
 #include "tests/common/TestFolders.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Splash.h"
+#include "core/ui/Splash.h"
 
 #include <QCoreApplication>
 #include <QImage>

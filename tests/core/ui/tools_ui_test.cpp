@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/tools_ui.h"
+#include "core/ui/tools_ui.h"
 #include "tests/core/PrintQt.h"
 
 namespace {

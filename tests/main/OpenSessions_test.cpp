@@ -1,6 +1,6 @@
 #include "tests/sessions/WindowFixture.h"
 
-#include "core/ZXMsgBox.h"
+#include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
 #include "sessions/SessionWindows.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/ZXMsgBox.h"
+#include "core/ui/ZXMsgBox.h"
 
 class QTextBrowser;
 

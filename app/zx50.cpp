@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include "core/zx50start.h"
+#include "app/zx50start.h"
 #include "sessions/SessionWindows.h"
 #include "platform/AppFolders.h"
 #include "platform/Cp1250.h"

@@ -9,7 +9,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
-#include "core/mspl.h"
+#include "core/ui/mspl.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+#pragma once
+// The exercise editor as the main window's commands see it. The editor's
+// own unit implements it; the program start registers it, and without one
+// the Edit and New commands stay disabled.
+
+#include <QString>
+
+class IExerciseEditor {
+public:
+    virtual ~IExerciseEditor() = default;
+    // Loads the file into the current exercise and shows the editor modally,
+    // only when the exercise then has a file name (a refused password or a
+    // failed load shows nothing).
+    virtual void EditFile(const QString &fileName) = 0;
+    // Starts a new exercise of the kind code and shows the editor modally.
+    virtual void NewExercise(int kind) = 0;
+};
+
+void RegisterExerciseEditor(IExerciseEditor *editor);   // nullptr: none
+IExerciseEditor *ExerciseEditor();
