@@ -13,6 +13,7 @@ struct CompareCase {
     const char *expected, *given;
     int result;
 };
+void PrintTo(const CompareCase &c, std::ostream *os) { *os << '"' << c.expected << "\" against \"" << c.given << '"'; }
 
 class CompareTable : public ::testing::TestWithParam<CompareCase> {};
 
@@ -54,6 +55,7 @@ struct ExpandCase {
     const char *text;
     std::vector<const char *> loose, strict;
 };
+void PrintTo(const ExpandCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
 
 QStringList List(const std::vector<const char *> &items)
 {

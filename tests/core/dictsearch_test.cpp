@@ -168,6 +168,7 @@ struct EndingCase {
     const char *clicked;  // the word after the ending rule
     const char *shown;    // the first headword on the page, "" for none
 };
+void PrintTo(const EndingCase &c, std::ostream *os) { *os << c.word; }
 
 class EndingRule : public testing::TestWithParam<EndingCase> {};
 
@@ -239,6 +240,7 @@ TEST(DictionarySearch, MissingEndingsFileIsAFileError)
 struct ClickCase {
     int x, y, leftOffset, index;
 };
+void PrintTo(const ClickCase &c, std::ostream *os) { *os << "at " << c.x << "," << c.y << " offset " << c.leftOffset; }
 
 class ClickedWord : public testing::TestWithParam<ClickCase> {};
 

@@ -13,6 +13,7 @@ struct MarkCase {
     int mark, mark100;
     const char *textOn, *textOff;
 };
+void PrintTo(const MarkCase &c, std::ostream *os) { *os << c.percent << "% minimum " << c.minimum << " demand " << c.demand; }
 
 class MarkTable : public ::testing::TestWithParam<MarkCase> {};
 

@@ -115,6 +115,7 @@ protected:
 // --- playback ---
 
 struct RouteCase { const char *Name; bool Mp3; };
+void PrintTo(const RouteCase &c, std::ostream *os) { *os << c.Name; }
 
 class MediaRouteTest : public MediaTest, public ::testing::WithParamInterface<RouteCase> {};
 
@@ -184,6 +185,7 @@ TEST_F(MediaTest, StopSoundLeavesTheFlagToTheCaller)
 }
 
 struct FailureCase { const char *Name; QByteArray Bytes; bool Raises; };
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << (*c.Name ? c.Name : "no file"); }
 
 class MediaFailureTest : public MediaTest, public ::testing::WithParamInterface<FailureCase> {};
 

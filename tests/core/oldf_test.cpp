@@ -190,6 +190,7 @@ struct OldestCase {
     int firstNumber;
     int cCount;
 };
+void PrintTo(const OldestCase &c, std::ostream *os) { *os << c.name; }
 
 class OldestGroups : public ::testing::TestWithParam<OldestCase> {};
 

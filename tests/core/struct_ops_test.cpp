@@ -73,6 +73,7 @@ struct NextCase {
     int draw;
     int expected;
 };
+void PrintTo(const NextCase &c, std::ostream *os) { *os << c.name; }
 
 class NextQuestion : public ::testing::TestWithParam<NextCase> {};
 
@@ -365,6 +366,7 @@ struct SaveAsCase {
     std::vector<const char *> newAnswers;
     const char *questionWave;   // the question's sound afterwards
 };
+void PrintTo(const SaveAsCase &c, std::ostream *os) { *os << c.name; }
 
 class SaveAsType : public ::testing::TestWithParam<SaveAsCase> {};
 

@@ -16,6 +16,7 @@ struct SplitCase {
     QString text;
     QStringList expected;
 };
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 
 void SplitSlash(const QString &t, QStringList &l) { SplitString(t, QStringLiteral("/"), l); }
 void SplitTwo(const QString &t, QStringList &l) { SplitString(t, QStringLiteral("::"), l); }
@@ -141,6 +142,7 @@ struct MinimizeCase {
     int width;
     QString expected;
 };
+void PrintTo(const MinimizeCase &c, std::ostream *os) { *os << '"' << c.path.toStdString() << "\" in " << c.width; }
 
 class Minimize : public ::testing::TestWithParam<MinimizeCase> {};
 

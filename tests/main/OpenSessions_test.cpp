@@ -29,6 +29,7 @@ struct OpenCase {
     const char *windowClass;
     quint8 kind;
 };
+void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.file; }
 
 class OpenInWindowTest : public WindowTest, public testing::WithParamInterface<OpenCase> {};
 

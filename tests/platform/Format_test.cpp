@@ -10,6 +10,7 @@ struct FormatCase {
     const char *format;
     const char *expected;
 };
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << '"' << c.format << '"'; }
 
 // The ten arguments of a session's indicator line.
 const QList<TFormatArg> IndicatorArgs = {QStringLiteral("2"), qint64(12), qint64(3), QStringLiteral(" 25 %"), qint64(9),

@@ -126,6 +126,7 @@ struct EliminationCase {
     // After each hint: struck-out answers, counted hints; -1 struck: over the limit.
     std::vector<std::pair<int, int>> steps;
 };
+void PrintTo(const EliminationCase &c, std::ostream *os) { *os << "limit " << c.limit; }
 
 class EliminationTest : public ChoiceWindowTest, public testing::WithParamInterface<EliminationCase> {};
 

@@ -12,6 +12,7 @@ struct DemoCase {
     const char *file;
     quint8 kind;
 };
+void PrintTo(const DemoCase &c, std::ostream *os) { *os << c.file; }
 
 class DemoDrills : public ::testing::TestWithParam<DemoCase> {};
 

@@ -22,6 +22,7 @@ struct HintCase {
     const char *Memo;    // the memo after the hint; null: the whole answer is shown
     const char *Whole;
 };
+void PrintTo(const HintCase &c, std::ostream *os) { *os << c.Answers.value(0).toStdString() << " typed \"" << c.Typed << '"'; }
 
 class WordHintTable : public testing::TestWithParam<HintCase> {};
 

@@ -8,6 +8,7 @@ namespace {
 struct GapCase {
     const char *question, *answer, *filled;
 };
+void PrintTo(const GapCase &c, std::ostream *os) { *os << '"' << c.question << "\" with \"" << c.answer << '"'; }
 
 class FillGapsTable : public ::testing::TestWithParam<GapCase> {};
 

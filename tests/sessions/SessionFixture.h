@@ -6,6 +6,7 @@
 #include "core/struct.h"
 #include "sessions/FIXTest.h"
 #include "sessions/SessionServices.h"
+#include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 
 #include <QObject>
@@ -127,28 +128,17 @@ protected:
     // Writes a FIX exercise of the items and returns its path.
     QString WriteExercise(const QList<TItemSpec> &items, int minimum = 50, int wordField2 = 100)
     {
-        TDrill drill;
-        drill.Header.FileType = 7;
-        drill.Header.RandomOrder = 0;
-        drill.Header.Minimum = quint16(minimum);
-        drill.Header.WordField2 = quint16(wordField2);
-        drill.Header.Description1.Str = QStringLiteral("Test exercise");
-        drill.Header.Instruction1.Str = QStringLiteral("Instructions");
+        TDrillBuilder builder(7);
+        builder.Minimum(minimum).WordField2(wordField2).Description(QStringLiteral("Test exercise"));
+        builder.Instruction(QStringLiteral("Instructions"));
         for (const TItemSpec &item : items) {
-            TQuestionItem &q = drill.Questions.Add();
-            q.Question = item.Question;
-            q.Prefix = item.Prefix;
-            q.WaveFile = item.Wave;
-            for (const QString &a : item.Answers) {
-                TAnswerItem &answer = q.Answers.Add();
-                answer.Answer = a;
-            }
-            if (!item.AnswerWave.isEmpty() && q.Answers.Count() > 0) q.Answers[0].WaveFile = item.AnswerWave;
-            q.AnswersCount = quint16(q.Answers.Count());
+            TTestItem spec{item.Question, item.Answers};
+            spec.Prefix = item.Prefix;
+            spec.Wave = item.Wave;
+            if (!item.AnswerWave.isEmpty()) spec.AnswerWaves << item.AnswerWave;
+            builder.Item(spec);
         }
-        const QString path = Folders.DataDir() + QStringLiteral("test.fix");
-        EXPECT_TRUE(drill.SaveToFile(path)) << drill.LastError().toStdString();
-        return path;
+        return builder.SaveTo(Folders.DataDir() + QStringLiteral("test.fix"));
     }
 
     // Simple items "Q<n>" answered by "A<n>".

@@ -113,6 +113,7 @@ struct IndicatorCase {
     int Intensity;
     const char *Expected;
 };
+void PrintTo(const IndicatorCase &c, std::ostream *os) { *os << "mode " << int(c.Mode) << " intensity " << c.Intensity; }
 
 class IndicatorTest : public SessionTest, public testing::WithParamInterface<IndicatorCase> {};
 
@@ -199,6 +200,7 @@ struct CloseCase {
     int BoxResult;
     bool Closes;
 };
+void PrintTo(const CloseCase &c, std::ostream *os) { *os << "box result " << c.BoxResult; }
 
 class CloseQuestionTest : public SessionTest, public testing::WithParamInterface<CloseCase> {};
 

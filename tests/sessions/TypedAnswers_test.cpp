@@ -74,6 +74,7 @@ struct HintCase {
     const char *typed;
     const char *memo;  // nullptr: the hints run out
 };
+void PrintTo(const HintCase &c, std::ostream *os) { *os << (c.answers.empty() ? "" : c.answers[0]) << " typed \"" << c.typed << '"'; }
 
 class LetterHintTable : public ::testing::TestWithParam<HintCase> {};
 

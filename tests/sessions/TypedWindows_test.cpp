@@ -161,6 +161,7 @@ struct PhraseCase {
     quint8 kind;
     const char *question, *answer, *shownQuestion, *model;
 };
+void PrintTo(const PhraseCase &c, std::ostream *os) { *os << "kind " << int(c.kind) << " \"" << c.question << '"'; }
 
 class PhraseKindTest : public TypedWindowTest, public testing::WithParamInterface<PhraseCase> {};
 

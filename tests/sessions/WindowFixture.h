@@ -11,15 +11,7 @@
 #include <QImage>
 
 // One item of a test exercise of any kind.
-struct TKindItem {
-    QString Question;
-    QStringList Answers;
-    int Right = 0;              // CCount
-    QString Prefix;
-    QString Picture;
-    QString Wave;               // the item's sound
-    QStringList AnswerWaves;    // the answers' sounds, in order
-};
+using TKindItem = TTestItem;
 
 class WindowTest : public SessionTest {
 protected:
@@ -32,28 +24,8 @@ protected:
 
     QString WriteKind(quint8 kind, const QList<TKindItem> &items, quint16 wordField2 = 100)
     {
-        TDrill drill;
-        drill.Header.FileType = kind;
-        drill.Header.RandomOrder = 0;
-        drill.Header.Minimum = 50;
-        drill.Header.WordField2 = wordField2;
-        drill.Header.Description1.Str = QStringLiteral("Exercise");
-        for (const TKindItem &item : items) {
-            TQuestionItem &q = drill.Questions.Add();
-            q.Question = item.Question;
-            q.Prefix = item.Prefix;
-            q.PictureFile = item.Picture;
-            q.WaveFile = item.Wave;
-            q.CCount = quint16(item.Right);
-            for (qsizetype i = 0; i < item.Answers.size(); ++i) {
-                TAnswerItem &a = q.Answers.Add();
-                a.Answer = item.Answers[i];
-                a.WaveFile = item.AnswerWaves.value(i);
-            }
-        }
-        const QString path = Folders.DataDir() + QStringLiteral("kind%1").arg(kind) + FileTypeExt(kind);
-        EXPECT_TRUE(drill.SaveToFile(path)) << drill.LastError().toStdString();
-        return path;
+        return TDrillBuilder(kind).WordField2(wordField2).Items(items).SaveTo(
+            Folders.DataDir() + QStringLiteral("kind%1").arg(kind) + FileTypeExt(kind));
     }
 
     template <class T>

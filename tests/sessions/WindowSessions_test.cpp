@@ -19,6 +19,7 @@ struct SessionCase {
     quint8 mode;
     std::function<TSessionFrm *()> make;
 };
+void PrintTo(const SessionCase &c, std::ostream *os) { *os << c.name; }
 
 class WindowSessionTest : public WindowTest, public testing::WithParamInterface<SessionCase> {
 protected:

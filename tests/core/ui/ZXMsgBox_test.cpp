@@ -69,6 +69,7 @@ struct ButtonCase {
     int Result;
     QStringList Shown;
 };
+void PrintTo(const ButtonCase &c, std::ostream *os) { *os << "buttons " << c.Buttons << " result " << c.Result; }
 
 class MessageBoxResults : public ::testing::TestWithParam<ButtonCase> {};
 
