@@ -10,6 +10,10 @@
 
 #include "core/dictsearch.h"
 #include "core/tools.h"
+#include "platform/Cp1250.h"
+
+#include <QFile>
+#include <functional>
 
 namespace {
 
@@ -45,11 +49,22 @@ int main(int argc, char *argv[])
                      .arg(n);
     }
     QElapsedTimer timer;
-    timer.start();
+    constexpr int Runs = 7;
+    auto timeRuns = [&](int runs, const std::function<void()> &step) {
+        QList<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            timer.restart();
+            step();
+            ms << double(timer.nsecsElapsed()) / 1e6;
+        }
+        std::sort(ms.begin(), ms.end());
+        return std::pair<double, double>(ms.first(), ms[ms.size() / 2]);
+    };
+    QStringList index;
+    const auto build = timeRuns(3, [&] { index = BuildDictIndex(lines); });
     SaveStringsToFile(lines, dictDir + "zx50.slo");
-    SaveStringsToFile(BuildDictIndex(lines), dictDir + "zx50.sli");
+    SaveStringsToFile(index, dictDir + "zx50.sli");
     SaveStringsToFile({"s", "d", "es", "ed"}, dictDir + "words.slo");
-    const qint64 generated = timer.elapsed();
 
     TDictSearchSetup setup;
     setup.DictDir = dictDir;
@@ -59,21 +74,36 @@ int main(int argc, char *argv[])
     measure.TextWidth = [](const QString &t) { return 7 * int(t.size()); };
 
     const QString word = MadeUpWord(EntryCount - 3);
-    constexpr int Runs = 5;
-    QList<qint64> times;
     int hits = 0;
-    for (int i = 0; i < Runs; ++i) {
+    const auto search = timeRuns(Runs, [&] {
         TDictionaryResult result;
-        timer.restart();
         RunDictionarySearch("a " + word + " of tea", 30, 5, 1000, 0, measure, setup, result);
-        times << timer.nsecsElapsed() / 1000;
         if (result.FoundWord == word) ++hits;
-    }
-    std::sort(times.begin(), times.end());
-    QTextStream(stdout) << "dictionary of " << EntryCount << " lines generated with its index in " << generated
-                        << " ms\n"
-                        << "DictionarySearch of \"" << word << "\": median " << times[Runs / 2] / 1000.0
-                        << " ms, best " << times.first() / 1000.0 << " ms over " << Runs << " runs"
-                        << (hits == Runs ? "" : " (the word was NOT found)") << "\n";
-    return hits == Runs ? 0 : 1;
+    });
+    // The floor: reading the dictionary and scanning it once without regard to case.
+    const QByteArray needle = UpperCaseCp1250Bytes(ToCp1250(word));
+    int found = 0;
+    unsigned char up[256];
+    for (int b = 0; b < 256; ++b) up[b] = UpperCp1250Byte(static_cast<unsigned char>(b));
+    const auto floor = timeRuns(Runs, [&] {
+        QFile f(dictDir + "zx50.slo");
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const char *p = bytes.constData();
+        for (qsizetype i = 0, n = bytes.size() - needle.size(); i <= n; ++i) {
+            if (up[static_cast<unsigned char>(p[i])] != static_cast<unsigned char>(needle[0])) continue;
+            qsizetype k = 1;
+            while (k < needle.size() && up[static_cast<unsigned char>(p[i + k])] == static_cast<unsigned char>(needle[k]))
+                ++k;
+            if (k == needle.size()) ++found;
+        }
+    });
+    QTextStream out(stdout);
+    out << "BuildDictIndex of " << EntryCount << " lines: min " << build.first << " ms, median " << build.second
+        << " ms\n"
+        << "DictionarySearch of \"" << word << "\": min " << search.first << " ms, median " << search.second
+        << " ms; floor (read + case-insensitive scan) min " << floor.first << " ms, median " << floor.second
+        << " ms; ratio min " << search.first / floor.first << ", median " << search.second / floor.second
+        << (hits == Runs ? "" : " (the word was NOT found)") << "\n";
+    return hits == Runs && found > 0 ? 0 : 1;
 }

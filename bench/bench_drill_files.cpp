@@ -1,11 +1,18 @@
-// Times the exercise file: a full save and load of a large exercise, and the
-// header read over many files. Not a test: run it by hand.
+// Times the exercise file against what the machine needs for the same bytes:
+// a full load and save of a large exercise, and the header read over many
+// files. Each line gives the operation, its floor and their ratio, as the
+// minimum and the median of several runs. Not a test: run it by hand.
 #include "core/struct.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -27,6 +34,30 @@ void Fill(TDrill &drill, int questions, int answers)
     }
 }
 
+struct Timing {
+    double Min, Median;
+};
+
+Timing Time(int runs, const std::function<void()> &step)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        ms << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.first(), ms[ms.size() / 2]};
+}
+
+void Report(QTextStream &out, const QString &what, Timing op, Timing floor, const QString &floorName)
+{
+    out << what << ": min " << op.Min << " ms, median " << op.Median << " ms; floor (" << floorName << ") min "
+        << floor.Min << " ms, median " << floor.Median << " ms; ratio min " << op.Min / floor.Min << ", median "
+        << op.Median / floor.Median << "\n";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -35,17 +66,35 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTemporaryDir dir;
     TDrill drill;
+    const int runs = 9;
 
     const QString big = dir.filePath(QStringLiteral("big.FIX"));
     Fill(drill, 20000, 5);
-    const int rounds = 5;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i) drill.SaveToFile(big);
-    out << "save 20000x5: " << double(timer.nsecsElapsed()) / 1e6 / rounds << " ms\n";
-    timer.restart();
-    for (int i = 0; i < rounds; ++i) drill.LoadFromFile(big, QString());
-    out << "load 20000x5: " << double(timer.nsecsElapsed()) / 1e6 / rounds << " ms\n";
+    drill.SaveToFile(big);
+    QByteArray bytes;
+    {
+        QFile f(big);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    }
+    out << "exercise of 20000 questions x 5 answers: " << bytes.size() << " bytes\n";
+    const Timing save = Time(runs, [&] { drill.SaveToFile(big); });
+    const QString copy = dir.filePath(QStringLiteral("copy.FIX"));
+    const Timing write = Time(runs, [&] {
+        QSaveFile f(copy);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.commit();
+    });
+    Report(out, "save", save, write, "write + rename of the same bytes");
+
+    const Timing load = Time(runs, [&] { drill.LoadFromFile(big, QString()); });
+    const Timing read = Time(runs, [&] {
+        QFile f(big);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    });
+    Report(out, "load", load, read, "read of the file into memory");
 
     const int files = 5000;
     Fill(drill, 10, 3);
@@ -55,9 +104,19 @@ int main(int argc, char *argv[])
         names << dir.filePath(QStringLiteral("h%1.MLT").arg(i));
         drill.SaveToFile(names.back());
     }
-    timer.restart();
     TFileHeader header;
-    for (const QString &name : names) drill.ReadHeader(name, header);
-    out << "ReadHeader over " << files << " files: " << double(timer.nsecsElapsed()) / 1e6 / files << " ms per file\n";
+    const Timing headers = Time(runs, [&] {
+        for (const QString &name : names) drill.ReadHeader(name, header);
+    });
+    char block[256];
+    const Timing opens = Time(runs, [&] {
+        for (const QString &name : names) {
+            QFile f(name);
+            f.open(QIODevice::ReadOnly);
+            f.read(block, sizeof block);
+        }
+    });
+    Report(out, QStringLiteral("ReadHeader over %1 files").arg(files), headers, opens,
+           "open + read 256 bytes + close per file");
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "core/tools.h"
@@ -93,21 +95,6 @@ QList<QByteArray> SplitByteLines(const QByteArray &bytes)
     }
     if (start < n) lines.append(QByteArray(p + start, n - start));
     return lines;
-}
-
-// Upper-cases a whole dictionary through one table: the file can be tens of megabytes.
-QByteArray UpperBytesFast(const QByteArray &bytes)
-{
-    static const auto table = [] {
-        std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = static_cast<char>(UpperCp1250Byte(static_cast<unsigned char>(b)));
-        return t;
-    }();
-    QByteArray out(bytes.size(), Qt::Uninitialized);
-    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.constData());
-    char *dst = out.data();
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) dst[i] = table[src[i]];
-    return out;
 }
 
 QByteArray ReadDictFile(const QString &fileName)
@@ -207,6 +194,18 @@ int ParseTags(const QString &piece)
     if (tag.startsWith('[')) tag.remove(0, 1);
     const int close = tag.indexOf(']');
     if (close >= 0) tag.truncate(close);
+    if (!tag.contains('%')) {
+        // Every line of the dictionary has several tags: one look-up each.
+        static const QHash<QString, int> classes = [] {
+            QHash<QString, int> table;
+            for (const TTagClass &c : TagClasses)
+                for (const QString &name : QString::fromUtf8(c.Tags).split('%', Qt::SkipEmptyParts))
+                    table.insert(name, c.Class);
+            return table;
+        }();
+        return classes.value(tag, -1);
+    }
+    // A tag holding "%" can span names of a list, as the lists' own test allows.
     const QString key = '%' + tag + '%';
     int found = -1;
     for (const TTagClass &c : TagClasses)
@@ -271,35 +270,127 @@ void TDictItem::Parse(const QString &source)
     }
 }
 
+namespace {
+
+// The dictionary's bytes, kept between searches while the file's size and
+// time stay the same: every click searches the whole file.
+QByteArray CachedDictFile(const QString &fileName)
+{
+    static QString cachedName;
+    static qint64 cachedSize = -1;
+    static QDateTime cachedTime;
+    static QByteArray cached;
+    const QFileInfo info(fileName);
+    if (info.isFile() && fileName == cachedName && info.size() == cachedSize && info.lastModified() == cachedTime)
+        return cached;
+    cached = ReadDictFile(fileName);
+    cachedName = fileName;
+    cachedSize = info.size();
+    cachedTime = info.lastModified();
+    return cached;
+}
+
+const std::array<unsigned char, 256> &UpperTable()
+{
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = UpperCp1250Byte(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
+// Finds an upper-cased needle in text without regard to case, by
+// Boyer-Moore-Horspool over the upper-cased bytes: no upper-cased copy of
+// a file of tens of megabytes is made.
+class TNoCaseFinder {
+public:
+    explicit TNoCaseFinder(const QByteArray &upperNeedle) : Needle(upperNeedle)
+    {
+        const qsizetype m = Needle.size();
+        Skip.fill(m);
+        const auto &up = UpperTable();
+        for (qsizetype i = 0; i + 1 < m; ++i) {
+            const unsigned char c = static_cast<unsigned char>(Needle[i]);
+            // Both cases of a letter shift alike.
+            for (int b = 0; b < 256; ++b)
+                if (up[b] == c) Skip[b] = m - 1 - i;
+        }
+    }
+
+    qsizetype Find(const char *text, qsizetype size, qsizetype from) const
+    {
+        const qsizetype m = Needle.size();
+        const auto &up = UpperTable();
+        const auto *t = reinterpret_cast<const unsigned char *>(text);
+        const auto *n = reinterpret_cast<const unsigned char *>(Needle.constData());
+        for (qsizetype at = from; at + m <= size;) {
+            const unsigned char last = t[at + m - 1];
+            if (up[last] == n[m - 1]) {
+                qsizetype i = m - 2;
+                while (i >= 0 && up[t[at + i]] == n[i]) --i;
+                if (i < 0) return at;
+            }
+            at += Skip[last];
+        }
+        return -1;
+    }
+
+private:
+    QByteArray Needle;
+    std::array<qsizetype, 256> Skip{};
+};
+
+// Counts the line breaks (CR, LF or CR LF) in [from, to) and gives where the
+// line after the last of them starts (unchanged when there is none).
+int CountLineBreaks(const char *p, qsizetype size, qsizetype from, qsizetype to, qsizetype &lineStart)
+{
+    int breaks = 0;
+    for (qsizetype i = from; i < to;) {
+        const void *lf = std::memchr(p + i, '\n', size_t(to - i));
+        const void *cr = std::memchr(p + i, '\r', size_t(to - i));
+        const char *next = !lf ? static_cast<const char *>(cr)
+                           : !cr ? static_cast<const char *>(lf)
+                                 : std::min(static_cast<const char *>(lf), static_cast<const char *>(cr));
+        if (!next) break;
+        qsizetype at = next - p;
+        if (p[at] == '\r' && at + 1 < size && p[at + 1] == '\n') ++at;
+        ++breaks;
+        lineStart = at + 1;
+        i = at + 1;
+    }
+    return breaks;
+}
+
+} // namespace
+
 void SearchDictLines(const QString &fileName, const QString &phraseIn, QStringList &lines)
 {
     lines.clear();
     QString phrase = phraseIn;
     phrase.remove('[').remove(']');
-    const QByteArray bytes = ReadDictFile(fileName);
+    const QByteArray bytes = CachedDictFile(fileName);
     if (phrase.trimmed().isEmpty()) return;
     const QByteArray upPhrase = UpperCaseCp1250Bytes(ToCp1250(phrase));
-    const QByteArray up = UpperBytesFast(bytes);
-    const char *p = up.constData();
-    const qsizetype size = up.size();
+    const TNoCaseFinder finder(upPhrase);
+    const char *p = bytes.constData();
+    const qsizetype size = bytes.size();
     // Jump from occurrence to occurrence, counting line breaks on the way, so
     // a large dictionary is scanned once and only candidate lines are decoded.
     int lineNo = 0;
     qsizetype lineStart = 0, counted = 0, from = 0;
     while (true) {
-        const qsizetype at = up.indexOf(upPhrase, from);
+        const qsizetype at = finder.Find(p, size, from);
         if (at < 0) break;
-        for (qsizetype i = counted; i < at; ++i) {
-            if (p[i] != '\r' && p[i] != '\n') continue;
-            if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n') ++i;
-            ++lineNo;
-            lineStart = i + 1;
-        }
+        lineNo += CountLineBreaks(p, size, counted, at, lineStart);
         qsizetype lineEnd = at;
         while (lineEnd < size && p[lineEnd] != '\r' && p[lineEnd] != '\n') ++lineEnd;
-        const QString line = FromCp1250(bytes.mid(lineStart, lineEnd - lineStart));
+        const QString line = FromCp1250(p + lineStart, std::max<qsizetype>(0, lineEnd - lineStart));
         if (IsHitLine(line, phrase)) lines << NumberOf(lineNo) + '>' + line;
-        counted = from = lineEnd;
+        // A phrase that begins with a line break ends its line where it
+        // starts: the next step must still move on.
+        counted = lineEnd;
+        from = std::max(lineEnd, at + 1);
     }
 }
 
@@ -543,7 +634,7 @@ QStringList BuildNoDictionaryPage(const QStringList &head, const QString &messag
 QStringList BuildDictIndex(const QStringList &lines)
 {
     QStringList words;
-    QHash<QString, QString> numbers;
+    QHash<QString, QList<int>> numbers;
     for (int n = 0; n < lines.size(); ++n) {
         const TDictItem item(lines[n]);
         if (item.PartsOfSpeech.IsEmpty()) continue;
@@ -555,17 +646,31 @@ QStringList BuildDictIndex(const QStringList &lines)
         }
         for (const QString &name : names) {
             if (name.isEmpty()) continue;
-            if (!numbers.contains(name)) words << name;
-            QString &list = numbers[name];
-            const QString own = QString::number(n) + ';';
-            if (!list.split(';').contains(QString::number(n))) list += own;
+            auto it = numbers.find(name);
+            if (it == numbers.end()) {
+                words << name;
+                it = numbers.insert(name, {});
+            }
+            // Lines come in order, so a repeat of this line is the last number.
+            if (it->isEmpty() || it->last() != n) it->append(n);
         }
     }
-    QStringList rows;
-    for (const QString &w : words) rows << w + '=' + numbers.value(w);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QString &a, const QString &b) { return CompareTextCp1250(a, b) < 0; });
-    return rows;
+    struct TRow {
+        QString Key;   // upper-cased once, not at every comparison
+        QString Text;
+    };
+    std::vector<TRow> rows;
+    rows.reserve(size_t(words.size()));
+    for (const QString &w : words) {
+        QString text = w + '=';
+        for (int n : numbers.value(w)) text += QString::number(n) + ';';
+        rows.push_back({UpperCaseCp1250(text), text});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) { return a.Key < b.Key; });
+    QStringList out;
+    out.reserve(qsizetype(rows.size()));
+    for (TRow &r : rows) out << std::move(r.Text);
+    return out;
 }
 
 int FindClickedWord(const QStringList &words, int x, int y, int maxWidth, int leftOffset,

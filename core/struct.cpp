@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 const QString ProtectionMarker = QStringLiteral("ZXPR");
 QString ExerciseKeyText = QStringLiteral("K48P305M");
 
@@ -63,47 +65,61 @@ void OpenForReading(QFile &file, const QString &name)
 
 // Question and answer texts: scrambled in an unprotected file, enciphered
 // under the password in a protected one.
-QString ReadProtected(QIODevice &f, const TFileHeader &header)
+QString ReadProtected(TFieldCursor &f, const TFileHeader &header)
 {
-    const QByteArray stored = ReadSBytes(f);
-    if (header.PP == ProtectionMarker) return FromCp1250(UnscrambleText(stored));
-    const qsizetype zero = stored.indexOf('\0');
-    const QByteArray hex = zero < 0 ? stored : stored.left(zero);
-    return FromCp1250(DecryptBytes(QString::fromLatin1(hex), header.Password));
+    const QByteArrayView stored = f.SBytes();
+    // Unscrambled while decoding; a stored zero (byte 255) is a character here.
+    if (header.PP == ProtectionMarker) return FromCp1250(stored.data(), stored.size(), 1);
+    const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
+    const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
+    return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), header.Password));
 }
 
-bool WriteProtected(QIODevice &f, const TFileHeader &header, const QString &text)
+void WriteProtected(TFieldWriter &f, const TFileHeader &header, const QString &text)
 {
-    if (header.PP == ProtectionMarker) return WriteSBytes(f, ScrambleText(ToCp1250(text)));
-    return WriteES(f, text, header.Password);
-}
-
-template <class Record>
-void ReadExtras(QIODevice &f, Record &r)
-{
-    ReadW(f, r.WordField1);
-    ReadW(f, r.WordField2);
-    ReadW(f, r.WordField3);
-    ReadW(f, r.WordField4);
-    ReadS(f, r.StringField1);
-    ReadS(f, r.StringField2);
-    ReadS(f, r.StringField3);
-    ReadS(f, r.StringField4);
+    if (header.PP != ProtectionMarker) return f.ES(text, header.Password);
+    const qsizetype at = f.Bytes.size();
+    f.S(text);
+    // Scrambled in place, past the length.
+    char *p = f.Bytes.data() + at + 2;
+    char *const end = f.Bytes.data() + f.Bytes.size();
+    for (; p < end; ++p) *p = static_cast<char>(static_cast<unsigned char>(*p) + 1);
 }
 
 template <class Record>
-bool WriteExtras(QIODevice &f, const Record &r)
+void ReadExtras(TFieldCursor &f, Record &r)
 {
-    bool ok = WriteW(f, r.WordField1);
-    ok = WriteW(f, r.WordField2) && ok;
-    ok = WriteW(f, r.WordField3) && ok;
-    ok = WriteW(f, r.WordField4) && ok;
-    ok = WriteS(f, r.StringField1) && ok;
-    ok = WriteS(f, r.StringField2) && ok;
-    ok = WriteS(f, r.StringField3) && ok;
-    ok = WriteS(f, r.StringField4) && ok;
-    return ok;
+    f.W(r.WordField1);
+    f.W(r.WordField2);
+    f.W(r.WordField3);
+    f.W(r.WordField4);
+    f.S(r.StringField1);
+    f.S(r.StringField2);
+    f.S(r.StringField3);
+    f.S(r.StringField4);
 }
+
+template <class Record>
+void WriteExtras(TFieldWriter &f, const Record &r)
+{
+    f.W(r.WordField1);
+    f.W(r.WordField2);
+    f.W(r.WordField3);
+    f.W(r.WordField4);
+    f.S(r.StringField1);
+    f.S(r.StringField2);
+    f.S(r.StringField3);
+    f.S(r.StringField4);
+}
+
+// The smallest a question and an answer can take in a file: what a claimed
+// count is held against before anything is reserved for it.
+constexpr qsizetype MinQuestionBytes = 2 + 2 + 2 + 2 + 2 + 2 + 2 + 2;
+constexpr qsizetype MinAnswerBytes = 2 + 2 + 2;
+
+// One block holds the header of nearly every exercise; a longer header is
+// read whole from the file.
+constexpr qint64 HeaderBlock = 4096;
 
 quint16 CheckedCount(int count, const char *what)
 {
@@ -147,28 +163,79 @@ QByteArray UnscrambleText(const QByteArray &text)
     return out;
 }
 
-void ReadHeaderFields(QIODevice &f, TFileHeader &h)
+void ReadHeaderFields(TFieldCursor &f, TFileHeader &h)
 {
-    ReadS(f, h.AppSig);
-    ReadS(f, h.AppName);
-    ReadS(f, h.PP);
-    ReadES(f, h.StoredPassword, ExerciseKeyText);
+    f.S(h.AppSig);
+    f.S(h.AppName);
+    f.S(h.PP);
+    f.ES(h.StoredPassword, ExerciseKeyText);
     h.IsEncrypted = h.PP != ProtectionMarker ? 1 : 0;
     quint16 fileType = h.FileType;
-    ReadW(f, fileType);
+    f.W(fileType);
     h.FileType = static_cast<quint8>(fileType & 0xFF);
-    ReadWS(f, h.Description1);
-    ReadWS(f, h.Description2);
-    ReadWS(f, h.Instruction1);
-    ReadWS(f, h.Instruction2);
-    ReadW(f, h.HelpIndex);
-    ReadW(f, h.Minimum);
-    ReadB(f, h.RandomOrder);
-    ReadW(f, h.Difficulty);
-    ReadWS(f, h.Additional1);
-    ReadWS(f, h.Additional2);
-    ReadW(f, h.QuestionCount);
+    f.WS(h.Description1);
+    f.WS(h.Description2);
+    f.WS(h.Instruction1);
+    f.WS(h.Instruction2);
+    f.W(h.HelpIndex);
+    f.W(h.Minimum);
+    f.B(h.RandomOrder);
+    f.W(h.Difficulty);
+    f.WS(h.Additional1);
+    f.WS(h.Additional2);
+    f.W(h.QuestionCount);
     if (HasExtras(h)) ReadExtras(f, h);
+}
+
+namespace {
+
+// Reads the header from the file's first block, or from the whole file when
+// the header runs past the block; gives the bytes the header took.
+qsizetype ReadHeaderFromBlock(QIODevice &file, QByteArray &block, TFileHeader &header)
+{
+    TFileHeader parsed = header;
+    TFieldCursor cursor(block);
+    ReadHeaderFields(cursor, parsed);
+    if (cursor.RanShort() && block.size() == HeaderBlock) {
+        block += file.readAll();
+        parsed = header;
+        cursor = TFieldCursor(block);
+        ReadHeaderFields(cursor, parsed);
+    }
+    header = parsed;
+    return block.size() - cursor.Left();
+}
+
+// The generation a file's signature names (the bytes after the first
+// field's length), 0 when it names none; 3 is the current one.
+quint8 GenerationOf(const QByteArray &block)
+{
+    QByteArray sig = block.mid(2, 4);
+    const qsizetype zero = sig.indexOf('\0');
+    if (zero >= 0) sig.truncate(zero);
+    if (sig == "ZX51") return 3;
+    if (sig == "ZX50") return 2;
+    if (sig.startsWith("41")) return 1;
+    return 0;
+}
+
+bool HasExerciseExtension(const QString &fileName)
+{
+    static const QString kinds =
+        QStringLiteral(";MLT;MPD;DIC;DEP;WPD;FIL;PHR;FIX;QUE;TRA;STM;WRD;LTE;LTM;STE;LTD;PMD;DEE;PCU;TCU;STD;");
+    const QString ext = UpperCaseCp1250(QFileInfo(fileName).suffix());
+    return !ext.isEmpty() && kinds.contains(QLatin1Char(';') + ext + QLatin1Char(';'));
+}
+
+} // namespace
+
+void ReadHeaderFields(QIODevice &f, TFileHeader &header)
+{
+    const qint64 start = f.pos();
+    QByteArray block = f.read(HeaderBlock);
+    const qsizetype used = ReadHeaderFromBlock(f, block, header);
+    // Leave the device just past the header, as a field-by-field read would.
+    if (!f.isSequential()) f.seek(start + used);
 }
 
 TDrill::TDrill() { Clear(); }
@@ -200,28 +267,38 @@ void TDrill::ResetHeader()
 
 void TDrill::ReadBody(QIODevice &f)
 {
+    const QByteArray bytes = f.readAll();
+    ReadBody(bytes);
+}
+
+void TDrill::ReadBody(const QByteArray &bytes)
+{
+    TFieldCursor f(bytes);
     ReadHeaderFields(f, Header);
     Header.IsEncrypted = 0;
     const bool extras = HasExtras(Header);
 
-    // Counts are only a promise: reading stops where the data ends.
-    for (int qi = 0; qi < Header.QuestionCount && !f.atEnd(); ++qi) {
+    // Counts are only a promise: reading stops where the data ends, and no
+    // more is reserved than the data left could hold.
+    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / MinQuestionBytes)));
+    for (int qi = 0; qi < Header.QuestionCount && !f.AtEnd(); ++qi) {
         TQuestionItem &q = Questions.Add();
-        ReadW(f, q.QuestionNo);
+        f.W(q.QuestionNo);
         q.Question = ReadProtected(f, Header);
-        ReadW(f, q.HelpIndex);
-        ReadW(f, q.AnswersCount);
-        ReadW(f, q.CCount);
-        ReadS(f, q.WaveFile);
-        ReadS(f, q.PictureFile);
-        ReadS(f, q.Prefix);
+        f.W(q.HelpIndex);
+        f.W(q.AnswersCount);
+        f.W(q.CCount);
+        f.S(q.WaveFile);
+        f.S(q.PictureFile);
+        f.S(q.Prefix);
         q.ItemType = Header.FileType;
         if (extras) ReadExtras(f, q);
-        for (int ai = 0; ai < q.AnswersCount && !f.atEnd(); ++ai) {
+        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / MinAnswerBytes)));
+        for (int ai = 0; ai < q.AnswersCount && !f.AtEnd(); ++ai) {
             TAnswerItem &a = q.Answers.Add();
-            ReadW(f, a.AnswerNo);
+            f.W(a.AnswerNo);
             a.Answer = ReadProtected(f, Header);
-            ReadS(f, a.WaveFile);
+            f.S(a.WaveFile);
             if (extras) ReadExtras(f, a);
         }
     }
@@ -277,49 +354,56 @@ void RemoveEmptyAnswers(TDrill &drill, int questionIndex)
     q.CCount = static_cast<quint16>(correct < 0 ? 0 : correct);
 }
 
-bool TDrill::WriteRange(QIODevice &f, int first, int count)
+bool TDrill::WriteRange(QIODevice &device, int first, int count)
 {
-    bool ok = WriteS(f, Header.AppSig);
-    ok = WriteS(f, Header.AppName) && ok;
-    if (Header.PP == ProtectionMarker) ok = WriteS(f, ProtectionMarker) && ok;
-    else ok = WriteES(f, ProtectionMarker, Header.Password) && ok;
-    ok = WriteES(f, Header.Password, ExerciseKeyText) && ok;
-    ok = WriteW(f, Header.FileType) && ok;
-    ok = WriteWS(f, Header.Description1) && ok;
-    ok = WriteWS(f, Header.Description2) && ok;
-    ok = WriteWS(f, Header.Instruction1) && ok;
-    ok = WriteWS(f, Header.Instruction2) && ok;
-    ok = WriteW(f, Header.HelpIndex) && ok;
-    ok = WriteW(f, Header.Minimum) && ok;
-    ok = WriteB(f, Header.RandomOrder) && ok;
-    ok = WriteW(f, Header.Difficulty) && ok;
-    ok = WriteWS(f, Header.Additional1) && ok;
-    ok = WriteWS(f, Header.Additional2) && ok;
-    ok = WriteW(f, Header.QuestionCount) && ok;
-    ok = WriteExtras(f, Header) && ok;
+    const QByteArray bytes = RangeBytes(first, count);
+    return device.write(bytes) == bytes.size();
+}
 
+QByteArray TDrill::RangeBytes(int first, int count)
+{
     const int last = std::min(Questions.Count(), first + count);
+    TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 128);
+    f.S(Header.AppSig);
+    f.S(Header.AppName);
+    if (Header.PP == ProtectionMarker) f.S(ProtectionMarker);
+    else f.ES(ProtectionMarker, Header.Password);
+    f.ES(Header.Password, ExerciseKeyText);
+    f.W(Header.FileType);
+    f.WS(Header.Description1);
+    f.WS(Header.Description2);
+    f.WS(Header.Instruction1);
+    f.WS(Header.Instruction2);
+    f.W(Header.HelpIndex);
+    f.W(Header.Minimum);
+    f.B(Header.RandomOrder);
+    f.W(Header.Difficulty);
+    f.WS(Header.Additional1);
+    f.WS(Header.Additional2);
+    f.W(Header.QuestionCount);
+    WriteExtras(f, Header);
+
     for (int qi = std::max(0, first); qi < last; ++qi) {
         if (Header.FileType < 2) RemoveEmptyAnswers(*this, qi);
         TQuestionItem &q = Questions[qi];
         q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
-        ok = WriteW(f, q.QuestionNo) && ok;
-        ok = WriteProtected(f, Header, q.Question) && ok;
-        ok = WriteW(f, q.HelpIndex) && ok;
-        ok = WriteW(f, q.AnswersCount) && ok;
-        ok = WriteW(f, q.CCount) && ok;
-        ok = WriteS(f, q.WaveFile) && ok;
-        ok = WriteS(f, q.PictureFile) && ok;
-        ok = WriteS(f, q.Prefix) && ok;
-        ok = WriteExtras(f, q) && ok;
+        f.W(q.QuestionNo);
+        WriteProtected(f, Header, q.Question);
+        f.W(q.HelpIndex);
+        f.W(q.AnswersCount);
+        f.W(q.CCount);
+        f.S(q.WaveFile);
+        f.S(q.PictureFile);
+        f.S(q.Prefix);
+        WriteExtras(f, q);
         for (const TAnswerItem &a : q.Answers) {
-            ok = WriteW(f, a.AnswerNo) && ok;
-            ok = WriteProtected(f, Header, a.Answer) && ok;
-            ok = WriteS(f, a.WaveFile) && ok;
-            ok = WriteExtras(f, a) && ok;
+            f.W(a.AnswerNo);
+            WriteProtected(f, Header, a.Answer);
+            f.S(a.WaveFile);
+            WriteExtras(f, a);
         }
     }
-    return ok;
+    return std::move(f.Bytes);
 }
 
 bool TDrill::SaveRange(const QString &fileName, int first, int count)
@@ -362,21 +446,33 @@ QByteArray TDrill::SaveToBytes()
     Header.AppSig = CurrentSig;
     Header.AppName = WriterName;
     Header.QuestionCount = CheckedCount(Questions.Count(), "questions");
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    WriteRange(buffer, 0, Questions.Count());
-    return buffer.data();
+    return RangeBytes(0, Questions.Count());
 }
 
 void TDrill::ReadHeader(const QString &fileName, TFileHeader &header)
 {
+    // One resolution of the name and, for a current file, one open and one
+    // block read: the list of a large folder reads thousands of headers.
     const QString name = ExpandName(fileName);
-    RequireFile(name);
-    ConvertWhenNeeded(name);
     QFile file(name);
-    OpenForReading(file, name);
+    QByteArray block;
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened) block = file.read(HeaderBlock);
+    if (!opened) {
+        RequireFile(name);
+        OpenForReading(file, name);
+    }
+    const quint8 generation = HasExerciseExtension(name) ? GenerationOf(block) : 4;
+    if (generation != 3) {
+        file.close();
+        if (!TheConverter)
+            throw EZXError(QStringLiteral("The file \"%1\" is not an exercise of this version and cannot be converted.").arg(name));
+        TheConverter->Convert(name, generation);
+        OpenForReading(file, name);
+        block = file.read(HeaderBlock);
+    }
     const QString password = header.Password;
-    ReadHeaderFields(file, header);
+    ReadHeaderFromBlock(file, block, header);
     header.Password = password;
 }
 
@@ -436,10 +532,7 @@ void ReadTestHeader(const QString &fileName, TFileHeader &header)
 
 bool NeedsConversion(const QString &fileName, quint8 &generation)
 {
-    static const QString kinds =
-        QStringLiteral(";MLT;MPD;DIC;DEP;WPD;FIL;PHR;FIX;QUE;TRA;STM;WRD;LTE;LTM;STE;LTD;PMD;DEE;PCU;TCU;STD;");
-    const QString ext = UpperCaseCp1250(QFileInfo(fileName).suffix());
-    if (ext.isEmpty() || !kinds.contains(QLatin1Char(';') + ext + QLatin1Char(';'))) {
+    if (!HasExerciseExtension(fileName)) {
         generation = 4;
         return true;
     }
@@ -447,13 +540,6 @@ bool NeedsConversion(const QString &fileName, quint8 &generation)
     if (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
     generation = 0;
     QFile file(name);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray sig = file.read(6).mid(2);
-        const qsizetype zero = sig.indexOf('\0');
-        if (zero >= 0) sig.truncate(zero);
-        if (sig == "ZX51") generation = 3;
-        else if (sig == "ZX50") generation = 2;
-        else if (sig.startsWith("41")) generation = 1;
-    }
+    if (file.open(QIODevice::ReadOnly)) generation = GenerationOf(file.read(6));
     return generation != 3;
 }

@@ -186,7 +186,9 @@ public:
 private:
     void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
     void ReadBody(QIODevice &f);
+    void ReadBody(const QByteArray &bytes);
     bool WriteRange(QIODevice &f, int first, int count);
+    QByteArray RangeBytes(int first, int count);
     QString FLastError;
 };
 
@@ -209,6 +211,8 @@ void PlayInstructionSound(int Which);
 
 // The header fields 1-16 (and 17-24 for "ZX51") from a device; IsEncrypted set.
 void ReadHeaderFields(QIODevice &f, TFileHeader &header);
+class TFieldCursor;
+void ReadHeaderFields(TFieldCursor &f, TFileHeader &header);
 
 // The current exercise of the program, created at start and freed at the end.
 extern TDrill *Drill;

@@ -132,6 +132,135 @@ bool WriteD(QIODevice &f, double value)
     return WriteLittle(f, bits);
 }
 
+bool TFieldCursor::Take(void *out, qsizetype size)
+{
+    if (Left() < size) {
+        P = End;
+        FShort = true;
+        return false;
+    }
+    std::memcpy(out, P, size_t(size));
+    P += size;
+    return true;
+}
+
+QByteArrayView TFieldCursor::SBytes()
+{
+    quint16 raw = 0;
+    if (!Take(&raw, sizeof raw)) return {};
+    qsizetype length = qFromLittleEndian(raw);
+    if (length > Left()) {
+        length = Left();
+        FShort = true;
+    }
+    const QByteArrayView bytes(P, length);
+    P += length;
+    return bytes;
+}
+
+void TFieldCursor::S(QString &text)
+{
+    const QByteArrayView bytes = SBytes();
+    const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    const qsizetype length = zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size();
+    text = FromCp1250(bytes.data(), length);
+}
+
+void TFieldCursor::ES(QString &text, const QString &key)
+{
+    const QByteArrayView bytes = SBytes();
+    const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    const qsizetype length = zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size();
+    text = length == 0 ? QString() : DecryptString(QString::fromLatin1(bytes.data(), length), key);
+}
+
+void TFieldCursor::WS(TWaveString &value)
+{
+    S(value.Str);
+    S(value.Wave);
+}
+
+void TFieldCursor::W(quint16 &value)
+{
+    quint16 raw;
+    value = Take(&raw, sizeof raw) ? qFromLittleEndian(raw) : 0;
+}
+
+void TFieldCursor::B(quint8 &value) { Take(&value, 1); }
+
+void TFieldCursor::I(qint32 &value)
+{
+    qint32 raw;
+    if (Take(&raw, sizeof raw)) value = qFromLittleEndian(raw);
+}
+
+void TFieldCursor::D(double &value)
+{
+    quint64 bits;
+    if (!Take(&bits, sizeof bits)) return;
+    bits = qFromLittleEndian(bits);
+    std::memcpy(&value, &bits, sizeof value);
+}
+
+void TFieldWriter::SBytes(QByteArrayView bytes)
+{
+    if (bytes.size() > MaxFieldBytes)
+        throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
+                              .arg(bytes.size())
+                              .arg(MaxFieldBytes));
+    W(static_cast<quint16>(bytes.size()));
+    Bytes.append(bytes);
+}
+
+void TFieldWriter::S(const QString &text)
+{
+    // Encoded in place after a length written once the byte count is known.
+    const qsizetype at = Bytes.size();
+    W(0);
+    AppendCp1250(Bytes, text);
+    const qsizetype length = Bytes.size() - at - 2;
+    if (length > MaxFieldBytes) {
+        Bytes.truncate(at);
+        throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
+                              .arg(length)
+                              .arg(MaxFieldBytes));
+    }
+    qToLittleEndian(static_cast<quint16>(length), Bytes.data() + at);
+}
+
+void TFieldWriter::ES(const QString &text, const QString &key)
+{
+    SBytes(text.isEmpty() ? QByteArray() : EncryptString(text, key).toLatin1());
+}
+
+void TFieldWriter::WS(const TWaveString &value)
+{
+    S(value.Str);
+    S(value.Wave);
+}
+
+void TFieldWriter::W(quint16 value)
+{
+    const quint16 raw = qToLittleEndian(value);
+    Bytes.append(reinterpret_cast<const char *>(&raw), sizeof raw);
+}
+
+void TFieldWriter::B(quint8 value) { Bytes.append(static_cast<char>(value)); }
+
+void TFieldWriter::I(qint32 value)
+{
+    const qint32 raw = qToLittleEndian(value);
+    Bytes.append(reinterpret_cast<const char *>(&raw), sizeof raw);
+}
+
+void TFieldWriter::D(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = qToLittleEndian(bits);
+    Bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
 void BlockReadS(QIODevice &f, QString &text)
 {
     quint16 length = 0;

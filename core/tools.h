@@ -14,6 +14,7 @@
 // Writers refuse a text that does not fit its 16-bit length (ERangeError).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QRect>
 #include <QIODevice>
 #include <QString>
@@ -48,6 +49,52 @@ bool WriteW(QIODevice &f, quint16 value);
 bool WriteB(QIODevice &f, quint8 value);
 bool WriteI(QIODevice &f, qint32 value);
 bool WriteD(QIODevice &f, double value);
+
+// --- the same fields over bytes already in memory ---
+// A cursor over a file's bytes with the forgiving rules above: a field cut by
+// the end of the data consumes what is there and gives "" / 0 / the old value.
+// Nothing is copied but the texts it decodes.
+class TFieldCursor {
+public:
+    TFieldCursor(const char *data, qsizetype size) : P(data), End(data + size) {}
+    explicit TFieldCursor(const QByteArray &bytes) : TFieldCursor(bytes.constData(), bytes.size()) {}
+
+    bool AtEnd() const { return P >= End; }
+    qsizetype Left() const { return End - P; }
+    // True once a field wanted more bytes than were left.
+    bool RanShort() const { return FShort; }
+
+    // The raw bytes of an S field (not cut at a zero byte).
+    QByteArrayView SBytes();
+    void S(QString &text);               // cut at its first zero byte
+    void ES(QString &text, const QString &key);
+    void WS(TWaveString &value);
+    void W(quint16 &value);              // 0 when the data ends
+    void B(quint8 &value);               // unchanged when the data ends
+    void I(qint32 &value);               // unchanged when the data ends
+    void D(double &value);               // unchanged when the data ends
+
+private:
+    bool Take(void *out, qsizetype size);
+    const char *P;
+    const char *End;
+    bool FShort = false;
+};
+
+// Builds a whole file's fields in one buffer, written out once.
+class TFieldWriter {
+public:
+    explicit TFieldWriter(qsizetype reserve = 0) { Bytes.reserve(reserve); }
+    void SBytes(QByteArrayView bytes);   // raises ERangeError past MaxFieldBytes
+    void S(const QString &text);
+    void ES(const QString &text, const QString &key);
+    void WS(const TWaveString &value);
+    void W(quint16 value);
+    void B(quint8 value);
+    void I(qint32 value);
+    void D(double value);
+    QByteArray Bytes;
+};
 
 // --- strict (block file) transport: raise EInOutError on any short transfer ---
 void BlockReadS(QIODevice &f, QString &text);

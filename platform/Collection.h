@@ -21,6 +21,7 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     bool IsEmpty() const { return FItems.empty(); }
 
+    void Reserve(int count) { if (count > 0) FItems.reserve(size_t(count)); }
     T &Add() { FItems.push_back(std::make_unique<T>()); return *FItems.back(); }
     T &Insert(int index)
     {

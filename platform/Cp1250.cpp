@@ -11,6 +11,9 @@ namespace {
 struct CodePage {
     std::array<QChar, 256> Chars{};
     QHash<char16_t, unsigned char> Bytes;
+    // Every UTF-16 unit to its byte, -1 where the code page has none: a direct
+    // look-up for the writers, which encode every character of every file.
+    std::array<qint16, 65536> ByteOf{};
     std::array<unsigned char, 256> Upper{};
     std::array<unsigned char, 256> Lower{};
     bool Valid = false;
@@ -25,6 +28,8 @@ struct CodePage {
             Chars[b] = s.isEmpty() ? QChar(b) : s.at(0);
             Bytes.insert(Chars[b].unicode(), static_cast<unsigned char>(b));
         }
+        ByteOf.fill(-1);
+        for (int b = 255; b >= 0; --b) ByteOf[Chars[b].unicode()] = qint16(b);
         for (int b = 0; b < 256; ++b) {
             Upper[b] = Lower[b] = static_cast<unsigned char>(b);
             const QString up = QString(Chars[b]).toUpper();
@@ -53,28 +58,52 @@ bool Cp1250Available() { return Table().Valid; }
 
 unsigned char Cp1250Byte(QChar ch)
 {
-    const auto &t = Table();
-    auto it = t.Bytes.constFind(ch.unicode());
-    return it == t.Bytes.constEnd() ? static_cast<unsigned char>('?') : *it;
+    const qint16 b = Table().ByteOf[ch.unicode()];
+    return b < 0 ? static_cast<unsigned char>('?') : static_cast<unsigned char>(b);
+}
+
+void AppendCp1250(QByteArray &out, const QString &text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *dst = out.data() + start;
+    const QChar *src = text.constData();
+    const auto &byteOf = Table().ByteOf;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = src[i].unicode();
+        if (u < 0x80) {
+            dst[i] = static_cast<char>(u);
+        } else {
+            const qint16 b = byteOf[u];
+            dst[i] = b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
 }
 
 QByteArray ToCp1250(const QString &text)
 {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>(Cp1250Byte(text.at(i)));
+    AppendCp1250(out, text);
+    return out;
+}
+
+QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift)
+{
+    if (size <= 0) return QString();
+    const auto &chars = Table().Chars;
+    QString out(size, Qt::Uninitialized);
+    QChar *dst = out.data();
+    const auto *src = reinterpret_cast<const unsigned char *>(bytes);
+    for (qsizetype i = 0; i < size; ++i) dst[i] = chars[static_cast<unsigned char>(src[i] - shift)];
     return out;
 }
 
 QString FromCp1250(const QByteArray &bytes)
 {
-    const auto &t = Table();
     QString out;
     out.resize(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = t.Chars[static_cast<unsigned char>(bytes.at(i))];
-    return out;
+    if (bytes.isEmpty()) return out;
+    return FromCp1250(bytes.constData(), bytes.size());
 }
 
 bool IsCp1250Text(const QString &text)

@@ -11,8 +11,14 @@
 // becomes '?', so the byte count always equals the character count.
 QByteArray ToCp1250(const QString &text);
 
+// Appends the encoding of text to out (the writers build whole files this way).
+void AppendCp1250(QByteArray &out, const QString &text);
+
 // Decodes Windows-1250 bytes; all 256 byte values round-trip.
 QString FromCp1250(const QByteArray &bytes);
+// The same over raw bytes, each first lowered by shift (the scramble of
+// unprotected exercise texts); no bytes give a null string.
+QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift = 0);
 
 // The Windows-1250 byte of one character, or '?' when it has none.
 unsigned char Cp1250Byte(QChar ch);

@@ -4,6 +4,7 @@
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -395,4 +396,105 @@ TEST(KeyTexts, ExerciseKeyComesFromTheIniWithItsDefault)
     EXPECT_EQ(ExerciseKeyText, QStringLiteral("OTHER"));
     LoadKeyTexts(folders.Root() + QStringLiteral("/none.ini"));
     EXPECT_EQ(ExerciseKeyText, QStringLiteral("K48P305M"));
+}
+
+namespace {
+
+bool IsPrefix(const QString &part, const QString &whole) { return whole.startsWith(part); }
+
+void FillTwoQuestions(TDrill &drill)
+{
+    FillOneQuestion(drill);
+    TQuestionItem &q = drill.Questions.Add();
+    q.QuestionNo = 2;
+    q.Question = QStringLiteral("Zażółć gęślą jaźń");
+    q.Prefix = QStringLiteral("Za");
+    TAnswerItem &a = q.Answers.Add();
+    a.AnswerNo = 1;
+    a.Answer = QStringLiteral("łódź");
+}
+
+} // namespace
+
+TEST_F(ExerciseFile, CutAnywhereGivesThePrefixOfEveryFieldRead)
+{
+    TDrill source;
+    FillTwoQuestions(source);
+    const QByteArray whole = source.SaveToBytes();
+    for (int length = 0; length <= whole.size(); ++length) {
+        TDrill drill;
+        ASSERT_NO_THROW(LoadBytes(drill, whole.left(length))) << length;
+        EXPECT_TRUE(IsPrefix(drill.Header.AppSig, QStringLiteral("ZX51"))) << length;
+        ASSERT_LE(drill.Questions.Count(), 2) << length;
+        for (int qi = 0; qi < drill.Questions.Count(); ++qi) {
+            const TQuestionItem &q = drill.Questions[qi];
+            const TQuestionItem &s = source.Questions[qi];
+            EXPECT_TRUE(IsPrefix(q.Question, s.Question)) << length;
+            EXPECT_TRUE(IsPrefix(q.Prefix, s.Prefix)) << length;
+            ASSERT_LE(q.Answers.Count(), s.Answers.Count()) << length;
+            for (int ai = 0; ai < q.Answers.Count(); ++ai)
+                EXPECT_TRUE(IsPrefix(q.Answers[ai].Answer, s.Answers[ai].Answer)) << length;
+        }
+        if (length == whole.size()) {
+            ASSERT_EQ(drill.Questions.Count(), 2);
+            EXPECT_EQ(drill.Questions[1].Answers[0].Answer, QStringLiteral("łódź"));
+        }
+    }
+}
+
+TEST_F(ExerciseFile, HeaderOfAFileCutAnywhereReadsWithoutFailing)
+{
+    TDrill source;
+    FillTwoQuestions(source);
+    source.Header.Description1.Str = QString(5000, u'x');   // a header longer than one read block
+    const QByteArray whole = source.SaveToBytes();
+    const QString path = Path("cut.FIX");
+    for (int length : {0, 1, 2, 5, 6, 40, 4095, 4096, 4097, 5000, 5100, int(whole.size())}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(length));
+        f.close();
+        TFileHeader header;
+        TDrill reader;
+        if (length < 6) {
+            // Too short for a signature: the file is taken for an older one.
+            EXPECT_THROW(reader.ReadHeader(path, header), EZXError) << length;
+            continue;
+        }
+        ASSERT_NO_THROW(reader.ReadHeader(path, header)) << length;
+        EXPECT_TRUE(IsPrefix(header.Description1.Str, source.Header.Description1.Str)) << length;
+        if (length == whole.size()) {
+            EXPECT_EQ(header.Description1.Str.size(), 5000);
+            EXPECT_EQ(header.QuestionCount, 2);
+        }
+    }
+}
+
+TEST_F(ExerciseFile, LengthPastTheEndGivesWhatIsThere)
+{
+    // The question's text claims 100 bytes; three are there.
+    QByteArray bytes = HeaderBytes("ZX51", 7, 1, true) + W(1) + W(100) + Shifted("abc");
+    TDrill drill;
+    LoadBytes(drill, bytes);
+    ASSERT_EQ(drill.Questions.Count(), 1);
+    EXPECT_EQ(drill.Questions[0].Question, QStringLiteral("abc"));
+    EXPECT_EQ(drill.Questions[0].Answers.Count(), 0);
+}
+
+TEST_F(ExerciseFile, EveryDemoExerciseSavesBackToItsOwnBytes)
+{
+    const QDir demo(QStringLiteral(ZX_DEMO_PROGRAM_DIR) + QStringLiteral("/demo-data/Drill"));
+    const QFileInfoList files = demo.entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo &file : files) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        TFileHeader header;
+        TDrill reader;
+        reader.ReadHeader(file.filePath(), header);
+        TDrill drill;
+        drill.LoadFromFile(file.filePath(), header.StoredPassword);
+        EXPECT_EQ(drill.SaveToBytes(), original) << file.fileName().toStdString();
+    }
 }
