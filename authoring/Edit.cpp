@@ -995,6 +995,11 @@ void TEditFrm::LoadDrill(const QString &fileName)
 
         Drill->CurrentIndex = Drill->Questions.IsEmpty() ? -1 : 0;
         acQRefreshExecute();
+        if (Drill->CurrentIndex < 0) {
+            // Nothing to show: no rows or texts of the empty exercise stay behind.
+            ClearAnswerList();
+            ClearQuestionControls();
+        }
         ShowQuestion();
         Loading = false;
         AttachTemplateHandler();
