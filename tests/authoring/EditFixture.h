@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
 #include "platform/Cp1250.h"
+#include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 
 struct TEditBox {
@@ -122,38 +124,33 @@ protected:
         return true;
     }
 
-    // An exercise of the kind with questions of answers; marked: each question's CCount.
+    // An exercise of the kind with questions "Q1", "Q2", ... of the answers, numbered
+    // as the editor numbers them; marked: each question's CCount; tweak: anything more.
     QString WriteDrill(quint8 kind, const QList<QStringList> &questions, const QString &password = QString(),
-                       int marked = 0, const QString &name = QString())
+                       int marked = 0, const std::function<void(TDrill &)> &tweak = {})
     {
-        TDrill drill;
-        drill.Header.FileType = kind;
-        drill.Header.Description1.Str = QStringLiteral("Opis");
-        drill.Header.Description2.Str = QStringLiteral("Description");
-        drill.Header.Instruction1.Str = QStringLiteral("Instrukcja");
-        drill.Header.Instruction2.Str = QStringLiteral("Instruction");
-        drill.Header.Additional1.Str = QStringLiteral("Kierunek");
-        drill.Header.Additional2.Str = QStringLiteral("Direction");
+        TDrillBuilder builder(kind);
+        for (qsizetype i = 0; i < questions.size(); ++i)
+            builder.Item({QStringLiteral("Q%1").arg(i + 1), questions[i], marked});
+        TDrill &drill = builder.Drill();
+        TFileHeader &hd = drill.Header;
+        hd.Description1.Str = QStringLiteral("Opis");
+        hd.Description2.Str = QStringLiteral("Description");
+        hd.Instruction1.Str = QStringLiteral("Instrukcja");
+        hd.Instruction2.Str = QStringLiteral("Instruction");
+        hd.Additional1.Str = QStringLiteral("Kierunek");
+        hd.Additional2.Str = QStringLiteral("Direction");
         if (!password.isEmpty()) {
-            drill.Header.Password = password;
-            drill.Header.PP = QStringLiteral("protected");
+            hd.Password = password;
+            hd.PP = QStringLiteral("protected");
         }
-        int n = 0;
-        for (const QStringList &answers : questions) {
-            TQuestionItem &q = drill.Questions.Add();
-            q.QuestionNo = quint16(++n);
-            q.Question = QStringLiteral("Q%1").arg(n);
-            q.CCount = quint16(marked);
-            int a = 0;
-            for (const QString &text : answers) {
-                TAnswerItem &answer = q.Answers.Add();
-                answer.AnswerNo = quint16(++a);
-                answer.Answer = text;
-            }
+        for (int q = 0; q < drill.Questions.Count(); ++q) {
+            drill.Questions[q].QuestionNo = quint16(q + 1);
+            for (int a = 0; a < drill.Questions[q].Answers.Count(); ++a)
+                drill.Questions[q].Answers[a].AnswerNo = quint16(a + 1);
         }
-        const QString path = DataDir + (name.isEmpty() ? QStringLiteral("test") + FileTypeExt(kind) : name);
-        EXPECT_TRUE(drill.SaveToFile(path)) << drill.LastError().toStdString();
-        return path;
+        if (tweak) tweak(drill);
+        return builder.SaveTo(DataDir + QStringLiteral("test") + FileTypeExt(kind));
     }
 
     TQuestionItem &Current() const { return Drill->Questions[Drill->CurrentIndex]; }

@@ -92,14 +92,12 @@ TEST_F(EditTest, ANewExerciseAfterAProtectedOneHasNoPassword)
 
 TEST_F(EditTest, HeaderFieldsAndExamLevelComeFromTheFile)
 {
-    TDrill drill;
-    const QString path = WriteDrill(0, {{"a"}});
-    drill.LoadFromFile(path, QString());
-    drill.Header.WordField1 = 2;
-    drill.Header.StringField1 = "angielski";
-    drill.Header.StringField3 = "1";
-    drill.Header.HelpIndex = 20;
-    ASSERT_TRUE(drill.SaveToFile(path));
+    const QString path = WriteDrill(0, {{"a"}}, QString(), 0, [](TDrill &drill) {
+        drill.Header.WordField1 = 2;
+        drill.Header.StringField1 = "angielski";
+        drill.Header.StringField3 = "1";
+        drill.Header.HelpIndex = 20;
+    });
     ASSERT_TRUE(OpenFile(path));
     EXPECT_EQ(Frm->cbExamLevel->currentText(), "B1");
     EXPECT_EQ(Frm->cbLang->currentText(), "angielski");
@@ -109,9 +107,7 @@ TEST_F(EditTest, HeaderFieldsAndExamLevelComeFromTheFile)
     EXPECT_EQ(Frm->windowTitle(), "Edycja ćwiczenia ");
 
     Frm->hide();
-    drill.Header.WordField1 = 3;
-    ASSERT_TRUE(drill.SaveToFile(path));
-    ASSERT_TRUE(OpenFile(path));
+    ASSERT_TRUE(OpenFile(WriteDrill(0, {{"a"}}, QString(), 0, [](TDrill &drill) { drill.Header.WordField1 = 3; })));
     EXPECT_EQ(Frm->cbExamLevel->currentText(), "");
     // Choosing a level writes its position; a title its topic number.
     Frm->cbExamLevel->setCurrentIndex(1);
@@ -182,11 +178,9 @@ TEST_F(EditTest, FixAfterStdPutsTheAdditionalTextsBackUnderTheInstructions)
 
 TEST_F(EditTest, MemosShowLinesTheExerciseKeepsWithCrLf)
 {
-    TDrill drill;
-    const QString path = WriteDrill(12, {{"one [two]"}});
-    drill.LoadFromFile(path, QString());
-    drill.Questions[0].Question = "line one\r\nline [two]";
-    ASSERT_TRUE(drill.SaveToFile(path));
+    const QString path = WriteDrill(12, {{"one [two]"}}, QString(), 0, [](TDrill &drill) {
+        drill.Questions[0].Question = "line one\r\nline [two]";
+    });
     ASSERT_TRUE(OpenFile(path));
     EXPECT_EQ(Frm->mQuestion->toPlainText(), "line one\nline [two]");
     Frm->mQuestion->setPlainText("a\n<b;c>");
@@ -332,12 +326,10 @@ TEST_F(EditTest, DeletingTheLastQuestionMovesBackAndAsksNothing)
 
 TEST_F(EditTest, AQuestionWithoutItsOwnTopicShowsTheHeadersTopic)
 {
-    TDrill drill;
-    const QString path = WriteDrill(0, {{"a"}, {"b"}});
-    drill.LoadFromFile(path, QString());
-    drill.Header.HelpIndex = 20;
-    drill.Questions[1].HelpIndex = 30;
-    ASSERT_TRUE(drill.SaveToFile(path));
+    const QString path = WriteDrill(0, {{"a"}, {"b"}}, QString(), 0, [](TDrill &drill) {
+        drill.Header.HelpIndex = 20;
+        drill.Questions[1].HelpIndex = 30;
+    });
     ASSERT_TRUE(OpenFile(path));
     EXPECT_EQ(Frm->eHlpIndex->value(), 20);
     EXPECT_EQ(Frm->eQHlpIndex->currentText(), "Taki sam jak w nagłówku");
@@ -350,7 +342,6 @@ TEST_F(EditTest, AQuestionWithoutItsOwnTopicShowsTheHeadersTopic)
 
 TEST_F(EditTest, PictureRowsAreAnswers)
 {
-    TDrill drill;
     const QString path = WriteDrill(16, {{"cat.jpg;kot", "pies"}});
     ASSERT_TRUE(OpenFile(path));
     EXPECT_EQ(Frm->ImgPic[0]->text(), "cat.jpg");
@@ -366,12 +357,10 @@ TEST_F(EditTest, PictureRowsAreAnswers)
 
 TEST_F(EditTest, InitialHintOfTheTextKindsComesFromPrefix)
 {
-    TDrill drill;
-    const QString path = WriteDrill(12, {{"[a]"}, {"[b]"}});
-    drill.LoadFromFile(path, QString());
-    drill.Questions[0].Prefix = "2";
-    drill.Questions[1].Prefix = "x";
-    ASSERT_TRUE(drill.SaveToFile(path));
+    const QString path = WriteDrill(12, {{"[a]"}, {"[b]"}}, QString(), 0, [](TDrill &drill) {
+        drill.Questions[0].Prefix = "2";
+        drill.Questions[1].Prefix = "x";
+    });
     ASSERT_TRUE(OpenFile(path));
     EXPECT_EQ(Frm->cbIHint->currentText(), "Pokaż jedną literę");
     Frm->acQNext->trigger();
