@@ -397,8 +397,8 @@ QWidget *TEditFrm::BuildHeaderPage()
     lPWD = MakeLabel(p, "lPWD", QStringLiteral("Hasło"), 654, 98);
     ePWD = Place(new QLineEdit(p), "ePWD", 654, 114, 106, 22);
     ePWD->setEchoMode(QLineEdit::Password);
-    lDefSTHint = MakeLabel(p, "lDefSTHint", QStringLiteral("Podpowiedź"), 654, 282);
-    cbDefSTHint = MakeCombo(p, "cbDefSTHint", 654, 298, 106, false);
+    lDefSTHint = MakeLabel(p, "lDefSTHint", QStringLiteral("Podpowiedź"), 250, 397);
+    cbDefSTHint = MakeCombo(p, "cbDefSTHint", 340, 394, 180, false);
     cbDefSTHint->addItems(InitialHintEntries());
     return page;
 }
