@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -383,6 +384,30 @@ TEST_F(EditTest, EditsSurviveMessageBoxesAndReactivation)
     QApplication::processEvents();
     EXPECT_TRUE(Frm->Changed);
     EXPECT_EQ(Drill->Header.Description1.Str, "changed");
+}
+
+TEST_F(EditTest, AllAnswersListsEveryAcceptedVariant)
+{
+    ASSERT_TRUE(OpenFile(WriteDrill(9, {{"a [b/c]", "d [e]"}})));
+    Frm->acShowAllAnswers->trigger();
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    // The padded empty answers are answers too.
+    EXPECT_EQ(Boxes.Boxes[0].Lines, QStringList({"a c", "a b", "d ", "d e", "", "", ""}));
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "");
+}
+
+TEST_F(EditTest, TheQuestionMemoStoresCrLfAndEnterMovesOnInTheFields)
+{
+    ASSERT_TRUE(OpenFile(WriteDrill(9, {{"a"}})));
+    Frm->eQuestion->setPlainText("one\ntwo");
+    EXPECT_EQ(Current().Question, "one\r\ntwo");
+    Frm->eBegining->setText("x");
+    EXPECT_EQ(Current().Prefix, "x");
+    Frm->activateWindow();
+    Frm->d1->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Frm->d1, &enter);
+    EXPECT_FALSE(Frm->d1->hasFocus());
 }
 
 TEST_F(EditTest, DefaultHintIsOfferedForSentenceGapsOnly)
