@@ -10,7 +10,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
+#include "core/help.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"
 #include "tests/core/PrintQt.h"
@@ -408,6 +410,26 @@ TEST_F(EditTest, TheQuestionMemoStoresCrLfAndEnterMovesOnInTheFields)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(Frm->d1, &enter);
     EXPECT_FALSE(Frm->d1->hasFocus());
+}
+
+class TSeenHelp : public IHelpViewer {
+public:
+    QStringList Shown;
+    void ShowHelp(const QString &file, int context) override { Shown << file + u'#' + QString::number(context); }
+};
+
+TEST_F(EditTest, HelpShowsTheKindsTopicAndTheHandbookTheHeadersTopic)
+{
+    TSeenHelp viewer;
+    THtmlHelp help{"zxr50.chm"}, handbook{"handbook.chm"};
+    SetHelpViewer(&viewer);
+    SetProgramHelp(&help, &handbook);
+    ASSERT_TRUE(OpenFile(WriteDrill(9, {{"a"}}, QString(), 0, [](TDrill &drill) { drill.Header.HelpIndex = 20; })));
+    Frm->acHelp->trigger();
+    Frm->sbCallHelp->click();
+    SetProgramHelp(nullptr, nullptr);
+    SetHelpViewer(nullptr);
+    EXPECT_EQ(viewer.Shown, QStringList({"zxr50.chm#12170", "handbook.chm#20"}));
 }
 
 TEST_F(EditTest, DefaultHintIsOfferedForSentenceGapsOnly)
