@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 
+#include "authoring/Edit.h"
 #include "authoring/dict.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
@@ -17,6 +18,7 @@
 #include "core/resources.h"
 #include "core/struct.h"
 #include "core/students.h"
+#include "main/ExerciseEditor.h"
 #include "main/Main.h"
 
 namespace {
@@ -41,6 +43,29 @@ void Free(T *&object)
     delete object;
     object = nullptr;
 }
+
+// The main window's Edit and New reach the editor through this: the editor
+// is made on first use and kept until the windows are freed.
+class TEditorOpener : public IExerciseEditor {
+public:
+    void EditFile(const QString &fileName) override
+    {
+        if (Frm().PrepareEdit(fileName)) Frm().exec();
+    }
+    void NewExercise(int kind) override
+    {
+        Frm().PrepareNew(kind);
+        Frm().exec();
+    }
+
+private:
+    static TEditFrm &Frm()
+    {
+        if (!EditFrm) EditFrm = new TEditFrm;
+        return *EditFrm;
+    }
+};
+TEditorOpener EditorOpener;
 
 }  // namespace
 
@@ -127,6 +152,7 @@ void CreateProgramWindows(const QStringList &args)
     Status("hmsgStart1", "Warming up...");
     MainFrm = new TMainFrm;
     MainFrm->CommandLine = args;
+    RegisterExerciseEditor(&EditorOpener);
     Step("main window");
     MsplFrm = new TMsplFrm;
     LSplashFrm = new TLSplashFrm;
@@ -141,6 +167,8 @@ void CreateProgramWindows(const QStringList &args)
 void FreeProgramWindows()
 {
     Free(DictFrm);
+    RegisterExerciseEditor(nullptr);
+    Free(EditFrm);
     Free(LSplashFrm);
     Free(MsplFrm);
     Free(MainFrm);

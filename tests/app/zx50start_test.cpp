@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QListWidget>
 
+#include "authoring/Edit.h"
 #include "authoring/dict.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/ExerciseEditor.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
 #include "core/comments.h"
@@ -20,6 +23,21 @@
 #include "tests/common/TestFolders.h"
 
 namespace {
+
+class TCountedBoxes : public IZXMessageBoxes {
+public:
+    int Count = 0;
+    int MessageBox(const QString &, const QString &, const QString &, int, int) override { return ++Count, 1; }
+    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
+    {
+        return ++Count, 1;
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
+    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
+    {
+        return c;
+    }
+};
 
 TEST(ProgramStart, RunsItsStepsInOrderWithoutOptionsFileAndWithABrokenIndex)
 {
@@ -51,8 +69,22 @@ TEST(ProgramStart, RunsItsStepsInOrderWithoutOptionsFileAndWithABrokenIndex)
     EXPECT_FALSE(DictFrm->IndexError.isEmpty());
     EXPECT_EQ(TempDir, folders.DataDir() + "Temp");
     EXPECT_EQ(AddIniFile, folders.DataDir() + "Data/zx50.add");
+    // The editor is registered; made on first use, a file it cannot load shows no window.
+    ASSERT_NE(ExerciseEditor(), nullptr);
+    EXPECT_EQ(EditFrm, nullptr);
+    {
+        TCountedBoxes boxes;
+        SetZXMessageBoxes(&boxes);
+        ExerciseEditor()->EditFile(folders.DataDir() + "missing.MLT");
+        SetZXMessageBoxes(nullptr);
+        EXPECT_EQ(boxes.Count, 1);
+    }
+    ASSERT_NE(EditFrm, nullptr);
+    EXPECT_FALSE(EditFrm->isVisible());
 
     FreeProgramWindows();
+    EXPECT_EQ(ExerciseEditor(), nullptr);
+    EXPECT_EQ(EditFrm, nullptr);
     StopUnits();
     SetStartObserver(nullptr);
     EXPECT_TRUE(!Drill && !Resources && !Students && !StatisticsSummary && !Converter && !CongratulationsComments);
