@@ -23,27 +23,10 @@
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
 #include "tests/common/TestFolders.h"
+#include "tests/main/RecordingBoxes.h"
 
 namespace {
 
-class NoBoxes : public IZXMessageBoxes {
-public:
-    int MessageBox(const QString &, const QString &, const QString &Text, int, int) override
-    {
-        Texts << Text;
-        return ZXResultOK;
-    }
-    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
-    {
-        return ZXResultOK;
-    }
-    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
-    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
-    {
-        return c;
-    }
-    QStringList Texts;
-};
 
 TTreeNodeRec Category(const QString &c1, const QString &c2, const QString &list, TTreeNodes children = {})
 {
@@ -106,7 +89,7 @@ protected:
     TTreePage *Page(int i) const { return qobject_cast<TTreePage *>(Frm->pnDrills->widget(i)); }
 
     TestFolders Folders;
-    NoBoxes Boxes;
+    RecordingBoxes Boxes;
     TZXOptions OldOptions;
     QString OldDataDir, OldDrillDir;
     TMainFrm *Frm = nullptr;
