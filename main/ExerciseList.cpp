@@ -15,6 +15,7 @@
 #include "core/kinds.h"
 #include "core/tools.h"
 #include "core/ui/lsplash.h"
+#include "main/Main.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -409,7 +410,9 @@ void TExerciseList::TickChooser()
 
 void TExerciseList::ChooserClicked(QAction *action)
 {
-    ShowColumn(action->data().toInt(), action->isChecked());
+    const int tag = action->data().toInt();
+    const bool visible = action->isChecked();
+    RunCommand([&] { ShowColumn(tag, visible); });
 }
 
 QString TExerciseList::CutCellText(const QPoint &point) const

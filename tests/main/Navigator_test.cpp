@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -49,6 +52,8 @@ protected:
         ZXOptions.Dirs.DrillCatFolder = DataDir + "Trees/";
         ZXOptions.DrillCategoryFile = Trees() + "Typy.cat";
         ZXOptions.AutoFit = false;
+        // A registry of this test's own: test processes run side by side.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folders.Root() + "/registry");
         OpenUserRegistry()->clear();
         if (!Drill) Drill = new TDrill;
         SetZXMessageBoxes(&Boxes);
@@ -58,6 +63,8 @@ protected:
         delete Frm;
         SetZXMessageBoxes(nullptr);
         OpenUserRegistry()->clear();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
         ZXOptions = OldOptions;
         DataDir = OldDataDir;
         DrillDir = OldDrillDir;
@@ -177,6 +184,18 @@ TEST_F(Navigator, OrderLinesNameTreesWithOrWithoutExtensionMissingOrHidden)
     EXPECT_EQ(Frm->pnDrills->tabToolTip(0), "Typy;Kinds");
 }
 
+TEST_F(Navigator, StoredTreeIsTheActivePageAtCreation)
+{
+    WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
+    WriteTree("B.cat", "B;B", {Category("Y", "Y", "Drill1.tvt")});
+    ZXOptions.DrillCategoryFile = Trees() + "b.CAT";
+    Create();
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), 1);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "B.cat");
+    EXPECT_EQ(Frm->CurrentTreeView()->objectName(), "menuTVDrills1");
+    EXPECT_TRUE(Frm->CurrentPage()->PageHint == "1");
+}
+
 TEST_F(Navigator, CaptionsFollowTheLanguage)
 {
     WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
@@ -210,7 +229,10 @@ TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
     QDir().mkpath(Trees() + "Typy");
     WriteList(Trees() + "Typy/Drill1.tvt", {"a.MLT", "", "b.MLT", "gone.MLT"});
     Create();
+    // Building the pages loads no list.
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
     Frm->pnDrillsChange();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
     EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (3)");
     EXPECT_TRUE(QFile::exists(Trees() + "Typy/Drill1.pl"));
