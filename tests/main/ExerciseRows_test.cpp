@@ -16,6 +16,7 @@
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
+#include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -54,22 +55,17 @@ protected:
     }
     QString Write(const QString &relative, quint8 kind, quint16 code = 0, quint16 level = 1)
     {
-        TDrill drill;
-        drill.Header.FileType = kind;
-        drill.Header.Description1.Str = "Opis";
-        drill.Header.Description2.Str = "Description";
-        drill.Header.Difficulty = 3;
-        drill.Header.HelpIndex = 12;
-        drill.Header.Minimum = 60;
-        drill.Header.WordField1 = level;
-        drill.Header.WordField2 = code;
-        drill.Header.WordField3 = 1;
-        drill.Header.StringField1 = "angielski";
-        drill.Header.StringField2 = "dom";
-        drill.Questions.Add().Question = "q";
-        const QString path = DrillDir + "/" + relative;
-        EXPECT_TRUE(drill.SaveToFile(path));
-        return path;
+        TDrillBuilder builder(kind);
+        builder.Minimum(60).WordField2(code).Description("Opis").Item({"q"});
+        TFileHeader &h = builder.Drill().Header;
+        h.Description2.Str = "Description";
+        h.Difficulty = 3;
+        h.HelpIndex = 12;
+        h.WordField1 = level;
+        h.WordField3 = 1;
+        h.StringField1 = "angielski";
+        h.StringField2 = "dom";
+        return builder.SaveTo(DrillDir + "/" + relative);
     }
     void AddResult(const QString &path, const QString &student, bool onlyLearn, int questions, int correct)
     {

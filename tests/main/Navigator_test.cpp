@@ -25,6 +25,7 @@
 #include "main/TreeFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
+#include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 #include "tests/main/RecordingBoxes.h"
 
@@ -77,14 +78,10 @@ protected:
     }
     QString WriteExercise(const QString &name, const QString &description)
     {
-        TDrill drill;
-        drill.Header.FileType = 0;
-        drill.Header.Description1.Str = description;
-        drill.Header.Description2.Str = description + " (en)";
-        drill.Questions.Add().Question = "q";
-        const QString path = DrillDir + "/" + name;
-        EXPECT_TRUE(drill.SaveToFile(path));
-        return path;
+        TDrillBuilder builder(0);
+        builder.Description(description).Item({"q"});
+        builder.Drill().Header.Description2.Str = description + " (en)";
+        return builder.SaveTo(DrillDir + "/" + name);
     }
     void WriteList(const QString &path, const QStringList &lines) { ASSERT_TRUE(SaveStringsToFile(lines, path)); }
     TMainFrm *Create()
