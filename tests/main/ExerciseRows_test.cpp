@@ -177,6 +177,24 @@ TEST_F(ExerciseRows, OldTestFileGivesDescriptionsAndCountOnly)
     EXPECT_EQ(row[colFileName], "old.TES");
 }
 
+TEST_F(ExerciseRows, FolderRowsOnlyForCurrentExerciseFiles)
+{
+    const QString path = Write("sub/a.MLT", 0, 101);
+    TExerciseRow row;
+    ASSERT_TRUE(BuildFolderExerciseRow(path, Context, row));
+    EXPECT_EQ(row[colFileName], ToStoredPath(path));
+    EXPECT_EQ(row[colOpis], " Opis");
+    Write("b.TES", 0);
+    Write("c.TXT", 0);
+    EXPECT_FALSE(BuildFolderExerciseRow(DrillDir + "/b.TES", Context, row));
+    EXPECT_FALSE(BuildFolderExerciseRow(DrillDir + "/c.TXT", Context, row));
+    QFile old(DrillDir + "/old.MLT");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older generation");
+    old.close();
+    EXPECT_FALSE(BuildFolderExerciseRow(DrillDir + "/old.MLT", Context, row));
+}
+
 TEST_F(ExerciseRows, ResultCells)
 {
     const QString learned = Write("l.MLT", 0);
