@@ -1,6 +1,5 @@
 #include "main/TreeFiles.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 
