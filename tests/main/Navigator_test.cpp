@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/cfg.h"
+#include "core/struct.h"
+#include "core/tools.h"
+#include "sessions/SkinButton.h"
+#include "core/ui/FormTexts.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/BackgroundImage.h"
+#include "main/ExerciseList.h"
+#include "main/Main.h"
+#include "main/NavigatorPages.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeFiles.h"
+#include "platform/Cp1250.h"
+#include "platform/Registry.h"
+#include "tests/common/DrillBuilder.h"
+#include "tests/common/TestFolders.h"
+#include "tests/main/RecordingBoxes.h"
+
+namespace {
+
+
+TTreeNodeRec Category(const QString &c1, const QString &c2, const QString &list, TTreeNodes children = {})
+{
+    TTreeNodeRec node = TTreeNodeRec::Category(TTreeNodeData(list, c1, c2));
+    node.Children = std::move(children);
+    return node;
+}
+
+class Navigator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        OldOptions = ZXOptions;
+        OldDataDir = DataDir;
+        OldDrillDir = DrillDir;
+        DataDir = Folders.DataDir();
+        DrillDir = Folders.Root() + "/drill";
+        QDir().mkpath(DrillDir);
+        QDir().mkpath(DataDir + "Data");
+        ZXOptions.Dirs.DrillCatFolder = DataDir + "Trees/";
+        ZXOptions.DrillCategoryFile = Trees() + "Typy.cat";
+        ZXOptions.AutoFit = false;
+        // A registry of this test's own: test processes run side by side.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folders.Root() + "/registry");
+        OpenUserRegistry()->clear();
+        if (!Drill) Drill = new TDrill;
+        SetZXMessageBoxes(&Boxes);
+    }
+    void TearDown() override
+    {
+        delete Frm;
+        SetZXMessageBoxes(nullptr);
+        OpenUserRegistry()->clear();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        ZXOptions = OldOptions;
+        DataDir = OldDataDir;
+        DrillDir = OldDrillDir;
+    }
+    QString Trees() const { return DataDir + "Trees/"; }
+    void WriteTree(const QString &name, const QString &captions, const TTreeNodes &nodes)
+    {
+        QDir().mkpath(Trees());
+        ASSERT_TRUE(SaveTreeFile(Trees() + name, captions, nodes));
+    }
+    QString WriteExercise(const QString &name, const QString &description)
+    {
+        TDrillBuilder builder(0);
+        builder.Description(description).Item({"q"});
+        builder.Drill().Header.Description2.Str = description + " (en)";
+        return builder.SaveTo(DrillDir + "/" + name);
+    }
+    void WriteList(const QString &path, const QStringList &lines) { ASSERT_TRUE(SaveStringsToFile(lines, path)); }
+    TMainFrm *Create()
+    {
+        delete Frm;
+        Frm = new TMainFrm;
+        return Frm;
+    }
+    TTreePage *Page(int i) const { return qobject_cast<TTreePage *>(Frm->pnDrills->widget(i)); }
+
+    TestFolders Folders;
+    RecordingBoxes Boxes;
+    TZXOptions OldOptions;
+    QString OldDataDir, OldDrillDir;
+    TMainFrm *Frm = nullptr;
+};
+
+TEST_F(Navigator, FirstStartWithoutRegistryAndEveryIntegerWrittenAtClosing)
+{
+    Create();
+    EXPECT_FALSE(Frm->menuPanel->isHidden());
+    EXPECT_FALSE(Frm->btPanel->isChecked());
+    EXPECT_FALSE(Frm->MyComputerVisible);
+    EXPECT_EQ(Frm->Image1->Opacity(), 150);
+    EXPECT_TRUE(Frm->MaximizeAtStart);
+    Frm->close();
+    const auto reg = OpenUserRegistry();
+    for (const char *name : {"PanelWidth", "DrillPageWidth", "PanelVisible", "MyComputerVisible", "Left", "Top",
+                             "Width", "Height", "Blend"})
+        EXPECT_TRUE(reg->contains(name)) << name;
+    EXPECT_EQ(reg->value("PanelVisible").toInt(), 1);
+    EXPECT_EQ(reg->value("Blend").toInt(), 150);
+    EXPECT_FALSE(reg->value("Columns/State").toByteArray().isEmpty());
+}
+
+TEST_F(Navigator, StoredSettingsComeBack)
+{
+    {
+        const auto reg = OpenUserRegistry();
+        reg->setValue("Left", -1000);
+        reg->setValue("Top", -999);
+        reg->setValue("Width", 700);
+        reg->setValue("Height", 500);
+        reg->setValue("PanelVisible", 0);
+        reg->setValue("Blend", 90);
+    }
+    Create();
+    EXPECT_FALSE(Frm->MaximizeAtStart);
+    EXPECT_EQ(Frm->geometry().top(), -999);
+    EXPECT_NE(Frm->geometry().left(), -1000);
+    EXPECT_EQ(Frm->geometry().width(), 700);
+    EXPECT_TRUE(Frm->menuPanel->isHidden());
+    EXPECT_TRUE(Frm->btPanel->isChecked());
+    EXPECT_EQ(Frm->Image1->Opacity(), 90);
+
+    Frm->tlDrills->ShowColumn(6, true);
+    Frm->tlDrills->setColumnWidth(colJezyk, 123);
+    Frm->close();
+    Create();
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colJezyk), 123);
+    EXPECT_TRUE(Frm->tlDrills->ChooserItems[6]->isChecked());
+    EXPECT_FALSE(Frm->tlDrills->ChooserItems[2]->isChecked());
+}
+
+TEST_F(Navigator, ExamLevelKeysNamedByLettersGiveEmptyCaptions)
+{
+    Folders.WriteFile("data/Data/zx50.add", "[Exam levels]\r\na=A1\r\nb=A2\r\n");
+    Create();
+    EXPECT_EQ(Frm->ExamLevels, QStringList({"", ""}));
+}
+
+TEST_F(Navigator, ThreeTreesWithoutAnOrderFileGiveThreePages)
+{
+    for (const char *name : {"c.cat", "A.cat", "b.cat"}) WriteTree(name, "", {});
+    Create();
+    ASSERT_EQ(Frm->pnDrills->count(), 3);
+    EXPECT_EQ(Frm->pnDrills->tabText(0), "A");
+    EXPECT_EQ(Frm->pnDrills->tabText(2), "c");
+    QStringList lines;
+    LoadStringsFromFile(lines, TreeOrderFile);
+    EXPECT_EQ(lines, QStringList({"A.cat=1", "b.cat=1", "c.cat=1"}));
+}
+
+TEST_F(Navigator, OrderLinesNameTreesWithOrWithoutExtensionMissingOrHidden)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    WriteTree("Hidden.cat", "Ukryte;Hidden", {});
+    WriteList(DataDir + "Data/zx50.tro", {"Typy=1", "Missing.cat=1", "Hidden.cat=0"});
+    Create();
+    ASSERT_EQ(Frm->pnDrills->count(), 3);
+    EXPECT_EQ(Page(0)->View->topLevelItemCount(), 1);
+    EXPECT_EQ(Page(0)->View->objectName(), "menuTVDrills0");
+    EXPECT_EQ(Page(1)->View->topLevelItemCount(), 0);
+    EXPECT_TRUE(Frm->pnDrills->isTabVisible(1));
+    EXPECT_FALSE(Frm->pnDrills->isTabVisible(2));
+    EXPECT_EQ(Page(0)->Captions, "Typy;Kinds");
+    EXPECT_EQ(Frm->pnDrills->tabToolTip(0), "Typy;Kinds");
+}
+
+TEST_F(Navigator, StoredTreeIsTheActivePageAtCreation)
+{
+    WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
+    WriteTree("B.cat", "B;B", {Category("Y", "Y", "Drill1.tvt")});
+    ZXOptions.DrillCategoryFile = Trees() + "b.CAT";
+    Create();
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), 1);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "B.cat");
+    EXPECT_EQ(Frm->CurrentTreeView()->objectName(), "menuTVDrills1");
+    EXPECT_TRUE(Frm->CurrentPage()->PageHint == "1");
+}
+
+TEST_F(Navigator, CaptionsFollowTheLanguage)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    WriteTree("Moje.cat", "Moje", {});
+    Create();
+    Frm->RefreshPageCaptions();
+    EXPECT_EQ(Frm->pnDrills->tabText(0), "Moje");
+    EXPECT_EQ(Frm->pnDrills->tabText(1), "Typy");
+    ZXOptions.Language.Name = EnglishLanguageName;
+    Frm->RefreshPageCaptions();
+    EXPECT_EQ(Frm->pnDrills->tabText(0), "");
+    EXPECT_EQ(Frm->pnDrills->tabText(1), "Kinds");
+    EXPECT_EQ(Page(1)->View->TopNode(0)->data(0, Qt::DisplayRole).toString(), "Tenses");
+}
+
+TEST_F(Navigator, CategoryWithoutItsListShowsItsNameAndNoRows)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    Create();
+    Frm->pnDrillsChange();
+    EXPECT_EQ(Frm->CurrentListFile, "Drill1.tvt");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (0)");
+}
+
+TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
+{
+    WriteExercise("a.MLT", "Pierwszy");
+    WriteExercise("b.MLT", "Drugi");
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt", {Category("Past", "Past", "Drill2.tvt")})});
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill1.tvt", {"a.MLT", "", "b.MLT", "gone.MLT"});
+    Create();
+    // Building the pages loads no list.
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    Frm->pnDrillsChange();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (3)");
+    EXPECT_TRUE(QFile::exists(Trees() + "Typy/Drill1.pl"));
+    EXPECT_EQ(Frm->tlDrills->FirstSelected(), 0);
+
+    WriteExercise("a.MLT", "Zmieniony");
+    Frm->pnDrillsChange();
+    QStringList descriptions;
+    for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) descriptions << Frm->tlDrills->Row(i)[colOpis];
+    EXPECT_TRUE(descriptions.contains(" Pierwszy"));
+    EXPECT_FALSE(descriptions.contains(" Zmieniony"));
+    EXPECT_EQ(Frm->FindListRow(DrillDir + "/b.MLT"), Frm->tlDrills->FindRow("b.MLT"));
+    EXPECT_GE(Frm->FindListRow(DrillDir + "/b.MLT"), 0);
+
+    ZXOptions.Language.Name = EnglishLanguageName;
+    Frm->pnDrillsChange();
+    EXPECT_TRUE(QFile::exists(Trees() + "Typy/Drill1.eng"));
+    bool english = false;
+    for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) english |= Frm->tlDrills->Row(i)[colOpis] == " Zmieniony (en)";
+    EXPECT_TRUE(english);
+
+    ASSERT_TRUE(Frm->SaveCategoryList(Trees() + "Typy/Drill1.tvt"));
+    EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill1.pl"));
+    EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill1.eng"));
+    QStringList lines;
+    LoadStringsFromFile(lines, Trees() + "Typy/Drill1.tvt");
+    EXPECT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.contains("gone.MLT"));
+}
+
+TEST_F(Navigator, ImportedTreeKeepsItsOwnFiles)
+{
+    // Captions of another tree in a file of another name, as an import leaves it.
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    WriteTree("Import.cat", "Typy;Kinds", {Category("Obce", "Foreign", "Drill1.tvt")});
+    WriteExercise("a.MLT", "Importowany");
+    QDir().mkpath(Trees() + "Import");
+    WriteList(Trees() + "Import/Drill1.tvt", {"a.MLT"});
+    WriteList(DataDir + "Data/zx50.tro", {"Typy.cat=1", "Import.cat=1"});
+    Create();
+    Frm->pnDrills->setCurrentIndex(1);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "Import.cat");
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
+    EXPECT_EQ(Frm->tlDrills->Row(0)[colOpis], " Importowany");
+    const QByteArray typy = [this] {
+        QFile f(Trees() + "Typy.cat");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_TRUE(Frm->SaveTree());
+    QFile f(Trees() + "Typy.cat");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), typy);
+    TTextTree imported;
+    ASSERT_TRUE(LoadTreeFile(Trees() + "Import.cat", imported));
+    ASSERT_EQ(imported.Nodes.size(), 1u);
+    EXPECT_EQ(imported.Nodes[0].Data->Caption1, "Obce");
+}
+
+TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
+{
+    WriteTree("Typy.cat", "Typy;Kinds",
+              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill2.tvt")});
+    ZXOptions.LastPlace = "Drill2.tvt";
+    Create();
+    Frm->show();
+    ASSERT_TRUE(Frm->CurrentTreeView()->Selected());
+    EXPECT_EQ(Frm->CurrentTreeView()->Selected()->Data->Caption1, "C");
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
+    Frm->close();
+    EXPECT_EQ(ZXOptions.LastPlace, "Drill1.tvt");
+}
+
+TEST_F(Navigator, ListColumnsAreReachedByNameFromTheLanguageFile)
+{
+    Folders.WriteFile("program/zx50en.lng", ToCp1250("[MainFormCaptions]\r\ntlDrillsOpis.Caption=Description\r\n"
+                                                     "tlDrillsWynik.Width=77\r\ntlDrills.Columns[2].Caption=Level\r\n"));
+    Create();
+    LoadFormTexts(Frm, Folders.ProgramDir() + "zx50en.lng", "MainFormCaptions");
+    EXPECT_EQ(Frm->tlDrills->headerItem()->text(colOpis), "Description");
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colWynik), 77);
+    EXPECT_EQ(Frm->tlDrills->headerItem()->text(colTrudnosc), "Level");
+}
+
+TEST_F(Navigator, ShownColumnTakesItsWidthFromTheSettingsFile)
+{
+    Folders.WriteFile("program/zx50.cfg", "[DefaultColumnWidths]\r\ntlDrillsJezyk=77\r\n");
+    Create();
+    TExerciseList *list = Frm->tlDrills;
+    EXPECT_TRUE(list->isColumnHidden(colJezyk));
+    list->ShowColumn(6, true);
+    EXPECT_FALSE(list->isColumnHidden(colJezyk));
+    EXPECT_EQ(list->columnWidth(colJezyk), 77);
+    list->ShowColumn(6, false);
+    EXPECT_TRUE(list->isColumnHidden(colJezyk));
+    list->ShowColumn(2, true);   // no width stored: fitted to its contents
+    EXPECT_GT(list->columnWidth(colPlik), 0);
+}
+
+TEST_F(Navigator, EnterActsAsADoubleClickAndCutCellsGetHints)
+{
+    Create();
+    TExerciseList *list = Frm->tlDrills;
+    TExerciseRow row;
+    row[colOpis] = " " + QString(200, 'x');
+    row[colIlosc] = " 1";
+    list->AddRow(row);
+    list->resize(600, 300);
+    list->show();
+    QSignalSpy activated(list, &TExerciseList::RowActivated);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(activated.count(), 1);
+    const QRect opis = list->visualRect(list->model()->index(0, colOpis));
+    const QRect ilosc = list->visualRect(list->model()->index(0, colIlosc));
+    EXPECT_EQ(list->CutCellText(opis.center()), row[colOpis]);
+    EXPECT_EQ(list->CutCellText(ilosc.center()), "");
+}
+
+TEST_F(Navigator, RowHeightsFollowTheIconSize)
+{
+    Create();
+    Frm->tlDrills->SetSmallIcons(1);
+    EXPECT_EQ(Frm->tlDrills->RowHeight(), 18);
+    Frm->tlDrills->SetSmallIcons(0);
+    EXPECT_EQ(Frm->tlDrills->RowHeight(), 26);
+    Frm->tlDrills->SetSmallIcons(5);
+    EXPECT_EQ(Frm->tlDrills->RowHeight(), 26);
+    EXPECT_EQ(TExerciseList::KindIcon(4, 24).size(), QSize(24, 24));
+    EXPECT_EQ(TExerciseList::KindIcon(4, 16).size(), QSize(16, 16));
+}
+
+TEST_F(Navigator, ErrorOfACommandIsShownNotThrown)
+{
+    RunCommand([] { throw EInOutError("Disk full"); });
+    EXPECT_EQ(Boxes.Texts, QStringList{"Disk full"});
+}
+
+TEST(BackgroundImage, CoversTheAreaCentred)
+{
+    EXPECT_DOUBLE_EQ(TBackgroundImage::CoverScale(QSize(800, 600), QSize(400, 400)), 2.0);
+    EXPECT_DOUBLE_EQ(TBackgroundImage::CoverScale(QSize(800, 600), QSize(1600, 300)), 2.0);
+    EXPECT_DOUBLE_EQ(TBackgroundImage::CoverScale(QSize(800, 600), QSize()), 0.0);
+    TBackgroundImage image;
+    image.resize(800, 600);
+    image.UpdateScale();
+    EXPECT_DOUBLE_EQ(image.Scale(), 1.0);   // an empty picture leaves the scale
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    image.SetPicture(picture);
+    EXPECT_DOUBLE_EQ(image.Scale(), 2.0);
+}
+
+TEST(ListActions, FollowThePageTheSelectionAndTheClipboard)
+{
+    const auto state = [](const TListActionInputs &in, const QString &name) {
+        for (const TActionState &s : ListActionStates(in))
+            if (s.Name == name) return s.Enabled;
+        ADD_FAILURE() << name.toStdString();
+        return false;
+    };
+    TListActionInputs browser;
+    browser.Selected = 1;
+    browser.Rows = 1;
+    browser.FirstKind = "11";
+    EXPECT_TRUE(state(browser, "btPanLearn"));
+    EXPECT_FALSE(state(browser, "btPanView"));
+    EXPECT_FALSE(state(browser, "btPanCopy"));
+    EXPECT_FALSE(state(browser, "btPanPlus"));
+    EXPECT_TRUE(state(browser, "acDAddM"));
+    TListActionInputs system = browser;
+    system.TreePage = true;
+    system.SystemTree = true;
+    system.FirstKind = "2";
+    system.Clipboard = true;
+    EXPECT_TRUE(state(system, "btPanView"));
+    EXPECT_TRUE(state(system, "btPanCopy"));
+    EXPECT_TRUE(state(system, "btPanPaste"));
+    EXPECT_FALSE(state(system, "acDAddM"));
+    EXPECT_FALSE(state(system, "btPanFolPaste"));
+    EXPECT_TRUE(state(system, "miConvertSTD"));
+    EXPECT_FALSE(state(system, "miConvertDIC"));
+    EXPECT_FALSE(state(system, "btPanEdit"));
+}
+
+}  // namespace
