@@ -163,6 +163,8 @@ IDictionaryView *DictionaryView();
 // Text measurement for a font; tests replace it (nullptr restores the real one).
 using TDictTextMeasure = std::function<TDictMeasure(const QFont &)>;
 void SetDictTextMeasure(TDictTextMeasure measure);
+// The measurement in use for a font (the installed one, else the font's own).
+TDictMeasure DictTextMeasure(const QFont &font);
 
 // The search a click in any text starts (see above); shows the window.
 void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,

@@ -11,6 +11,7 @@ QString FileTypeNames[FileTypeCount];
 QString MainTypeNames[MainTypeCount];
 
 namespace {
+TMessageKeyHook KeyHook = nullptr;
 const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 } // namespace
@@ -32,8 +33,11 @@ void FreeMessages()
     for (QString &name : MainTypeNames) name.clear();
 }
 
+void SetMessageKeyHook(TMessageKeyHook hook) { KeyHook = hook; }
+
 void GetMessageText(const QString &key, const QString &deflt, QString &text)
 {
+    if (KeyHook) KeyHook(key);
     text = MessageIni ? MessageIni->ReadString(MessagesSection, key, deflt) : deflt;
 }
 

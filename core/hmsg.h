@@ -32,6 +32,11 @@ QString GetMessageText(const QString &key, const QString &deflt);
 
 void LoadTypeNames();
 
+// Told every key a message is asked for (tests collect the keys the program
+// uses); nullptr removes it.
+using TMessageKeyHook = void (*)(const QString &key);
+void SetMessageKeyHook(TMessageKeyHook hook);
+
 // The value of key in section of the ini file fileName; "" when the file,
 // the section or the key is missing. Reads the file on every call.
 QString ReadIniString(const QString &fileName, const QString &section, const QString &key);

@@ -22,14 +22,14 @@ TDICTestFrm::TDICTestFrm(QWidget *parent) : TDICTestFrm(TShape::Small, parent)
     p.CaptionY = 356;
     p.OK = QPoint(456, 300);
     p.Progress = QRect(45, 374, 400, 7);
-    p.Indicator = QRect(36, 388, 420, 14);
-    p.Exit = QPoint(466, 392);
+    p.Indicator = QRect(36, 384, 414, 34);
+    p.Exit = QPoint(458, 390);
     p.Close = QPoint(500, 4);
-    p.TestPanel = QPoint(470, 100);
-    p.TestPercent = QPoint(470, 80);
-    p.TestMark = QPoint(456, 246);
-    p.MarkWord = QPoint(420, 266);
-    p.MarkDigit = QPoint(496, 236);
+    p.TestPanel = QPoint(470, 90);
+    p.TestPercent = QPoint(470, 72);
+    p.TestMark = QPoint(456, 243);
+    p.MarkWord = QPoint(420, 264);
+    p.MarkDigit = QPoint(496, 234);
     p.SoundPanel = QPoint(474, 80);
     PlaceFrameControls(*this, p);
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
@@ -117,7 +117,10 @@ void TDICTestFrm::FormShown()
     QString title;
     GetDrillDescription(LanguageNumber(), title);
     const QString suffix = QStringLiteral(" - ") + title;
-    if (windowTitle().endsWith(suffix)) setWindowTitle(windowTitle().chopped(suffix.size()));
+    if (windowTitle() == title)
+        setWindowTitle(QString());
+    else if (windowTitle().endsWith(suffix))
+        setWindowTitle(windowTitle().chopped(suffix.size()));
 }
 
 bool TDICTestFrm::eventFilter(QObject *watched, QEvent *event)

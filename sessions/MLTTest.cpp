@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "sessions/LookUpPoint.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 
@@ -60,7 +61,7 @@ void TAnswerButton::paintEvent(QPaintEvent *)
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
     }
     painter.setPen(CaptionColor());
-    painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(CaptionRect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 // ---------------------------------------------------------------- the window
@@ -307,12 +308,9 @@ void TMLTTestFrm::acEnterExecute()
 
 void TMLTTestFrm::LookUpAnswer(TAnswerButton *button, const QPoint &pos)
 {
-    const QFontMetrics fm(button->font());
-    const int offset = (button->width() - fm.horizontalAdvance(button->text())) / 2;
-    try {
-        SessionServices().DictionarySearch(button->text(), pos.x(), pos.y(), button->width(), button->font(), offset);
-    } catch (...) {
-    }
+    const QString text = button->text();
+    const int at = CharacterAt(text, button->font(), button->CaptionRect(), Qt::AlignCenter, false, pos);
+    LookUp(text, button->font(), LookUpPointForWord(text, at, button->font(), button->CaptionRect().width()));
     LookUpMode = false;
     QApplication::restoreOverrideCursor();
     MainIMG->unsetCursor();

@@ -20,6 +20,8 @@ public:
     void SetMark(TAnswerMark mark);
     TAnswerMark Mark() const { return FMark; }
     QColor CaptionColor() const;
+    // Where the caption is drawn, centred on one line.
+    QRect CaptionRect() const { return rect().adjusted(4, 0, -4, 0); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,7 +46,7 @@ public:
         int AnswerWidth = 420;   // wide enough for a phrase, clear of the right-hand panels
         QList<int> ButtonLefts{38, 117, 196, 275, 354, 433};
         QPoint Next{542, 346};
-        QPoint Close{566, 5};
+        QPoint Close{562, 6};
         QPoint SoundPanel{553, 123};
         bool Grammar = true;
         QString ActionPrefix = QStringLiteral("acAns");
@@ -90,6 +92,7 @@ protected:
     // that is built last calls it after FormCreate.
     void LoadAnswerSkins();
     void ShowNextInPlaceOfOK();
+    void SetButtonsAnswering() override { ShowNextInPlaceOfOK(); }
 
 private:
     void Build(const TChoiceLayout &layout);

@@ -24,7 +24,6 @@ TPHRTestFrm::TPHRTestFrm(QWidget *parent) : TSessionFrm(TShape::Large, parent)
     p.TestPanel = QPoint(558, 134);
     p.TestPercent = QPoint(558, 117);
     p.SoundPanel = QPoint(562, 133);
-    p.Close = QPoint(562, 4);
     PlaceFrameControls(*this, p);
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btGrammar, btDictionary, btPlay},
                    {lbInstructions, lbHelp, lbHint, lbGrammar, lbDictionary, lbPlay}, {38, 120, 202, 284, 366, 448});

@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/Format.h"
+#include "sessions/LookUpPoint.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
 
@@ -102,7 +103,6 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
 
     answer = new QPlainTextEdit(MainIMG);
     answer->setObjectName(QStringLiteral("answer"));
-    answer->setFrameShape(QFrame::NoFrame);
     answer->setTabChangesFocus(true);
     answer->installEventFilter(this);
     answer->viewport()->installEventFilter(this);
@@ -307,17 +307,22 @@ void TSessionFrm::FormCreate()
     LoadFXSounds();
 }
 
+QRegion TSessionFrm::ShapeRegion(TShape shape)
+{
+    // The union of two rounded rectangles (right and bottom edges exclusive).
+    const bool large = shape == TShape::Large;
+    QPainterPath a, b;
+    a.addRoundedRect(QRectF(large ? QRect(0, 0, 601, 481) : QRect(0, 0, 544, 430)), 20, 20);
+    b.addRoundedRect(QRectF(large ? QRect(0, 28, 637, 408) : QRect(0, 27, 556, 351)), large ? 15 : 16,
+                     large ? 15 : 16);
+    return QRegion(a.united(b).toFillPolygon().toPolygon());
+}
+
 void TSessionFrm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     MainIMG->setGeometry(rect());
-    // The union of two rounded rectangles (right and bottom edges exclusive).
-    const bool large = FShape == TShape::Large;
-    QPainterPath a, b;
-    a.addRoundedRect(QRectF(large ? QRect(0, 0, 601, 481) : QRect(0, 0, 544, 430)), large ? 20 : 20, 20);
-    b.addRoundedRect(QRectF(large ? QRect(0, 28, 637, 408) : QRect(0, 27, 556, 351)), large ? 15 : 16,
-                     large ? 15 : 16);
-    setMask(QRegion((a.united(b)).toFillPolygon().toPolygon()));
+    setMask(ShapeRegion(FShape));
 }
 
 void TSessionFrm::LoadFXSounds()
@@ -463,7 +468,9 @@ void TSessionFrm::SetCaptionSuffix(quint8 mode)
     if (mode != ModeTest && mode != ModeLearn && mode != ModeView) return;
     QString title;
     GetDrillDescription(LanguageNumber(), title);
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + title);
+    // A window without a caption of its own is titled by the exercise alone.
+    const QString caption = windowTitle();
+    setWindowTitle(caption.isEmpty() ? title : caption + QStringLiteral(" - ") + title);
 }
 
 void TSessionFrm::FormActivate()
@@ -530,6 +537,11 @@ void TSessionFrm::NextItem()
         QApplication::restoreOverrideCursor();
         if (serial != FItemSerial) return;   // a later item took over inside the wait
         answer->setReadOnly(false);
+        // Typing goes to the answer, with its caret showing where.
+        if (answer->isVisibleTo(this) && !Finished && !FClosing) {
+            answer->setFocus();
+            answer->moveCursor(QTextCursor::End);
+        }
         btNext->setEnabled(false);
         services.PickRandomComment(TCommentSet::Congratulations);
         services.PickRandomComment(TCommentSet::CongratulationsH);
@@ -923,9 +935,50 @@ QString TSessionFrm::IndicatorText() const
     }
 }
 
+void TSessionFrm::FitIndicator()
+{
+    // The line keeps its design font while the text fits; a longer one wraps
+    // within the label and, when still too long, takes a smaller font.
+    if (!FIndicatorFontKept) {
+        FIndicatorFont = lInd->font();
+        FIndicatorFontKept = true;
+    }
+    lInd->setWordWrap(true);
+    const QString text = lInd->text();
+    const bool pixels = FIndicatorFont.pixelSize() > 0;
+    const int design = pixels ? FIndicatorFont.pixelSize() : FIndicatorFont.pointSize();
+    auto sized = [&](int size) {
+        QFont font = FIndicatorFont;
+        if (pixels)
+            font.setPixelSize(size);
+        else
+            font.setPointSize(size);
+        return font;
+    };
+    // One line in a slightly smaller font reads better than two.
+    const QSize oneLine(lInd->width(), QFontMetrics(FIndicatorFont).height());
+    for (int size = design; size >= design - 2 && size > 6; --size)
+        if (TextFits(text, sized(size), oneLine)) {
+            lInd->setFont(sized(size));
+            return;
+        }
+    int size = design;
+    while (size > 7 && !TextFits(text, sized(size), lInd->size())) --size;
+    lInd->setFont(sized(size));
+}
+
+bool TSessionFrm::TextFits(const QString &text, const QFont &font, const QSize &size)
+{
+    const QFontMetrics fm(font);
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        if (fm.horizontalAdvance(word) > size.width()) return false;
+    return fm.boundingRect(QRect(0, 0, size.width(), 100000), Qt::TextWordWrap, text).height() <= size.height();
+}
+
 void TSessionFrm::UpdateIndicator()
 {
     lInd->setText(IndicatorText());
+    FitIndicator();
     DrillProgress->setValue(qMin(Drill->AnsweredCount, DrillProgress->maximum()));
     lMark->clear();
     lMark2->clear();
@@ -1060,12 +1113,13 @@ void TSessionFrm::lQuestionMouseDown(QLabel *label, const QPoint &pos)
 {
     if (!LookUpMode) return;
     TLookUpEnd end{this};
-    const QFontMetrics fm(label->font());
-    const int offset = (label->alignment() & Qt::AlignHCenter)
-                           ? (label->width() - fm.horizontalAdvance(label->text())) / 2
-                           : 0;
+    LookUp(label->text(), label->font(), LabelLookUpPoint(*label, pos));
+}
+
+void TSessionFrm::LookUp(const QString &text, const QFont &font, const TLookUpPoint &point)
+{
     try {
-        SessionServices().DictionarySearch(label->text(), pos.x(), pos.y(), label->width(), label->font(), offset);
+        SessionServices().DictionarySearch(text, point.X, point.Y, point.MaxWidth, font, point.LeftOffset);
     } catch (...) {
     }
 }
@@ -1074,24 +1128,19 @@ void TSessionFrm::answerMouseDown(const QPoint &pos)
 {
     if (!LookUpMode) return;
     TLookUpEnd end{this};
-    try {
-        SessionServices().DictionarySearch(answer->toPlainText(), pos.x(), pos.y(), answer->width(), answer->font(), 0);
-    } catch (...) {
-    }
+    const int at = answer->cursorForPosition(pos).position();
+    LookUp(answer->toPlainText(), answer->font(),
+           LookUpPointForWord(answer->toPlainText(), at, answer->font(), answer->viewport()->width()));
 }
 
 void TSessionFrm::mShowAllMouseDown(const QPoint &pos)
 {
     if (!LookUpMode) return;
     TLookUpEnd end{this};
+    // The clicked line alone, as the list shows it on one line.
     const QTextCursor cursor = mShowAll->cursorForPosition(pos);
-    const int line = cursor.blockNumber();
-    const int height = QFontMetrics(mShowAll->font()).boundingRect(QStringLiteral("Wy")).height();
-    try {
-        SessionServices().DictionarySearch(cursor.block().text(), pos.x(), pos.y() - line * height, 1000,
-                                           mShowAll->font(), 0);
-    } catch (...) {
-    }
+    const QString line = cursor.block().text();
+    LookUp(line, mShowAll->font(), LookUpPointForWord(line, cursor.positionInBlock(), mShowAll->font(), 1000));
 }
 
 void TSessionFrm::btInstructionsClick()
@@ -1128,6 +1177,8 @@ void TSessionFrm::btShowAllChange()
         mShowAll->setVerticalScrollBarPolicy(total >= mShowAll->height() ? Qt::ScrollBarAlwaysOn
                                                                          : Qt::ScrollBarAlwaysOff);
     }
+    // The open list lies over every other control.
+    if (btShowAll->isChecked()) pnShowAll->raise();
     pnShowAll->setVisible(btShowAll->isChecked());
 }
 

@@ -18,12 +18,14 @@
 // meanwhile (ItemSerial).
 
 #include <QDateTime>
+#include <QFont>
 #include <QDialog>
 #include <QStringList>
 
 #include "sessions/SessionServices.h"
 
 class QAction;
+class QRegion;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -31,6 +33,7 @@ class QFrame;
 class QTimer;
 class TSkinButton;
 class TQuestionItem;
+struct TLookUpPoint;
 
 enum : quint8 { ModeTest = 1, ModeLearn = 2, ModeView = 6 };
 
@@ -42,6 +45,10 @@ public:
     enum class TShape { Large, Small };
 
     explicit TSessionFrm(TShape shape, QWidget *parent = nullptr);
+    // The window's outline in client coordinates; every control lies inside it.
+    static QRegion ShapeRegion(TShape shape);
+    // The text, wrapped at word boundaries, fits a rectangle of that size.
+    static bool TextFits(const QString &text, const QFont &font, const QSize &size);
     ~TSessionFrm() override;
 
     // --- fields the opener sets, in this order ---
@@ -121,6 +128,8 @@ public:
 
     void btHintClick();
     void UpdateIndicator();
+    // The indicator's text whole in its label: wrapped, then in a smaller font.
+    void FitIndicator();
     // The ten values the indicator formats are applied to.
     QString IndicatorText() const;
 
@@ -133,6 +142,8 @@ public:
     void answerMouseDown(const QPoint &pos);
     void mShowAllMouseDown(const QPoint &pos);
     void ResetCursors();
+    // Hands a clicked text to the dictionary; a failing search shows nothing more.
+    void LookUp(const QString &text, const QFont &font, const TLookUpPoint &point);
     void btInstructionsClick();
     void btGrammarClick();
     void acHelpExecute();
@@ -209,7 +220,8 @@ protected:
     // A label whose mouse-down looks up the word under the click.
     void WatchLabel(QLabel *label);
     QLabel *MakeLabel(const QString &name, const QString &caption, QWidget *parent);
-    void SetButtonsAnswering();
+    // OK shown in place of Next; the choice windows, which have no OK, keep Next.
+    virtual void SetButtonsAnswering();
     void SetButtonsSubmitted();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -240,4 +252,6 @@ private:
     QTimer *FRecAnimation = nullptr;   // steps RecIndicator through its frames
     int FRecFrame = 0;
     QPoint FDragOffset;
+    QFont FIndicatorFont;   // the indicator's design font
+    bool FIndicatorFontKept = false;
 };

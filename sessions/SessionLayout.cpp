@@ -32,8 +32,8 @@ void PlaceFrameControls(TSessionFrm &f, const TFramePlaces &p)
 
     f.btOK->setGeometry(p.OK.x(), p.OK.y(), 80, 30);
     f.btNext->setGeometry(p.OK.x(), p.OK.y(), 80, 30);
-    f.lbOK->setGeometry(p.OK.x() + 11, p.CaptionY, 64, 13);
-    f.lbNext->setGeometry(p.OK.x() + 11, p.CaptionY, 64, 13);
+    f.lbOK->setGeometry(p.OK.x() - 1, p.CaptionY, 82, 13);
+    f.lbNext->setGeometry(p.OK.x() - 1, p.CaptionY, 82, 13);
 
     f.DrillProgress->setGeometry(p.Progress);
     f.DrillProgress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: lime; }"));
@@ -64,7 +64,10 @@ void PlaceButtonRow(const TFramePlaces &p, const QList<TSkinButton *> &buttons, 
 {
     for (qsizetype i = 0; i < buttons.size() && i < lefts.size(); ++i) {
         buttons[i]->setGeometry(lefts[i], p.ButtonY, 80, 30);
-        if (i < captions.size()) captions[i]->setGeometry(lefts[i] + 8, p.CaptionY, 64, 13);
+        // The caption as wide as its button, so the longer words of either language fit.
+        // and none reaches under the next button.
+        const int width = i + 1 < lefts.size() ? qMin(82, lefts[i + 1] - lefts[i]) : 82;
+        if (i < captions.size()) captions[i]->setGeometry(lefts[i] - 1, p.CaptionY, width, 13);
     }
 }
 
@@ -79,9 +82,18 @@ void StyleTypedControls(TSessionFrm &f, const QList<QLabel *> &captions)
         l->setFont(ArialBold(16));
         l->setStyleSheet(navy);
     }
-    f.answer->setFont(ArialBold(16));
-    f.answer->setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; background: transparent; }"));
-    f.answer->setContextMenuPolicy(Qt::NoContextMenu);   // no copying or pasting
+    StyleAnswerField(*f.answer);
+}
+
+void StyleAnswerField(QPlainTextEdit &answer)
+{
+    // A framed white field with a broad caret, so the learner sees where to type.
+    answer.setFont(ArialBold(16));
+    answer.setFrameShape(QFrame::StyledPanel);
+    answer.setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; background: white; "
+                                        "border: 1px solid #7f8fc0; border-radius: 3px; }"));
+    answer.setCursorWidth(2);
+    answer.setContextMenuPolicy(Qt::NoContextMenu);   // no copying or pasting
 }
 
 bool IsBlockedClipboardKey(QEvent *event)

@@ -14,14 +14,16 @@ class TSkinButton;
 
 QFont ArialBold(int px);
 
-// Where a window puts the frame's common controls.
+// Where a window puts the frame's common controls. Every place lies inside
+// the window's shape: Exit and Close sit clear of its rounded corners, and
+// the indicator has room for a second line.
 struct TFramePlaces {
     QRect Info{118, 19, 387, 13};
     QRect Comment{36, 322, 389, 17};
     QRect Progress{45, 421, 455, 7};
-    QRect Indicator{36, 440, 457, 14};
-    QPoint Exit{556, 436};
-    QPoint Close{564, 4};
+    QRect Indicator{36, 436, 470, 34};
+    QPoint Exit{516, 436};
+    QPoint Close{562, 6};
     QPoint TestPanel{558, 142};
     QPoint TestPercent{558, 121};
     QPoint TestMark{542, 295};
@@ -45,6 +47,10 @@ class QEvent;
 // A copy, cut or paste key on the answer field (taken and dropped by the
 // typed windows, so that answers are typed, not pasted).
 bool IsBlockedClipboardKey(QEvent *event);
+
+class QPlainTextEdit;
+// The answer field of the typed windows: framed, with a visible caret.
+void StyleAnswerField(QPlainTextEdit &answer);
 
 // The look of the labels and the answer field of the typed windows.
 void StyleTypedControls(TSessionFrm &form, const QList<QLabel *> &captions);

@@ -16,8 +16,10 @@
 //         button W H #RRGGBB [TEXT]  a skin bitmap of a rounded button of
 //                                   that size and colour, with an optional
 //                                   caption
-//         backdrop W H #TOP #BOTTOM  a window background: a gradient from
-//                                   top to bottom under a darker title band
+//         backdrop W H #TOP #BOTTOM [large|small]  a window background: a
+//                                   gradient from top to bottom under a darker
+//                                   title band, with the rim of the session
+//                                   window's shape when one is named
 //   make_demo_res members LIST TARGET_FOLDER
 //       the same members, each written as a file into TARGET_FOLDER.
 #include <QBuffer>
@@ -230,9 +232,31 @@ QByteArray BackdropPicture(const QStringList &args, const QString &member)
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     painter.fillRect(image.rect(), fill);
-    painter.fillRect(QRect(0, 0, w, 34), top.darker(130));
-    painter.setPen(QPen(bottom.darker(140), 2));
-    painter.drawLine(0, 34, w, 34);
+    // A session window's outline, when named: the title band ends where the
+    // window widens, and a rim follows the rounded edge, so that the picture
+    // and the window's shape read as one.
+    const QString shape = args.value(4);
+    if (shape == QLatin1String("large") || shape == QLatin1String("small")) {
+        const bool large = shape == QLatin1String("large");
+        QPainterPath outline, wide;
+        outline.addRoundedRect(QRectF(large ? QRect(0, 0, 601, 481) : QRect(0, 0, 544, 430)), 20, 20);
+        wide.addRoundedRect(QRectF(large ? QRect(0, 28, 637, 408) : QRect(0, 27, 556, 351)), large ? 15 : 16,
+                            large ? 15 : 16);
+        outline = outline.united(wide);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(outline);
+        painter.fillRect(QRect(0, 0, w, large ? 28 : 27), top.darker(130));
+        painter.setPen(QPen(bottom.darker(140), 2));
+        painter.drawLine(0, large ? 28 : 27, w, large ? 28 : 27);
+        painter.setClipping(false);
+        painter.setPen(QPen(top.darker(170), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    } else {
+        painter.fillRect(QRect(0, 0, w, 34), top.darker(130));
+        painter.setPen(QPen(bottom.darker(140), 2));
+        painter.drawLine(0, 34, w, 34);
+    }
     painter.end();
     return Encoded(image, member);
 }

@@ -236,9 +236,16 @@ void ApplyLine(QWidget *form, const QString &line)
 
 } // namespace
 
+namespace {
+TFormTextsHook TextsHook = nullptr;
+} // namespace
+
+void SetFormTextsHook(TFormTextsHook hook) { TextsHook = hook; }
+
 void LoadFormTexts(QWidget *form, const QString &fileName, const QString &section)
 {
     if (!form) return;
+    if (TextsHook) TextsHook(form, section);
     const QString path = IsBareName(fileName) ? ZXOptions.ProgramDir + fileName : fileName;
     QStringList lines;
     ReadIniSection(path, section, lines);

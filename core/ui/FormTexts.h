@@ -19,3 +19,8 @@ class QWidget;
 // A bare fileName lies in the program folder. A missing file or section
 // leaves the window as it was designed.
 void LoadFormTexts(QWidget *form, const QString &fileName, const QString &section);
+
+// Told every window and section texts are applied from, before they are
+// (tests collect the sections and captions the program uses); nullptr removes it.
+using TFormTextsHook = void (*)(QWidget *form, const QString &section);
+void SetFormTextsHook(TFormTextsHook hook);

@@ -36,6 +36,7 @@ struct TWaitWindow {
 void SetDictionaryView(IDictionaryView *view) { View = view; }
 IDictionaryView *DictionaryView() { return View; }
 void SetDictTextMeasure(TDictTextMeasure measure) { Measure = std::move(measure); }
+TDictMeasure DictTextMeasure(const QFont &font) { return Measure ? Measure(font) : FontMeasure(font); }
 
 void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,
                       int leftOffset, TDictionaryResult &result)
@@ -48,7 +49,7 @@ void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFo
         setup.PhrasesFirst = ZXOptions.PhrasesFirst;
         setup.PageHead = View ? View->PageHead() : DictPageHead();
         setup.NoDictionaryText = GetMessageText("hmsgNoDictionary", "No dictionary is installed.");
-        const TDictMeasure measure = Measure ? Measure(font) : FontMeasure(font);
+        const TDictMeasure measure = DictTextMeasure(font);
         const QString page = RunDictionarySearch(text, x, y, maxWidth, leftOffset, measure, setup, result);
         if (View) {
             if (!result.FoundWord.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -51,6 +52,7 @@ public:
     int MessageBox(const QString &, const QString &sound, const QString &text, int icon, int buttons) override
     {
         Boxes << TBoxCall{text, sound, icon, buttons};
+        if (OnBox) OnBox();
         return buttons == 2 ? QuestionAnswer : 1;
     }
     bool MessageCheck(const QString &, const QString &, const QString &text, const QString &, bool) override
@@ -75,7 +77,18 @@ public:
                                              : QStringLiteral("CC"));
     }
     void AppendStatistics(const QString &, const TStatItem &record) override { Records << record; }
-    void DictionarySearch(const QString &text, int, int, int, const QFont &, int) override { Searches << text; }
+    struct TSearchCall {
+        QString Text;
+        int X, Y, MaxWidth, LeftOffset;
+        QFont Font;
+    };
+    QList<TSearchCall> SearchCalls;
+    std::function<void()> OnBox;   // runs while a box is shown
+    void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font, int leftOffset) override
+    {
+        Searches << text;
+        SearchCalls << TSearchCall{text, x, y, maxWidth, leftOffset, font};
+    }
     void ShowHelp(int topic) override { HelpTopics << topic; }
     void ShowHandbook(int topic) override { HandbookTopics << topic; }
 

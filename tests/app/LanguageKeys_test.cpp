@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMap>
+#include <QSet>
+
+#include "authoring/dict.h"
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/struct.h"
+#include "core/ui/FormTexts.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/Main.h"
+#include "platform/IniFile.h"
+#include "sessions/DICTest.h"
+#include "sessions/MLTTest.h"
+#include "sessions/MPDTest.h"
+#include "sessions/PHRTest.h"
+#include "sessions/TypedAnswers.h"
+#include "sessions/WPDTest.h"
+#include "tests/common/TestFolders.h"
+#include "tests/sessions/SessionFixture.h"
+
+// The demo language and message files hold every key the program asks for.
+// The keys are collected where they are asked: every message key and every
+// window section requested while the windows run offscreen, with the design
+// captions of the window's shown labels and buttons, which the section must
+// give in the interface language.
+namespace {
+
+const QString Program = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/");
+
+QSet<QString> AskedKeys;
+// Section -> the components whose captions it must give ("" for the window's title).
+QMap<QString, QSet<QString>> AskedCaptions;
+
+void RecordKey(const QString &key) { AskedKeys.insert(key); }
+
+void RecordSection(QWidget *form, const QString &section)
+{
+    QSet<QString> &names = AskedCaptions[section];
+    if (!form->windowTitle().isEmpty()) names.insert(QString());
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(form)) continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->icon().isNull())
+            text = button->text();
+        // One letter or sign is no word to translate.
+        if (text.trimmed().size() > 1) names.insert(w->objectName());
+    }
+}
+
+class RecordingBoxes : public IZXMessageBoxes {
+public:
+    int MessageBox(const QString &, const QString &, const QString &, int, int) override { return ZXResultOK; }
+    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
+    {
+        return ZXResultOK;
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
+    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
+    {
+        return c;
+    }
+};
+
+TSessionFrm *MakeWindow(quint8 kind)
+{
+    switch (kind) {
+    case 0: return new TMLTTestFrm;
+    case 1: return new TMPDTestFrm;
+    case 2: case 3: case 17: return new TDICTestFrm;
+    case 4: return new TWPDTestFrm;
+    case 7: return new TFIXTestFrm;
+    default: return new TPHRTestFrm;
+    }
+}
+
+// Every session window through a whole session in each mode, with a hint,
+// a look-up and the end message.
+void RunSessions()
+{
+    TFakeSessionServices services;
+    SetSessionServices(&services);
+    const QDir drills(QStringLiteral(ZX_DEMO_DRILL_DIR));
+    for (const QString &file : drills.entryList(QDir::Files)) {
+        TDrill header;
+        header.LoadFromFile(drills.filePath(file), QString());
+        for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
+            std::unique_ptr<TSessionFrm> form(MakeWindow(quint8(header.Header.FileType)));
+            form->SetOpenerFields(true, quint8(header.Header.FileType), mode, drills.filePath(file));
+            form->show();
+            ZXOptions.ShowDicHint = true;
+            form->btDictionaryClick();
+            for (int guard = 0; guard < 200 && !form->Finished && form->isVisible(); ++guard) {
+                if (guard == 0) form->btHintClick();
+                if (auto *choice = dynamic_cast<TMLTTestFrm *>(form.get()))
+                    choice->MLTAns1Click(choice->CorrectButtonIndex());
+                else if (const TQuestionItem *item = form->CurrentItem()) {
+                    form->answer->setPlainText(ModelAnswer(*item));
+                    form->btOKClick();
+                }
+                form->btNextClick();
+            }
+            EXPECT_TRUE(form->Finished) << file.toStdString();
+        }
+    }
+    SetSessionServices(nullptr);
+}
+
+class LanguageKeys : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool collected = false;
+        if (collected) return;
+        collected = true;
+        TestFolders folders;
+        const QString oldProgram = ProgramDir, oldInterface = InterfacePackFile;
+        ProgramDir = Program;
+        InterfacePackFile = Program + QStringLiteral("res/interface.res");
+        DataDir = folders.DataDir();
+        DrillDir = folders.Root() + QStringLiteral("/drill");
+        QDir().mkpath(DrillDir);
+        if (!Drill) Drill = new TDrill;
+        ZXOptions = TZXOptions();
+        ZXOptions.Intensity = 1;
+        ZXOptions.ProgramDir = Program;
+        RecordingBoxes boxes;
+        SetZXMessageBoxes(&boxes);
+        SetMessageKeyHook(RecordKey);
+        SetFormTextsHook(RecordSection);
+
+        {
+            TMainFrm main;
+            main.show();
+            QCoreApplication::processEvents();
+            main.OpenExercise(DrillDir + QStringLiteral("/none.FIX"), 2);   // a missing file
+            TDrill other;
+            other.Header.FileType = 10;   // a kind without a window here
+            ASSERT_TRUE(other.SaveToFile(DrillDir + QStringLiteral("/gaps.STM")));
+            main.OpenExercise(DrillDir + QStringLiteral("/gaps.STM"), 2);
+        }
+        {
+            TDictFrm dictionary;
+            dictionary.show();
+            dictionary.hide();
+        }
+        RunSessions();
+
+        SetMessageKeyHook(nullptr);
+        SetFormTextsHook(nullptr);
+        SetZXMessageBoxes(nullptr);
+        FreeMessages();
+        ProgramDir = oldProgram;
+        InterfacePackFile = oldInterface;
+    }
+};
+
+TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
+{
+    // The collection itself works: keys of the frame, the opener and the
+    // kinds' names, and the windows' sections.
+    for (const char *key : {"hmsgLearnIndicatorText", "hmsgFileMissing", "hmsgKindNotAvailable", "hmsgFileType7",
+                            "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone"})
+        EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
+    for (const char *section : {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions"})
+        EXPECT_TRUE(AskedCaptions.contains(QString::fromLatin1(section))) << section;
+    EXPECT_TRUE(AskedCaptions.value(QStringLiteral("LearnTestFormCaptions")).contains(QStringLiteral("lbQuestion")));
+}
+
+class DemoLanguageKeys : public LanguageKeys, public testing::WithParamInterface<const char *> {};
+
+TEST_P(DemoLanguageKeys, MessageFileHoldsEveryAskedKey)
+{
+    const TIniFile messages(Program + QStringLiteral("zx50") + GetParam() + QStringLiteral(".msg"),
+                            TIniFile::Style::RawLines);
+    ASSERT_TRUE(messages.Exists());
+    for (const QString &key : AskedKeys)
+        EXPECT_TRUE(messages.ValueExists(QStringLiteral("Messages"), key)) << key.toStdString();
+}
+
+TEST_P(DemoLanguageKeys, LanguageFileCaptionsEveryAskedWindow)
+{
+    const QString file = Program + QStringLiteral("zx50") + GetParam() + QStringLiteral(".lng");
+    for (auto it = AskedCaptions.cbegin(); it != AskedCaptions.cend(); ++it) {
+        QStringList lines;
+        ReadIniSection(file, it.key(), lines);
+        EXPECT_FALSE(lines.isEmpty()) << "no section " << it.key().toStdString();
+        QSet<QString> captioned;
+        for (const QString &line : lines) {
+            const QString head = line.section(u'=', 0, 0);
+            if (head.endsWith(QLatin1String(".Caption"), Qt::CaseInsensitive))
+                captioned.insert(head.chopped(8).toLower());
+        }
+        for (const QString &name : it.value())
+            EXPECT_TRUE(captioned.contains(name.toLower()))
+                << it.key().toStdString() << " has no caption for " << (name.isEmpty() ? "the window" : name.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DemoLanguageKeys, testing::Values("pl", "en"));
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "tests/sessions/WindowFixture.h"
+
+#include "core/dictsearch.h"
+#include "core/hmsg.h"
+#include "core/tools.h"
+#include "sessions/DICTest.h"
+#include "sessions/MLTTest.h"
+#include "sessions/MPDTest.h"
+#include "sessions/PHRTest.h"
+#include "sessions/SkinButton.h"
+#include "sessions/WPDTest.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegion>
+#include <QTest>
+
+// Each window as a learner sees it, without a screenshot: every control
+// whole inside the window's shape, labels clear of other controls, the
+// indicator whole, a click on any word of a text finding that word.
+namespace {
+
+const QString Program = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/");
+
+struct LookCase {
+    const char *file;   // a demo exercise
+    const char *language;
+};
+
+TSessionFrm *MakeWindow(quint8 kind)
+{
+    switch (kind) {
+    case 0: return new TMLTTestFrm;
+    case 1: return new TMPDTestFrm;
+    case 2: case 3: case 17: return new TDICTestFrm;
+    case 4: return new TWPDTestFrm;
+    case 7: return new TFIXTestFrm;
+    default: return new TPHRTestFrm;
+    }
+}
+
+// Controls with a name of their own: a widget's inner parts are not counted.
+QList<QWidget *> VisibleControls(QWidget &window)
+{
+    QList<QWidget *> list;
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("MainIMG") && w->isVisibleTo(&window) &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            list << w;
+    return list;
+}
+
+QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
+
+bool Related(QWidget *a, QWidget *b) { return a->isAncestorOf(b) || b->isAncestorOf(a); }
+
+class WindowLookTest : public WindowTest, public testing::WithParamInterface<LookCase> {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        OldInterface = InterfacePackFile;
+        InterfacePackFile = Program + QStringLiteral("res/interface.res");
+        const QString language = QString::fromLatin1(GetParam().language);
+        LoadMessages(Program + QStringLiteral("zx50") + language + QStringLiteral(".msg"));
+        ZXOptions.Language.FileName = Program + QStringLiteral("zx50") + language + QStringLiteral(".lng");
+        ZXOptions.Language.Name = language == QLatin1String("en") ? EnglishLanguageName : QStringLiteral("Polski");
+        ZXOptions.Intensity = 1;
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        FreeMessages();
+        InterfacePackFile = OldInterface;
+    }
+
+    TSessionFrm &Open(quint8 mode)
+    {
+        const QString file = QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QString::fromLatin1(GetParam().file));
+        TDrill header;
+        header.LoadFromFile(file, QString());
+        const quint8 kind = quint8(header.Header.FileType);
+        TSessionFrm *form = MakeWindow(kind);
+        Window.reset(form);
+        form->SetOpenerFields(true, kind, mode, file);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return *form;
+    }
+
+    void ExpectWholeAndApart(TSessionFrm &form, const char *state)
+    {
+        SCOPED_TRACE(state);
+        const QRegion shape = form.mask();
+        ASSERT_FALSE(shape.isEmpty());
+        const QList<QWidget *> controls = VisibleControls(form);
+        for (QWidget *w : controls) {
+            const QRect r = InWindow(w, form);
+            EXPECT_TRUE(QRegion(r).subtracted(shape).isEmpty())
+                << w->objectName().toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                << r.height() << " leaves the shape";
+        }
+        for (QWidget *w : controls) {
+            auto *label = qobject_cast<QLabel *>(w);
+            if (!label) continue;
+            if (!label->wordWrap() && label->pixmap().isNull())
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
+                    << w->objectName().toStdString() << " cuts \"" << label->text().toStdString() << "\"";
+            for (QWidget *other : controls)
+                if (other != w && !Related(w, other) && other != form.pnShowAll && !form.pnShowAll->isAncestorOf(other))
+                    EXPECT_FALSE(InWindow(w, form).intersects(InWindow(other, form)))
+                        << w->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+        }
+    }
+
+    // Clicks at points spread over each word of a one-line text drawn in
+    // area of widget, and expects the search to find that word each time.
+    void ExpectWordsFound(TSessionFrm &form, QWidget *widget, const QString &text, const QRect &textRect,
+                          const QFont &font)
+    {
+        const QFontMetrics fm(font);
+        QStringList words;
+        SplitWords(text, words);
+        int start = 0;
+        for (int i = 0; i < words.size(); ++i) {
+            const QString word = words[i].trimmed();
+            const int left = textRect.left() + fm.horizontalAdvance(text.left(start));
+            const int width = fm.horizontalAdvance(word);
+            start += int(words[i].size());
+            if (width < 4) continue;
+            for (int x : {left + 1, left + width / 2, left + width - 2})
+                for (int y : {textRect.top() + 2, textRect.center().y(), textRect.bottom() - 2}) {
+                    form.btDictionaryClick();
+                    Services.SearchCalls.clear();
+                    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(x, y));
+                    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(x, y));
+                    ASSERT_EQ(Services.SearchCalls.size(), 1) << widget->objectName().toStdString();
+                    const auto &call = Services.SearchCalls.last();
+                    EXPECT_EQ(FindClickedWord(words, call.X, call.Y, call.MaxWidth, call.LeftOffset,
+                                              DictTextMeasure(call.Font)),
+                              i)
+                        << widget->objectName().toStdString() << ": \"" << word.toStdString() << "\" at " << x << ","
+                        << y;
+                }
+        }
+    }
+
+    QString OldInterface;
+};
+
+TEST_P(WindowLookTest, ControlsLieInsideTheShapeAndLabelsOverlapNothing)
+{
+    for (quint8 mode : {ModeLearn, ModeTest}) {
+        TSessionFrm &form = Open(mode);
+        ExpectWholeAndApart(form, mode == ModeLearn ? "LEARN" : "TEST");
+        EXPECT_FALSE(form.windowTitle().startsWith(QLatin1Char(' '))) << form.windowTitle().toStdString();
+        EXPECT_FALSE(form.windowTitle().isEmpty());
+        Window.reset();
+    }
+}
+
+TEST_P(WindowLookTest, IndicatorIsWholeAtItsLongestWithTheHintCounts)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    const int items = Drill->Questions.Count();
+    Drill->AnsweredCount = items;
+    Drill->CorrectCount = items;
+    form.ItemHints = 12;
+    form.SessionHints = 99;
+    for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
+        form.Mode = mode;
+        form.UpdateIndicator();
+        const QString text = form.lInd->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("100 %"))) << text.toStdString();
+        EXPECT_TRUE(TSessionFrm::TextFits(text, form.lInd->font(), form.lInd->size())) << text.toStdString();
+        const QFont f = form.lInd->font();
+        EXPECT_GE(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize(), 9) << text.toStdString();
+        if (mode == ModeLearn) EXPECT_TRUE(text.endsWith(QStringLiteral(" 12/99"))) << text.toStdString();
+    }
+}
+
+TEST_P(WindowLookTest, AClickAnywhereOnAWordFindsThatWord)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    QLabel *question = form.lQuestion;
+    question->setText(QStringLiteral("Tom and I have good friends."));
+    const QRect textRect = QFontMetrics(question->font())
+                               .boundingRect(question->contentsRect(), int(question->alignment()), question->text());
+    ExpectWordsFound(form, question, question->text(), textRect, question->font());
+    if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form)) {
+        TAnswerButton *b = choice->MLTAns[0];
+        b->setText(QStringLiteral("are not here"));
+        ExpectWordsFound(form, b, b->text(),
+                         QFontMetrics(b->font()).boundingRect(b->CaptionRect(), Qt::AlignCenter, b->text()), b->font());
+        return;
+    }
+    // The typed answer, word by word where the field draws it.
+    form.answer->setPlainText(QStringLiteral("we are good"));
+    QTextCursor at(form.answer->document());
+    const QRect first = form.answer->cursorRect(at);
+    const QRect line(first.left(), first.top(), form.answer->viewport()->width() - first.left(), first.height());
+    ExpectWordsFound(form, form.answer->viewport(), form.answer->toPlainText(), line, form.answer->font());
+}
+
+TEST_P(WindowLookTest, AnOpenedAnswerListLiesOverEveryOtherControl)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    if (!form.btShowAll->isVisible()) GTEST_SKIP() << "no list of answers here";
+    form.btOKClick();
+    form.btShowAll->setChecked(true);
+    ASSERT_TRUE(form.pnShowAll->isVisible());
+    const QObjectList order = form.MainIMG->children();
+    const qsizetype panel = order.indexOf(form.pnShowAll);
+    for (QWidget *w : VisibleControls(form))
+        if (w->parentWidget() == form.MainIMG && w != form.pnShowAll &&
+            InWindow(w, form).intersects(InWindow(form.pnShowAll, form)))
+            EXPECT_LT(order.indexOf(w), panel) << w->objectName().toStdString() << " paints over the list";
+}
+
+TEST_P(WindowLookTest, TheAnswerFieldHasTheFocusAndAFrame)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    if (!form.answer->isVisible()) GTEST_SKIP() << "no typed answer here";
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.answer->hasFocus());
+    EXPECT_FALSE(form.answer->isReadOnly());
+    EXPECT_NE(form.answer->frameShape(), QFrame::NoFrame);
+    EXPECT_GE(form.answer->cursorWidth(), 1);
+}
+
+TEST_P(WindowLookTest, TheEndKeepsTheWindowsButtons)
+{
+    TSessionFrm &form = Open(ModeView);
+    const bool choice = dynamic_cast<TMLTTestFrm *>(&form) != nullptr;
+    bool checked = false;
+    Services.OnBox = [&] {
+        if (!form.Finished) return;
+        checked = true;
+        // The choice windows have no OK: Next stays.
+        EXPECT_EQ(form.btNext->isVisible(), choice);
+        EXPECT_EQ(form.btOK->isVisible(), !choice);
+    };
+    for (int guard = 0; guard < 100 && !form.Finished; ++guard) {
+        if (auto *c = dynamic_cast<TMLTTestFrm *>(&form))
+            c->MLTAns1Click(1);
+        else
+            form.btOKClick();
+        form.btNextClick();
+    }
+    EXPECT_TRUE(checked);
+    Services.OnBox = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, WindowLookTest,
+    ::testing::Values(LookCase{"BeVerb.MLT", "pl"}, LookCase{"Shapes.MPD", "pl"}, LookCase{"Home.DIC", "pl"},
+                      LookCase{"Food.DEP", "en"}, LookCase{"Synonyms.DEE", "pl"}, LookCase{"Colours.WPD", "pl"},
+                      LookCase{"PastSimple.FIL", "pl"}, LookCase{"Requests.PHR", "en"},
+                      LookCase{"Questions.QUE", "pl"}, LookCase{"Everyday.TRA", "pl"},
+                      LookCase{"Greetings.PHR", "pl"}, LookCase{"Travel.TRA", "en"},
+                      LookCase{"GivenWords.FIX", "pl"}, LookCase{"Prepositions.FIX", "en"}),
+    [](const testing::TestParamInfo<LookCase> &info) {
+        std::string name = info.param.file;
+        for (char &ch : name)
+            if (ch == '.') ch = '_';
+        return name + "_" + info.param.language;
+    });
+
+} // namespace
