@@ -2,7 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
-#include "core/mspl.h"
+#include "core/ui/mspl.h"
 #include "core/struct.h"
 #include "sessions/SkinButton.h"
 
