@@ -55,8 +55,9 @@ TGapTextFrm::TGapTextFrm(const TGapSwitches &switches, QWidget *parent)
     FBox = new QWidget;
     FBox->setObjectName(QStringLiteral("scLTEPage"));
     FBox->setAutoFillBackground(true);
-    FBox->setPalette(QPalette(Qt::white));
-    FBox->setStyleSheet(QStringLiteral("QLabel { color: navy; }"));
+    QPalette page(Qt::white);
+    page.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    FBox->setPalette(page);
     scLTE->setWidget(FBox);
     scLTE->setPalette(QPalette(Qt::white));
 
@@ -187,6 +188,7 @@ QLabel *TGapTextFrm::MakeWordLabel(int n, const TGapPiece &piece)
     label->setObjectName(QStringLiteral("QText%1").arg(n));
     label->setProperty(TagProperty, n);
     label->setTextFormat(Qt::PlainText);
+    label->setFont(scLTE->font());
     label->setProperty(HintProperty, piece.BreakAfter ? BreakMark : QString());
     label->setText(piece.Text);
     WatchLabel(label);
@@ -201,6 +203,8 @@ void TGapTextFrm::SetupGap(QWidget *gap, int n, const QString &hint)
     gap->setProperty(TagProperty, n);
     gap->setProperty(HintProperty, hint);
     gap->installEventFilter(this);
+    // Set, not inherited: a style sheet stops the box's font from reaching it.
+    gap->setFont(scLTE->font());
     LastGapName = gap->objectName();
     if (FirstGapName.isEmpty()) FirstGapName = LastGapName;
 }
@@ -602,11 +606,15 @@ void TGapTextFrm::GapKeyDown(QWidget *gap)
 void TGapTextFrm::GapEnter(QWidget *gap)
 {
     if (GapEntry(gap).contains(u'*')) SetGapEntry(gap, QString());
+}
+
+void TGapTextFrm::OpenList(QWidget *gap)
+{
     auto *list = qobject_cast<QComboBox *>(gap);
-    if (list && !list->property(ReadOnlyProperty).toBool() && !LookUpMode)
-        QTimer::singleShot(0, list, [list] {
-            if (list->hasFocus() && !list->view()->isVisible()) list->showPopup();
-        });
+    if (!list || list->property(ReadOnlyProperty).toBool() || LookUpMode) return;
+    QTimer::singleShot(0, list, [list] {
+        if (list->hasFocus() && !list->view()->isVisible()) list->showPopup();
+    });
 }
 
 void TGapTextFrm::GapMouseDown(QWidget *gap, const QPoint &pos)
@@ -663,7 +671,13 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusIn:
-        if (watched == gap) GapEnter(gap);
+        if (watched != gap) break;
+        GapEnter(gap);
+        // A list the learner moves into opens; one given the focus when the
+        // item is shown or a box closes waits for its click.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            OpenList(gap);
         break;
     case QEvent::MouseButtonPress:
         if (LookUpMode) {

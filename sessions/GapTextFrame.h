@@ -124,6 +124,8 @@ private:
     void SetupGap(QWidget *gap, int n, const QString &hint);
     // The gap a watched object belongs to (a combo box's line edit gives its box).
     QWidget *GapOf(QObject *watched) const;
+    // Opens a list that can still be chosen from.
+    void OpenList(QWidget *gap);
     void SizeLabel(QLabel *label) const;
     void SetGapColor(QWidget *gap, const QColor &color, bool bold);
 };

@@ -84,7 +84,12 @@ void TSTMTestFrm::AfterGapCheck()
 void TSTMTestFrm::RemoveGapHints()
 {
     QList<TGapPiece> pieces = Pieces();
+    const QList<TGapPiece> before = pieces;
     ::RemoveGapHints(pieces);
+    // The words close up where a note was.
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (pieces[i].Text != before[i].Text)
+            while (pieces[i].Text.contains(QStringLiteral("  "))) pieces[i].Text.replace(QStringLiteral("  "), QStringLiteral(" "));
     WritePieces(pieces);
 }
 
