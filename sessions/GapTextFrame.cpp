@@ -578,7 +578,7 @@ void TGapTextFrm::GapChange(QWidget *gap)
     if (!FindControl(gap->objectName())) return;   // an item being freed
     gap->resize(GapWidth(GapEntry(gap)) + (qobject_cast<QComboBox *>(gap) ? ListButtonWidth : 0), gap->height());
     ReflowGaps();
-    if (!FSwitches.RefocusOnChange) return;
+    if (!FSwitches.RefocusOnChange || gap->hasFocus()) return;   // typing keeps its caret
     gap->setFocus();
     if (auto *edit = qobject_cast<QLineEdit *>(gap)) {
         edit->deselect();

@@ -197,6 +197,22 @@ TEST_F(GapWindowTest, FirstGapTakesTheFocusWithoutStartingRounds)
     EXPECT_EQ(TGapTextFrm::GapEntry(gaps[1]), "d**");
 }
 
+TEST_F(GapWindowTest, AStartingHintThatIsNoNumberRunsNoRound)
+{
+    TKindItem item{QStringLiteral("A [cat]."), {"a"}};
+    item.Prefix = QStringLiteral("two");
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeLearn, WriteKind(14, {item}));
+    EXPECT_EQ(form.RevealRound, -1);
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "");
+    // Typing re-measures the gap and lays the line out again.
+    TGapTextFrm::SetGapEntry(gap, QStringLiteral("elephant"));
+    EXPECT_EQ(gap->width(), qMax(QFontMetrics(form.scLTE->font()).horizontalAdvance(QStringLiteral("elephant")) + 20, 50));
+    const QWidget *after = form.ItemControls().last();
+    EXPECT_EQ(after->x(), gap->x() + gap->width());
+}
+
 TEST_F(GapWindowTest, EveryGapPromptedAndOneRoundSaysNoMoreHintsAtOnce)
 {
     TKindItem item{QStringLiteral("A [{1}cat] and a [{2}dog]."), {"a"}};
@@ -430,6 +446,7 @@ TEST_F(GapWindowTest, EmptyOptionListAcceptsNothing)
     auto *list = qobject_cast<QComboBox *>(Gaps(form).value(0));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(Item().Prefix, "0");   // an empty starting hint is stored as none
     form.btOKClick();
     EXPECT_FALSE(Item().Correct);
 }
