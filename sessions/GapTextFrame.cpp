@@ -9,6 +9,7 @@
 #include "sessions/SkinButton.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -78,6 +79,15 @@ TGapTextFrm::TGapTextFrm(const TGapSwitches &switches, QWidget *parent)
     LookUpMode = false;
     RevealRound = -1;
     GapKind = TypedGaps;
+
+    // An armed look-up shows the hand on the words and gaps.
+    auto armed = [this] {
+        if (LookUpMode) SetGapCursors(0);
+    };
+    connect(btDictionary, &QPushButton::clicked, this, armed);
+    for (const char *name : {"Action1", "acDictionary"})
+        if (auto *key = ActionList1->findChild<QAction *>(QString::fromLatin1(name)))
+            connect(key, &QAction::triggered, this, armed);
 }
 
 void TGapTextFrm::PlaceControls(const QRect &box)
@@ -655,7 +665,13 @@ QWidget *TGapTextFrm::GapOf(QObject *watched) const
 bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *gap = GapOf(watched);
-    if (!gap) return TSessionFrm::eventFilter(watched, event);
+    if (!gap) {
+        // A word looked up ends the look-up on the gaps' cursors too.
+        const bool lookingUp = LookUpMode;
+        const bool handled = TSessionFrm::eventFilter(watched, event);
+        if (lookingUp && !LookUpMode) SetGapCursors(1);
+        return handled;
+    }
     auto *list = qobject_cast<QComboBox *>(gap);
     const bool listReadOnly = list && list->property(ReadOnlyProperty).toBool();
     switch (event->type()) {

@@ -325,13 +325,22 @@ TEST_F(GapWindowTest, EnterMovesToTheNextGapThenChecksThenGoesOn)
 
 TEST_F(GapWindowTest, LookUpOfAGapSearchesItsText)
 {
-    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("[a] [b]"), {"x"}}}));
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("[a] is [b]"), {"x"}}}));
     Fill(form, {"house"});
-    form.btDictionaryClick();
+    form.btDictionary->click();
     ASSERT_TRUE(form.LookUpMode);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(Gaps(form)[0], Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(Services.Searches, QStringList({"house"}));
     EXPECT_FALSE(form.LookUpMode);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::ArrowCursor);
+    // A word of the text is looked up the same way.
+    form.btDictionary->click();
+    QLabel *word = qobject_cast<QLabel *>(form.ItemControls().value(1));
+    ASSERT_TRUE(word);
+    QTest::mouseClick(word, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Services.Searches.size(), 2);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(GapWindowTest, LongTextKeysHelpAndSkins)
