@@ -64,9 +64,11 @@ QString JoinApostrophes(const QString &text)
     return result.replace(QStringLiteral(" '"), QStringLiteral("'"));
 }
 
-QString RemoveBracketNotes(const QString &answer)
+QString RemoveBracketNotes(const QString &answer) { return RemoveNotesAfterBracket(answer, QLatin1Char(']')); }
+
+QString RemoveNotesAfterBracket(const QString &text, QChar closing)
 {
-    return RemoveNotesAfter(RemoveNotesAfter(answer, QStringLiteral("] ("), 2), QStringLiteral("]("), 1);
+    return RemoveNotesAfter(RemoveNotesAfter(text, closing + QStringLiteral(" ("), 2), closing + QStringLiteral("("), 1);
 }
 
 QString TrimBlanks(const QString &text)

@@ -26,6 +26,8 @@ QString JoinApostrophes(const QString &text);
 // Removes the notes in parentheses that follow a closing square bracket in a
 // translation's model answer ("to go] (infinitive) away" -> "to go]  away").
 QString RemoveBracketNotes(const QString &answer);
+// The same after any closing bracket (">" for the option lists of gap texts).
+QString RemoveNotesAfterBracket(const QString &text, QChar closing);
 
 // Blanks and control characters cut from both ends.
 QString TrimBlanks(const QString &text);

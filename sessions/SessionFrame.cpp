@@ -534,6 +534,7 @@ void TSessionFrm::NextItem()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     auto cleanUp = [&] {
+        ItemCleanUp();
         QApplication::restoreOverrideCursor();
         if (serial != FItemSerial) return;   // a later item took over inside the wait
         answer->setReadOnly(false);
@@ -606,7 +607,7 @@ void TSessionFrm::EndOfSession()
         text = GetMessageText(QStringLiteral("hmsgTestDone"), QStringLiteral("This is the end of the test. Your result is ")) +
                QStringLiteral("\r\n") + GetMarkName(minimum, position) + EndMarkSeparator() +
                GetMessageText(QStringLiteral("hmsgTestCorrectPercentage"), QStringLiteral("% dobrych: ")) +
-               PercentText(RoundedPercent(Drill->CorrectCount, ItemCount()));
+               PercentText(ResultPercent());
         sound = GetMessageText(GetResultSoundKey(GetMarkNumber(minimum, position)), QString());
     } else {
         text = GetMessageText(QStringLiteral("hmsgLearnDone"),
@@ -741,7 +742,7 @@ void TSessionFrm::SaveResult()
         record.FileName = Drill->FileName;
         record.IsTest = Mode == ModeTest ? 1 : 0;
         record.Date = DateTimeToDays(now);
-        record.Mark = GetMark(Drill->Header.Minimum, RoundedPercent(Drill->CorrectCount, n));
+        record.Mark = GetMark(Drill->Header.Minimum, ResultPercent());
         record.Attempts = 1;
         record.Questions = quint16(n);
         record.CorrectAnswers = quint16(Drill->CorrectCount);
@@ -804,9 +805,7 @@ void TSessionFrm::GiveFeedback(bool right, TCommentSet comments)
     if (gone()) return;
     if (options.PlayComment) SoundQueue << (right ? QStringLiteral("CC") : QStringLiteral("IC"));
     if (gone()) return;
-    if (options.PlayAnswer && item && item->CCount < item->Answers.Count() &&
-        !item->Answers[item->CCount].WaveFile.isEmpty())
-        SoundQueue << item->Answers[item->CCount].WaveFile;
+    if (options.PlayAnswer && item && !AnswerSound(*item).isEmpty()) SoundQueue << AnswerSound(*item);
     if (gone()) return;
     PlaySoundQueue();
 }
@@ -848,6 +847,11 @@ void TSessionFrm::SoundTimerTimer()
 {
     if (SessionServices().SoundPlaying()) SessionServices().SetSoundPlaying(false);
     SoundTimer->stop();
+}
+
+QString TSessionFrm::AnswerSound(const TQuestionItem &item) const
+{
+    return item.CCount < item.Answers.Count() ? item.Answers[item.CCount].WaveFile : QString();
 }
 
 bool TSessionFrm::HasPlaySound(const TQuestionItem &item) const
@@ -914,17 +918,18 @@ QString TSessionFrm::IndicatorText() const
 {
     const int items = ItemCount();
     const int done = Drill->AnsweredCount;
-    const int right = Drill->CorrectCount;
+    int right = 0, judged = 0;
+    Score(right, judged);
     const QList<TFormatArg> args = {QString::number(ZXOptions.Intensity),
                                     qint64(items),
                                     qint64(done),
                                     PercentText(RoundedPercent(done, items)),
                                     qint64(items - done),
                                     qint64(right),
-                                    PercentText(RoundedPercent(right, done > 0 ? done : 1)),
+                                    PercentText(RoundedPercent(right, judged > 0 ? judged : 1)),
                                     qint64(ItemHints),
                                     qint64(SessionHints),
-                                    qint64(done - right)};
+                                    qint64(judged - right)};
     const QString &format = Mode == ModeTest ? TestIndicatorFormat
                             : Mode == ModeLearn ? LearnIndicatorFormat
                                                 : ViewIndicatorFormat;
@@ -974,6 +979,13 @@ bool TSessionFrm::TextFits(const QString &text, const QFont &font, const QSize &
         if (fm.horizontalAdvance(word) > size.width()) return false;
     return fm.boundingRect(QRect(0, 0, size.width(), 100000), Qt::TextWordWrap, text).height() <= size.height();
 }
+void TSessionFrm::Score(int &right, int &judged) const
+{
+    right = Drill->CorrectCount;
+    judged = Drill->AnsweredCount;
+}
+
+int TSessionFrm::ResultPercent() const { return RoundedPercent(Drill->CorrectCount, ItemCount()); }
 
 void TSessionFrm::UpdateIndicator()
 {
@@ -983,7 +995,9 @@ void TSessionFrm::UpdateIndicator()
     lMark->clear();
     lMark2->clear();
     if (Mode == ModeTest) {
-        const int position = Drill->AnsweredCount > 0 ? TruncatedPercent(Drill->CorrectCount, Drill->AnsweredCount) : 0;
+        int right = 0, judged = 0;
+        Score(right, judged);
+        const int position = judged > 0 ? TruncatedPercent(right, judged) : 0;
         TestProgress->setValue(position);
         lTestPercent->setText(QString::number(position) + QStringLiteral(" %"));
         lMark->setText(GetMarkName(Drill->Header.Minimum, position));
@@ -1161,12 +1175,18 @@ void TSessionFrm::btGrammarClick()
 
 void TSessionFrm::acHelpExecute() { SessionServices().ShowHelp(HelpNumber()); }
 
+QStringList TSessionFrm::ShowAllList() const
+{
+    QStringList list;
+    if (const TQuestionItem *item = CurrentItem())
+        for (int i = 0; i < item->Answers.Count(); ++i) ExpandAlternatives(item->Answers[i].Answer, false, list);
+    return list;
+}
+
 void TSessionFrm::btShowAllChange()
 {
     if (btShowAll->isChecked()) {
-        QStringList list;
-        if (const TQuestionItem *item = CurrentItem())
-            for (int i = 0; i < item->Answers.Count(); ++i) ExpandAlternatives(item->Answers[i].Answer, false, list);
+        const QStringList list = ShowAllList();
         mShowAll->setPlainText(list.join(u'\n'));
         const QFontMetrics fm(mShowAll->font());
         int widest = 0;

@@ -105,7 +105,7 @@ public:
     // --- the frame's members ---
     void FormCreate();
     void FormShow();
-    void FormActivate();
+    virtual void FormActivate();
     bool FormCloseQuery();
     void LoadTexts();
     void PrepareDrill(const QString &FileName);
@@ -114,9 +114,9 @@ public:
     void LoadFXSounds();
     bool LoadSkinButton(const QString &Archive, const QString &BitmapName, TSkinButton *Button);
 
-    void btOKClick();
+    virtual void btOKClick();
     virtual void CheckAnswer(QString Text);
-    void btNextClick();
+    virtual void btNextClick();
     void btExitClick();
     void SaveResult();
 
@@ -126,7 +126,7 @@ public:
     void SoundTimerTimer();
     virtual void btPlayClick();
 
-    void btHintClick();
+    virtual void btHintClick();
     void UpdateIndicator();
     // The indicator's text whole in its label: wrapped, then in a smaller font.
     void FitIndicator();
@@ -207,6 +207,18 @@ protected:
     virtual void ItemReady() {}
     // What stands between the mark word and the percentage in the TEST end message.
     virtual QString EndMarkSeparator() const { return QStringLiteral(" "); }
+    // Runs however NextItem ends, before the frame's own clean-up.
+    virtual void ItemCleanUp() {}
+    // The sound a check queues as the answer's (answer CCount's).
+    virtual QString AnswerSound(const TQuestionItem &item) const;
+    // The lines of the show-all panel (every variant of every answer).
+    virtual QStringList ShowAllList() const;
+    // What the indicator's right and wrong numbers and the TEST mark count:
+    // right answers among judged ones (items by default).
+    virtual void Score(int &right, int &judged) const;
+    // The percentage of the end message and of the record's mark.
+    virtual int ResultPercent() const;
+    bool Closing() const { return FClosing; }
 
     // Runs the event loop while a sound plays and the window stays open.
     void WaitWhileSoundPlays();

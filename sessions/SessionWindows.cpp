@@ -2,9 +2,11 @@
 
 #include "sessions/DICTest.h"
 #include "sessions/FIXTest.h"
+#include "sessions/LTETest.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PHRTest.h"
+#include "sessions/STMTest.h"
 #include "sessions/WPDTest.h"
 
 #include <QHash>
@@ -29,6 +31,15 @@ QDialog *Make(const TSessionFields &fields)
     return window;
 }
 
+// The gap windows also take the opener's gap kind (1 when it names none).
+template <class T>
+QDialog *MakeGapWindow(const TSessionFields &fields)
+{
+    auto *window = static_cast<T *>(Make<T>(fields));
+    if (fields.GapKind > 0) window->GapKind = fields.GapKind;
+    return window;
+}
+
 } // namespace
 
 void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
@@ -46,4 +57,6 @@ void RegisterSessionWindows()
     RegisterSessionWindow(QStringLiteral("TWPDTestFrm"), Make<TWPDTestFrm>);
     RegisterSessionWindow(QStringLiteral("TPHRTestFrm"), Make<TPHRTestFrm>);
     RegisterSessionWindow(QStringLiteral("TFIXTestFrm"), Make<TFIXTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TSTMTestFrm"), MakeGapWindow<TSTMTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TLTETestFrm"), MakeGapWindow<TLTETestFrm>);
 }

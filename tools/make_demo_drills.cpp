@@ -14,9 +14,12 @@
 //   minimum: 50   random: 1   template: 101 (WordField2)   help: 0
 //   password: text           protects the exercise's texts with it
 // then the items, each opened by its question:
-//   question: text
+//   question: text           "\n" in it ends a line (CR LF)
 //   prefix: text   sound: name   picture: name   help: 0
 //   answer: text | sound     ("*" in front marks the right answer of a choice)
+// In the gap-text kinds (STM, LTE, LTM, STE, LTD) the answer is the text
+// without "<" and ">", as the editor keeps it: an item gets it when it has
+// no answer, and "answer: | sound" gives it a sound.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -77,6 +80,22 @@ bool ApplyItem(TQuestionItem &q, const QString &key, const QString &value)
     return true;
 }
 
+bool IsTextKind(quint8 kind) { return kind == 10 || kind == 12 || kind == 13 || kind == 14 || kind == 15; }
+
+// Answer 0 of a gap text: the text without its list brackets.
+void DeriveTextAnswer(TQuestionItem &q)
+{
+    QString text = q.Question;
+    text.remove(QLatin1Char('<'));
+    text.remove(QLatin1Char('>'));
+    if (q.Answers.IsEmpty()) {
+        TAnswerItem &a = q.Answers.Add();
+        a.AnswerNo = 1;
+    }
+    for (int i = 0; i < q.Answers.Count(); ++i)
+        if (q.Answers[i].Answer.isEmpty()) q.Answers[i].Answer = text;
+}
+
 bool BuildDrill(const QString &source, const QString &targetFolder)
 {
     QFile f(source);
@@ -101,7 +120,7 @@ bool BuildDrill(const QString &source, const QString &targetFolder)
         if (key == QLatin1String("question")) {
             item = &drill.Questions.Add();
             item->QuestionNo = static_cast<quint16>(drill.Questions.Count());
-            item->Question = value;
+            item->Question = QString(value).replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
             known = true;
         } else {
             known = item ? ApplyItem(*item, key, value) : ApplyHeader(drill.Header, fileName, key, value);
@@ -115,6 +134,8 @@ bool BuildDrill(const QString &source, const QString &targetFolder)
         Err() << source << ": no file name or no items\n";
         return false;
     }
+    if (IsTextKind(drill.Header.FileType))
+        for (int i = 0; i < drill.Questions.Count(); ++i) DeriveTextAnswer(drill.Questions[i]);
     drill.Header.QuestionCount = static_cast<quint16>(drill.Questions.Count());
     const QString target = QDir(targetFolder).filePath(fileName);
     if (drill.SaveToFile(target)) return true;

@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"Synonyms.DEE", "TDICTestFrm", 17}, OpenCase{"Colours.WPD", "TWPDTestFrm", 4},
                     OpenCase{"PastSimple.FIL", "TPHRTestFrm", 5}, OpenCase{"Requests.PHR", "TPHRTestFrm", 6},
                     OpenCase{"Questions.QUE", "TPHRTestFrm", 8}, OpenCase{"Everyday.TRA", "TPHRTestFrm", 9},
-                    OpenCase{"Greetings.PHR", "TPHRTestFrm", 18}, OpenCase{"Travel.TRA", "TPHRTestFrm", 19}),
+                    OpenCase{"Greetings.PHR", "TPHRTestFrm", 18}, OpenCase{"Travel.TRA", "TPHRTestFrm", 19},
+                    OpenCase{"Sentences.STM", "TSTMTestFrm", 10}, OpenCase{"Holidays.LTE", "TLTETestFrm", 12},
+                    OpenCase{"Town.LTM", "TLTETestFrm", 13}, OpenCase{"Sentences.STE", "TSTMTestFrm", 14}),
     [](const testing::TestParamInfo<OpenCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

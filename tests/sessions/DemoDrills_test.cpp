@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/struct.h"
+#include "sessions/GapText.h"
 
 // The demo exercises the build makes for the session windows: each loads,
 // is of the kind its extension names, and every item can be answered.
@@ -25,7 +26,9 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
     EXPECT_FALSE(drill.Header.Description1.Str.isEmpty());
     EXPECT_FALSE(drill.Header.Description2.Str.isEmpty());
     EXPECT_FALSE(drill.Header.Instruction2.Str.isEmpty());
-    EXPECT_GE(drill.Questions.Count(), 10);
+    // A long text is many items' worth of gaps.
+    const bool longText = c.kind == 12 || c.kind == 13;
+    EXPECT_GE(drill.Questions.Count(), longText ? 3 : 10);
     const bool choice = c.kind <= 1;
     for (const TQuestionItem &q : drill.Questions) {
         ASSERT_GE(q.Answers.Count(), choice ? 2 : 1) << q.Question.toStdString();
@@ -34,6 +37,15 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
             EXPECT_LT(q.CCount, q.Answers.Count()) << q.Question.toStdString();
         }
         if (c.kind == 1 || c.kind == 4) EXPECT_FALSE(q.PictureFile.isEmpty()) << q.Question.toStdString();
+        if (c.kind == 10 || longText || c.kind == 14) {
+            // Every item has gaps of its kind, each with something to accept.
+            const int gapKind = c.kind == 10 || c.kind == 13 ? ChosenGaps : TypedGaps;
+            const QStringList gaps = ChunkGapText(q.Question, gapKind, false).filter(QStringLiteral("Item:"));
+            EXPECT_FALSE(gaps.isEmpty()) << q.Question.toStdString();
+            for (const QString &gap : gaps) EXPECT_GT(gap.trimmed().size(), 5) << q.Question.toStdString();
+            EXPECT_EQ(q.Answers[0].Answer, QString(q.Question).remove(u'<').remove(u'>'));
+            if (longText) EXPECT_TRUE(q.Question.contains(QStringLiteral("\r\n"))) << q.Question.toStdString();
+        }
         if (c.kind == 6 || c.kind == 8) {
             EXPECT_FALSE(q.Prefix.isEmpty());
             for (const TAnswerItem &a : q.Answers) EXPECT_TRUE(a.Answer.startsWith(q.Prefix)) << a.Answer.toStdString();
@@ -46,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DemoCase{"BeVerb.MLT", 0}, DemoCase{"Shapes.MPD", 1}, DemoCase{"Home.DIC", 2},
                       DemoCase{"Food.DEP", 3}, DemoCase{"Colours.WPD", 4}, DemoCase{"PastSimple.FIL", 5},
                       DemoCase{"Requests.PHR", 6}, DemoCase{"Questions.QUE", 8}, DemoCase{"Everyday.TRA", 9},
-                      DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19}),
+                      DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19},
+                      DemoCase{"Sentences.STM", 10}, DemoCase{"Holidays.LTE", 12}, DemoCase{"Town.LTM", 13},
+                      DemoCase{"Sentences.STE", 14}),
     [](const ::testing::TestParamInfo<DemoCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

@@ -1,0 +1,131 @@
+#pragma once
+// What the long-text window (LTETest.h) and the single-sentence window
+// (STMTest.h) share: an item shown as word labels and gap controls inside
+// the scroll box scLTE, laid out in lines; typed gaps (a centred line edit)
+// or gaps chosen from a list (a list-only combo box); the check of every
+// gap, the colours after it, the letter-revealing hint and the "Correct"
+// hint that fills in one right answer per click once the item is checked.
+//
+// The controls are made when an item is shown, named "QText"n and "QItem"n
+// in text order; ListBox2 keeps their names and every pass looks them up
+// again, skipping a name that is gone. A control's hint text is data (its
+// alternatives, its right option or the line-break mark), never a tool tip.
+// The text steps themselves are GapText.h.
+
+#include "sessions/GapText.h"
+#include "sessions/SessionFrame.h"
+
+class QComboBox;
+class QLineEdit;
+class QScrollArea;
+
+class TGapTextFrm;
+
+// Arms the "Correct" hint when OK's steps end, however they end.
+struct TArmCorrectHint {
+    TGapTextFrm *Form;
+    quint64 Serial;
+    ~TArmCorrectHint();
+};
+
+class TGapTextFrm : public TSessionFrm {
+    Q_OBJECT
+public:
+    // Where the two windows differ inside the gap mechanism.
+    struct TGapSwitches {
+        bool GapHints = false;            // notes in parentheses after gaps
+        bool ColorsInTest = true;         // the gaps are coloured after a check in TEST too
+        bool LayoutUnpainted = false;     // the box is not repainted while it is laid out
+        bool MeasuredReveal = false;      // a round re-measures each gap, lays out only after a change
+                                          // and says when nothing changed
+        bool RefocusOnChange = false;     // a changed gap takes the focus again, caret at the end
+        bool SoundHintNeedsSound = false; // the sound hint also needs the right answer's or the item's sound
+        QString HintAgainDefault;         // the tip's check-box caption when the message file has none
+    };
+
+    int GapKind = TypedGaps;    // set by the opener
+    int BuildKind = 0;
+    int RevealRound = -1;
+    QString FirstGapName, LastGapName;
+    QStringList ListBox1;       // the chunk list of the item being built
+    QStringList ListBox2;       // the names of the item's labels and gaps in text order
+
+    QScrollArea *scLTE;
+    QLabel *lF;
+    QTimer *HintTimer;
+
+    void BuildItem(const QString &Text, int Kind);
+    void FreeItemControls();
+    void ReflowGaps();
+    int GapWidth(const QString &Text) const;
+    int PickListWidth(const QStringList &Options) const;
+    void SetGapsReadOnly(bool ReadOnly);
+    // True when every gap is accepted; wrong gets the number of the others.
+    bool CheckGaps(int &wrong) const;
+    void ColorGaps();
+    QString GetFilledText() const;
+    QString GetCorrectText() const;
+    void RevealLetters();
+    void btPoprawClick();
+    void HintTimerTimer();
+    void SetGapCursors(int Which);
+    // The last step of OK, also after an error: the "Correct" hint is armed
+    // while the item is not learned, unless Next left the item meanwhile.
+    void ArmCorrectHint(quint64 serial);
+    // OK: the gaps read-only, Next shown but not focused (Enter in the last
+    // gap now means Next), the check, the colours, the "Correct" hint armed.
+    void btOKClick() override;
+    void btHintClick() override;
+    void btNextClick() override;
+
+    // The item's labels and gaps that still exist, in text order.
+    QList<QWidget *> ItemControls() const;
+    // The same as the text steps see them.
+    QList<TGapPiece> Pieces() const;
+    QWidget *FindControl(const QString &name) const;
+    // A gap's entry, and the background a check or the "Correct" hint gave it.
+    static QString GapEntry(const QWidget *gap);
+    static void SetGapEntry(QWidget *gap, const QString &text);
+    static QColor GapColor(const QWidget *gap);
+
+protected:
+    TGapTextFrm(const TGapSwitches &switches, QWidget *parent);
+    // The large window's controls at the places both windows share, the box at its own.
+    void PlaceControls(const QRect &box);
+
+    // The steps of showing an item: read-only cleared, the item built and
+    // laid out, its starting reveal rounds.
+    void ShowGapItem(TQuestionItem &item);
+    void ItemCleanUp() override;
+    // The buttons OK enables (the sound buttons by the window's rule).
+    virtual void EnableAfterOK() {}
+    // After the check and the colours.
+    virtual void AfterGapCheck() {}
+    // VIEW hears the item's own sound after each check.
+    void PlayItemSoundInView(quint64 serial);
+    QString AnswerSound(const TQuestionItem &item) const override;
+    // Gap texts are written with their removed notes and entries.
+    void WritePieces(const QList<TGapPiece> &pieces);
+
+    void GapChange(QWidget *gap);
+    void GapKeyDown(QWidget *gap);
+    void GapEnter(QWidget *gap);
+    void GapMouseDown(QWidget *gap, const QPoint &pos);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TGapSwitches FSwitches;
+    QWidget *FBox;   // scLTE's page, the parent of the item's controls
+
+private:
+    QLabel *MakeWordLabel(int n, const TGapPiece &piece);
+    QLineEdit *MakeTypedGap(int n, const TGapPiece &piece);
+    QComboBox *MakeChosenGap(int n, const QString &gapText);
+    void SetupGap(QWidget *gap, int n, const QString &hint);
+    // The gap a watched object belongs to (a combo box's line edit gives its box).
+    QWidget *GapOf(QObject *watched) const;
+    // Opens a list that can still be chosen from.
+    void OpenList(QWidget *gap);
+    void SizeLabel(QLabel *label) const;
+    void SetGapColor(QWidget *gap, const QColor &color, bool bold);
+};

@@ -1,0 +1,477 @@
+#include "tests/sessions/WindowFixture.h"
+
+#include "core/marks.h"
+#include "core/random.h"
+#include "sessions/LTETest.h"
+#include "sessions/STMTest.h"
+#include "sessions/SessionWindows.h"
+#include "sessions/SkinButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+// The long-text and single-sentence windows driven offscreen.
+namespace {
+
+class GapWindowTest : public WindowTest {
+protected:
+    template <class T>
+    T &OpenGaps(quint8 kind, quint8 mode, const QString &file)
+    {
+        auto form = std::make_unique<T>();
+        T &ref = *form;
+        Window = std::move(form);
+        ref.FeedbackOn = true;
+        ref.KindCode = kind;
+        ref.GapKind = kind == 10 || kind == 13 ? ChosenGaps : TypedGaps;
+        ref.Mode = mode;
+        ref.ExerciseFile = file;
+        ref.show();
+        return ref;
+    }
+
+    static QList<QWidget *> Gaps(const TGapTextFrm &form)
+    {
+        QList<QWidget *> gaps;
+        for (QWidget *w : form.ItemControls())
+            if (!qobject_cast<QLabel *>(w)) gaps << w;
+        return gaps;
+    }
+
+    // Types (or chooses) the entries into the gaps in order.
+    static void Fill(const TGapTextFrm &form, const QStringList &entries)
+    {
+        const QList<QWidget *> gaps = Gaps(form);
+        for (qsizetype i = 0; i < gaps.size() && i < entries.size(); ++i) TGapTextFrm::SetGapEntry(gaps[i], entries[i]);
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const TBoxCall &b : Services.Boxes) texts << b.Text;
+        return texts;
+    }
+
+    // A text of n typed gaps "[w<i>]".
+    static QString TextOfGaps(int n)
+    {
+        QString text = QStringLiteral("Words:");
+        for (int i = 0; i < n; ++i) text += QStringLiteral(" [w%1]").arg(i);
+        return text;
+    }
+    static QStringList Entries(int n, int right)
+    {
+        QStringList entries;
+        for (int i = 0; i < n; ++i) entries << (i < right ? QStringLiteral("w%1").arg(i) : QStringLiteral("x"));
+        return entries;
+    }
+};
+
+// ---------------------------------------------------------------- long texts: the result counts gaps
+
+TEST_F(GapWindowTest, LongTextTestCountsGapsInTheIndicatorEndAndRecord)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {{TextOfGaps(10), {"a"}}}));
+    EXPECT_EQ(form.GapCount, 10);
+    Fill(form, Entries(10, 7));
+    form.btOKClick();
+    EXPECT_EQ(form.WrongGaps, 3);
+    EXPECT_TRUE(form.lInd->text().contains(QStringLiteral("Correct 7 ( 70 %)"))) << form.lInd->text().toStdString();
+    EXPECT_TRUE(form.lInd->text().contains(QStringLiteral("Errors 3"))) << form.lInd->text().toStdString();
+    EXPECT_EQ(form.TestProgress->value(), 70);
+    form.btNextClick();
+    const QString end = BoxTexts().last();
+    EXPECT_TRUE(end.contains(QStringLiteral(" 70 %"))) << end.toStdString();
+    EXPECT_TRUE(end.contains(GetMarkName(50, 70))) << end.toStdString();
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 70));
+    // The record still counts whole texts.
+    EXPECT_EQ(Services.Records[0].Questions, 1);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 0);
+}
+
+TEST_F(GapWindowTest, LongTextExitEndsWithTheSameGapPercentage)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {{TextOfGaps(10), {"a"}}}));
+    Fill(form, Entries(10, 7));
+    form.btOKClick();
+    form.btExitClick();
+    const QString end = BoxTexts().last();
+    EXPECT_TRUE(end.contains(QStringLiteral(" 70 %"))) << end.toStdString();
+    EXPECT_TRUE(end.contains(GetMarkName(50, 70))) << end.toStdString();
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 70));
+}
+
+TEST_F(GapWindowTest, LongTextGapsOfEveryCheckCount)
+{
+    TLTETestFrm &form =
+        OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {{TextOfGaps(10), {"a"}}, {TextOfGaps(4), {"b"}}}));
+    Fill(form, Entries(10, 7));
+    form.btOKClick();
+    form.btNextClick();
+    // A new text's gaps never meet the last check's wrong ones.
+    EXPECT_TRUE(form.lInd->text().contains(QStringLiteral("Correct 7 ( 70 %)"))) << form.lInd->text().toStdString();
+    Fill(form, Entries(4, 4));
+    form.btOKClick();
+    EXPECT_TRUE(form.lInd->text().contains(QStringLiteral("Correct 11 ( 79 %)"))) << form.lInd->text().toStdString();
+    EXPECT_TRUE(form.lInd->text().contains(QStringLiteral("Errors 3")));
+    form.btNextClick();
+    const QString end = BoxTexts().last();
+    EXPECT_TRUE(end.contains(QStringLiteral(" 79 %"))) << end.toStdString();
+    // The mark word comes from the truncated percentage, the record's mark from the rounded one.
+    EXPECT_TRUE(end.contains(GetMarkName(50, 78))) << end.toStdString();
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 79));
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
+    EXPECT_EQ(Services.Records[0].WrongAnswers, 1);
+}
+
+TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
+{
+    ZXOptions.Hints = true;
+    ZXOptions.AutoRepeat = true;
+    ZXOptions.Intensity = 1;
+    ZXOptions.ShowCorrectHint = false;
+    TKindItem item{QStringLiteral("He <went;goes;gone> home and <ate;eats> soup."), {"a"}};
+    item.AnswerWaves = {QStringLiteral("a.wav")};
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(13, ModeLearn, WriteKind(13, {item}));
+    const QList<QWidget *> gaps = Gaps(form);
+    ASSERT_EQ(gaps.size(), 2);
+    auto *first = qobject_cast<QComboBox *>(gaps[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->count(), 3);
+    EXPECT_NE(first->findText(QStringLiteral("went")), -1);
+    EXPECT_TRUE(form.btHint->isEnabled());
+    Fill(form, {"goes", "ate"});
+    form.btOKClick();
+    EXPECT_FALSE(Item().Correct);
+    EXPECT_EQ(TGapTextFrm::GapColor(gaps[0]), QColor(255, 0, 0));
+    EXPECT_EQ(TGapTextFrm::GapColor(gaps[1]), QColor(0, 255, 0));
+    form.btNextClick();
+    // The wrong text comes again at once; a hint, then a right check, is credited.
+    EXPECT_EQ(Drill->CurrentIndex, 0);
+    form.btHintClick();
+    EXPECT_EQ(form.ItemHints, 1);
+    EXPECT_EQ(Services.Played.last(), "a.wav");
+    Fill(form, {"went", "ate"});
+    form.btOKClick();
+    EXPECT_TRUE(Item().Correct);
+    EXPECT_EQ(Drill->CorrectCount, 1);
+}
+
+TEST_F(GapWindowTest, StartingRoundsRunInTestAndLeaveTheFocusAlone)
+{
+    TKindItem item{QStringLiteral("A [cat] and a [dog]."), {"a"}};
+    item.Prefix = QStringLiteral("2");
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {item}));
+    EXPECT_EQ(form.RevealRound, 1);
+    EXPECT_EQ(form.Mode, ModeTest);
+    for (QWidget *gap : Gaps(form)) {
+        // One letter of three shown by the second round, or none on a draw of 0.
+        EXPECT_EQ(TGapTextFrm::GapEntry(gap).size(), 3);
+        EXPECT_GE(CountMaskChars(TGapTextFrm::GapEntry(gap)), 2);
+        EXPECT_FALSE(gap->hasFocus());
+    }
+    EXPECT_FALSE(form.btHint->isEnabled());
+}
+
+TEST_F(GapWindowTest, FirstGapTakesTheFocusWithoutStartingRounds)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("A [{1}cat] and a [{1}dog]."), {"a"}}}));
+    QApplication::setActiveWindow(&form);
+    QTest::qWait(20);
+    form.activateWindow();
+    const QList<QWidget *> gaps = Gaps(form);
+    ASSERT_EQ(gaps.size(), 2);
+    if (!gaps[0]->hasFocus()) gaps[0]->setFocus();   // the offscreen platform may not activate
+    QTest::qWait(20);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[0]), "");   // its prompt went when it took the focus
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[1]), "d**");
+}
+
+TEST_F(GapWindowTest, AStartingHintThatIsNoNumberRunsNoRound)
+{
+    TKindItem item{QStringLiteral("A [cat]."), {"a"}};
+    item.Prefix = QStringLiteral("two");
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeLearn, WriteKind(14, {item}));
+    EXPECT_EQ(form.RevealRound, -1);
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "");
+    // Typing re-measures the gap and lays the line out again.
+    TGapTextFrm::SetGapEntry(gap, QStringLiteral("elephant"));
+    EXPECT_EQ(gap->width(), qMax(QFontMetrics(form.scLTE->font()).horizontalAdvance(QStringLiteral("elephant")) + 20, 50));
+    const QWidget *after = form.ItemControls().last();
+    EXPECT_EQ(after->x(), gap->x() + gap->width());
+}
+
+TEST_F(GapWindowTest, EveryGapPromptedAndOneRoundSaysNoMoreHintsAtOnce)
+{
+    TKindItem item{QStringLiteral("A [{1}cat] and a [{2}dog]."), {"a"}};
+    item.Prefix = QStringLiteral("1");
+    OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {item}));
+    EXPECT_TRUE(BoxTexts().contains(QStringLiteral("No more hints available."))) << BoxTexts().join('|').toStdString();
+}
+
+TEST_F(GapWindowTest, PromptedGapShowsItsMaskInAGapWiderThanTheMask)
+{
+    // The sentence window leaves the focus alone, so the mask stays.
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, WriteKind(14, {{QStringLiteral("Go [{1;4}home/house] now."), {"a"}}}));
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->property("Hint").toString(), "home/house");
+    EXPECT_EQ(gap->toolTip(), "");
+    const int width = QFontMetrics(form.scLTE->font()).horizontalAdvance(QStringLiteral("h**e"));
+    EXPECT_EQ(gap->width(), qMax(width + 20, 50));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(gap)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "h**e");
+    Fill(form, {"HOUSE"});
+    form.btOKClick();
+    EXPECT_TRUE(Item().Correct);
+}
+
+TEST_F(GapWindowTest, HintButtonNeedsTheFirstAnswersSoundInLongTexts)
+{
+    ZXOptions.Hints = true;
+    TKindItem silent{QStringLiteral("A [cat]."), {"a"}};
+    silent.Wave = QStringLiteral("item.wav");   // the item's own sound is not enough
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {silent}));
+    EXPECT_FALSE(form.btHint->isEnabled());
+}
+
+TEST_F(GapWindowTest, LetterHintsCountEveryClickWithoutALimit)
+{
+    ZXOptions.Hints = true;
+    ZXOptions.HintLimit = 1;
+    ZXOptions.SoundFirst = false;
+    TKindItem item{QStringLiteral("A [house]."), {"a"}};
+    item.AnswerWaves = {QStringLiteral("a.wav")};
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {item}));
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    form.btHintClick();
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "*****");
+    for (int i = 0; i < 3; ++i) form.btHintClick();
+    EXPECT_EQ(form.ItemHints, 4);
+    EXPECT_EQ(form.SessionHints, 4);
+    EXPECT_LE(CountMaskChars(TGapTextFrm::GapEntry(gap)), 5);
+}
+
+TEST_F(GapWindowTest, CorrectHintTipOnceThenOneGapPerClick)
+{
+    ZXOptions.ShowCorrectHint = true;
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {{QStringLiteral("[a] [b] [c]"), {"x"}}}));
+    Fill(form, {"a", "B", "q"});
+    Gaps(form)[0]->setProperty("Hint", QStringLiteral("A/z"));   // a right lower-case entry passes the click too
+    form.btOKClick();
+    EXPECT_TRUE(form.HintTimer->isActive());
+    EXPECT_FALSE(form.btHint->isEnabled());
+    form.HintTimerTimer();
+    EXPECT_TRUE(BoxTexts().contains(QStringLiteral("Click on a teacher icon to show correct answers")));
+    EXPECT_FALSE(ZXOptions.ShowCorrectHint);   // the box was ticked
+    EXPECT_EQ(form.lbHint->text(), "Correct");
+    EXPECT_TRUE(form.btHint->isEnabled());
+    const int boxes = int(Services.Boxes.size());
+    form.btHintClick();
+    const QList<QWidget *> gaps = Gaps(form);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[0]), "a");
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[2]), "c");
+    EXPECT_EQ(TGapTextFrm::GapColor(gaps[2]), QColor(0, 255, 0));
+    form.btHintClick();   // nothing wrong is left
+    EXPECT_EQ(int(Services.Boxes.size()), boxes);
+    EXPECT_EQ(form.ItemHints, 0);
+    form.btNextClick();
+    EXPECT_FALSE(form.HintTimer->isActive());
+}
+
+TEST_F(GapWindowTest, CorrectHintAtOnceWithTheTipOff)
+{
+    ZXOptions.ShowCorrectHint = false;
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, WriteKind(14, {{QStringLiteral("I [am] here."), {"x"}}}));
+    form.btOKClick();
+    EXPECT_FALSE(form.HintTimer->isActive());
+    EXPECT_EQ(form.lbHint->text(), "Correct");
+    EXPECT_TRUE(form.btHint->isEnabled());
+    form.btHintClick();
+    EXPECT_EQ(TGapTextFrm::GapEntry(Gaps(form)[0]), "am");
+    // A learned item arms nothing.
+    form.btNextClick();
+}
+
+TEST_F(GapWindowTest, EnterMovesToTheNextGapThenChecksThenGoesOn)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest,
+                                              WriteKind(12, {{QStringLiteral("[a] [b]"), {"x"}}, {QStringLiteral("[c]"), {"y"}}}));
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const QList<QWidget *> gaps = Gaps(form);
+    gaps[0]->setFocus();
+    QTest::keyClick(gaps[0], Qt::Key_Return);
+    EXPECT_TRUE(gaps[1]->hasFocus() || QApplication::focusWidget() == gaps[1] || !form.isActiveWindow());
+    QTest::keyClick(gaps[1], Qt::Key_Return);
+    EXPECT_TRUE(form.Submitted);
+    QTest::keyClick(gaps[1], Qt::Key_Return);
+    EXPECT_EQ(Drill->CurrentIndex, 1);
+    EXPECT_FALSE(form.Submitted);
+}
+
+TEST_F(GapWindowTest, LookUpOfAGapSearchesItsText)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("[a] is [b]"), {"x"}}}));
+    Fill(form, {"house"});
+    form.btDictionary->click();
+    ASSERT_TRUE(form.LookUpMode);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(Gaps(form)[0], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Services.Searches, QStringList({"house"}));
+    EXPECT_FALSE(form.LookUpMode);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::ArrowCursor);
+    // A word of the text is looked up the same way.
+    form.btDictionary->click();
+    QLabel *word = qobject_cast<QLabel *>(form.ItemControls().value(1));
+    ASSERT_TRUE(word);
+    QTest::mouseClick(word, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Services.Searches.size(), 2);
+    EXPECT_EQ(Gaps(form)[0]->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(GapWindowTest, LongTextKeysHelpAndSkins)
+{
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(13, ModeView, WriteKind(13, {{QStringLiteral("<a;b>"), {"x"}}}));
+    form.acHelpExecute();
+    EXPECT_EQ(Services.HelpTopics.last(), 11120);
+    EXPECT_FALSE(form.SoundPanel->isVisible());
+    EXPECT_FALSE(form.lbComment->isVisible());
+    EXPECT_FALSE(form.TestProgress->isVisible());
+    EXPECT_FALSE(form.findChild<QAction *>(QStringLiteral("acrec")));
+    EXPECT_TRUE(form.findChild<QAction *>(QStringLiteral("acScrollDown")));
+}
+
+// ---------------------------------------------------------------- single sentences
+
+struct SentenceCase {
+    const char *name;
+    quint8 kind;
+    const char *question;
+    QStringList entries;
+    const char *shown;       // lCorrect after OK
+};
+
+void PrintTo(const SentenceCase &c, std::ostream *os) { *os << c.name; }
+
+class SentenceWindowTest : public GapWindowTest, public testing::WithParamInterface<SentenceCase> {};
+
+TEST_P(SentenceWindowTest, ShowsTheAcceptedOrCorrectedSentence)
+{
+    const SentenceCase &c = GetParam();
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(c.kind, ModeLearn, WriteKind(c.kind, {{QString::fromUtf8(c.question), {"x"}}}));
+    Fill(form, c.entries);
+    form.btOKClick();
+    EXPECT_EQ(form.lCorrect->text(), QString::fromUtf8(c.shown));
+    for (QWidget *w : form.ItemControls())
+        if (auto *label = qobject_cast<QLabel *>(w)) EXPECT_FALSE(label->text().contains(u'(') && QString::fromUtf8(c.question).contains(QStringLiteral("] (")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, SentenceWindowTest,
+    testing::Values(SentenceCase{"ApostropheAccepted", 14, "I [am/'m] happy.", {"'m"}, "I'm happy."},
+                    SentenceCase{"WrongGetsTheGluedModel", 14, "I [am/'m] happy.", {"is"}, "I'm happy."},
+                    SentenceCase{"NoteGoesAfterTheCheck", 14, "She [goes] (go) home.", {"goes"}, "She goes home."},
+                    SentenceCase{"WordsInParenthesesStay", 14, "He (my brother) [is] here.", {"was"},
+                                 "He (my brother) is here."},
+                    SentenceCase{"ChosenOption", 10, "He <is;are;be> here.", {"is"}, "He is here."},
+                    SentenceCase{"ChosenOptionWithASlash", 10, "Tea <and/or;but> milk.", {"and/or"}, "Tea and/or milk."}),
+    [](const testing::TestParamInfo<SentenceCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GapWindowTest, SentenceColoursInLearnButNotInTest)
+{
+    for (const quint8 mode : {ModeLearn, ModeTest}) {
+        TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(10, mode, WriteKind(10, {{QStringLiteral("He <is;are;be> here."), {"x"}}}));
+        Fill(form, {"are"});
+        form.btOKClick();
+        EXPECT_EQ(TGapTextFrm::GapColor(Gaps(form)[0]), mode == ModeTest ? QColor() : QColor(255, 0, 0)) << int(mode);
+        EXPECT_EQ(form.lCorrect->text(), "He is here.");
+    }
+}
+
+TEST_F(GapWindowTest, SentenceShowAllListsTheLaterChoiceFirst)
+{
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeLearn, WriteKind(14, {{QStringLiteral("I [am/'m] happy."), {"x"}}}));
+    form.btOKClick();
+    ASSERT_TRUE(form.btShowAll->isEnabled());
+    form.btShowAll->setChecked(true);
+    EXPECT_EQ(form.mShowAll->toPlainText(), "I'm happy.\nI am happy.");
+}
+
+TEST_F(GapWindowTest, SentenceSoundsFollowTheItemsOwnSound)
+{
+    ZXOptions.PlayQuestions = true;
+    ZXOptions.Sound.Correct.PlayAnswer = true;
+    ZXOptions.Sound.Correct.PlayEffect = false;
+    ZXOptions.Sound.Correct.PlayComment = false;
+    TKindItem item{QStringLiteral("I [am] here."), {"x"}};
+    item.Wave = QStringLiteral("item.wav");
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeLearn, WriteKind(14, {item, item}));
+    EXPECT_FALSE(form.btPlay->isEnabled());
+    Fill(form, {"am"});
+    form.btOKClick();
+    EXPECT_TRUE(form.btPlay->isEnabled());
+    EXPECT_TRUE(form.btLoud2->isEnabled());
+    EXPECT_EQ(Services.Played, QStringList({"item.wav"}));   // the answer's sound is the item's, nothing on show
+    form.btNextClick();
+    EXPECT_EQ(Services.Played, QStringList({"item.wav"}));
+    EXPECT_FALSE(form.findChild<QAction *>(QStringLiteral("acplay2")));
+    form.acHelpExecute();
+    EXPECT_EQ(Services.HelpTopics.last(), 11140);
+}
+
+TEST_F(GapWindowTest, OneRecordPerSession)
+{
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest,
+                                              WriteKind(14, {{QStringLiteral("I [am] here."), {"x"}}, {QStringLiteral("[Go]!"), {"y"}}}));
+    Fill(form, {"am"});
+    form.btOKClick();
+    form.btNextClick();
+    Fill(form, {"no"});
+    form.btOKClick();
+    form.btNextClick();
+    form.close();
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 50));
+}
+
+TEST_F(GapWindowTest, EmptyOptionListAcceptsNothing)
+{
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(10, ModeTest, WriteKind(10, {{QStringLiteral("A <> b."), {"x"}}}));
+    auto *list = qobject_cast<QComboBox *>(Gaps(form).value(0));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(Item().Prefix, "0");   // an empty starting hint is stored as none
+    form.btOKClick();
+    EXPECT_FALSE(Item().Correct);
+}
+
+TEST_F(GapWindowTest, RegistrationPassesTheGapKind)
+{
+    RegisterSessionWindows();
+    for (const char *name : {"TLTETestFrm", "TSTMTestFrm"}) {
+        TSessionFields fields;
+        fields.KindCode = 13;
+        fields.GapKind = ChosenGaps;
+        std::unique_ptr<QDialog> window(SessionWindowFactory(QString::fromLatin1(name))(fields));
+        auto *gapWindow = qobject_cast<TGapTextFrm *>(window.get());
+        ASSERT_TRUE(gapWindow) << name;
+        EXPECT_EQ(gapWindow->GapKind, ChosenGaps) << name;
+    }
+}
+
+} // namespace
