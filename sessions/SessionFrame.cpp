@@ -1040,18 +1040,20 @@ void TSessionFrm::ResetCursors()
     mShowAll->viewport()->unsetCursor();
 }
 
+void TSessionFrm::EndLookUp()
+{
+    if (LookUpMode) QApplication::restoreOverrideCursor();
+    LookUpMode = false;
+    MainIMG->unsetCursor();
+    ResetCursors();
+}
+
 namespace {
 
 // Ends an armed look-up however the search ends.
 struct TLookUpEnd {
     TSessionFrm *Form;
-    ~TLookUpEnd()
-    {
-        Form->LookUpMode = false;
-        QApplication::restoreOverrideCursor();
-        Form->MainIMG->unsetCursor();
-        Form->ResetCursors();
-    }
+    ~TLookUpEnd() { Form->EndLookUp(); }
 };
 
 } // namespace

@@ -133,6 +133,8 @@ public:
     void answerMouseDown(const QPoint &pos);
     void mShowAllMouseDown(const QPoint &pos);
     void ResetCursors();
+    // Ends an armed look-up: the mode off, every cursor back to the default.
+    void EndLookUp();
     void btInstructionsClick();
     void btGrammarClick();
     void acHelpExecute();

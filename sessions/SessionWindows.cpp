@@ -6,6 +6,7 @@
 #include "sessions/MPDTest.h"
 #include "sessions/PHRTest.h"
 #include "sessions/WPDTest.h"
+#include "sessions/WRDTest.h"
 
 #include <QHash>
 
@@ -46,4 +47,5 @@ void RegisterSessionWindows()
     RegisterSessionWindow(QStringLiteral("TWPDTestFrm"), Make<TWPDTestFrm>);
     RegisterSessionWindow(QStringLiteral("TPHRTestFrm"), Make<TPHRTestFrm>);
     RegisterSessionWindow(QStringLiteral("TFIXTestFrm"), Make<TFIXTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TWRDTestFrm"), Make<TWRDTestFrm>);
 }
