@@ -320,7 +320,9 @@ void TSessionFrm::resizeEvent(QResizeEvent *event)
     setMask(QRegion((a.united(b)).toFillPolygon().toPolygon()));
 }
 
-void TSessionFrm::LoadFXSounds()
+void TSessionFrm::LoadFXSounds() { ListEffectSounds(PraiseEffects, ErrorEffects); }
+
+void TSessionFrm::ListEffectSounds(QStringList &praise, QStringList &errors)
 {
     const QString folder = WithSlash(ZXOptions.ProgramDir);
     auto fill = [&](const QString &sub, QStringList &list) {
@@ -331,8 +333,8 @@ void TSessionFrm::LoadFXSounds()
             for (const QString &name : names)
                 if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) list << folder + sub + u'/' + name;
     };
-    fill(QStringLiteral("FXGRA"), PraiseEffects);
-    fill(QStringLiteral("FXINV"), ErrorEffects);
+    fill(QStringLiteral("FXGRA"), praise);
+    fill(QStringLiteral("FXINV"), errors);
 }
 
 // ---------------------------------------------------------------- showing

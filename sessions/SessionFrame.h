@@ -105,6 +105,8 @@ public:
     void SetCaptionSuffix(quint8 mode);
     void NextItem();
     void LoadFXSounds();
+    // The effect sounds of the program folders "FXGRA" and "FXINV", appended.
+    static void ListEffectSounds(QStringList &praise, QStringList &errors);
     bool LoadSkinButton(const QString &Archive, const QString &BitmapName, TSkinButton *Button);
 
     void btOKClick();
