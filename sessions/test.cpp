@@ -319,7 +319,7 @@ TTestFrm::TTestFrm(QWidget *parent) : QDialog(parent)
     rbMark->setRange(0, 100);
     rbMark->setValue(0);
     rbMark->setTextVisible(false);
-    rbMark->setGeometry(70, 152, 40, 110);
+    rbMark->setGeometry(70, 150, 40, 82);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -368,7 +368,7 @@ void TTestFrm::resizeEvent(QResizeEvent *event)
     btClose->setGeometry(w - 104, 14, 96, 30);
     pnComment->setGeometry(0, h - 58 - 30, w, 30);
     bvWRDBorder->setGeometry(0, h - 58 - 30 - 34, w, 34);
-    Panel3->setGeometry(w - 186, 60, 182, 268);
+    Panel3->setGeometry(w - 186, 60, 182, 240);   // clear of the line of word tiles
     prTimeLeft->setFixedWidth(qMax(0, w - 16));
 }
 

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DemoCase{"BeVerb.MLT", 0}, DemoCase{"Shapes.MPD", 1}, DemoCase{"Home.DIC", 2},
                       DemoCase{"Food.DEP", 3}, DemoCase{"Colours.WPD", 4}, DemoCase{"PastSimple.FIL", 5},
                       DemoCase{"Requests.PHR", 6}, DemoCase{"Questions.QUE", 8}, DemoCase{"Everyday.TRA", 9},
-                      DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19}),
+                      DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19},
+                      DemoCase{"WordOrder.WRD", 11}, DemoCase{"Review.QUE", 21}),
     [](const ::testing::TestParamInfo<DemoCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -477,6 +478,27 @@ TEST_F(MixedTest, NextInsideTheFeedbackKeepsTheRowWithTheJudgedItem)
     EXPECT_FALSE(Form->Submitted);
     EXPECT_FALSE(Form->NextTimer->isActive());
     EXPECT_EQ(Form->btNext->text(), "OK");
+}
+
+TEST_F(MixedTest, TheFeedbackWaitEndsForAnMp3AndWhenTheWindowCloses)
+{
+    ZXOptions.Sound.SoundOn = true;
+    ZXOptions.Sound.Correct.PlayAnswer = true;
+    Hold({{2, "First", {"one"}}, {2, "Second", {"two"}}});
+    Drill->Questions[0].Answers[0].WaveFile = QStringLiteral("one.mp3");
+    Drill->Questions[1].Answers[0].WaveFile = QStringLiteral("two.wav");
+    Open(4);
+    Services.SoundMs = 20000;   // a sound whose end is never seen in time
+    QElapsedTimer clock;
+    clock.start();
+    Type(QStringLiteral("one"));
+    EXPECT_LT(clock.elapsed(), 5000);
+    Form->btNextClick();
+    Services.OnPlay = [&](const QString &) { Form->close(); };
+    clock.restart();
+    Type(QStringLiteral("two"));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(Form->isVisible());
 }
 
 TEST_F(MixedTest, GapSentenceAsOneText)
