@@ -105,6 +105,19 @@ void TPoolGrid::FindFreeCells(int count, int &column, int &row)
     Take(column, row, count);
 }
 
+bool TPoolGrid::FirstFreeRun(int count, int &column, int &row)
+{
+    for (int r = 0; r < FRows; ++r)
+        for (int c = 0; c < FColumns - count; ++c)
+            if (CellsFree(c, r, count)) {
+                Take(c, r, count);
+                column = c;
+                row = r;
+                return true;
+            }
+    return false;
+}
+
 int TPoolGrid::CellsForWidth(int width)
 {
     return width / 4 + (width % 4 != 0 ? 1 : 0) + 1;

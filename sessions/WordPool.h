@@ -34,6 +34,9 @@ public:
     // run is longer than a row) a random place inside the grid that may
     // overlap other tiles, its cells marked as far as the grid goes.
     void FindFreeCells(int count, int &column, int &row);
+    // The first free run of count cells, row by row from the left (the last
+    // column never part of a run), marked taken; false when none is left.
+    bool FirstFreeRun(int count, int &column, int &row);
 
     // Cells a tile of that width takes: its width in cells, plus one that
     // keeps the next tile apart.

@@ -62,6 +62,22 @@ TEST(PoolGrid, CellsOfAWidthKeepOneApart)
     EXPECT_EQ(TPoolGrid::CellsForWidth(41), 12);
 }
 
+TEST(PoolGrid, FirstFitFillsARowFromTheLeft)
+{
+    TPoolGrid grid(126, 2);
+    QList<int> columns;
+    int column = -1, row = -1;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(grid.FirstFreeRun(TPoolGrid::CellsForWidth(40), column, row));
+        EXPECT_EQ(row, 0);
+        columns << column;
+    }
+    EXPECT_EQ(columns, QList<int>({0, 11, 22, 33, 44}));
+    ASSERT_TRUE(grid.FirstFreeRun(80, column, row));
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(grid.FirstFreeRun(80, column, row));
+}
+
 TEST(PoolGrid, PlacementEndsWhenNothingFits)
 {
     TMersenneRandom source(7);
