@@ -2,6 +2,7 @@
 
 #include "core/kinds.h"
 #include "core/random.h"
+#include "core/tools.h"
 #include "platform/IniFile.h"
 #include "sessions/SessionWindows.h"
 #include "sessions/TestRes.h"
@@ -557,6 +558,8 @@ TEST_F(MixedTest, ATileDroppedBelowTheBevelJoinsTheLine)
     for (TWordTile *t : tiles)
         if (t->Caption() == "morning,") tile = t;
     ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->FaceColor(), QColor(228, 246, 140));
+    EXPECT_EQ(WindowsColor(tile->Colors().Pressed), QColor(188, 218, 36));
     const int bevel = Form->bvWRDBorder->y();
     const QPoint press(5, 5);
     Form->WordMouseDown(tile, Qt::LeftButton, press);
