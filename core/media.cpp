@@ -313,8 +313,9 @@ void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
     }
     if (player == TPlayer::Snd) {
         const double seconds = Mix_MusicDuration(music);
+        LastSoundLength = seconds >= 0 ? int(seconds * 1000.0 + 0.5) + 10 : -1;
         if (seconds >= 0 && ActiveExerciseForm)
-            RetimeSoundTimer(ActiveExerciseForm(), int(seconds * 1000.0 + 0.5) + 10);
+            RetimeSoundTimer(ActiveExerciseForm(), LastSoundLength);
     }
     FMusic = music;
     FPlayer = player;

@@ -54,6 +54,9 @@ public:
     bool SoundPlaying = false;
     // The file last handed to PlaySoundFile while sound was on.
     QString LastSoundFile;
+    // The length of the last sound the media player opened, in ms plus 10;
+    // -1 when unknown.
+    int LastSoundLength = -1;
     // True when no audio device could be opened; set by UpdateSoundAvailability.
     bool SoundUnavailable = false;
     // The open capture device, 0 when no recorder is open.

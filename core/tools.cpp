@@ -10,6 +10,8 @@
 #include "platform/StoredPath.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -528,4 +530,22 @@ bool RectContains(const QRect &outer, const QRect &inner)
 {
     return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.right() <= outer.right()
            && inner.bottom() <= outer.bottom();
+}
+
+QColor WindowsColor(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette palette = QGuiApplication::palette();
+        switch (value & 0xFF) {
+        case 5: return palette.color(QPalette::Base);            // window
+        case 8: return palette.color(QPalette::Text);            // window text
+        case 13: return palette.color(QPalette::Highlight);
+        case 14: return palette.color(QPalette::HighlightedText);
+        case 18: return palette.color(QPalette::ButtonText);
+        case 20: return palette.color(QPalette::Light);          // button highlight
+        case 16: return palette.color(QPalette::Dark);           // button shadow
+        default: return palette.color(QPalette::Button);         // button face and the rest
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }

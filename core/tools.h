@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QRect>
 #include <QIODevice>
 #include <QString>
@@ -175,3 +176,7 @@ void MinimizePath(const QString &prefix, const QString &path, const TTextWidth &
                   int width);
 // Inner lies wholly inside outer, edges included.
 bool RectContains(const QRect &outer, const QRect &inner);
+
+// A Windows colour value ($00BBGGRR) as a colour; with the high bit set the
+// low byte names a system colour, taken from the application's palette.
+QColor WindowsColor(quint32 value);

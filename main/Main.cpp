@@ -174,6 +174,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     iRec = RecordingFrames();
     ilEdit = EditPictures();
     SetRecordingFrames(&iRec);
+    SetEditPictures(&ilEdit);
     SetProgramHelp(&HTMLHelp, &GramHelp);
 
     Media = new TMedia(this);
@@ -315,6 +316,7 @@ TMainFrm::~TMainFrm()
     FormDestroy();
     if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
     SetRecordingFrames(nullptr);
+    SetEditPictures(nullptr);
     SetProgramHelp(nullptr, nullptr);
     if (MediaServices() == Media) SetMediaServices(nullptr);
 }
@@ -705,10 +707,13 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         const auto mixed = SessionWindowFactory("TTestFrm");
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
-        fields.KindCode = FileTypeFromExt(QFileInfo(FileName).suffix());
+        // The extension with its dot: the bare suffix names no kind.
+        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(FileName).suffix());
         fields.DrillFile = FileName;
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
+        if (Students) Guarded([] { Students->LoadFromFile(); });
+        Guarded([] { RefreshStatisticsSummary(); });
         return;
     }
     const auto factory = SessionWindowFactory(SessionWindowClass(kind));

@@ -325,7 +325,9 @@ void TSessionFrm::resizeEvent(QResizeEvent *event)
     setMask(ShapeRegion(FShape));
 }
 
-void TSessionFrm::LoadFXSounds()
+void TSessionFrm::LoadFXSounds() { ListEffectSounds(PraiseEffects, ErrorEffects); }
+
+void TSessionFrm::ListEffectSounds(QStringList &praise, QStringList &errors)
 {
     const QString folder = WithSlash(ZXOptions.ProgramDir);
     auto fill = [&](const QString &sub, QStringList &list) {
@@ -336,8 +338,8 @@ void TSessionFrm::LoadFXSounds()
             for (const QString &name : names)
                 if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) list << folder + sub + u'/' + name;
     };
-    fill(QStringLiteral("FXGRA"), PraiseEffects);
-    fill(QStringLiteral("FXINV"), ErrorEffects);
+    fill(QStringLiteral("FXGRA"), praise);
+    fill(QStringLiteral("FXINV"), errors);
 }
 
 // ---------------------------------------------------------------- showing
@@ -1107,18 +1109,20 @@ void TSessionFrm::ResetCursors()
     mShowAll->viewport()->unsetCursor();
 }
 
+void TSessionFrm::EndLookUp()
+{
+    if (LookUpMode) QApplication::restoreOverrideCursor();
+    LookUpMode = false;
+    MainIMG->unsetCursor();
+    ResetCursors();
+}
+
 namespace {
 
 // Ends an armed look-up however the search ends.
 struct TLookUpEnd {
     TSessionFrm *Form;
-    ~TLookUpEnd()
-    {
-        Form->LookUpMode = false;
-        QApplication::restoreOverrideCursor();
-        Form->MainIMG->unsetCursor();
-        Form->ResetCursors();
-    }
+    ~TLookUpEnd() { Form->EndLookUp(); }
 };
 
 } // namespace

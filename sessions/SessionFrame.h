@@ -112,6 +112,8 @@ public:
     void SetCaptionSuffix(quint8 mode);
     void NextItem();
     void LoadFXSounds();
+    // The effect sounds of the program folders "FXGRA" and "FXINV", appended.
+    static void ListEffectSounds(QStringList &praise, QStringList &errors);
     bool LoadSkinButton(const QString &Archive, const QString &BitmapName, TSkinButton *Button);
 
     virtual void btOKClick();
@@ -144,6 +146,8 @@ public:
     void ResetCursors();
     // Hands a clicked text to the dictionary; a failing search shows nothing more.
     void LookUp(const QString &text, const QFont &font, const TLookUpPoint &point);
+    // Ends an armed look-up: the mode off, every cursor back to the default.
+    void EndLookUp();
     void btInstructionsClick();
     void btGrammarClick();
     void acHelpExecute();

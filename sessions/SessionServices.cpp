@@ -7,8 +7,10 @@
 #include "core/dictsearch.h"
 #include "core/media.h"
 #include "core/struct.h"
+#include "sessions/MixedItems.h"
 #include "core/help.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPixmap>
 
@@ -16,6 +18,7 @@ namespace {
 
 TSessionServices *Installed = nullptr;
 const QList<QPixmap> *RecordingFrameList = nullptr;
+const QList<QPixmap> *EditPictureList = nullptr;
 
 TComments *CommentsOf(TCommentSet set)
 {
@@ -31,6 +34,36 @@ TComments *CommentsOf(TCommentSet set)
 } // namespace
 
 void SetRecordingFrames(const QList<QPixmap> *frames) { RecordingFrameList = frames; }
+void SetEditPictures(const QList<QPixmap> *pictures) { EditPictureList = pictures; }
+
+QPixmap TSessionServices::EditPicture(int index)
+{
+    if (!EditPictureList || index < 0 || index >= EditPictureList->size()) return QPixmap();
+    return EditPictureList->at(index);
+}
+
+int TSessionServices::ExecDialog(QDialog *dialog) { return dialog->exec(); }
+
+bool TSessionServices::SndPlaying()
+{
+    const TMedia *media = MediaServices();
+    return media && media->SndPlaying();
+}
+
+int TSessionServices::LastSoundLength()
+{
+    const TMedia *media = MediaServices();
+    return media ? media->LastSoundLength : -1;
+}
+
+void TSessionServices::UpdateTestStatistics(const QString &student, const QString &fileName, int percent,
+                                            double durationDays)
+{
+    if (!Students) return;
+    Students->LoadFromFile();
+    if (UpdatePercentRecord(*Students, student, fileName, percent, QDate::currentDate(), durationDays))
+        Students->SaveToFile();
+}
 
 QPixmap TSessionServices::RecordingFrame(int index)
 {

@@ -14,6 +14,7 @@ class QPixmap;
 template <typename T> class QList;
 class QImage;
 class QWidget;
+class QDialog;
 
 // The four comment sets of the feedback.
 enum class TCommentSet { Congratulations, CongratulationsH, Invectives, HintOver };
@@ -33,6 +34,11 @@ public:
     virtual void PlayInstructionSound(int language);
     virtual void CloseSnd();
     virtual void CloseMp3Player();
+    // The media player (not the MP3 player) is still playing a sound.
+    virtual bool SndPlaying();
+    // The length of the last sound the media player started, in ms (with a
+    // small margin); -1 when unknown.
+    virtual int LastSoundLength();
 
     // --- the learner's voice ---
     virtual void StartRecording(const QString &fileName);
@@ -58,6 +64,11 @@ public:
     // --- statistics: appends one record for the student (reloading and
     // saving the students file, and the shared results file when one is set) ---
     virtual void AppendStatistics(const QString &student, const TStatItem &record);
+    // The mixed-kind test's one record per exercise file: reloads the
+    // students, updates the student's record of the bare file name and saves
+    // them; a student missing from the file gets nothing. No shared file.
+    virtual void UpdateTestStatistics(const QString &student, const QString &fileName, int percent,
+                                      double durationDays);
 
     // --- dictionary, help, handbook ---
     virtual void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,
@@ -70,6 +81,12 @@ public:
     virtual int RecordingFrameCount();
     virtual QPixmap RecordingFrame(int index);   // a null picture outside the frames
 
+    // --- the main window's editing pictures (6 saves) ---
+    virtual QPixmap EditPicture(int index);   // a null picture outside the list
+
+    // --- a dialog shown modally; its result ---
+    virtual int ExecDialog(QDialog *dialog);
+
     // --- window texts from the language file ---
     virtual void LoadFormTexts(QWidget *window, const QString &languageFile, const QString &section);
 };
@@ -79,4 +96,6 @@ TSessionServices &SessionServices();
 void SetSessionServices(TSessionServices *services);
 // The main window's animation frames; nullptr: none.
 void SetRecordingFrames(const QList<QPixmap> *frames);
+// The main window's editing pictures; nullptr: none.
+void SetEditPictures(const QList<QPixmap> *pictures);
 

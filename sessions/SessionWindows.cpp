@@ -8,6 +8,8 @@
 #include "sessions/PHRTest.h"
 #include "sessions/STMTest.h"
 #include "sessions/WPDTest.h"
+#include "sessions/WRDTest.h"
+#include "sessions/test.h"
 
 #include <QHash>
 
@@ -59,4 +61,15 @@ void RegisterSessionWindows()
     RegisterSessionWindow(QStringLiteral("TFIXTestFrm"), Make<TFIXTestFrm>);
     RegisterSessionWindow(QStringLiteral("TSTMTestFrm"), MakeGapWindow<TSTMTestFrm>);
     RegisterSessionWindow(QStringLiteral("TLTETestFrm"), MakeGapWindow<TLTETestFrm>);
+    RegisterSessionWindow(QStringLiteral("TWRDTestFrm"), Make<TWRDTestFrm>);
+    // The mixed-kind window is kept: every opening sets the fields of the same one.
+    RegisterSessionWindow(QStringLiteral("TTestFrm"), [](const TSessionFields &fields) -> QDialog * {
+        TTestFrm *window = TestForm();
+        window->FeedbackOn = fields.FeedbackOn != 0;
+        window->SessionTimeLimit = 0;
+        window->KindCode = quint8(fields.KindCode);
+        window->Mode = quint8(fields.Mode);
+        window->DrillFile = fields.DrillFile;
+        return window;
+    });
 }

@@ -34,7 +34,9 @@ bool IsAcceptedAnswer(const TQuestionItem &item, const QString &text, const TTyp
     if (given.endsWith(QLatin1Char(' '))) given.chop(1);
     if (given.isEmpty() && !rule.JudgeEmptyText) return false;
     given = UpperCaseCp1250(given);
-    for (QString variant : AnswerVariants(item, rule.SkipEmptyAnswers)) {
+    QStringList variants = AnswerVariants(item, rule.SkipEmptyAnswers);
+    if (rule.QuestionAccepted) variants << item.Question;
+    for (QString variant : variants) {
         variant.replace(QStringLiteral("  "), QStringLiteral(" "));
         if (CompareAnswer(UpperCaseCp1250(variant), given) == 0) return true;
     }

@@ -12,6 +12,7 @@ class TQuestionItem;
 struct TTypedRule {
     bool SkipEmptyAnswers = false; // an item's empty answers give no variant
     bool JudgeEmptyText = false;   // an empty text is still compared (not refused outright)
+    bool QuestionAccepted = false; // the item's own text counts as one more answer (sentence building)
 };
 
 // The variants of every answer of the item, in order.

@@ -3,6 +3,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
 #include "sessions/SessionWindows.h"
+#include "sessions/test.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -69,11 +70,37 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"Questions.QUE", "TPHRTestFrm", 8}, OpenCase{"Everyday.TRA", "TPHRTestFrm", 9},
                     OpenCase{"Greetings.PHR", "TPHRTestFrm", 18}, OpenCase{"Travel.TRA", "TPHRTestFrm", 19},
                     OpenCase{"Sentences.STM", "TSTMTestFrm", 10}, OpenCase{"Holidays.LTE", "TLTETestFrm", 12},
-                    OpenCase{"Town.LTM", "TLTETestFrm", 13}, OpenCase{"Sentences.STE", "TSTMTestFrm", 14}),
+                    OpenCase{"Town.LTM", "TLTETestFrm", 13}, OpenCase{"Sentences.STE", "TSTMTestFrm", 14},
+                    OpenCase{"WordOrder.WRD", "TWRDTestFrm", 11}),
     [](const testing::TestParamInfo<OpenCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';
         return name;
     });
+
+TEST_F(WindowTest, AFileOfKind21OpensTheKeptMixedWindow)
+{
+    NoBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    RegisterSessionWindows();
+    TMainFrm frm;
+    const QString file = QStringLiteral(ZX_DEMO_DRILL_DIR) + QStringLiteral("/Review.QUE");
+    TTestFrm *window = nullptr;
+    QString drillFile;
+    QTimer::singleShot(0, [&] {
+        window = qobject_cast<TTestFrm *>(QApplication::activeModalWidget());
+        if (!window) return;
+        drillFile = window->DrillFile;
+        window->Finished = true;   // leave without the close question
+        window->close();
+    });
+    frm.OpenExercise(file, ModeLearn);
+    SetZXMessageBoxes(nullptr);
+    ASSERT_EQ(window, TestForm());
+    EXPECT_EQ(drillFile, file);
+    EXPECT_EQ(window->EntryMode, ModeLearn);
+    EXPECT_EQ(Drill->Header.FileType, 21);
+    EXPECT_TRUE(window->answer->isVisibleTo(window));   // its items are typed
+}
 
 }  // namespace

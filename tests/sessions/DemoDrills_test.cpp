@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoCase{"Requests.PHR", 6}, DemoCase{"Questions.QUE", 8}, DemoCase{"Everyday.TRA", 9},
                       DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19},
                       DemoCase{"Sentences.STM", 10}, DemoCase{"Holidays.LTE", 12}, DemoCase{"Town.LTM", 13},
-                      DemoCase{"Sentences.STE", 14}),
+                      DemoCase{"Sentences.STE", 14},
+                      DemoCase{"WordOrder.WRD", 11}, DemoCase{"Review.QUE", 21}),
     [](const ::testing::TestParamInfo<DemoCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "core/cfg.h"
+#include "core/students.h"
+#include "sessions/MixedItems.h"
+#include "sessions/SessionFrame.h"
+#include "tests/core/PrintQt.h"
+
+namespace {
+
+struct LayoutCase {
+    const char *name;
+    int kind;
+    bool question, choices, answer, picture, sentence, longText, wordLine;
+};
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
+class LayoutTable : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTable, ShowsTheKindsControls)
+{
+    const LayoutCase &c = GetParam();
+    const TMixedLayout l = LayoutForKind(c.kind, false);
+    EXPECT_EQ(l.Question, c.question);
+    EXPECT_EQ(l.Choices, c.choices);
+    EXPECT_EQ(l.Answer, c.answer);
+    EXPECT_EQ(l.Picture, c.picture);
+    EXPECT_EQ(l.Sentence, c.sentence);
+    EXPECT_EQ(l.LongText, c.longText);
+    EXPECT_EQ(l.WordLine, c.wordLine);
+    EXPECT_EQ(l.HintButtons, c.answer);
+    EXPECT_FALSE(LayoutForKind(c.kind, true).HintButtons);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LayoutTable,
+    testing::Values(LayoutCase{"choice", 0, true, true, false, false, false, false, false},
+                    LayoutCase{"picture_choice", 1, false, true, false, true, false, false, false},
+                    LayoutCase{"typed", 2, true, false, true, false, false, false, false},
+                    LayoutCase{"typed_picture", 4, true, false, true, true, false, false, false},
+                    LayoutCase{"gap_sentence", 10, false, false, false, false, true, false, false},
+                    LayoutCase{"tiles", 11, false, false, false, false, false, false, true},
+                    LayoutCase{"long_text", 12, false, false, false, false, false, true, false},
+                    // Kinds without a layout of their own are typed, not judged unseen.
+                    LayoutCase{"kind_13", 13, true, false, true, false, false, false, false},
+                    LayoutCase{"kind_20", 20, true, false, true, false, false, false, false},
+                    LayoutCase{"kind_21", 21, true, false, true, false, false, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GapPieces, SplitsTextAndGaps)
+{
+    EXPECT_EQ(SplitGapPieces(QStringLiteral("I <am;is;are> happy.")),
+              QStringList({"Text:I ", "Item:am;is;are", "Text: happy."}));
+    EXPECT_EQ(SplitGapPieces(QStringLiteral("a > b")), QStringList({"Item:", "Text:a  b"}));   // a stray ">" makes an empty gap
+    EXPECT_EQ(SplitGapPieces(QStringLiteral("open <gap")), QStringList({"Text:open ", "Item:gap"}));
+}
+
+TEST(GapPieces, SentenceAndFilledTexts)
+{
+    EXPECT_EQ(SentenceText({"I ", "am", " happy."}), "I  am  happy. ");
+    EXPECT_EQ(SentenceText({"I ", "", " happy."}), "I  ???  happy. ");
+    EXPECT_EQ(SentenceText({"I ", "  ", " happy."}), "I  ???  happy. ");
+    EXPECT_EQ(FilledText({"a", ""}), "a  ");
+}
+
+TEST(GapPieces, LetterMaskKeepsOneLetter)
+{
+    EXPECT_EQ(LetterMask(QStringLiteral("house"), 2), ".o...");
+    EXPECT_EQ(LetterMask(QStringLiteral("house"), 0), ".....");
+    EXPECT_EQ(LetterMask(QStringLiteral("house"), 9), ".....");
+}
+
+TEST(GapPieces, ShuffledOptionsKeepEveryOption)
+{
+    QStringList options = ShuffleOptions(QStringLiteral("am;is;are")).split(u';');
+    options.sort();
+    EXPECT_EQ(options, QStringList({"am", "are", "is"}));
+    EXPECT_EQ(GapOptions(QStringLiteral("a;b;")), QStringList({"a", "b"}));
+}
+
+TEST(GroupWords, PunctuationStaysWithItsWord)
+{
+    EXPECT_EQ(CollectGroupWords(QStringLiteral("Hello, my <ice cream>!")), QStringList({"Hello,", "my", "ice cream", "!"}));
+    EXPECT_EQ(CollectGroupWords(QStringLiteral("a  b ")), QStringList({"a", "b"}));
+}
+
+TEST(KeyboardMap, KeyTextsAndCapitals)
+{
+    EXPECT_EQ(MappedKeyText(Qt::Key_A, false, true), "Alt+A");
+    EXPECT_EQ(MappedKeyText(Qt::Key_A, true, false), "Ctrl+A");
+    EXPECT_EQ(MappedKeyText(Qt::Key_E, false, false), "E");
+    EXPECT_FALSE(TypeCapitals(false, false));
+    EXPECT_TRUE(TypeCapitals(true, false));
+    EXPECT_TRUE(TypeCapitals(false, true));
+    EXPECT_FALSE(TypeCapitals(true, true));
+}
+
+TEST(Percentages, TruncatedNotRounded)
+{
+    EXPECT_EQ(TSessionFrm::TruncatedPercent(29, 50), 58);
+    EXPECT_EQ(TSessionFrm::TruncatedPercent(2, 3), 66);
+    EXPECT_EQ(TSessionFrm::TruncatedPercent(7, 10), 70);
+    EXPECT_EQ(TSessionFrm::TruncatedPercent(1, 0), 0);
+}
+
+TEST(PercentRecord, OneRecordPerFileUpdated)
+{
+    const bool useDefault = ZXOptions.UseDefaultStudent;
+    ZXOptions.UseDefaultStudent = false;
+    TStudents students;
+    students.Add().Name = QStringLiteral("Anna");
+    TStatItem &old = students[0].Stats.Add();
+    old.FileName = QStringLiteral("mix.QUE");
+    old.Attempts = 2;
+    old.IsTest = 1;
+    old.Questions = 9;
+    old.CorrectAnswers = 4;
+    const QDate day(2026, 12, 15);
+    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("mix.QUE"), 70, day, 0.01));
+    ASSERT_EQ(students[0].Stats.Count(), 1);
+    const TStatItem &r = students[0].Stats[0];
+    EXPECT_EQ(r.Mark, 70);
+    EXPECT_EQ(r.Attempts, 3);
+    EXPECT_DOUBLE_EQ(r.Date, DateTimeToDays(QDateTime(day, QTime(0, 0))));
+    EXPECT_DOUBLE_EQ(r.Duration, 0.01);
+    EXPECT_EQ(r.IsTest, 1);
+    EXPECT_EQ(r.Questions, 9);
+    EXPECT_EQ(r.CorrectAnswers, 4);
+
+    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("other.QUE"), 50, day, 0));
+    ASSERT_EQ(students[0].Stats.Count(), 2);
+    EXPECT_EQ(students[0].Stats[1].Attempts, 1);
+    EXPECT_FALSE(UpdatePercentRecord(students, QStringLiteral("Nobody"), QStringLiteral("mix.QUE"), 50, day, 0));
+    ZXOptions.UseDefaultStudent = useDefault;
+}
+
+TEST(ResultFile, NamesAndLines)
+{
+    const QDateTime at(QDate(2026, 12, 5), QTime(9, 7, 3));
+    EXPECT_EQ(ResultFileName(QStringLiteral("a\\b:c"), at), "a_b_c_05122026_090703.trs");
+    EXPECT_EQ(SafeFileNamePart(QStringLiteral("x/y*z?\"<>|\t")), "x_y_z______");
+    const QStringList lines = ResultLines(QStringLiteral("Title"), QStringLiteral("Anna"), QStringLiteral("date"),
+                                          {{"Q1", "A1", "1", "A1\r\n"}, {"Q2", "B", "0", "A2\r\n"}});
+    EXPECT_EQ(lines, QStringList({"Drill: Title", "Student: Anna", "date", "", "Q:Q1", "A:A1", "OK", QString(88, u'-'),
+                                  "Q:Q2", "A:B", "ERROR", QString(88, u'-')}));
+    EXPECT_EQ(ResultLines(QStringLiteral("*"), QStringLiteral("Anna"), QStringLiteral("date"), {}).size(), 4);
+    // The time as hh:mm:ss, without a zone.
+    EXPECT_TRUE(ResultDateLine(at).endsWith(QStringLiteral(" 09:07:03")));
+}
+
+} // namespace

@@ -1,0 +1,687 @@
+#include "tests/sessions/SessionFixture.h"
+
+#include "core/kinds.h"
+#include "core/random.h"
+#include "core/tools.h"
+#include "platform/IniFile.h"
+#include "sessions/SessionWindows.h"
+#include "sessions/TestRes.h"
+#include "sessions/test.h"
+#include "tests/core/PrintQt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+// The services of the mixed window besides those of the frame windows.
+class TMixedServices : public TFakeSessionServices {
+public:
+    int ResultShowings = 0;
+    struct TUpdate {
+        QString Student, File;
+        int Percent = 0;
+    };
+    QList<TUpdate> Updates;
+    bool RealStatistics = false;
+
+    bool SndPlaying() override { return Playing; }
+    int ExecDialog(QDialog *) override { return ++ResultShowings, 1; }
+    void UpdateTestStatistics(const QString &student, const QString &file, int percent, double days) override
+    {
+        Updates << TUpdate{student, file, percent};
+        if (RealStatistics) TSessionServices::UpdateTestStatistics(student, file, percent, days);
+    }
+};
+
+struct TMixItem {
+    int Kind;
+    QString Question;
+    QStringList Answers;
+    int Right = 0;
+    QString Prefix = QString();
+};
+
+class MixedTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Drill) Drill = new TDrill;
+        Drill->Clear();
+        ZXOptions = TZXOptions();
+        ZXOptions.Sound.Correct.PlayEffect = false;
+        ZXOptions.Sound.Wrong.PlayEffect = false;
+        ZXOptions.Language.FileName = Folders.WriteFile(QStringLiteral("program/test.lng"),
+                                                        "[Main]\r\nDefaultStudentName=Student\r\n[Learn]\r\n"
+                                                        "SCloseQ=Stop now?\r\nCaptionTest=Test\r\nCaptionLearn=Learn\r\n");
+        ZXOptions.StudentName = QStringLiteral("Anna");
+        SetSessionServices(&Services);
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TestResForm()->ClearRows();
+        SetSessionServices(nullptr);
+    }
+
+    // Items held by Drill, as the opener of modes 3 to 5 leaves them.
+    void Hold(const QList<TMixItem> &items)
+    {
+        Drill->Clear();
+        Drill->Header.RandomOrder = 0;
+        Drill->Header.Description1.Str = QStringLiteral("Mixed");
+        for (const TMixItem &m : items) {
+            TQuestionItem &q = Drill->Questions.Add();
+            q.Question = m.Question;
+            q.Prefix = m.Prefix;
+            q.ItemType = quint8(m.Kind);
+            q.CCount = quint16(m.Right);
+            for (const QString &a : m.Answers) q.Answers.Add().Answer = a;
+        }
+        Drill->CurrentIndex = items.isEmpty() ? -1 : 0;
+    }
+    // Typed items "Q<n>" answered "A<n>" of the given kind.
+    void HoldTyped(int count, int kind = 2)
+    {
+        QList<TMixItem> items;
+        for (int i = 0; i < count; ++i) items << TMixItem{kind, QStringLiteral("Q%1").arg(i), {QStringLiteral("A%1").arg(i)}};
+        Hold(items);
+    }
+    QString WriteHeld(const QString &name)
+    {
+        Drill->Header.FileType = 21;
+        const QString path = Folders.DataDir() + name;
+        EXPECT_TRUE(Drill->SaveToFile(path)) << Drill->LastError().toStdString();
+        return path;
+    }
+
+    TTestFrm &Open(quint8 mode, const QString &file = QString(), quint8 kind = 0)
+    {
+        Form = std::make_unique<TTestFrm>();
+        Form->FeedbackOn = true;
+        Form->KindCode = kind;
+        Form->Mode = mode;
+        Form->DrillFile = file;
+        Form->show();
+        QCoreApplication::processEvents();
+        return *Form;
+    }
+    TQuestionItem &Item() const { return Drill->Questions[Drill->CurrentIndex]; }
+    void Type(const QString &text)
+    {
+        Form->answer->setPlainText(text);
+        Form->btNextClick();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(Form.get(), &press);
+    }
+    // The shown button carrying a caption.
+    int ButtonOf(const QString &caption) const
+    {
+        for (int n = 1; n <= ChoiceButtonCount; ++n)
+            if (Form->Board().Button(n).Shown && Form->Board().Button(n).Caption == caption) return n;
+        return -1;
+    }
+    QList<TResultRow> Rows() const { return TestResForm()->Rows(); }
+
+    TestFolders Folders;
+    TMixedServices Services;
+    std::unique_ptr<TTestFrm> Form;
+};
+
+TEST_F(MixedTest, IsAPlainKeptWindowOfItsOwnSize)
+{
+    EXPECT_FALSE(qobject_cast<TSessionFrm *>(static_cast<QObject *>(TestForm())));
+    RegisterSessionWindows();
+    TSessionFields fields;
+    fields.KindCode = 8;
+    fields.Mode = 4;
+    fields.DrillFile = QStringLiteral("x.QUE");
+    QDialog *first = SessionWindowFactory(QStringLiteral("TTestFrm"))(fields);
+    fields.Mode = 3;
+    QDialog *second = SessionWindowFactory(QStringLiteral("TTestFrm"))(fields);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(TestForm()->Mode, 3);
+    EXPECT_EQ(TestForm()->KindCode, 8);
+    EXPECT_EQ(TestForm()->SessionTimeLimit, 0);
+    EXPECT_EQ(TestForm()->DrillFile, "x.QUE");
+    EXPECT_EQ(TestForm()->size(), QSize(757, 426));
+    EXPECT_EQ(TestForm()->minimumHeight(), TestForm()->maximumHeight());
+    EXPECT_EQ(FileTypeFromExt(QStringLiteral(".QUE")), 8);
+}
+
+TEST_F(MixedTest, KeysDAndKeypadFourChooseButtonFour)
+{
+    const QStringList answers{"a", "b", "c", "d", "e"};
+    for (const auto &[key, mods] : {std::pair{int(Qt::Key_D), Qt::KeyboardModifiers()},
+                                    std::pair{int(Qt::Key_4), Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+        Hold({{0, "Pick", answers, 2}});
+        Open(4);
+        const QString onFour = Form->Board().Button(4).Caption;
+        Key(key, mods);
+        EXPECT_TRUE(Form->Submitted);
+        EXPECT_EQ(Form->answer->toPlainText(), onFour);
+        ASSERT_EQ(Rows().size(), 1);
+        EXPECT_EQ(Rows()[0].OK, onFour == "c" ? "1" : "0");
+        Form.reset();
+        TestResForm()->ClearRows();
+    }
+}
+
+TEST_F(MixedTest, ThreeAnswersAfterFiveHideTheRestAndTheirKeys)
+{
+    Hold({{0, "Five", {"a", "b", "c", "d", "e"}, 0}, {0, "Three", {"x", "y", "z"}, 1}});
+    Open(4);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Form->sb[i]->isHidden()) << i;
+    Form->sb1Click(1);
+    Form->btNextClick();
+    ASSERT_EQ(Item().Question, "Three");
+    EXPECT_FALSE(Form->sb[2]->isHidden());
+    EXPECT_TRUE(Form->sb[3]->isHidden());
+    EXPECT_TRUE(Form->sb[4]->isHidden());
+    Key(Qt::Key_E);   // no button E on show: nothing judged
+    EXPECT_FALSE(Form->Submitted);
+    EXPECT_EQ(Rows().size(), 1);
+    // The right answer is found among the shown buttons only.
+    EXPECT_EQ(Form->CorrectButtonIndex(), ButtonOf("y"));
+}
+
+TEST_F(MixedTest, ASixthAnswerStillDealsTheRightOneAmongFive)
+{
+    Hold({{0, "Six", {"a", "b", "c", "d", "e", "f"}, 5}});
+    Open(4);
+    EXPECT_GE(ButtonOf("f"), 1);
+    EXPECT_EQ(Form->CorrectButtonIndex(), ButtonOf("f"));
+}
+
+TEST_F(MixedTest, LearnWithAutoRepeatStartsAtTheCurrentItem)
+{
+    ZXOptions.AutoRepeat = true;
+    HoldTyped(4);
+    Drill->CurrentIndex = 2;
+    Open(3);
+    EXPECT_EQ(Drill->CurrentIndex, 2);
+    EXPECT_EQ(Form->lQuestion1->text(), "Q2");
+}
+
+TEST_F(MixedTest, WrongWrongRightInLearnGivesThreeRowsAndKeepsTheFirstAnswer)
+{
+    ZXOptions.AutoRepeat = true;
+    HoldTyped(1);
+    Open(3);
+    for (const QString &text : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("A0")}) {
+        Type(text);
+        EXPECT_TRUE(Form->Submitted);
+        Form->btNextClick();
+    }
+    ASSERT_EQ(Rows().size(), 3);
+    EXPECT_EQ(Rows()[0].OK, "0");
+    EXPECT_EQ(Rows()[2].OK, "1");
+    EXPECT_EQ(Rows()[2].Answer, "A0");
+    EXPECT_EQ(Drill->Questions[0].UserAnswer, "x");
+    EXPECT_TRUE(Form->Finished);
+    EXPECT_EQ(Services.ResultShowings, 1);
+}
+
+TEST_F(MixedTest, TestOfTenWithSevenRightUpdatesTheRecordOfTheFile)
+{
+    TMixedServices &real = Services;
+    real.RealStatistics = true;
+    const QString oldData = DataDir;
+    DataDir = Folders.DataDir();
+    QDir().mkpath(DataDir + QStringLiteral("Data"));
+    ZXOptions.UseDefaultStudent = false;
+    TStudents students;
+    Students = &students;
+    students.Add().Name = QStringLiteral("Anna");
+    TStatItem &old = students[0].Stats.Add();
+    old.FileName = QStringLiteral("mix.QUE");
+    old.Attempts = 2;
+    old.IsTest = 1;
+    old.Questions = 9;
+    old.WrongAnswers = 3;
+    students.SaveToFile();
+
+    HoldTyped(10);
+    const QString file = WriteHeld(QStringLiteral("mix.QUE"));
+    Drill->Clear();
+    Open(ModeTest, file);
+    EXPECT_EQ(Drill->Questions.Count(), 10);
+    EXPECT_EQ(Form->KindCode, 21);   // the items take the header's kind
+    EXPECT_TRUE(Form->answer->isVisibleTo(Form.get()));
+    EXPECT_TRUE(Form->lQuestion1->isVisibleTo(Form.get()));
+    for (int i = 0; i < 10; ++i) {
+        Type(i < 7 ? Item().Answers[0].Answer : QStringLiteral("no"));
+        Form->btNextClick();
+    }
+    EXPECT_TRUE(Form->Finished);
+    EXPECT_EQ(Form->lCorrectR->text(), "7 (70%)");
+    EXPECT_EQ(Form->lWrong->text(), "3");
+    Form->close();
+    ASSERT_EQ(Services.Updates.size(), 1);
+    EXPECT_EQ(Services.Updates[0].File, "mix.QUE");
+
+    TStudents reread;
+    ASSERT_TRUE(reread.LoadFromFile());
+    const int i = reread.IndexOfStudent(QStringLiteral("Anna"));
+    ASSERT_GE(i, 0);
+    ASSERT_EQ(reread[i].Stats.Count(), 1);
+    const TStatItem &r = reread[i].Stats[0];
+    EXPECT_EQ(r.Mark, 70);
+    EXPECT_EQ(r.Attempts, 3);
+    EXPECT_DOUBLE_EQ(r.Date, DateTimeToDays(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    EXPECT_EQ(r.IsTest, 1);
+    EXPECT_EQ(r.Questions, 9);
+    EXPECT_EQ(r.WrongAnswers, 3);
+    Students = nullptr;
+    DataDir = oldData;
+}
+
+TEST_F(MixedTest, PercentagesOfThePanelAreTruncated)
+{
+    HoldTyped(50);
+    Open(4);
+    Drill->AnsweredCount = 29;
+    Drill->CorrectCount = 29;
+    Form->UpdateIndicator();
+    EXPECT_EQ(Form->lAnswered->text(), "29 (58%)");
+    EXPECT_EQ(Form->lCorrectR->text(), "29 (58%)");
+    EXPECT_EQ(Form->lLeft->text(), "21");
+    EXPECT_EQ(Form->rbMark->maximum(), 50);
+    EXPECT_EQ(Form->rbMark->value(), 29);
+}
+
+TEST_F(MixedTest, NoRecordForTheDefaultStudentLearnOrAnEmptyExercise)
+{
+    ZXOptions.StudentName = QStringLiteral("Student");   // the language file's default student
+    HoldTyped(2);
+    Open(4);
+    Type(QStringLiteral("A0"));
+    Services.QuestionAnswer = 3;
+    Form->close();
+    EXPECT_TRUE(Services.Updates.isEmpty());
+
+    ZXOptions.StudentName = QStringLiteral("Anna");
+    HoldTyped(2);
+    Open(3);
+    Form->close();
+    EXPECT_TRUE(Services.Updates.isEmpty());
+
+    Hold({});
+    Open(4);
+    EXPECT_TRUE(Form->Finished);   // the results at once
+    EXPECT_EQ(Services.ResultShowings, 1);
+    EXPECT_EQ(Form->lAnswered->text(), "0 (0%)");
+    Form->close();
+    EXPECT_TRUE(Services.Updates.isEmpty());
+}
+
+TEST_F(MixedTest, TestMovesOnAfterThreeSecondsLearnWaits)
+{
+    HoldTyped(3);
+    Open(4);
+    Type(QStringLiteral("A0"));
+    EXPECT_TRUE(Form->NextTimer->isActive());
+    EXPECT_EQ(Form->NextTimer->interval(), 3000);
+    Form->NextTimerTimer();
+    EXPECT_EQ(Item().Question, "Q1");
+    EXPECT_FALSE(Form->Submitted);
+    EXPECT_FALSE(Form->NextTimer->isActive());
+
+    // Next by hand within the three seconds moves once.
+    Type(QStringLiteral("A1"));
+    Form->btNextClick();
+    EXPECT_EQ(Item().Question, "Q2");
+    EXPECT_FALSE(Form->NextTimer->isActive());
+
+    HoldTyped(3);
+    Open(3);
+    Type(QStringLiteral("A0"));
+    Form->NextTimerTimer();
+    EXPECT_EQ(Item().Question, "Q0");
+    EXPECT_TRUE(Form->Submitted);
+}
+
+TEST_F(MixedTest, TheClockCountsFromTheShowing)
+{
+    const QDateTime start(QDate(2026, 12, 15), QTime(8, 0, 0));
+    HoldTyped(1);
+    Form = std::make_unique<TTestFrm>();
+    Form->Clock = [start] { return start; };
+    Form->Mode = 4;
+    Form->show();
+    EXPECT_EQ(Form->Time->text(), "Drill time: 00:00:00");
+    Form->Clock = [start] { return start.addSecs(65); };
+    Form->TimerTimer();
+    EXPECT_EQ(Form->Time->text(), "Drill time: 00:01:05");
+}
+
+TEST_F(MixedTest, AnEmptyAnswerOfTheItemAcceptsNoEmptyText)
+{
+    Hold({{2, "Q", {"", "cat"}}});
+    Open(4);
+    Type(QString());
+    EXPECT_EQ(Drill->CorrectCount, 0);
+    ASSERT_EQ(Rows().size(), 1);
+    EXPECT_EQ(Rows()[0].OK, "0");
+    EXPECT_EQ(Form->correctanswer->text(), "cat");
+}
+
+TEST_F(MixedTest, ViewModeLoadsTheFileAndRunsAsLearn)
+{
+    HoldTyped(2);
+    const QString file = WriteHeld(QStringLiteral("view.QUE"));
+    Drill->Clear();
+    Open(ModeView, file);
+    EXPECT_EQ(Drill->Questions.Count(), 2);
+    EXPECT_EQ(Form->Mode, ModeLearn);
+    EXPECT_EQ(TestResForm()->DrillTitle, "*");
+    Type(QStringLiteral("wrong"));
+    EXPECT_EQ(Drill->AnsweredCount, 0);   // LEARN counts no wrong answer
+    Form->close();
+    EXPECT_TRUE(Services.Updates.isEmpty());
+}
+
+TEST_F(MixedTest, TitleOfTheResultsByMode)
+{
+    HoldTyped(1);
+    Open(4);
+    EXPECT_EQ(TestResForm()->DrillTitle, "*");
+    HoldTyped(1);
+    const QString file = WriteHeld(QStringLiteral("t.QUE"));
+    Open(ModeTest, file);
+    EXPECT_EQ(TestResForm()->DrillTitle, "Mixed");
+    EXPECT_TRUE(Form->windowTitle().startsWith(QStringLiteral("Test - ")));
+}
+
+TEST_F(MixedTest, AnUnreadableFileIsReportedAndClosesTheWindow)
+{
+    const QString file = Folders.WriteFile(QStringLiteral("data/bad.QUE"), "not an exercise");
+    Open(ModeTest, file);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+    ASSERT_FALSE(Services.Boxes.isEmpty());
+    EXPECT_EQ(Services.Boxes[0].Icon, 2);
+    EXPECT_TRUE(Services.QuestionBoxes().isEmpty());
+    EXPECT_TRUE(Services.Updates.isEmpty());
+}
+
+TEST_F(MixedTest, CloseAsksAndANoKeepsTheWindow)
+{
+    HoldTyped(2);
+    Open(4);
+    Services.QuestionAnswer = 0;   // the box closed without a button
+    Form->close();
+    EXPECT_TRUE(Form->isVisible());
+    ASSERT_EQ(Services.QuestionBoxes().size(), 1);
+    EXPECT_EQ(Services.QuestionBoxes()[0].Text, "Stop now?");
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Form->isVisible());
+    Services.QuestionAnswer = 3;
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MixedTest, InstructionsOncePerShowing)
+{
+    HoldTyped(2);
+    Drill->Header.Instruction1.Str = QStringLiteral("Do it");
+    const QString file = WriteHeld(QStringLiteral("i.QUE"));
+    Open(ModeLearn, file);
+    QCoreApplication::processEvents();
+    auto instructions = [this] {
+        int n = 0;
+        for (const TBoxCall &b : Services.Boxes) n += b.Text == QLatin1String("Do it");
+        return n;
+    };
+    EXPECT_EQ(instructions(), 1);
+    Form->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(instructions(), 1);
+}
+
+TEST_F(MixedTest, NextInsideTheFeedbackKeepsTheRowWithTheJudgedItem)
+{
+    ZXOptions.Sound.SoundOn = true;
+    ZXOptions.Sound.Correct.PlayAnswer = true;
+    Hold({{2, "First", {"one"}}, {2, "Second", {"two"}}});
+    Drill->Questions[0].Answers[0].WaveFile = QStringLiteral("one.wav");
+    Open(4);
+    Services.SoundMs = 100;
+    bool pressed = false;
+    Services.OnPlay = [&](const QString &) {
+        if (!pressed) {
+            pressed = true;
+            Form->btNextClick();   // Next while the answer sound plays
+        }
+    };
+    Type(QStringLiteral("one"));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(Item().Question, "Second");
+    ASSERT_EQ(Rows().size(), 1);
+    EXPECT_EQ(Rows()[0].Question, "First");
+    EXPECT_EQ(Rows()[0].Answer, "one");
+    EXPECT_EQ(Drill->Questions[0].UserAnswer, "one");
+    EXPECT_TRUE(Drill->Questions[1].UserAnswer.isEmpty());
+    // The new item is not judged unasked.
+    EXPECT_FALSE(Form->Submitted);
+    EXPECT_FALSE(Form->NextTimer->isActive());
+    EXPECT_EQ(Form->btNext->text(), "OK");
+}
+
+TEST_F(MixedTest, TheFeedbackWaitEndsForAnMp3AndWhenTheWindowCloses)
+{
+    ZXOptions.Sound.SoundOn = true;
+    ZXOptions.Sound.Correct.PlayAnswer = true;
+    Hold({{2, "First", {"one"}}, {2, "Second", {"two"}}});
+    Drill->Questions[0].Answers[0].WaveFile = QStringLiteral("one.mp3");
+    Drill->Questions[1].Answers[0].WaveFile = QStringLiteral("two.wav");
+    Open(4);
+    Services.SoundMs = 20000;   // a sound whose end is never seen in time
+    QElapsedTimer clock;
+    clock.start();
+    Type(QStringLiteral("one"));
+    EXPECT_LT(clock.elapsed(), 5000);
+    Form->btNextClick();
+    Services.OnPlay = [&](const QString &) { Form->close(); };
+    clock.restart();
+    Type(QStringLiteral("two"));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MixedTest, GapSentenceAsOneText)
+{
+    TMersenneRandom source(5);
+    TScopedRandomSource scoped(source);
+    Hold({{10, "I <am;is;are> happy.", {"I am happy."}}});
+    Open(3);
+    QList<QWidget *> controls = Form->GapControls();
+    ASSERT_EQ(controls.size(), 3);
+    auto *pick = qobject_cast<QComboBox *>(controls[1]);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(Form->GetSentenceText(), "I  ???  happy. ");
+    pick->setCurrentIndex(pick->findText(QStringLiteral("am")));
+    EXPECT_EQ(Form->GetSentenceText(), "I  am  happy. ");
+    Form->btNextClick();
+    EXPECT_EQ(Drill->CorrectCount, 1);
+}
+
+TEST_F(MixedTest, LongTextGapsShowTheLetterOfThePrefix)
+{
+    Hold({{12, "This is my <house>.", {"This is my house."}, 0, QStringLiteral("2")}});
+    Open(3);
+    const QList<QWidget *> controls = Form->GapControls();
+    ASSERT_EQ(controls.size(), 3);
+    auto *gap = qobject_cast<QLineEdit *>(controls[1]);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->text(), ".o...");
+}
+
+TEST_F(MixedTest, ColorGapsLeavesTestGapsAsTyped)
+{
+    Hold({{12, "This is my <house>.", {"This is my house."}}});
+    Open(4);
+    auto *gap = qobject_cast<QLineEdit *>(Form->GapControls()[1]);
+    gap->setText(QStringLiteral("hause"));
+    Form->btNextClick();
+    EXPECT_EQ(gap->text(), "hause");
+    EXPECT_TRUE(gap->styleSheet().isEmpty());
+
+    Hold({{12, "This is my <house>.", {"This is my house."}}});
+    Open(3);
+    gap = qobject_cast<QLineEdit *>(Form->GapControls()[1]);
+    gap->setText(QStringLiteral("hause"));
+    Form->btNextClick();
+    EXPECT_EQ(gap->text(), "house");
+}
+
+TEST_F(MixedTest, ATileDroppedBelowTheBevelJoinsTheLine)
+{
+    Hold({{11, "Good morning, Tom", {"Good morning, Tom"}}});
+    Open(3);
+    QList<TWordTile *> tiles = Form->findChildren<TWordTile *>();
+    ASSERT_EQ(tiles.size(), 3);
+    TWordTile *tile = nullptr;
+    for (TWordTile *t : tiles)
+        if (t->Caption() == "morning,") tile = t;
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->FaceColor(), QColor(228, 246, 140));
+    EXPECT_EQ(WindowsColor(tile->Colors().Pressed), QColor(188, 218, 36));
+    const int bevel = Form->bvWRDBorder->y();
+    const QPoint press(5, 5);
+    Form->WordMouseDown(tile, Qt::LeftButton, press);
+    Form->WordMouseMove(tile, press + QPoint(300 - tile->x(), bevel + 4 - tile->y()));
+    Form->WordMouseUp(tile, Qt::LeftButton, press);
+    EXPECT_EQ(tile->y(), bevel + 2);
+    EXPECT_EQ(tile->x(), 2);
+    EXPECT_EQ(Form->lCurOrder, QStringList{tile->objectName()});
+    EXPECT_EQ(Form->GetBuiltSentence(), "morning, ");
+    // Dragged far to the right within the line it does not join twice.
+    Form->WordMouseDown(tile, Qt::LeftButton, press);
+    Form->WordMouseMove(tile, press + QPoint(400, 0));
+    Form->WordMouseUp(tile, Qt::LeftButton, press);
+    EXPECT_EQ(Form->lCurOrder.size(), 1);
+}
+
+TEST_F(MixedTest, KeyboardMapTypesTheReplacement)
+{
+    struct TCaps : ILockKeys {
+        bool On = false;
+        bool CapsLockOn() override { return On; }
+    } caps;
+    SetLockKeys(&caps);
+    ZXOptions.Program.KeyboardMapActive = true;
+    ZXOptions.KeyboardMap.Keys = QStringList{QStringLiteral("Alt+A")};
+    ZXOptions.KeyboardMap.Replacements = QStringList{QString(QChar(0x0105))};   // ą
+    HoldTyped(1);
+    Open(3);
+    Form->answer->setFocus();
+    Form->answer->setPlainText(QStringLiteral("xy"));
+    QTextCursor c = Form->answer->textCursor();
+    c.setPosition(1);
+    Form->answer->setTextCursor(c);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
+    QApplication::sendEvent(Form->answer, &alt);
+    EXPECT_EQ(Form->answer->toPlainText(), QString::fromUtf8("x\u0105y"));
+    EXPECT_EQ(Form->answer->textCursor().position(), 2);
+    caps.On = true;
+    QApplication::sendEvent(Form->answer, &alt);
+    EXPECT_EQ(Form->answer->toPlainText(), QString::fromUtf8("x\u0105\u0104y"));
+    SetLockKeys(nullptr);
+}
+
+TEST_F(MixedTest, EnterJudgesTheTypedAnswer)
+{
+    HoldTyped(2);
+    Open(4);
+    Form->answer->setFocus();
+    Form->answer->setPlainText(QStringLiteral("A0"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Form->answer, &enter);
+    EXPECT_TRUE(Form->Submitted);
+    EXPECT_EQ(Drill->CorrectCount, 1);
+    EXPECT_EQ(Form->answer->toPlainText(), "A0");
+}
+
+// ---------------------------------------------------------------- the result list
+
+class ResultListTest : public MixedTest {
+protected:
+    QStringList Saved(const QString &path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+};
+
+TEST_F(ResultListTest, SavesTheRowsIntoStats)
+{
+    const QString oldData = DataDir;
+    DataDir = Folders.DataDir();
+    ZXOptions.StudentName = QStringLiteral("a\\b:c");
+    TTestResFrm &res = *TestResForm();
+    res.DrillTitle = QStringLiteral("Mixed");
+    res.AddRow({"Q1", "A1", "1", "A1\r\n"});
+    res.AddRow({"Q2", "x", "0", "A2\r\n"});
+    QString file, error;
+    const QDateTime at(QDate(2026, 12, 15), QTime(8, 30, 5));
+    ASSERT_TRUE(res.SaveResults(at, &file, &error)) << error.toStdString();
+    EXPECT_EQ(file, Folders.DataDir() + QStringLiteral("Stats/a_b_c_15122026_083005.trs"));
+    const QStringList lines = Saved(file);
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "Drill: Mixed");
+    EXPECT_EQ(lines[1], QStringLiteral("Student: a\\b:c"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" 08:30:05")));
+    EXPECT_EQ(lines.mid(3), QStringList({"", "Q:Q1", "A:A1", "OK", QString(88, u'-'), "Q:Q2", "A:x", "ERROR",
+                                         QString(88, u'-')}));
+
+    res.ClearRows();
+    ASSERT_TRUE(res.SaveResults(at, &file, &error));
+    EXPECT_EQ(Saved(file).size(), 4);   // the same name: replaced
+    DataDir = oldData;
+}
+
+TEST_F(ResultListTest, AnUnwritableFolderIsReported)
+{
+    const QString oldData = DataDir;
+    DataDir = Folders.WriteFile(QStringLiteral("afile"), "x") + u'/';
+    TTestResFrm &res = *TestResForm();
+    QString error;
+    EXPECT_FALSE(res.SaveResults(QDateTime::currentDateTime(), nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    res.TBItem1Click();
+    ASSERT_EQ(Services.Boxes.size(), 1);
+    EXPECT_EQ(Services.Boxes[0].Icon, 2);
+    DataDir = oldData;
+}
+
+TEST_F(ResultListTest, WindowOfItsDesign)
+{
+    TTestResFrm &res = *TestResForm();
+    EXPECT_EQ(res.windowTitle(), QStringLiteral("Wyniki testu"));
+    EXPECT_EQ(res.size(), QSize(739, 537));
+    EXPECT_EQ(res.TBItem1->text(), "Zapisz");
+    EXPECT_EQ(res.Button1->text(), "OK");
+    res.AddRow({"Q1", "A1", "1", "A1\r\nA2\r\n"});
+    EXPECT_EQ(res.Rows()[0].Answers, "A1\r\nA2\r\n");
+}
+
+} // namespace
