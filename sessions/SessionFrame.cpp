@@ -792,9 +792,9 @@ void TSessionFrm::GiveFeedback(bool right, TCommentSet comments)
     if (gone()) return;
     if (options.PlayComment) SoundQueue << (right ? QStringLiteral("CC") : QStringLiteral("IC"));
     if (gone()) return;
-    if (options.PlayAnswer && item && item->CCount < item->Answers.Count() &&
-        !item->Answers[item->CCount].WaveFile.isEmpty())
-        SoundQueue << item->Answers[item->CCount].WaveFile;
+    if (options.PlayAnswer && item)
+        for (const QString &sound : FeedbackAnswerSounds(*item, right))
+            if (!sound.isEmpty()) SoundQueue << sound;
     if (gone()) return;
     PlaySoundQueue();
 }
@@ -1094,10 +1094,20 @@ void TSessionFrm::mShowAllMouseDown(const QPoint &pos)
     }
 }
 
+QString TSessionFrm::InstructionText(bool english) const
+{
+    return english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
+}
+
+QStringList TSessionFrm::FeedbackAnswerSounds(const TQuestionItem &item, bool) const
+{
+    if (item.CCount < item.Answers.Count()) return {item.Answers[item.CCount].WaveFile};
+    return {};
+}
+
 void TSessionFrm::btInstructionsClick()
 {
-    const bool english = EnglishInterface();
-    const QString text = english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
+    const QString text = InstructionText(EnglishInterface());
     SessionServices().PlayInstructionSound(LanguageNumber());
     SessionServices().MessageBox(BoxCaption, QString(), text, 1, 0);
 }

@@ -196,7 +196,15 @@ protected:
     virtual void ItemReady() {}
     // What stands between the mark word and the percentage in the TEST end message.
     virtual QString EndMarkSeparator() const { return QStringLiteral(" "); }
+    // The instructions of the interface language (the two-way drill has a
+    // pair for each direction).
+    virtual QString InstructionText(bool english) const;
+    // The answer sounds the feedback queues after a right or a wrong answer:
+    // the sound of the answer numbered CCount.
+    virtual QStringList FeedbackAnswerSounds(const TQuestionItem &item, bool right) const;
 
+    // The window is closing: waits have ended and nothing more may start.
+    bool Closing() const { return FClosing; }
     // Runs the event loop while a sound plays and the window stays open.
     void WaitWhileSoundPlays();
     // Both players closed, the queue emptied, a running wait ended.

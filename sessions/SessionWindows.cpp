@@ -1,10 +1,14 @@
 #include "sessions/SessionWindows.h"
 
 #include "sessions/DICTest.h"
+#include "sessions/ChsDirection.h"
 #include "sessions/FIXTest.h"
+#include "sessions/LTDTest.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PHRTest.h"
+#include "sessions/PMDTest.h"
+#include "sessions/STDTest.h"
 #include "sessions/WPDTest.h"
 
 #include <QHash>
@@ -29,6 +33,22 @@ QDialog *Make(const TSessionFields &fields)
     return window;
 }
 
+// The windows with a gap notation of their own.
+template <class T>
+QDialog *MakeWithGapKind(const TSessionFields &fields)
+{
+    auto *window = static_cast<T *>(Make<T>(fields));
+    if (fields.GapKind >= 0) window->GapKind = fields.GapKind;
+    return window;
+}
+
+QDialog *MakeSTD(const TSessionFields &fields)
+{
+    auto *window = static_cast<TSTDTestFrm *>(Make<TSTDTestFrm>(fields));
+    if (fields.Direction >= 0) window->Direction = fields.Direction;
+    return window;
+}
+
 } // namespace
 
 void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
@@ -46,4 +66,8 @@ void RegisterSessionWindows()
     RegisterSessionWindow(QStringLiteral("TWPDTestFrm"), Make<TWPDTestFrm>);
     RegisterSessionWindow(QStringLiteral("TPHRTestFrm"), Make<TPHRTestFrm>);
     RegisterSessionWindow(QStringLiteral("TFIXTestFrm"), Make<TFIXTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TSTDTestFrm"), MakeSTD);
+    RegisterSessionWindow(QStringLiteral("TLTDTestFrm"), MakeWithGapKind<TLTDTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TPMDTestFrm"), MakeWithGapKind<TPMDTestFrm>);
+    SetDirectionChooser(ChooseDirection);
 }
