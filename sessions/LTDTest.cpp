@@ -25,10 +25,6 @@ QString Number(const QString &name, const QString &prefix) { return name.mid(pre
 TLTDTestFrm::TLTDTestFrm(QWidget *parent) : TWordDragFrm(parent)
 {
     setObjectName(QStringLiteral("LTDTestFrm"));
-    setFixedSize(641, 481);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
 
     TFramePlaces p;
     p.Comment = QRect(36, 334, 500, 14);
@@ -79,12 +75,7 @@ int TLTDTestFrm::LongestGapText() const
 
 void TLTDTestFrm::FreeItemControls()
 {
-    for (const QString &name : ListBox2)
-        if (QWidget *w = ItemControl(name)) {
-            w->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
+    FreeNamedControls(ListBox2);
 }
 
 void TLTDTestFrm::BuildItem(const QString &text, int)

@@ -32,10 +32,6 @@ TPictureWord SplitPictureWord(const QString &answer)
 TPMDTestFrm::TPMDTestFrm(QWidget *parent) : TWordDragFrm(parent)
 {
     setObjectName(QStringLiteral("PMDTestFrm"));
-    setFixedSize(641, 481);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
 
     TFramePlaces p;
     PlaceFrameControls(*this, p);
@@ -75,12 +71,7 @@ void TPMDTestFrm::FormShown()
 
 void TPMDTestFrm::FreeItemControls()
 {
-    for (const QString &name : ListBox2)
-        if (QWidget *w = ItemControl(name)) {
-            w->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
+    FreeNamedControls(ListBox2);
     ListBox2.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -27,31 +28,7 @@ TSTDTestFrm::TSTDTestFrm(QWidget *parent) : TSessionFrm(TShape::Small, parent)
     // The drill has neither the list of all answers nor the handbook.
     for (QWidget *w : std::initializer_list<QWidget *>{btShowAll, pnShowAll, btGrammar, lbGrammar}) w->hide();
 
-    TFramePlaces p;
-    p.Info = QRect(100, 18, 360, 13);
-    p.Comment = QRect(36, 262, 380, 17);
-    p.ButtonY = 300;
-    p.CaptionY = 356;
-    p.OK = QPoint(456, 300);
-    p.Progress = QRect(45, 374, 400, 7);
-    p.Indicator = QRect(36, 388, 420, 14);
-    p.Exit = QPoint(466, 392);
-    p.Close = QPoint(500, 4);
-    p.TestPanel = QPoint(470, 100);
-    p.TestPercent = QPoint(470, 80);
-    p.TestMark = QPoint(456, 246);
-    p.MarkWord = QPoint(420, 266);
-    p.MarkDigit = QPoint(496, 236);
-    p.SoundPanel = QPoint(474, 80);
-    PlaceFrameControls(*this, p);
-    PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
-                   {lbInstructions, lbHelp, lbHint, lbDictionary, lbPlay}, {38, 120, 202, 284, 366});
-    lbQuestion->setGeometry(38, 44, 200, 16);
-    lQuestion->setGeometry(40, 62, 400, 48);
-    lbAnswer->setGeometry(38, 116, 200, 16);
-    answer->setGeometry(38, 134, 404, 30);
-    lbCorrect->setGeometry(38, 176, 200, 16);
-    lCorrect->setGeometry(40, 194, 400, 56);
+    PlaceSmallTypedWindow(*this, lbQuestion, lbAnswer, lbCorrect);
 
     AddRecordingKeys(true, false, true);
     // Copying from or pasting into the answer is taken by two empty actions.
@@ -102,5 +79,12 @@ void TSTDTestFrm::ShowNextHint()
 bool TSTDTestFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == answer && IsBlockedClipboardKey(event)) return true;
+    // The answer is one line: Enter with Shift, Ctrl or Alt breaks no line either.
+    if (watched == answer && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
     return TSessionFrm::eventFilter(watched, event);
 }

@@ -48,3 +48,7 @@ bool IsBlockedClipboardKey(QEvent *event);
 
 // The look of the labels and the answer field of the typed windows.
 void StyleTypedControls(TSessionFrm &form, const QList<QLabel *> &captions);
+
+// The small window of the typed word drills: the frame's controls, the row
+// of buttons and the question, answer and model-answer fields with their captions.
+void PlaceSmallTypedWindow(TSessionFrm &form, QLabel *lbQuestion, QLabel *lbAnswer, QLabel *lbCorrect);

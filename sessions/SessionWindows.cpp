@@ -1,7 +1,6 @@
 #include "sessions/SessionWindows.h"
 
 #include "sessions/DICTest.h"
-#include "sessions/ChsDirection.h"
 #include "sessions/FIXTest.h"
 #include "sessions/LTDTest.h"
 #include "sessions/MLTTest.h"
@@ -69,5 +68,4 @@ void RegisterSessionWindows()
     RegisterSessionWindow(QStringLiteral("TSTDTestFrm"), MakeSTD);
     RegisterSessionWindow(QStringLiteral("TLTDTestFrm"), MakeWithGapKind<TLTDTestFrm>);
     RegisterSessionWindow(QStringLiteral("TPMDTestFrm"), MakeWithGapKind<TPMDTestFrm>);
-    SetDirectionChooser(ChooseDirection);
 }

@@ -29,6 +29,10 @@ void TShapeFrame::paintEvent(QPaintEvent *)
 
 TWordDragFrm::TWordDragFrm(QWidget *parent) : TSessionFrm(TShape::Large, parent)
 {
+    setFixedSize(641, 481);
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    setFont(base);
     for (QWidget *w : std::initializer_list<QWidget *>{lQuestion, answer, lCorrect, btShowAll, pnShowAll}) w->hide();
 }
 
@@ -47,15 +51,20 @@ QWidget *TWordDragFrm::ItemControl(const QString &name) const
     return name.isEmpty() ? nullptr : MainIMG->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
 }
 
+void TWordDragFrm::FreeNamedControls(const QStringList &names)
+{
+    for (const QString &name : names)
+        if (QWidget *w = ItemControl(name)) {
+            // Later, not now: a word may be inside one of its own events.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+}
+
 void TWordDragFrm::FreeWordButtons()
 {
-    for (const QString &name : lWRDCtrls)
-        if (TWordTile *tile = WordButton(name)) {
-            // Later, not now: the tile may be inside one of its own events.
-            tile->setObjectName(QString());
-            tile->hide();
-            tile->deleteLater();
-        }
+    FreeNamedControls(lWRDCtrls);
     lWRDCtrls.clear();
     Dragging = false;
 }

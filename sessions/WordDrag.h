@@ -46,6 +46,8 @@ public:
     int WordWidth(const QString &word) const;
     TWordTile *WordButton(const QString &name) const;
     QWidget *ItemControl(const QString &name) const;
+    // Frees the controls of these names that still exist.
+    void FreeNamedControls(const QStringList &names);
     // The topmost visible, enabled word, frame or label under the point.
     QWidget *ControlAt(const QPoint &point) const;
 
