@@ -152,8 +152,10 @@ void TWordDragFrm::WordMouseUp(TWordTile *tile, Qt::MouseButton, const QPoint &p
     const QPoint point = released + pos;
     if (PoolRect().contains(point)) {
         if (d != -1) {
-            GapCleared(lCon.Gap(d));
+            // The link goes first, so that the new layout leaves the word here.
+            const QString gap = lCon.Gap(d);
             lCon.Remove(d);
+            GapCleared(gap);
         }
     } else {
         tile->move(DragStart);
@@ -166,8 +168,9 @@ void TWordDragFrm::WordMouseUp(TWordTile *tile, Qt::MouseButton, const QPoint &p
             if (lCon.FindLinkByGap(target->objectName()) < 0) {
                 lCon.Add(target->objectName(), word);
                 if (d != -1) {
-                    GapCleared(lCon.Gap(d));
+                    const QString gap = lCon.Gap(d);
                     lCon.Remove(d);
+                    GapCleared(gap);
                 }
                 LinkMade(*tile, *target);
             }
