@@ -28,6 +28,7 @@ TLTDTestFrm::TLTDTestFrm(QWidget *parent) : TWordDragFrm(parent)
 
     TFramePlaces p;
     p.Comment = QRect(36, 334, 500, 14);
+    p.Exit = QPoint(512, 436);   // inside the window's rounded bottom
     PlaceFrameControls(*this, p);
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btGrammar, btDictionary, btPlay},
                    {lbInstructions, lbHelp, lbHint, lbGrammar, lbDictionary, lbPlay}, {38, 120, 202, 284, 366, 448});

@@ -34,6 +34,7 @@ TPMDTestFrm::TPMDTestFrm(QWidget *parent) : TWordDragFrm(parent)
     setObjectName(QStringLiteral("PMDTestFrm"));
 
     TFramePlaces p;
+    p.Exit = QPoint(512, 436);   // inside the window's rounded bottom
     PlaceFrameControls(*this, p);
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
                    {lbInstructions, lbHelp, lbHint, lbDictionary, lbPlay}, {38, 120, 202, 284, 366});
