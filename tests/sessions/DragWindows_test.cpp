@@ -89,6 +89,10 @@ TEST_F(DragWindowTest, WordsMoveBetweenGapsAndBackToThePool)
     EXPECT_EQ(form.ItemControl("shape1")->width(), go->width());
     EXPECT_EQ(go->pos(), form.ItemControl("shape1")->pos() + QPoint(0, 1));
 
+    DropOn(form, go, "shape1");    // its own frame: back on it, the link as it was
+    EXPECT_EQ(go->pos(), form.ItemControl("shape1")->pos() + QPoint(0, 1));
+    EXPECT_EQ(form.lCon.Items, QStringList{"shape1=" + go->objectName()});
+
     DropOn(form, bus, "shape1");   // taken: back to its start
     EXPECT_EQ(bus->pos(), busStart);
     EXPECT_EQ(form.lCon.Items.size(), 1);
