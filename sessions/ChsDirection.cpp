@@ -41,7 +41,6 @@ TChsDirectionFrm::TChsDirectionFrm(QWidget *parent) : QDialog(parent)
     btHelp = new QPushButton(QStringLiteral("Help"), this);
     btHelp->setObjectName(QStringLiteral("btHelp"));
     btHelp->setGeometry(296, 144, 74, 28);
-    for (QPushButton *b : {btDir0, btDir1, btCancel, btHelp}) b->setAutoDefault(false);
 
     connect(btDir0, &QPushButton::clicked, this, &TChsDirectionFrm::btDir0Click);
     connect(btDir1, &QPushButton::clicked, this, &TChsDirectionFrm::btDir1Click);

@@ -24,16 +24,10 @@ TDICTestFrm::TDICTestFrm(QWidget *parent) : TDICTestFrm(TShape::Small, parent)
 
 TDICTestFrm::TDICTestFrm(TShape shape, QWidget *parent) : TSessionFrm(shape, parent)
 {
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
     lbQuestion = MakeLabel(QStringLiteral("lbQuestion"), QStringLiteral("Question"), MainIMG);
     lbAnswer = MakeLabel(QStringLiteral("lbAnswer"), QStringLiteral("Your answer:"), MainIMG);
     lbCorrect = MakeLabel(QStringLiteral("lbCorrect"), QStringLiteral("Correct answer"), MainIMG);
-    StyleTypedControls(*this, {lbQuestion, lbAnswer, lbCorrect});
-    answer->setLineWrapMode(QPlainTextEdit::NoWrap);
-    answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StyleWordDrill(*this, {lbQuestion, lbAnswer, lbCorrect});
     btGrammar->hide();
     lbGrammar->hide();
 

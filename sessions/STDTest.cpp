@@ -15,16 +15,10 @@ TSTDTestFrm::TSTDTestFrm(QWidget *parent) : TSessionFrm(TShape::Small, parent)
 {
     setObjectName(QStringLiteral("STDTestFrm"));
     setFixedSize(572, 436);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
     lbQuestion = MakeLabel(QStringLiteral("lbQuestion"), QStringLiteral("Question"), MainIMG);
     lbAnswer = MakeLabel(QStringLiteral("lbAnswer"), QStringLiteral("Your answer:"), MainIMG);
     lbCorrect = MakeLabel(QStringLiteral("lbCorrect"), QStringLiteral("Correct answer"), MainIMG);
-    StyleTypedControls(*this, {lbQuestion, lbAnswer, lbCorrect});
-    answer->setLineWrapMode(QPlainTextEdit::NoWrap);
-    answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StyleWordDrill(*this, {lbQuestion, lbAnswer, lbCorrect});
     // The drill has neither the list of all answers nor the handbook.
     for (QWidget *w : std::initializer_list<QWidget *>{btShowAll, pnShowAll, btGrammar, lbGrammar}) w->hide();
 

@@ -122,3 +122,14 @@ void PlaceSmallTypedWindow(TSessionFrm &f, QLabel *lbQuestion, QLabel *lbAnswer,
     lbCorrect->setGeometry(38, 160, 200, 16);
     f.lCorrect->setGeometry(40, 178, 370, 33);
 }
+
+void StyleWordDrill(TSessionFrm &f, const QList<QLabel *> &captions)
+{
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    f.setFont(base);
+    StyleTypedControls(f, captions);
+    f.answer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    f.answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f.answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}

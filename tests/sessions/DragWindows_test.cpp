@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(DragWindowTest, GapCheckTakesAlternativesAndIgnoresCase)
     DropOn(form, Tile(form, "go"), "shape0");
     DropOn(form, Tile(form, "Go"), "shape3");
     DropOn(form, Tile(form, "stay"), "shape6");
-    form.btOKClick();
+    QTest::keyClick(&form, Qt::Key_Return);   // OK by its key
     EXPECT_EQ(Drill->CorrectCount, 1);
     EXPECT_EQ(form.WrongGaps, 0);
     for (const QString &name : form.lWRDCtrls) EXPECT_FALSE(form.WordButton(name)->isVisible());

@@ -17,13 +17,10 @@ class STDWindowTest : public WindowTest {
 protected:
     QString WriteDrill(const QList<TKindItem> &items)
     {
-        const QString path = WriteKind(20, items);
-        TDrill drill;
-        drill.LoadFromFile(path, QString());
-        drill.Header.Instruction1.Str = QStringLiteral("Napisz po angielsku");
-        drill.Header.Additional1.Str = QStringLiteral("Napisz po polsku");
-        EXPECT_TRUE(drill.SaveToFile(path));
-        return path;
+        TDrillBuilder builder(20);
+        builder.Instruction(QStringLiteral("Napisz po angielsku")).Items(items);
+        builder.Drill().Header.Additional1.Str = QStringLiteral("Napisz po polsku");
+        return builder.SaveTo(Folders.DataDir() + QStringLiteral("words.std"));
     }
     TSTDTestFrm &Open(int direction, quint8 mode, const QString &file)
     {
