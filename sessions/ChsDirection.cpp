@@ -80,8 +80,9 @@ int ChooseDirection(const QString &Caption, const QString &Title, const QString 
     dialog.Choice = -1;
     dialog.setWindowTitle(Caption);
     dialog.lDirection->setText(Title);
-    dialog.btDir0->setText(Direction0Text);
-    dialog.btDir1->setText(Direction1Text);
+    // The exercise's texts are data: an "&" in them is no key letter.
+    dialog.btDir0->setText(QString(Direction0Text).replace(u'&', QStringLiteral("&&")));
+    dialog.btDir1->setText(QString(Direction1Text).replace(u'&', QStringLiteral("&&")));
     dialog.btCancel->setText(CancelText);
     const int result = dialog.exec();
     return result == QDialog::Accepted ? dialog.Choice : -1;

@@ -1,7 +1,7 @@
 #include "sessions/LTDTest.h"
 
 #include "core/struct.h"
-#include "sessions/GapText.h"
+#include "sessions/DragGaps.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordTile.h"
@@ -212,7 +212,7 @@ void TLTDTestFrm::ColorGaps()
         if (GapAccepts(alternatives, field->text())) {
             field->setStyleSheet(QStringLiteral("color: navy; background: lime;"));
         } else {
-            const QString first = GapAlternatives(alternatives).value(0);
+            const QString first = SplitGapAlternatives(alternatives).value(0);
             field->setText(first);
             field->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
             field->resize(GapWidth(first), field->height());

@@ -9,6 +9,7 @@ TWordTile::TWordTile(const QString &name, const QString &caption, const TTileCol
 {
     setObjectName(name);
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(false);
     setFont(TileFont(parent ? parent->font() : font()));
     setFixedHeight(23);
 }
@@ -21,7 +22,10 @@ QFont TWordTile::TileFont(const QFont &windowFont)
     return f;
 }
 
-int TWordTile::TextWidth(const QString &text, const QFont &font) { return QFontMetrics(font).horizontalAdvance(text); }
+int TWordTile::TextWidth(const QString &text, const QFont &font)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
 
 QColor TWordTile::Color(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 
@@ -33,7 +37,7 @@ void TWordTile::SetColors(const TTileColors &colors)
 
 QColor TWordTile::FaceColor() const
 {
-    return Color(FPressed ? FColors.Pressed : FHot && isEnabled() ? FColors.Hot : FColors.Face);
+    return Color(FPressed ? FColors.Pressed : FHot ? FColors.Hot : FColors.Face);
 }
 
 void TWordTile::paintEvent(QPaintEvent *)

@@ -25,6 +25,7 @@ public:
 
     QString Caption() const { return FCaption; }
     const TTileColors &Colors() const { return FColors; }
+    // New colours, drawn at once (a judged word turns red or lime).
     void SetColors(const TTileColors &colors);
     bool IsPressed() const { return FPressed; }
     bool IsHot() const { return FHot; }
@@ -33,9 +34,9 @@ public:
 
     // The tiles' font: the window's family, 10 points, bold.
     static QFont TileFont(const QFont &windowFont);
-    // The width of a text in that font.
+    // The width of a text in that font, as an auto-sized label measures it.
     static int TextWidth(const QString &text, const QFont &font);
-    // A $BBGGRR value as a colour.
+    // A colour value $BBGGRR as a colour.
     static QColor Color(quint32 bbggrr);
 
 signals:

@@ -210,8 +210,12 @@ TEST_F(STDWindowTest, ChooseDirectionTakesItsArgumentsInOrder)
     });
     EXPECT_EQ(ChooseDirection("Caption", "Title", "There", "Back", "Cancel"), 1);
     EXPECT_EQ(seen, "Caption|Title|There|Back|Cancel|This a symetrical (1-1) exercise. Choose the direction:");
-    WhenDialogShows([](TChsDirectionFrm &d) { d.btDir0->click(); });
-    EXPECT_EQ(ChooseDirection("C", "T", "0", "1", "X"), 0);
+    WhenDialogShows([&](TChsDirectionFrm &d) {
+        seen = d.btDir0->text();
+        d.btDir0->click();
+    });
+    EXPECT_EQ(ChooseDirection("C", "T", "Tom & Jerry", "1", "X"), 0);
+    EXPECT_EQ(seen, "Tom && Jerry");   // shown as written, no key letter
     WhenDialogShows([](TChsDirectionFrm &d) { d.btCancel->click(); });
     EXPECT_EQ(ChooseDirection("C", "T", "0", "1", "X"), -1);
     WhenDialogShows([](TChsDirectionFrm &d) { d.close(); });

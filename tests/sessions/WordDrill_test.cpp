@@ -3,7 +3,7 @@
 #include "core/random.h"
 #include "core/struct.h"
 #include "sessions/DragPool.h"
-#include "sessions/GapText.h"
+#include "sessions/DragGaps.h"
 #include "sessions/WordDrill.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +259,7 @@ TEST(GapTextParse, PiecesAndGaps)
 TEST(GapTextParse, AlternativesAndPoolWord)
 {
     EXPECT_EQ(GapAlternativesText(QStringLiteral("{be}is/'s")), QStringLiteral("is/'s"));
-    EXPECT_EQ(GapAlternatives(QStringLiteral("a//b/")),
+    EXPECT_EQ(SplitGapAlternatives(QStringLiteral("a//b/")),
               (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_EQ(GapPoolWord(QStringLiteral("{be} is /'s")), QStringLiteral("is"));
     EXPECT_EQ(GapPoolWord(QStringLiteral(" go ")), QStringLiteral("go"));

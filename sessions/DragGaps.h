@@ -16,7 +16,7 @@ QStringList ParseGapText(const QString &text);
 QString GapAlternativesText(const QString &gap);
 // The alternatives, cut at "/", outer blanks dropped: an empty piece between
 // two separators counts, a trailing empty piece does not.
-QStringList GapAlternatives(const QString &alternativesText);
+QStringList SplitGapAlternatives(const QString &alternativesText);
 // The word the pool offers for a gap (its first alternative; empty when none).
 QString GapPoolWord(const QString &gap);
 // The placed text is one of the alternatives, letter case and outer blanks aside.

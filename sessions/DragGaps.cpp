@@ -1,4 +1,4 @@
-#include "sessions/GapText.h"
+#include "sessions/DragGaps.h"
 
 #include "platform/Cp1250.h"
 #include "sessions/QuestionGaps.h"
@@ -43,7 +43,7 @@ QString GapAlternativesText(const QString &gap)
     return close < 0 ? QString() : gap.mid(close + 1);
 }
 
-QStringList GapAlternatives(const QString &alternativesText)
+QStringList SplitGapAlternatives(const QString &alternativesText)
 {
     QStringList pieces = alternativesText.split(u'/');
     if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
@@ -51,12 +51,12 @@ QStringList GapAlternatives(const QString &alternativesText)
     return pieces;
 }
 
-QString GapPoolWord(const QString &gap) { return GapAlternatives(GapAlternativesText(gap)).value(0); }
+QString GapPoolWord(const QString &gap) { return SplitGapAlternatives(GapAlternativesText(gap)).value(0); }
 
 bool GapAccepts(const QString &alternativesText, const QString &placed)
 {
     const QString given = UpperCaseCp1250(TrimBlanks(placed));
-    for (const QString &a : GapAlternatives(alternativesText))
+    for (const QString &a : SplitGapAlternatives(alternativesText))
         if (UpperCaseCp1250(a) == given) return true;
     return false;
 }
