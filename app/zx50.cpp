@@ -4,6 +4,8 @@
 #include <QTextStream>
 
 #include "app/zx50start.h"
+#include "main/Main.h"
+#include "sessions/ChsDirection.h"
 #include "sessions/SessionWindows.h"
 #include "platform/AppFolders.h"
 #include "platform/Cp1250.h"
@@ -18,6 +20,7 @@ int main(int argc, char *argv[])
     SeedDataFolder(DefaultDataFolder(), ProgramFolder() + "demo-data");
     StartUnits();
     RegisterSessionWindows();
+    SetDirectionChooser(ChooseDirection);
     CreateProgramWindows(app.arguments().mid(1));
     const int code = RunProgram(app);
     FreeProgramWindows();

@@ -15,31 +15,7 @@
 TDICTestFrm::TDICTestFrm(QWidget *parent) : TDICTestFrm(TShape::Small, parent)
 {
     setFixedSize(570, 434);
-    TFramePlaces p;
-    p.Info = QRect(100, 18, 360, 13);
-    p.Comment = QRect(36, 280, 380, 17);
-    p.ButtonY = 300;
-    p.CaptionY = 356;
-    p.OK = QPoint(456, 300);
-    p.Progress = QRect(45, 374, 400, 7);
-    p.Indicator = QRect(36, 384, 414, 34);
-    p.Exit = QPoint(458, 390);
-    p.Close = QPoint(500, 4);
-    p.TestPanel = QPoint(470, 90);
-    p.TestPercent = QPoint(470, 72);
-    p.TestMark = QPoint(456, 243);
-    p.MarkWord = QPoint(420, 264);
-    p.MarkDigit = QPoint(496, 234);
-    p.SoundPanel = QPoint(474, 80);
-    PlaceFrameControls(*this, p);
-    PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
-                   {lbInstructions, lbHelp, lbHint, lbDictionary, lbPlay}, {38, 120, 202, 284, 366});
-    lbQuestion->setGeometry(38, 42, 200, 16);
-    lQuestion->setGeometry(40, 60, 370, 38);
-    lbAnswer->setGeometry(38, 104, 200, 16);
-    answer->setGeometry(38, 122, 374, 30);
-    lbCorrect->setGeometry(38, 160, 200, 16);
-    lCorrect->setGeometry(40, 178, 370, 33);
+    PlaceSmallTypedWindow(*this, lbQuestion, lbAnswer, lbCorrect);
     btShowAll->setGeometry(25, 214, 400, 18);
     pnShowAll->setGeometry(31, 232, 390, 100);
     mShowAll->setGeometry(2, 2, 386, 96);
@@ -48,16 +24,10 @@ TDICTestFrm::TDICTestFrm(QWidget *parent) : TDICTestFrm(TShape::Small, parent)
 
 TDICTestFrm::TDICTestFrm(TShape shape, QWidget *parent) : TSessionFrm(shape, parent)
 {
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPixelSize(11);
-    setFont(base);
     lbQuestion = MakeLabel(QStringLiteral("lbQuestion"), QStringLiteral("Question"), MainIMG);
     lbAnswer = MakeLabel(QStringLiteral("lbAnswer"), QStringLiteral("Your answer:"), MainIMG);
     lbCorrect = MakeLabel(QStringLiteral("lbCorrect"), QStringLiteral("Correct answer"), MainIMG);
-    StyleTypedControls(*this, {lbQuestion, lbAnswer, lbCorrect});
-    answer->setLineWrapMode(QPlainTextEdit::NoWrap);
-    answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StyleWordDrill(*this, {lbQuestion, lbAnswer, lbCorrect});
     btGrammar->hide();
     lbGrammar->hide();
 

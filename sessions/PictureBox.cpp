@@ -24,12 +24,24 @@ bool TPictureBox::LoadPicture(const QString &PictureName)
     return true;
 }
 
+void TPictureBox::Clear()
+{
+    FPicture = QImage();
+    update();
+}
+
+void TPictureBox::SetFilled(bool filled)
+{
+    FFilled = filled;
+    update();
+}
+
 QRect TPictureBox::PictureArea() const { return PictureRect(FPicture.size(), size(), FShrink); }
 
 void TPictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(62, 62, 100));
+    if (FFilled) painter.fillRect(rect(), QColor(62, 62, 100));
     if (FPicture.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());

@@ -14,6 +14,10 @@ public:
     // picture kept) when none is found or it cannot be read.
     bool LoadPicture(const QString &PictureName);
     const QImage &Picture() const { return FPicture; }
+    // Shows nothing.
+    void Clear();
+    // Without its dark blue area only the picture is drawn.
+    void SetFilled(bool filled);
     // Where the picture is drawn, in the box's coordinates.
     QRect PictureArea() const;
 
@@ -22,5 +26,6 @@ protected:
 
 private:
     bool FShrink;
+    bool FFilled = true;
     QImage FPicture;
 };

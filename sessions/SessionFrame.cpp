@@ -807,7 +807,9 @@ void TSessionFrm::GiveFeedback(bool right, TCommentSet comments)
     if (gone()) return;
     if (options.PlayComment) SoundQueue << (right ? QStringLiteral("CC") : QStringLiteral("IC"));
     if (gone()) return;
-    if (options.PlayAnswer && item && !AnswerSound(*item).isEmpty()) SoundQueue << AnswerSound(*item);
+    if (options.PlayAnswer && item)
+        for (const QString &sound : FeedbackAnswerSounds(*item, right))
+            if (!sound.isEmpty()) SoundQueue << sound;
     if (gone()) return;
     PlaySoundQueue();
 }
@@ -1161,10 +1163,21 @@ void TSessionFrm::mShowAllMouseDown(const QPoint &pos)
     LookUp(line, mShowAll->font(), LookUpPointForWord(line, cursor.positionInBlock(), mShowAll->font(), 1000));
 }
 
+QString TSessionFrm::InstructionText(bool english) const
+{
+    return english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
+}
+
+QStringList TSessionFrm::FeedbackAnswerSounds(const TQuestionItem &item, bool) const
+{
+    const QString sound = AnswerSound(item);
+    if (sound.isEmpty()) return {};
+    return {sound};
+}
+
 void TSessionFrm::btInstructionsClick()
 {
-    const bool english = EnglishInterface();
-    const QString text = english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
+    const QString text = InstructionText(EnglishInterface());
     SessionServices().PlayInstructionSound(LanguageNumber());
     SessionServices().MessageBox(BoxCaption, QString(), text, 1, 0);
 }

@@ -223,7 +223,15 @@ protected:
     // The percentage of the end message and of the record's mark.
     virtual int ResultPercent() const;
     bool Closing() const { return FClosing; }
+    // The instructions of the interface language (the two-way drill has a
+    // pair for each direction).
+    virtual QString InstructionText(bool english) const;
+    // The answer sounds the feedback queues after a right or a wrong answer:
+    // the sound of the answer numbered CCount.
+    virtual QStringList FeedbackAnswerSounds(const TQuestionItem &item, bool right) const;
 
+    // The window is closing: waits have ended and nothing more may start.
+    bool Closing() const { return FClosing; }
     // Runs the event loop while a sound plays and the window stays open.
     void WaitWhileSoundPlays();
     // Both players closed, the queue emptied, a running wait ended.

@@ -105,3 +105,43 @@ bool IsBlockedClipboardKey(QEvent *event)
     event->accept();
     return true;
 }
+
+void PlaceSmallTypedWindow(TSessionFrm &f, QLabel *lbQuestion, QLabel *lbAnswer, QLabel *lbCorrect)
+{
+    TFramePlaces p;
+    p.Info = QRect(100, 18, 360, 13);
+    p.Comment = QRect(36, 280, 380, 17);
+    p.ButtonY = 300;
+    p.CaptionY = 356;
+    p.OK = QPoint(456, 300);
+    p.Progress = QRect(45, 374, 400, 7);
+    p.Indicator = QRect(36, 384, 414, 34);
+    p.Exit = QPoint(458, 390);
+    p.Close = QPoint(500, 4);
+    p.TestPanel = QPoint(470, 90);
+    p.TestPercent = QPoint(470, 72);
+    p.TestMark = QPoint(456, 243);
+    p.MarkWord = QPoint(420, 264);
+    p.MarkDigit = QPoint(496, 234);
+    p.SoundPanel = QPoint(474, 80);
+    PlaceFrameControls(f, p);
+    PlaceButtonRow(p, {f.btInstructions, f.btHelp, f.btHint, f.btDictionary, f.btPlay},
+                   {f.lbInstructions, f.lbHelp, f.lbHint, f.lbDictionary, f.lbPlay}, {38, 120, 202, 284, 366});
+    lbQuestion->setGeometry(38, 42, 200, 16);
+    f.lQuestion->setGeometry(40, 60, 370, 38);
+    lbAnswer->setGeometry(38, 104, 200, 16);
+    f.answer->setGeometry(38, 122, 374, 30);
+    lbCorrect->setGeometry(38, 160, 200, 16);
+    f.lCorrect->setGeometry(40, 178, 370, 33);
+}
+
+void StyleWordDrill(TSessionFrm &f, const QList<QLabel *> &captions)
+{
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPixelSize(11);
+    f.setFont(base);
+    StyleTypedControls(f, captions);
+    f.answer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    f.answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f.answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}

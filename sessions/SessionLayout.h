@@ -54,3 +54,10 @@ void StyleAnswerField(QPlainTextEdit &answer);
 
 // The look of the labels and the answer field of the typed windows.
 void StyleTypedControls(TSessionFrm &form, const QList<QLabel *> &captions);
+
+// The small window of the typed word drills: the frame's controls, the row
+// of buttons and the question, answer and model-answer fields with their captions.
+void PlaceSmallTypedWindow(TSessionFrm &form, QLabel *lbQuestion, QLabel *lbAnswer, QLabel *lbCorrect);
+// The word drills' look: the window's font, the captions and fields of the
+// typed windows, and an answer field of one line without scroll bars.
+void StyleWordDrill(TSessionFrm &form, const QList<QLabel *> &captions);

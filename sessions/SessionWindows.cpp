@@ -2,10 +2,13 @@
 
 #include "sessions/DICTest.h"
 #include "sessions/FIXTest.h"
+#include "sessions/LTDTest.h"
 #include "sessions/LTETest.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PHRTest.h"
+#include "sessions/PMDTest.h"
+#include "sessions/STDTest.h"
 #include "sessions/STMTest.h"
 #include "sessions/WPDTest.h"
 #include "sessions/WRDTest.h"
@@ -42,6 +45,22 @@ QDialog *MakeGapWindow(const TSessionFields &fields)
     return window;
 }
 
+// The windows with a gap notation of their own.
+template <class T>
+QDialog *MakeWithGapKind(const TSessionFields &fields)
+{
+    auto *window = static_cast<T *>(Make<T>(fields));
+    if (fields.GapKind >= 0) window->GapKind = fields.GapKind;
+    return window;
+}
+
+QDialog *MakeSTD(const TSessionFields &fields)
+{
+    auto *window = static_cast<TSTDTestFrm *>(Make<TSTDTestFrm>(fields));
+    if (fields.Direction >= 0) window->Direction = fields.Direction;
+    return window;
+}
+
 } // namespace
 
 void RegisterSessionWindow(const QString &className, TSessionWindowFactory factory)
@@ -72,4 +91,7 @@ void RegisterSessionWindows()
         window->DrillFile = fields.DrillFile;
         return window;
     });
+    RegisterSessionWindow(QStringLiteral("TSTDTestFrm"), MakeSTD);
+    RegisterSessionWindow(QStringLiteral("TLTDTestFrm"), MakeWithGapKind<TLTDTestFrm>);
+    RegisterSessionWindow(QStringLiteral("TPMDTestFrm"), MakeWithGapKind<TPMDTestFrm>);
 }

@@ -75,3 +75,11 @@ void TWordTile::leaveEvent(QEvent *event)
     update();
     QWidget::leaveEvent(event);
 }
+
+QColor TWordTile::Color(quint32 bbggrr) { return WindowsColor(bbggrr); }
+
+void TWordTile::SetColors(const TTileColors &colors)
+{
+    FColors = colors;
+    update();
+}

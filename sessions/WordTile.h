@@ -25,6 +25,8 @@ public:
 
     QString Caption() const { return FCaption; }
     const TTileColors &Colors() const { return FColors; }
+    // New colours, drawn at once (a judged word turns red or lime).
+    void SetColors(const TTileColors &colors);
     bool IsPressed() const { return FPressed; }
     bool IsHot() const { return FHot; }
     // The colour the face is drawn in now.
@@ -34,6 +36,8 @@ public:
     static QFont TileFont(const QFont &windowFont);
     // The width of a text in that font, as an auto-sized label measures it.
     static int TextWidth(const QString &text, const QFont &font);
+    // A colour value $BBGGRR as a colour.
+    static QColor Color(quint32 bbggrr);
 
 signals:
     void MouseDown(TWordTile *tile, Qt::MouseButton button, const QPoint &pos);

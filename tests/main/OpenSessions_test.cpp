@@ -2,6 +2,9 @@
 
 #include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
+#include "sessions/LTDTest.h"
+#include "sessions/PMDTest.h"
+#include "sessions/STDTest.h"
 #include "sessions/SessionWindows.h"
 #include "sessions/test.h"
 
@@ -29,6 +32,8 @@ struct OpenCase {
     const char *file;
     const char *windowClass;
     quint8 kind;
+    int direction = -1;   // 2: drawn at random, 0 or 1
+    int gapKind = -1;
 };
 void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.file; }
 
@@ -44,17 +49,34 @@ TEST_P(OpenInWindowTest, OpensTheKindsWindowWithTheOpenersFields)
     QString shown;
     TSessionFrm *window = nullptr;
     quint8 kind = 255, mode = 0;
+    int direction = -1, gapKind = -1, asked = 0;
+    SetDirectionChooser([&](const QString &, const QString &, const QString &, const QString &, const QString &) {
+        ++asked;
+        return 1;
+    });
     QTimer::singleShot(0, [&] {
         window = qobject_cast<TSessionFrm *>(QApplication::activeModalWidget());
         if (!window) return;
         shown = QString::fromLatin1(window->metaObject()->className());
         kind = window->KindCode;
         mode = window->Mode;
+        if (auto *std = qobject_cast<TSTDTestFrm *>(window)) direction = std->Direction;
+        if (auto *ltd = qobject_cast<TLTDTestFrm *>(window)) gapKind = ltd->GapKind;
+        if (auto *pmd = qobject_cast<TPMDTestFrm *>(window)) gapKind = pmd->GapKind;
         window->Finished = true;   // leave without the close question
         window->close();
     });
     frm.OpenExercise(QStringLiteral(ZX_DEMO_DRILL_DIR) + u'/' + QString::fromLatin1(c.file), ModeView);
     SetZXMessageBoxes(nullptr);
+    SetDirectionChooser(nullptr);
+    if (c.direction == 2) {
+        EXPECT_EQ(asked, 0);   // drawn, not asked
+        EXPECT_TRUE(direction == 0 || direction == 1);
+    } else {
+        EXPECT_EQ(direction, c.direction);
+        EXPECT_EQ(asked, c.direction >= 0 ? 1 : 0);
+    }
+    EXPECT_EQ(gapKind, c.gapKind);
     EXPECT_EQ(shown, QString::fromLatin1(c.windowClass));
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(mode, ModeView);
@@ -71,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"Greetings.PHR", "TPHRTestFrm", 18}, OpenCase{"Travel.TRA", "TPHRTestFrm", 19},
                     OpenCase{"Sentences.STM", "TSTMTestFrm", 10}, OpenCase{"Holidays.LTE", "TLTETestFrm", 12},
                     OpenCase{"Town.LTM", "TLTETestFrm", 13}, OpenCase{"Sentences.STE", "TSTMTestFrm", 14},
-                    OpenCase{"WordOrder.WRD", "TWRDTestFrm", 11}),
+                    OpenCase{"WordOrder.WRD", "TWRDTestFrm", 11},
+                    OpenCase{"Animals.STD", "TSTDTestFrm", 20, 1}, OpenCase{"Family.STD", "TSTDTestFrm", 20, 2},
+                    OpenCase{"Weekend.LTD", "TLTDTestFrm", 15, -1, 1},
+                    OpenCase{"ColourWords.PMD", "TPMDTestFrm", 16, -1, 1}),
     [](const testing::TestParamInfo<OpenCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

@@ -31,7 +31,13 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
     EXPECT_GE(drill.Questions.Count(), longText ? 3 : 10);
     const bool choice = c.kind <= 1;
     for (const TQuestionItem &q : drill.Questions) {
-        ASSERT_GE(q.Answers.Count(), choice ? 2 : 1) << q.Question.toStdString();
+        // A gap text answered by dragging holds its answers in its gaps.
+        if (c.kind == 15) EXPECT_TRUE(q.Question.contains(u'[')) << q.Question.toStdString();
+        else ASSERT_GE(q.Answers.Count(), choice ? 2 : 1) << q.Question.toStdString();
+        if (c.kind == 16) {
+            EXPECT_EQ(q.Answers.Count(), 5) << q.Question.toStdString();
+            for (const TAnswerItem &a : q.Answers) EXPECT_TRUE(a.Answer.contains(u';')) << a.Answer.toStdString();
+        }
         if (choice) {
             EXPECT_LE(q.Answers.Count(), 5) << q.Question.toStdString();
             EXPECT_LT(q.CCount, q.Answers.Count()) << q.Question.toStdString();
@@ -53,6 +59,16 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
     }
 }
 
+TEST(DemoDrillsDirection, OneWordDrillDrawsItsDirection)
+{
+    TDrill drill;
+    drill.LoadFromFile(QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QStringLiteral("Family.STD")), QString());
+    EXPECT_EQ(drill.Header.WordField4, 1);
+    drill.LoadFromFile(QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QStringLiteral("Animals.STD")), QString());
+    EXPECT_EQ(drill.Header.WordField4, 0);
+    EXPECT_FALSE(drill.Header.Additional2.Str.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sessions, DemoDrills,
     ::testing::Values(DemoCase{"BeVerb.MLT", 0}, DemoCase{"Shapes.MPD", 1}, DemoCase{"Home.DIC", 2},
@@ -61,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoCase{"Synonyms.DEE", 17}, DemoCase{"Greetings.PHR", 18}, DemoCase{"Travel.TRA", 19},
                       DemoCase{"Sentences.STM", 10}, DemoCase{"Holidays.LTE", 12}, DemoCase{"Town.LTM", 13},
                       DemoCase{"Sentences.STE", 14},
-                      DemoCase{"WordOrder.WRD", 11}, DemoCase{"Review.QUE", 21}),
+                      DemoCase{"WordOrder.WRD", 11}, DemoCase{"Review.QUE", 21},
+                      DemoCase{"Animals.STD", 20}, DemoCase{"Family.STD", 20}, DemoCase{"Weekend.LTD", 15},
+                      DemoCase{"ColourWords.PMD", 16}),
     [](const ::testing::TestParamInfo<DemoCase> &info) {
         std::string name = info.param.file;
         for (char &ch : name) if (ch == '.') ch = '_';

@@ -1,0 +1,116 @@
+#include "sessions/WordDrill.h"
+
+#include "core/compare.h"
+#include "core/struct.h"
+#include "platform/Cp1250.h"
+#include "sessions/QuestionGaps.h"
+
+namespace {
+
+bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
+
+// A typed position beyond the candidate's end counts as agreeing.
+bool Agrees(const QString &candidate, const QString &typed)
+{
+    const qsizetype n = std::min(candidate.size(), typed.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (!SameLetter(candidate[i], typed[i])) return false;
+    return true;
+}
+
+QString FirstAnswer(const TQuestionItem &item)
+{
+    return item.Answers.IsEmpty() ? QString() : item.Answers[0].Answer;
+}
+
+} // namespace
+
+QString ShownSide(const TQuestionItem &item, int direction)
+{
+    return direction == 1 ? FirstAnswer(item) : item.Question;
+}
+
+QString ExpectedSide(const TQuestionItem &item, int direction)
+{
+    return direction == 1 ? item.Question : FirstAnswer(item);
+}
+
+QString QuestionSide(const TQuestionItem &item, int direction)
+{
+    if (direction != 1) return item.WaveFile;
+    return item.Answers.IsEmpty() ? QString() : item.Answers[0].WaveFile;
+}
+
+bool IsDrillAnswerAccepted(const QString &expected, const QString &answer)
+{
+    QString given = answer;
+    if (given.endsWith(u' ')) given.chop(1);
+    if (given.isEmpty() || expected.isEmpty()) return false;
+    given = UpperCaseCp1250(given);
+    // The model answer and the text the hints lead to are variants, so each
+    // variant is accepted; a text without alternatives is its only variant.
+    QStringList variants;
+    if (expected.contains(u'['))
+        ExpandAlternatives(expected, true, variants);
+    else
+        variants << expected;
+    for (QString v : variants) {
+        v.replace(QStringLiteral("  "), QStringLiteral(" "));
+        if (!v.isEmpty() && CompareAnswer(UpperCaseCp1250(v), given) == 0) return true;
+    }
+    return false;
+}
+
+QString DrillModelAnswer(const QString &expected)
+{
+    if (expected.isEmpty()) return {};
+    QStringList variants;
+    ExpandAlternatives(expected, true, variants);
+    return GetFirstVariant(variants, expected);
+}
+
+QStringList DrillHintCandidates(const TQuestionItem &item, int direction)
+{
+    QStringList all;
+    if (direction == 1)
+        all << item.Question;
+    else
+        for (const TAnswerItem &a : item.Answers) ExpandAlternatives(a.Answer, false, all);
+    QStringList candidates;
+    for (const QString &c : all)
+        if (!TrimBlanks(c).isEmpty()) candidates << c;
+    return candidates;
+}
+
+TDrillHint NextDrillHint(const QStringList &candidates, const QString &typed)
+{
+    TDrillHint hint;
+    if (candidates.isEmpty()) {
+        hint.NoCandidate = true;
+        return hint;
+    }
+    hint.Candidate = candidates.last();
+    for (const QString &c : candidates)
+        if (Agrees(c, typed)) {
+            hint.Candidate = c;
+            break;
+        }
+    const QString &c = hint.Candidate;
+    const qsizetype t = typed.size(), L = c.size();
+    if (t == 0) {
+        hint.Memo = c.left(1);
+    } else if (t < L - 1) {
+        // The agreeing positions in the candidate's letters, then the
+        // candidate's letter after the last of them; none agreeing: its first.
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < t; ++i)
+            if (SameLetter(c[i], typed[i])) {
+                hint.Memo += c[i];
+                last = i;
+            }
+        hint.Memo = last < 0 ? c.left(1) : hint.Memo + c[last + 1];
+    } else {
+        hint.Whole = true;
+    }
+    return hint;
+}
