@@ -537,15 +537,14 @@ QColor WindowsColor(quint32 value)
     if (value & 0x80000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);            // window
-        case 8: return palette.color(QPalette::Text);            // window text
+        case 5: return palette.color(QPalette::Base);
+        case 8: return palette.color(QPalette::Text);
         case 13: return palette.color(QPalette::Highlight);
         case 14: return palette.color(QPalette::HighlightedText);
+        case 15: return palette.color(QPalette::Button);
         case 18: return palette.color(QPalette::ButtonText);
-        case 20: return palette.color(QPalette::Light);          // button highlight
-        case 16: return palette.color(QPalette::Dark);           // button shadow
-        default: return palette.color(QPalette::Button);         // button face and the rest
+        default: return palette.color(QPalette::Window);
         }
     }
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
 }

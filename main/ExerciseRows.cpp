@@ -334,23 +334,6 @@ TRowStyle RowStyle(const QString &prog, const QString &markId)
     return style;
 }
 
-QColor WindowsColor(quint32 value)
-{
-    if (value & 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);
-        case 8: return palette.color(QPalette::Text);
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Button);
-        case 18: return palette.color(QPalette::ButtonText);
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
-}
-
 std::vector<TActionState> ListActionStates(const TListActionInputs &in)
 {
     std::vector<TActionState> states;

@@ -4,6 +4,8 @@
 // list cache (".pl" / ".eng") beside a category list file, the lines of the
 // category list itself, and the colour of a row by its result.
 
+#include "core/tools.h"   // WindowsColor
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -117,5 +119,3 @@ struct TRowStyle {
 };
 TRowStyle RowStyle(const QString &prog, const QString &markId);
 
-// Windows colour value ($00BBGGRR, high bit a system colour) as a QColor.
-QColor WindowsColor(quint32 value);
