@@ -34,7 +34,9 @@ TWordDragFrm::TWordDragFrm(QWidget *parent) : TSessionFrm(TShape::Large, parent)
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPixelSize(11);
     setFont(base);
-    for (QWidget *w : std::initializer_list<QWidget *>{lQuestion, answer, lCorrect, btShowAll, pnShowAll}) w->hide();
+    // No recording here: the sound panel never shows.
+    for (QWidget *w : std::initializer_list<QWidget *>{lQuestion, answer, lCorrect, btShowAll, pnShowAll, SoundPanel})
+        w->hide();
 }
 
 int TWordDragFrm::WordWidth(const QString &word) const

@@ -69,6 +69,10 @@ public:
     }
 };
 
+// The windows whose sessions are driven to their end here; the others are
+// shown once through the opener's own factories.
+bool DrivenHere(quint8 kind) { return kind <= 9 || (kind >= 17 && kind <= 19); }
+
 TSessionFrm *MakeWindow(quint8 kind)
 {
     switch (kind) {
@@ -87,10 +91,31 @@ void RunSessions()
 {
     TFakeSessionServices services;
     SetSessionServices(&services);
+    RegisterSessionWindows();
     const QDir drills(QStringLiteral(ZX_DEMO_DRILL_DIR));
     for (const QString &file : drills.entryList(QDir::Files)) {
         TDrill header;
         header.LoadFromFile(drills.filePath(file), QString());
+        const quint8 kind = quint8(header.Header.FileType);
+        // The mixed-kind window takes its captions from the "Learn" keys after
+        // its window section, so its design captions are no check here.
+        if (kind > 20) continue;
+        if (!DrivenHere(kind)) {
+            const TSessionWindowFactory factory =
+                SessionWindowFactory(SessionWindowClass(kind));
+            EXPECT_TRUE(factory) << file.toStdString();
+            if (!factory) continue;
+            TSessionFields fields;
+            fields.KindCode = kind;
+            fields.Mode = ModeLearn;
+            fields.DrillFile = drills.filePath(file);
+            QDialog *window = factory(fields);
+            window->show();
+            QCoreApplication::processEvents();
+            window->hide();
+            delete window;
+            continue;
+        }
         for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
             std::unique_ptr<TSessionFrm> form(MakeWindow(quint8(header.Header.FileType)));
             form->SetOpenerFields(true, quint8(header.Header.FileType), mode, drills.filePath(file));
