@@ -35,6 +35,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/tools.h"
+#include "core/ui/Choosers.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
@@ -44,6 +45,12 @@
 #include "platform/IniFile.h"
 
 TEditFrm *EditFrm = nullptr;
+
+namespace {
+TEditKindChooser KindChooser;
+}
+
+void SetEditKindChooser(TEditKindChooser chooser) { KindChooser = std::move(chooser); }
 
 namespace {
 
@@ -302,8 +309,10 @@ void TEditFrm::BuildWindow()
     action(acHelp, "acHelp", "btHelp", QStringLiteral("Pomoc"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
     action(acKoniec, "acKoniec", "btkoniec", QStringLiteral("Koniec"), QStringLiteral("Exit"),
            QStyle::SP_DialogCloseButton);
-    // The file commands come with saving; until then they are shown disabled.
-    for (QAction *a : {acNew, acOpen, acSave, acSaveAs}) a->setEnabled(false);
+    connect(acNew, &QAction::triggered, this, [this] { Reporting([this] { acNewExecute(); }); });
+    connect(acOpen, &QAction::triggered, this, [this] { Reporting([this] { acOpenExecute(); }); });
+    connect(acSave, &QAction::triggered, this, [this] { Reporting([this] { SaveStep(); }); });
+    connect(acSaveAs, &QAction::triggered, this, [this] { Reporting([this] { acSaveAsExecute(); }); });
     connect(acHelp, &QAction::triggered, this, [this] { Silently([this] { ShowHelpTopic(HelpContext); }); });
     connect(acKoniec, &QAction::triggered, this, &QDialog::close);
 
@@ -627,12 +636,12 @@ void TEditFrm::ConnectHeader()
         w->installEventFilter(this);
 }
 
-void TEditFrm::PasswordStep()
+void TEditFrm::PasswordStep(bool markChanged)
 {
     const QString password = Typed(ePWD->text());
     Drill->Header.Password = password;
     Drill->Header.PP = password.isEmpty() ? ProtectionMarker : EncryptString(password, password);
-    Changed = true;
+    if (markChanged) Changed = true;
 }
 
 void TEditFrm::cbInsertCorrectClick()
@@ -1484,6 +1493,7 @@ void TEditFrm::FormShow()
 
 void TEditFrm::done(int result)
 {
+    if (!AskSaveChanges()) return;
     FormClose();
     QDialog::done(result);
 }
@@ -1517,4 +1527,184 @@ bool TEditFrm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Saving, Open, New.
+
+QString TEditFrm::UserFolder()
+{
+    if (TMedia *media = MediaServices()) return media->GetUserDataFolder();
+    return UserDrillDir.isEmpty() ? DataDir : UserDrillDir;
+}
+
+bool TEditFrm::ShowCheck(const TSaveCheck &check)
+{
+    if (check.Ok) return true;
+    ZXMessageBox(BoxCaption, QString(), check.Message, 1, 0);
+    QWidget *field = nullptr;
+    switch (check.Field) {
+    case TCheckField::None: break;
+    case TCheckField::D1: field = d1; break;
+    case TCheckField::D2: field = d2; break;
+    case TCheckField::I1: field = i1; break;
+    case TCheckField::I2: field = i2; break;
+    case TCheckField::C1: field = c1; break;
+    case TCheckField::C2: field = c2; break;
+    }
+    if (field) {
+        pcDrill->setCurrentWidget(lHeader);
+        field->setFocus();
+    }
+    if (check.Question >= 0 && check.Question < Drill->Questions.Count()) {
+        Drill->CurrentIndex = check.Question;
+        ShowQuestion();
+    }
+    return false;
+}
+
+bool TEditFrm::CheckHeader()
+{
+    return ShowCheck(::CheckHeader(*Drill, Kind, EditKindLayout(Kind).QuestionEnabled));
+}
+
+bool TEditFrm::CheckMarkers() { return ShowCheck(::CheckMarkers(*Drill, Kind)); }
+
+QString TEditFrm::AskSaveName()
+{
+    return ChooseSaveFile(UserFolder(), acSaveAs->text(), ToQtFilter(GetTypeFilter(Kind)),
+                          FileTypeExt(Kind).mid(1).toLower());
+}
+
+// Writes the exercise under the name; a failure is shown and leaves the
+// exercise's name, kind and state as they were.
+bool TEditFrm::WriteDrillFile(const QString &chosen)
+{
+    QString fileName = chosen;
+    const QString ext = QStringLiteral(".") + QFileInfo(fileName).suffix();
+    int fileType = FileTypeFromExt(ext);
+    // An extension that names no kind would make any exercise a first-kind
+    // one: the exercise keeps its kind and gets the kind's extension.
+    if (fileType == 0 && ext.compare(FileTypeExt(0), Qt::CaseInsensitive) != 0) {
+        fileType = Kind;
+        fileName += FileTypeExt(Kind).toLower();
+    }
+    const quint8 oldType = Drill->Header.FileType;
+    const QString oldName = Drill->FileName;
+    Drill->Header.FileType = static_cast<quint8>(fileType);
+    QString error;
+    bool ok = false;
+    try {
+        ok = Drill->SaveToFile(fileName);
+        if (!ok) error = Drill->LastError();
+    } catch (const EZXError &e) {
+        error = e.Message;
+    }
+    if (!ok) {
+        Drill->Header.FileType = oldType;
+        Drill->FileName = oldName;
+        ZXMessageBox(BoxCaption, QString(), error.isEmpty() ? fileName : error, 2, 0);
+        return false;
+    }
+    Drill->FileName = fileName;
+    Saved = true;
+    // The writer dropped empty answers: the rows are built again from what is left.
+    ShowQuestion();
+    UpdateCaption();
+    return true;
+}
+
+bool TEditFrm::SaveStep()
+{
+    if (AnswerList) Silently([this] { PostAnswerList(); });
+    Drill->Header.Difficulty = static_cast<quint16>(sediff->value());
+    PasswordStep(false);
+    if (!CheckHeader()) return false;
+    if (Drill->FileName.isEmpty() || IsInDrillFolder(QFileInfo(Drill->FileName).absolutePath())) {
+        const QString name = AskSaveName();
+        if (name.isEmpty()) return false;
+        if (!WriteDrillFile(name)) return false;
+    } else {
+        if (!CheckHeader()) return false;
+        if (!WriteDrillFile(Drill->FileName)) return false;
+    }
+    UpdateAddLists();
+    return true;
+}
+
+// The language and theme typed into the boxes join their lists in the data
+// file, which the template dialog writes too: it is read afresh.
+void TEditFrm::UpdateAddLists()
+{
+    auto entries = [](QComboBox *box) {
+        const QString text = box->currentText();
+        if (!text.isEmpty() && box->findText(text, Qt::MatchExactly) < 0) {
+            const QSignalBlocker block(box);
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+            items << text;
+            items.sort(Qt::CaseInsensitive);
+            box->clear();
+            box->addItems(items);
+            box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+        }
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    };
+    const QStringList languages = entries(cbLang), themes = entries(cbTheme);
+    TIniFile ini(AddIniFile);
+    for (const auto &[section, items] : {std::pair{QStringLiteral("Languages"), languages},
+                                         std::pair{QStringLiteral("Themes"), themes}}) {
+        ini.EraseSection(section);
+        for (int i = 0; i < items.size(); ++i) ini.WriteString(section, QString::number(i), items[i]);
+    }
+    QString error;
+    if (!ini.UpdateFile(&error)) {
+        ZXMessageBox(BoxCaption, QString(), error.isEmpty() ? AddIniFile : error, 2, 0);
+        return;
+    }
+    Changed = false;
+}
+
+bool TEditFrm::acSaveAsExecute()
+{
+    // The answer shown in the open cell is the answer saved.
+    if (AnswerList) Silently([this] { AnswerList->PostEditor(); });
+    Drill->Header.Difficulty = static_cast<quint16>(sediff->value());
+    PasswordStep(false);
+    const QString name = AskSaveName();
+    if (name.isEmpty()) return false;
+    if (!WriteDrillFile(name)) return false;
+    Changed = false;
+    return true;
+}
+
+bool TEditFrm::AskSaveChanges()
+{
+    if (!Changed) return true;
+    const int answer = ZXMessageBox(BoxCaption, QString(),
+                                    GetMessageText(QStringLiteral("hmsgEditDataChanged"),
+                                                   QStringLiteral("Ćwiczenie zostało zmienione. Zapisać zmiany?")),
+                                    0, 3);
+    if (answer == ZXResultYes) return SaveStep();
+    return answer == ZXResultNo;
+}
+
+void TEditFrm::acOpenExecute()
+{
+    if (!AskSaveChanges()) return;
+    const QStringList files =
+        ChooseOpenFiles(OpenFolder, acOpen->text(), ToQtFilter(GetAllTypesFilter(false)));
+    if (files.isEmpty()) return;
+    LoadDrill(files.first());
+    Saved = false;
+}
+
+void TEditFrm::acNewExecute()
+{
+    if (!AskSaveChanges()) return;
+    const int kind = KindChooser ? KindChooser() : Kind;
+    if (kind < 0) return;
+    PrepareNew(kind);
 }
