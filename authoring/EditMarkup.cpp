@@ -292,6 +292,8 @@ QStringList AcceptedSentences(const QString &text)
             const qsizetype close = t.indexOf(u')', open);
             if (close < 0) break;
             t.remove(open, close - open + 1);
+            // "] (note) x" keeps one blank between the gap and the next word.
+            if (open > 0 && open < t.size() && t.at(open) == u' ' && t.at(open - 1) == u' ') t.remove(open, 1);
         }
     }
     QStringList sentences;
