@@ -1,5 +1,8 @@
 #include "authoring/Edit.h"
 
+#include "authoring/answ.h"
+#include "authoring/listo.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -193,6 +198,14 @@ public:
         if (index.column() == 0) return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         const_cast<TAnswerListDelegate *>(this)->Editor = editor;
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        auto *list = qobject_cast<TAnswerList *>(this->parent());
+        if (line && list && index.column() == 1) {
+            QAction *wizard = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                              QLineEdit::TrailingPosition);
+            wizard->setObjectName(QStringLiteral("AnswerWizardButton"));
+            QObject::connect(wizard, &QAction::triggered, list, &TAnswerList::WizardClicked);
+        }
         return editor;
     }
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
@@ -210,6 +223,35 @@ protected:
         option->checkState = index.data().toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
         option->text.clear();
     }
+};
+
+// A popup menu with the program's name on a band down its left side.
+class TBannerMenu : public QMenu {
+public:
+    TBannerMenu(const QString &banner, QWidget *parent) : QMenu(parent), FBanner(banner)
+    {
+        setContentsMargins(BandWidth, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QMenu::paintEvent(event);
+        QPainter p(this);
+        const QRect band(0, 0, BandWidth, height());
+        p.fillRect(band, QColor(0x1f, 0x3a, 0x6e));
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setBold(true);
+        p.setFont(font);
+        p.translate(0, height());
+        p.rotate(-90);
+        p.drawText(QRect(4, 0, height() - 8, BandWidth), Qt::AlignLeft | Qt::AlignVCenter, FBanner);
+    }
+
+private:
+    static constexpr int BandWidth = 20;
+    QString FBanner;
 };
 
 TAnswerListDelegate *DelegateOf(const QTreeWidget *list)
@@ -278,6 +320,7 @@ TEditFrm::TEditFrm(QWidget *parent) : QDialog(parent)
     BuildWindow();
     ConnectHeader();
     ConnectQuestionPages();
+    BuildMarkupMenu();
     FormCreate();
 }
 
@@ -816,8 +859,7 @@ void TEditFrm::TextMemoChanged(QPlainTextEdit *memo)
     if (eQuestion->toPlainText() != memo->toPlainText()) eQuestion->setPlainText(memo->toPlainText());
     TQuestionItem *q = Current();
     if (!q || q->Answers.IsEmpty()) return;
-    QString answer = MemoText(memo);
-    answer.remove(u'<').remove(u'>');
+    const QString answer = AnswerFromText(MemoText(memo));
     if (q->Answers[0].Answer == answer) return;
     q->Answers[0].Answer = answer;
     if (!Loading) Changed = true;
@@ -1707,4 +1749,129 @@ void TEditFrm::acNewExecute()
     const int kind = KindChooser ? KindChooser() : Kind;
     if (kind < 0) return;
     PrepareNew(kind);
+}
+
+// ---------------------------------------------------------------------------
+// Markup commands and the wizards.
+
+void TEditFrm::BuildMarkupMenu()
+{
+    LTEPM = new TBannerMenu(BoxCaption, this);
+    LTEPM->setObjectName(QStringLiteral("LTEPM"));
+    auto item = [this](QAction *&a, const char *name, const QString &text) {
+        a = LTEPM->addAction(text);
+        a->setObjectName(QLatin1String(name));
+    };
+    item(miInsertGap, "miInsertGap", QStringLiteral("Wstaw dziurę"));
+    item(miInsertList, "miInsertList", QStringLiteral("Wstaw listę"));
+    item(miUndoMarkers, "miUndoMarkers", QStringLiteral("Cofnij"));
+    LTEPM->addSeparator();
+    item(miSelectAll, "miSelectAll", QStringLiteral("Zaznacz wszystko"));
+    item(miCopy, "miCopy", QStringLiteral("Kopiuj"));
+    item(miCut, "miCut", QStringLiteral("Wytnij"));
+    item(miPaste, "miPaste", QStringLiteral("Wklej"));
+    connect(miInsertGap, &QAction::triggered, this, [this] { Reporting([this] { InsertGapClick(); }); });
+    connect(miInsertList, &QAction::triggered, this, [this] { Reporting([this] { InsertListClick(); }); });
+    connect(miUndoMarkers, &QAction::triggered, this, [this] { Reporting([this] { UndoMarkersClick(); }); });
+    connect(miSelectAll, &QAction::triggered, this, [this] { MarkupMemo()->selectAll(); });
+    connect(miCopy, &QAction::triggered, this, [this] { MarkupMemo()->copy(); });
+    connect(miCut, &QAction::triggered, this, [this] { MarkupMemo()->cut(); });
+    connect(miPaste, &QAction::triggered, this, [this] { MarkupMemo()->paste(); });
+    for (QPlainTextEdit *memo : {mQuestion, mSTQuestion}) {
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(memo, &QWidget::customContextMenuRequested, this,
+                [this, memo](const QPoint &at) { LTEPM->exec(memo->mapToGlobal(at)); });
+    }
+
+    connect(btUstaw, &QPushButton::clicked, this, [this] { Reporting([this] { btUstawClick(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { Reporting([this] { ShowAcceptedSentences(); }); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { Reporting([this] { TextWizardClick(); }); });
+    const std::pair<TButtonEdit *, QLabel *> texts[] = {{i1, lPrimInstr}, {i2, lSecInstr}, {c1, lPrimAdd}, {c2, lSecAdd}};
+    for (const auto &[field, label] : texts)
+        connect(field, &TButtonEdit::ButtonClick, this,
+                [this, field, label] { Reporting([this, field, label] { HeaderTextClick(field, label); }); });
+    for (TAnswerList *list : {tlItems, tlItemsWMPD})
+        connect(list, &TAnswerList::WizardClicked, this,
+                [this, list] { Reporting([this, list] { AnswerWizardClick(list); }); });
+}
+
+QPlainTextEdit *TEditFrm::MarkupMemo() const { return IsStKind(Kind) ? mSTQuestion : mQuestion; }
+
+void TEditFrm::ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit)
+{
+    if (!edit.Changed) return;
+    memo->setPlainText(edit.Text);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(qBound(0, edit.Caret, int(edit.Text.size())));
+    memo->setTextCursor(cursor);
+}
+
+namespace {
+int CaretOf(const QPlainTextEdit *memo) { return memo->textCursor().selectionStart(); }
+int SelectionOf(const QPlainTextEdit *memo)
+{
+    return memo->textCursor().selectionEnd() - memo->textCursor().selectionStart();
+}
+} // namespace
+
+void TEditFrm::InsertGapClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    ApplyMarkup(memo, InsertGap(memo->toPlainText(), CaretOf(memo), SelectionOf(memo), Kind));
+}
+
+void TEditFrm::InsertListClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    const int kind = Kind;
+    ApplyMarkup(memo, InsertList(memo->toPlainText(), CaretOf(memo), SelectionOf(memo), kind,
+                                 [kind](const QString &caption, const QString &word) {
+                                     return EditListItems(caption, word, kind);
+                                 }));
+}
+
+void TEditFrm::UndoMarkersClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    ApplyMarkup(memo, RemoveMarkers(memo->toPlainText(), CaretOf(memo), Kind));
+}
+
+void TEditFrm::btUstawClick()
+{
+    const QString text = MarkEveryNthWord(mQuestion->toPlainText(), eWordCount->value(), Kind);
+    if (text != mQuestion->toPlainText()) mQuestion->setPlainText(text);
+}
+
+void TEditFrm::ShowAcceptedSentences()
+{
+    ZXMessageLines(QString(), QString(), QString(), 0, 0, AcceptedSentences(MemoText(mSTQuestion)));
+}
+
+void TEditFrm::TextWizardClick()
+{
+    const QString text = InputAnswerText(
+        GetMessageText(QStringLiteral("hmsgInsertWizard"), QStringLiteral("Kreator odpowiedzi")),
+        mSTQuestion->toPlainText());
+    if (!text.isEmpty()) mSTQuestion->setPlainText(text);
+}
+
+void TEditFrm::HeaderTextClick(TButtonEdit *field, QLabel *label)
+{
+    const QString text = EditAnswerText(label->text(), field->text());
+    if (!text.isEmpty()) field->setText(text);
+}
+
+void TEditFrm::AnswerWizardClick(TAnswerList *list)
+{
+    QTreeWidgetItem *item = list->currentItem();
+    if (!item) return;
+    const QString deflt = list == tlItemsWMPD ? QStringLiteral("Kreator opdowiedzi") : QStringLiteral("Kreator odpowiedzi");
+    auto *editor = qobject_cast<QLineEdit *>(list->Editor());
+    const QString shown = editor ? editor->text() : item->text(1);
+    const QString text = InputAnswerText(GetMessageText(QStringLiteral("hmsgInsertWizard"), deflt), shown);
+    if (text.isEmpty()) return;
+    if (editor) editor->setText(text);
+    item->setText(1, text);
+    Silently([list] { list->PostEditor(); });
+    if (list == AnswerList) WriteRowBack(item);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -57,6 +58,9 @@ public:
     QWidget *Editor() const;
     // Opens the answer cell of a row for typing.
     void OpenEditor(int row);
+signals:
+    // The button of the answer cell's editor.
+    void WizardClicked();
 };
 
 class TEditFrm : public QDialog {
@@ -130,6 +134,20 @@ public:
     void PostAnswerList();
     // A click on a row's check column.
     void CheckClicked(int row);
+
+    // --- markup commands (the text memos' popup LTEPM) ---
+    QMenu *LTEPM;
+    QAction *miInsertGap, *miInsertList, *miUndoMarkers, *miSelectAll, *miCopy, *miCut, *miPaste;
+    // The text memo of the current page.
+    QPlainTextEdit *MarkupMemo() const;
+    void InsertGapClick();
+    void InsertListClick();
+    void UndoMarkersClick();
+    void btUstawClick();
+    void ShowAcceptedSentences();
+    void TextWizardClick();
+    void HeaderTextClick(TButtonEdit *field, QLabel *label);
+    void AnswerWizardClick(TAnswerList *list);
 
     // --- file commands ---
     // Save: true when the exercise was written.
@@ -256,6 +274,8 @@ private:
     void TextMemoChanged(QPlainTextEdit *memo);
     void SetInitialHintPrefix(QComboBox *box);
     void PasswordStep(bool markChanged = true);
+    void BuildMarkupMenu();
+    void ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit);
     QString AskSaveName();
     bool WriteDrillFile(const QString &fileName);
     void UpdateAddLists();
