@@ -343,3 +343,21 @@ TEST_F(EditSaveTest, RowsStayWholeAfterTheWriterDropsEmptyAnswers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditSaveTest, AnOversizeTextIsAFailedSave)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.eQuestion->setPlainText(QString(70000, u'x'));
+    Names = {UserFile("big.mlt")};
+    EXPECT_FALSE(frm.SaveStep());
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    EXPECT_FALSE(Boxes.Boxes[0].Text.isEmpty());
+    EXPECT_TRUE(frm.Changed);
+    EXPECT_FALSE(frm.Saved);
+    EXPECT_TRUE(Drill->FileName.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UserFile("big.mlt")));
+}
+
+} // namespace
