@@ -1,5 +1,8 @@
 #include "authoring/Edit.h"
 
+#include "authoring/answ.h"
+#include "authoring/listo.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -35,6 +40,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/tools.h"
+#include "core/ui/Choosers.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
@@ -44,6 +50,12 @@
 #include "platform/IniFile.h"
 
 TEditFrm *EditFrm = nullptr;
+
+namespace {
+TEditKindChooser KindChooser;
+}
+
+void SetEditKindChooser(TEditKindChooser chooser) { KindChooser = std::move(chooser); }
 
 namespace {
 
@@ -186,6 +198,14 @@ public:
         if (index.column() == 0) return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         const_cast<TAnswerListDelegate *>(this)->Editor = editor;
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        auto *list = qobject_cast<TAnswerList *>(this->parent());
+        if (line && list && index.column() == 1) {
+            QAction *wizard = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                              QLineEdit::TrailingPosition);
+            wizard->setObjectName(QStringLiteral("AnswerWizardButton"));
+            QObject::connect(wizard, &QAction::triggered, list, &TAnswerList::WizardClicked);
+        }
         return editor;
     }
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
@@ -203,6 +223,35 @@ protected:
         option->checkState = index.data().toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
         option->text.clear();
     }
+};
+
+// A popup menu with the program's name on a band down its left side.
+class TBannerMenu : public QMenu {
+public:
+    TBannerMenu(const QString &banner, QWidget *parent) : QMenu(parent), FBanner(banner)
+    {
+        setContentsMargins(BandWidth, 0, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QMenu::paintEvent(event);
+        QPainter p(this);
+        const QRect band(0, 0, BandWidth, height());
+        p.fillRect(band, QColor(0x1f, 0x3a, 0x6e));
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setBold(true);
+        p.setFont(font);
+        p.translate(0, height());
+        p.rotate(-90);
+        p.drawText(QRect(4, 0, height() - 8, BandWidth), Qt::AlignLeft | Qt::AlignVCenter, FBanner);
+    }
+
+private:
+    static constexpr int BandWidth = 20;
+    QString FBanner;
 };
 
 TAnswerListDelegate *DelegateOf(const QTreeWidget *list)
@@ -271,6 +320,7 @@ TEditFrm::TEditFrm(QWidget *parent) : QDialog(parent)
     BuildWindow();
     ConnectHeader();
     ConnectQuestionPages();
+    BuildMarkupMenu();
     FormCreate();
 }
 
@@ -302,8 +352,10 @@ void TEditFrm::BuildWindow()
     action(acHelp, "acHelp", "btHelp", QStringLiteral("Pomoc"), QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
     action(acKoniec, "acKoniec", "btkoniec", QStringLiteral("Koniec"), QStringLiteral("Exit"),
            QStyle::SP_DialogCloseButton);
-    // The file commands come with saving; until then they are shown disabled.
-    for (QAction *a : {acNew, acOpen, acSave, acSaveAs}) a->setEnabled(false);
+    connect(acNew, &QAction::triggered, this, [this] { Reporting([this] { acNewExecute(); }); });
+    connect(acOpen, &QAction::triggered, this, [this] { Reporting([this] { acOpenExecute(); }); });
+    connect(acSave, &QAction::triggered, this, [this] { Reporting([this] { SaveStep(); }); });
+    connect(acSaveAs, &QAction::triggered, this, [this] { Reporting([this] { acSaveAsExecute(); }); });
     connect(acHelp, &QAction::triggered, this, [this] { Silently([this] { ShowHelpTopic(HelpContext); }); });
     connect(acKoniec, &QAction::triggered, this, &QDialog::close);
 
@@ -627,12 +679,12 @@ void TEditFrm::ConnectHeader()
         w->installEventFilter(this);
 }
 
-void TEditFrm::PasswordStep()
+void TEditFrm::PasswordStep(bool markChanged)
 {
     const QString password = Typed(ePWD->text());
     Drill->Header.Password = password;
     Drill->Header.PP = password.isEmpty() ? ProtectionMarker : EncryptString(password, password);
-    Changed = true;
+    if (markChanged) Changed = true;
 }
 
 void TEditFrm::cbInsertCorrectClick()
@@ -807,8 +859,7 @@ void TEditFrm::TextMemoChanged(QPlainTextEdit *memo)
     if (eQuestion->toPlainText() != memo->toPlainText()) eQuestion->setPlainText(memo->toPlainText());
     TQuestionItem *q = Current();
     if (!q || q->Answers.IsEmpty()) return;
-    QString answer = MemoText(memo);
-    answer.remove(u'<').remove(u'>');
+    const QString answer = AnswerFromText(MemoText(memo));
     if (q->Answers[0].Answer == answer) return;
     q->Answers[0].Answer = answer;
     if (!Loading) Changed = true;
@@ -1484,6 +1535,7 @@ void TEditFrm::FormShow()
 
 void TEditFrm::done(int result)
 {
+    if (!AskSaveChanges()) return;
     FormClose();
     QDialog::done(result);
 }
@@ -1517,4 +1569,309 @@ bool TEditFrm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Saving, Open, New.
+
+QString TEditFrm::UserFolder()
+{
+    if (TMedia *media = MediaServices()) return media->GetUserDataFolder();
+    return UserDrillDir.isEmpty() ? DataDir : UserDrillDir;
+}
+
+bool TEditFrm::ShowCheck(const TSaveCheck &check)
+{
+    if (check.Ok) return true;
+    ZXMessageBox(BoxCaption, QString(), check.Message, 1, 0);
+    QWidget *field = nullptr;
+    switch (check.Field) {
+    case TCheckField::None: break;
+    case TCheckField::D1: field = d1; break;
+    case TCheckField::D2: field = d2; break;
+    case TCheckField::I1: field = i1; break;
+    case TCheckField::I2: field = i2; break;
+    case TCheckField::C1: field = c1; break;
+    case TCheckField::C2: field = c2; break;
+    }
+    if (field) {
+        pcDrill->setCurrentWidget(lHeader);
+        field->setFocus();
+    }
+    if (check.Question >= 0 && check.Question < Drill->Questions.Count()) {
+        Drill->CurrentIndex = check.Question;
+        ShowQuestion();
+    }
+    return false;
+}
+
+bool TEditFrm::CheckHeader()
+{
+    return ShowCheck(::CheckHeader(*Drill, Kind, EditKindLayout(Kind).QuestionEnabled));
+}
+
+bool TEditFrm::CheckMarkers() { return ShowCheck(::CheckMarkers(*Drill, Kind)); }
+
+QString TEditFrm::AskSaveName()
+{
+    return ChooseSaveFile(UserFolder(), acSaveAs->text(), ToQtFilter(GetTypeFilter(Kind)),
+                          FileTypeExt(Kind).mid(1).toLower());
+}
+
+// Writes the exercise under the name; a failure is shown and leaves the
+// exercise's name, kind and state as they were.
+bool TEditFrm::WriteDrillFile(const QString &chosen)
+{
+    QString fileName = chosen;
+    const QString ext = QStringLiteral(".") + QFileInfo(fileName).suffix();
+    int fileType = FileTypeFromExt(ext);
+    // An extension that names no kind would make any exercise a first-kind
+    // one: the exercise keeps its kind and gets the kind's extension.
+    if (fileType == 0 && ext.compare(FileTypeExt(0), Qt::CaseInsensitive) != 0) {
+        fileType = Kind;
+        fileName += FileTypeExt(Kind).toLower();
+    }
+    const quint8 oldType = Drill->Header.FileType;
+    const QString oldName = Drill->FileName;
+    Drill->Header.FileType = static_cast<quint8>(fileType);
+    QString error;
+    bool ok = false;
+    try {
+        ok = Drill->SaveToFile(fileName);
+        if (!ok) error = Drill->LastError();
+    } catch (const EZXError &e) {
+        error = e.Message;
+    }
+    if (!ok) {
+        Drill->Header.FileType = oldType;
+        Drill->FileName = oldName;
+        ZXMessageBox(BoxCaption, QString(), error.isEmpty() ? fileName : error, 2, 0);
+        return false;
+    }
+    Drill->FileName = fileName;
+    Saved = true;
+    // The writer dropped empty answers: the rows are built again from what is left.
+    ShowQuestion();
+    UpdateCaption();
+    return true;
+}
+
+bool TEditFrm::SaveStep()
+{
+    if (AnswerList) Silently([this] { PostAnswerList(); });
+    Drill->Header.Difficulty = static_cast<quint16>(sediff->value());
+    PasswordStep(false);
+    if (!CheckHeader()) return false;
+    if (Drill->FileName.isEmpty() || IsInDrillFolder(QFileInfo(Drill->FileName).absolutePath())) {
+        const QString name = AskSaveName();
+        if (name.isEmpty()) return false;
+        if (!WriteDrillFile(name)) return false;
+    } else {
+        if (!CheckHeader()) return false;
+        if (!WriteDrillFile(Drill->FileName)) return false;
+    }
+    UpdateAddLists();
+    return true;
+}
+
+// The language and theme typed into the boxes join their lists in the data
+// file, which the template dialog writes too: it is read afresh.
+void TEditFrm::UpdateAddLists()
+{
+    auto entries = [](QComboBox *box) {
+        const QString text = box->currentText();
+        if (!text.isEmpty() && box->findText(text, Qt::MatchExactly) < 0) {
+            const QSignalBlocker block(box);
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+            items << text;
+            items.sort(Qt::CaseInsensitive);
+            box->clear();
+            box->addItems(items);
+            box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+        }
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    };
+    const QStringList languages = entries(cbLang), themes = entries(cbTheme);
+    TIniFile ini(AddIniFile);
+    for (const auto &[section, items] : {std::pair{QStringLiteral("Languages"), languages},
+                                         std::pair{QStringLiteral("Themes"), themes}}) {
+        ini.EraseSection(section);
+        for (int i = 0; i < items.size(); ++i) ini.WriteString(section, QString::number(i), items[i]);
+    }
+    QString error;
+    if (!ini.UpdateFile(&error)) {
+        ZXMessageBox(BoxCaption, QString(), error.isEmpty() ? AddIniFile : error, 2, 0);
+        return;
+    }
+    Changed = false;
+}
+
+bool TEditFrm::acSaveAsExecute()
+{
+    // The answer shown in the open cell is the answer saved.
+    if (AnswerList) Silently([this] { AnswerList->PostEditor(); });
+    Drill->Header.Difficulty = static_cast<quint16>(sediff->value());
+    PasswordStep(false);
+    const QString name = AskSaveName();
+    if (name.isEmpty()) return false;
+    if (!WriteDrillFile(name)) return false;
+    Changed = false;
+    return true;
+}
+
+bool TEditFrm::AskSaveChanges()
+{
+    if (!Changed) return true;
+    const int answer = ZXMessageBox(BoxCaption, QString(),
+                                    GetMessageText(QStringLiteral("hmsgEditDataChanged"),
+                                                   QStringLiteral("Ćwiczenie zostało zmienione. Zapisać zmiany?")),
+                                    0, 3);
+    if (answer == ZXResultYes) return SaveStep();
+    return answer == ZXResultNo;
+}
+
+void TEditFrm::acOpenExecute()
+{
+    if (!AskSaveChanges()) return;
+    const QStringList files =
+        ChooseOpenFiles(OpenFolder, acOpen->text(), ToQtFilter(GetAllTypesFilter(false)));
+    if (files.isEmpty()) return;
+    LoadDrill(files.first());
+    Saved = false;
+}
+
+void TEditFrm::acNewExecute()
+{
+    if (!AskSaveChanges()) return;
+    const int kind = KindChooser ? KindChooser() : Kind;
+    if (kind < 0) return;
+    PrepareNew(kind);
+}
+
+// ---------------------------------------------------------------------------
+// Markup commands and the wizards.
+
+void TEditFrm::BuildMarkupMenu()
+{
+    LTEPM = new TBannerMenu(BoxCaption, this);
+    LTEPM->setObjectName(QStringLiteral("LTEPM"));
+    auto item = [this](QAction *&a, const char *name, const QString &text) {
+        a = LTEPM->addAction(text);
+        a->setObjectName(QLatin1String(name));
+    };
+    item(miInsertGap, "miInsertGap", QStringLiteral("Wstaw dziurę"));
+    item(miInsertList, "miInsertList", QStringLiteral("Wstaw listę"));
+    item(miUndoMarkers, "miUndoMarkers", QStringLiteral("Cofnij"));
+    LTEPM->addSeparator();
+    item(miSelectAll, "miSelectAll", QStringLiteral("Zaznacz wszystko"));
+    item(miCopy, "miCopy", QStringLiteral("Kopiuj"));
+    item(miCut, "miCut", QStringLiteral("Wytnij"));
+    item(miPaste, "miPaste", QStringLiteral("Wklej"));
+    connect(miInsertGap, &QAction::triggered, this, [this] { Reporting([this] { InsertGapClick(); }); });
+    connect(miInsertList, &QAction::triggered, this, [this] { Reporting([this] { InsertListClick(); }); });
+    connect(miUndoMarkers, &QAction::triggered, this, [this] { Reporting([this] { UndoMarkersClick(); }); });
+    connect(miSelectAll, &QAction::triggered, this, [this] { MarkupMemo()->selectAll(); });
+    connect(miCopy, &QAction::triggered, this, [this] { MarkupMemo()->copy(); });
+    connect(miCut, &QAction::triggered, this, [this] { MarkupMemo()->cut(); });
+    connect(miPaste, &QAction::triggered, this, [this] { MarkupMemo()->paste(); });
+    for (QPlainTextEdit *memo : {mQuestion, mSTQuestion}) {
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(memo, &QWidget::customContextMenuRequested, this,
+                [this, memo](const QPoint &at) { LTEPM->exec(memo->mapToGlobal(at)); });
+    }
+
+    connect(btUstaw, &QPushButton::clicked, this, [this] { Reporting([this] { btUstawClick(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { Reporting([this] { ShowAcceptedSentences(); }); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { Reporting([this] { TextWizardClick(); }); });
+    const std::pair<TButtonEdit *, QLabel *> texts[] = {{i1, lPrimInstr}, {i2, lSecInstr}, {c1, lPrimAdd}, {c2, lSecAdd}};
+    for (const auto &[field, label] : texts)
+        connect(field, &TButtonEdit::ButtonClick, this,
+                [this, field, label] { Reporting([this, field, label] { HeaderTextClick(field, label); }); });
+    for (TAnswerList *list : {tlItems, tlItemsWMPD})
+        connect(list, &TAnswerList::WizardClicked, this,
+                [this, list] { Reporting([this, list] { AnswerWizardClick(list); }); });
+}
+
+QPlainTextEdit *TEditFrm::MarkupMemo() const { return IsStKind(Kind) ? mSTQuestion : mQuestion; }
+
+void TEditFrm::ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit)
+{
+    if (!edit.Changed) return;
+    memo->setPlainText(edit.Text);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(qBound(0, edit.Caret, int(edit.Text.size())));
+    memo->setTextCursor(cursor);
+}
+
+namespace {
+int CaretOf(const QPlainTextEdit *memo) { return memo->textCursor().selectionStart(); }
+int SelectionOf(const QPlainTextEdit *memo)
+{
+    return memo->textCursor().selectionEnd() - memo->textCursor().selectionStart();
+}
+} // namespace
+
+void TEditFrm::InsertGapClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    ApplyMarkup(memo, InsertGap(memo->toPlainText(), CaretOf(memo), SelectionOf(memo), Kind));
+}
+
+void TEditFrm::InsertListClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    const int kind = Kind;
+    ApplyMarkup(memo, InsertList(memo->toPlainText(), CaretOf(memo), SelectionOf(memo), kind,
+                                 [kind](const QString &caption, const QString &word) {
+                                     return EditListItems(caption, word, kind);
+                                 }));
+}
+
+void TEditFrm::UndoMarkersClick()
+{
+    QPlainTextEdit *memo = MarkupMemo();
+    ApplyMarkup(memo, RemoveMarkers(memo->toPlainText(), CaretOf(memo), Kind));
+}
+
+void TEditFrm::btUstawClick()
+{
+    const QString text = MarkEveryNthWord(mQuestion->toPlainText(), eWordCount->value(), Kind);
+    if (text != mQuestion->toPlainText()) mQuestion->setPlainText(text);
+}
+
+void TEditFrm::ShowAcceptedSentences()
+{
+    ZXMessageLines(QString(), QString(), QString(), 0, 0, AcceptedSentences(MemoText(mSTQuestion)));
+}
+
+void TEditFrm::TextWizardClick()
+{
+    const QString text = InputAnswerText(
+        GetMessageText(QStringLiteral("hmsgInsertWizard"), QStringLiteral("Kreator odpowiedzi")),
+        mSTQuestion->toPlainText());
+    if (!text.isEmpty()) mSTQuestion->setPlainText(text);
+}
+
+void TEditFrm::HeaderTextClick(TButtonEdit *field, QLabel *label)
+{
+    const QString text = EditAnswerText(label->text(), field->text());
+    if (!text.isEmpty()) field->setText(text);
+}
+
+void TEditFrm::AnswerWizardClick(TAnswerList *list)
+{
+    QTreeWidgetItem *item = list->currentItem();
+    if (!item) return;
+    const QString deflt = list == tlItemsWMPD ? QStringLiteral("Kreator opdowiedzi") : QStringLiteral("Kreator odpowiedzi");
+    auto *editor = qobject_cast<QLineEdit *>(list->Editor());
+    const QString shown = editor ? editor->text() : item->text(1);
+    const QString text = InputAnswerText(GetMessageText(QStringLiteral("hmsgInsertWizard"), deflt), shown);
+    if (text.isEmpty()) return;
+    if (editor) editor->setText(text);
+    item->setText(1, text);
+    Silently([list] { list->PostEditor(); });
+    if (list == AnswerList) WriteRowBack(item);
 }

@@ -5,17 +5,20 @@
 // fields, the questions page one question at a time on the page of its kind.
 //
 // The steps that need no window are in EditModel.h; this file is the thin
-// window over them. The file commands (New, Open, Save, Save as) are actions
-// without behaviour yet: SaveStep is where saving comes in.
+// window over them. Markup and the save checks are in EditMarkup.h.
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTreeWidget>
 
+#include "authoring/EditMarkup.h"
 #include "authoring/EditModel.h"
 
+#include <functional>
+
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -55,6 +58,9 @@ public:
     QWidget *Editor() const;
     // Opens the answer cell of a row for typing.
     void OpenEditor(int row);
+signals:
+    // The button of the answer cell's editor.
+    void WizardClicked();
 };
 
 class TEditFrm : public QDialog {
@@ -129,8 +135,34 @@ public:
     // A click on a row's check column.
     void CheckClicked(int row);
 
-    // Where saving comes in: the file commands and the close query.
-    virtual bool SaveStep() { return false; }
+    // --- markup commands (the text memos' popup LTEPM) ---
+    QMenu *LTEPM;
+    QAction *miInsertGap, *miInsertList, *miUndoMarkers, *miSelectAll, *miCopy, *miCut, *miPaste;
+    // The text memo of the current page.
+    QPlainTextEdit *MarkupMemo() const;
+    void InsertGapClick();
+    void InsertListClick();
+    void UndoMarkersClick();
+    void btUstawClick();
+    void ShowAcceptedSentences();
+    void TextWizardClick();
+    void HeaderTextClick(TButtonEdit *field, QLabel *label);
+    void AnswerWizardClick(TAnswerList *list);
+
+    // --- file commands ---
+    // Save: true when the exercise was written.
+    virtual bool SaveStep();
+    bool acSaveAsExecute();
+    void acOpenExecute();
+    void acNewExecute();
+    // The question before changes are dropped: true to go on (nothing
+    // changed, No, or Yes and the save succeeded).
+    bool AskSaveChanges();
+    // The save checks with their message and focus; true when they pass.
+    bool CheckHeader();
+    bool CheckMarkers();
+    // The folder new exercises are saved in.
+    static QString UserFolder();
 
     // --- window-wide controls ---
     QToolBar *ToolBar;
@@ -241,10 +273,21 @@ private:
     void ShowPicture(QLabel *preview, const QString &name);
     void TextMemoChanged(QPlainTextEdit *memo);
     void SetInitialHintPrefix(QComboBox *box);
-    void PasswordStep();
+    void PasswordStep(bool markChanged = true);
+    void BuildMarkupMenu();
+    void ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit);
+    QString AskSaveName();
+    bool WriteDrillFile(const QString &fileName);
+    void UpdateAddLists();
+    bool ShowCheck(const TSaveCheck &check);
     bool FFirstShow = true;
     bool FTemplateAttached = false;
 };
 
 // The editor, made on first use and kept until the program ends.
 extern TEditFrm *EditFrm;
+
+// New asks for the kind through this (-1: cancelled). Without one installed
+// the new exercise takes the kind being edited.
+using TEditKindChooser = std::function<int()>;
+void SetEditKindChooser(TEditKindChooser chooser);

@@ -174,6 +174,11 @@ QStringList TIniFile::ReadSections() const
     return names;
 }
 
+void TIniFile::EraseSection(const QString &section)
+{
+    FSections.removeIf([&section](const Section &s) { return SameName(s.Name, section); });
+}
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = FindSectionMutable(section);

@@ -63,6 +63,8 @@ public:
 
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
+    // Removes the section with all its keys (nothing when it is absent).
+    void EraseSection(const QString &section);
 
 private:
     Section *FindSectionMutable(const QString &section);

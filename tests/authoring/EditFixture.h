@@ -32,13 +32,15 @@ struct TEditBox {
 class TScriptedBoxes : public IZXMessageBoxes {
 public:
     QList<TEditBox> Boxes;
+    // Answers of the boxes in order; none left answers OK.
+    QList<int> Results;
     // Runs while a box is "open": the editor is activated again behind it.
     std::function<void()> WhileOpen;
     int MessageBox(const QString &caption, const QString &sound, const QString &text, int icon, int buttons) override
     {
         Boxes << TEditBox{caption, sound, text, icon, buttons, {}};
         if (WhileOpen) WhileOpen();
-        return ZXResultOK;
+        return Results.isEmpty() ? int(ZXResultOK) : Results.takeFirst();
     }
     int MessageLines(const QString &caption, const QString &sound, const QString &text, int icon, int buttons,
                      const QStringList &lines) override

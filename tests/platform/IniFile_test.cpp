@@ -34,6 +34,16 @@ TEST(IniFile, NumbersQuotesAndEncoding)
     EXPECT_EQ(ini.ReadString("S", "Pl", ""), QStringLiteral("łódź"));
 }
 
+TEST(IniFile, EraseSectionRemovesEveryRepeatOfIt)
+{
+    TIniFile ini = Parse("[Languages]\r\n0=b\r\n[Themes]\r\n0=t\r\n[languages]\r\n1=a\r\n");
+    ini.EraseSection("LANGUAGES");
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Themes"}));
+    ini.EraseSection("Missing");
+    ini.WriteString("Languages", "0", "a");
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[Themes]\r\n0=t\r\n\r\n[Languages]\r\n0=a\r\n"));
+}
+
 TEST(IniFile, WritesInFileOrderWithCrLf)
 {
     QTemporaryDir dir;

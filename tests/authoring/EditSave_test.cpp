@@ -1,0 +1,363 @@
+#include "tests/authoring/EditFixture.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "core/ui/Choosers.h"
+#include "platform/IniFile.h"
+#include "tests/core/PrintQt.h"
+
+namespace {
+
+enum : int { MLT = 0, DIC = 2, DEP = 3 };
+
+struct TSaveAsk {
+    QString Folder, Filter, Suffix;
+};
+
+// Saving with the save dialog answering from a script and the exercise
+// folder apart from the user's folder.
+class EditSaveTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        OldDrillDir = DrillDir;
+        OldUserDir = UserDrillDir;
+        DrillDir = DataDir.chopped(1);
+        UserDrillDir = Folders.Root() + QStringLiteral("/user");
+        QDir().mkpath(UserDrillDir);
+        SetSaveFileChooser([this](const QString &folder, const QString &, const QString &filter, const QString &suffix,
+                                  const QString &) {
+            Asked << TSaveAsk{folder, filter, suffix};
+            return Names.isEmpty() ? QString() : Names.takeFirst();
+        });
+        SetOpenFileChooser([this](const QString &, const QString &, const QString &, int, bool) {
+            ++OpenAsked;
+            return OpenNames;
+        });
+        SetEditKindChooser([this] { return NewKind; });
+    }
+    void TearDown() override
+    {
+        SetSaveFileChooser(nullptr);
+        SetOpenFileChooser(nullptr);
+        SetEditKindChooser(nullptr);
+        DrillDir = OldDrillDir;
+        UserDrillDir = OldUserDir;
+        EditTest::TearDown();
+    }
+
+    QString UserFile(const QString &name) const { return UserDrillDir + u'/' + name; }
+
+    // A new exercise of the kind that passes the save checks.
+    TEditFrm &NewFilled(int kind)
+    {
+        TEditFrm &frm = OpenNew(kind);
+        frm.d1->setText(QStringLiteral("Opis"));
+        frm.d2->setText(QStringLiteral("Description"));
+        frm.i1->setText(QStringLiteral("Instrukcja"));
+        frm.i2->setText(QStringLiteral("Instruction"));
+        frm.eQuestion->setPlainText(QStringLiteral("dom"));
+        frm.AnswerList->topLevelItem(0)->setText(1, QStringLiteral("house"));
+        return frm;
+    }
+
+    QString OldDrillDir, OldUserDir;
+    QStringList Names;
+    QList<TSaveAsk> Asked;
+    QStringList OpenNames;
+    int OpenAsked = 0;
+    int NewKind = MLT;
+};
+
+QByteArray Bytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(EditSaveTest, NewExerciseAsksOnceInTheUserFolder)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    EXPECT_EQ(frm.windowTitle(), "Nowe ćwiczenie");
+    Names = {UserFile("first.mlt")};
+    ASSERT_TRUE(frm.SaveStep());
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Asked[0].Folder, UserDrillDir);
+    EXPECT_EQ(Asked[0].Filter, ToQtFilter(GetTypeFilter(MLT)));
+    EXPECT_EQ(Asked[0].Suffix, "mlt");
+    EXPECT_EQ(frm.windowTitle(), "Edycja ćwiczenia ");
+    EXPECT_EQ(Drill->FileName, UserFile("first.mlt"));
+    EXPECT_TRUE(frm.Saved);
+    EXPECT_FALSE(frm.Changed);
+    EXPECT_TRUE(QFileInfo::exists(UserFile("first.mlt")));
+
+    frm.d1->setText(QStringLiteral("Inny opis"));
+    ASSERT_TRUE(frm.SaveStep());
+    EXPECT_EQ(Asked.size(), 1);
+    TDrill back;
+    back.LoadFromFile(UserFile("first.mlt"), QString());
+    EXPECT_EQ(back.Header.Description1.Str, "Inny opis");
+    EXPECT_EQ(back.Questions[0].Question, "dom");
+}
+
+TEST_F(EditSaveTest, ExerciseOfTheProgramFolderIsSavedAsANewFile)
+{
+    const QString file = WriteDrill(MLT, {{"a", "b"}});
+    const QByteArray before = Bytes(file);
+    ASSERT_TRUE(OpenFile(file));
+    Frm->d1->setText(QStringLiteral("Zmieniony"));
+    Names = {UserFile("copy.mlt")};
+    ASSERT_TRUE(Frm->SaveStep());
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(Drill->FileName, UserFile("copy.mlt"));
+    ASSERT_TRUE(Frm->SaveStep());
+    EXPECT_EQ(Asked.size(), 1);
+}
+
+TEST_F(EditSaveTest, TheChosenExtensionGivesTheKind)
+{
+    TEditFrm &frm = NewFilled(DEP);
+    Names = {UserFile("words.dic")};
+    ASSERT_TRUE(frm.SaveStep());
+    EXPECT_EQ(Asked[0].Filter, ToQtFilter(GetTypeFilter(DEP)));
+    EXPECT_EQ(Drill->Header.FileType, DIC);
+    TFileHeader header;
+    TDrill().ReadHeader(UserFile("words.dic"), header);
+    EXPECT_EQ(header.FileType, DIC);
+}
+
+TEST_F(EditSaveTest, AnExtensionOfNoKindKeepsTheKind)
+{
+    TEditFrm &frm = NewFilled(DEP);
+    Names = {UserFile("x.txt")};
+    ASSERT_TRUE(frm.SaveStep());
+    EXPECT_EQ(Drill->FileName, UserFile("x.txt.dep"));
+    EXPECT_EQ(Drill->Header.FileType, DEP);
+    EXPECT_TRUE(QFileInfo::exists(UserFile("x.txt.dep")));
+}
+
+TEST_F(EditSaveTest, ATypedLanguageJoinsTheSortedListAndTheRestStays)
+{
+    WriteAddFile({"[Languages]", "0=polski", "1=angielski", "[Themes]", "0=Dom", "[Exam levels]", "0=A1",
+                  "[Templates]", "0=kept"});
+    TEditFrm &frm = NewFilled(MLT);
+    frm.cbLang->setEditText(QStringLiteral("francuski"));
+    Names = {UserFile("lang.mlt")};
+    ASSERT_TRUE(frm.SaveStep());
+    const TIniFile ini(AddIniFile);
+    EXPECT_EQ(ini.ReadSectionValues("Languages"), (QStringList{"0=angielski", "1=francuski", "2=polski"}));
+    EXPECT_EQ(ini.ReadSectionValues("Themes"), QStringList{"0=Dom"});
+    EXPECT_EQ(ini.ReadString("Templates", "0", ""), "kept");
+    EXPECT_EQ(ini.ReadString("Exam levels", "0", ""), "A1");
+    EXPECT_EQ(frm.cbLang->currentText(), "francuski");
+}
+
+TEST_F(EditSaveTest, APasswordSetIsAskedOnLoadingAndClearedIsGone)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.ePWD->setText(QStringLiteral("tajne"));
+    Names = {UserFile("secret.mlt")};
+    ASSERT_TRUE(frm.SaveStep());
+    EXPECT_TRUE(Drill->IsEncrypted(UserFile("secret.mlt")));
+
+    Query.Answers = {"tajne"};
+    ASSERT_TRUE(frm.PrepareEdit(UserFile("secret.mlt")));
+    EXPECT_EQ(Query.Prompts.size(), 1);
+    EXPECT_EQ(frm.ePWD->text(), "tajne");
+    frm.ePWD->clear();
+    ASSERT_TRUE(frm.SaveStep());
+    EXPECT_FALSE(Drill->IsEncrypted(UserFile("secret.mlt")));
+    ASSERT_TRUE(frm.PrepareEdit(UserFile("secret.mlt")));
+    EXPECT_EQ(Query.Prompts.size(), 1);
+    EXPECT_EQ(frm.d1->text(), "Opis");
+}
+
+TEST_F(EditSaveTest, SaveAsRunsNoChecksAndSaveRefuses)
+{
+    TEditFrm &frm = OpenNew(MLT);
+    Names = {UserFile("empty.mlt"), UserFile("never.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    EXPECT_TRUE(QFileInfo::exists(UserFile("empty.mlt")));
+    EXPECT_EQ(frm.fStatus->currentMessage(), EditStatusText(UserFile("empty.mlt"), MLT));
+    EXPECT_TRUE(Boxes.Boxes.isEmpty());
+    frm.min->setValue(60);
+    EXPECT_FALSE(frm.SaveStep());
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "Proszę podać opisy w obu językach.");
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "Zentarix 5");
+    EXPECT_EQ(Boxes.Boxes[0].Icon, 1);
+    EXPECT_TRUE(frm.Changed);
+    EXPECT_EQ(Asked.size(), 1);
+}
+
+TEST_F(EditSaveTest, SaveAsPostsTheOpenCell)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.pcDrill->setCurrentWidget(frm.lQuestions);
+    frm.tlItems->OpenEditor(1);
+    auto *editor = qobject_cast<QLineEdit *>(frm.tlItems->Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("home"));
+    Names = {UserFile("posted.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    TDrill back;
+    back.LoadFromFile(UserFile("posted.mlt"), QString());
+    ASSERT_GE(back.Questions[0].Answers.Count(), 2);
+    EXPECT_EQ(back.Questions[0].Answers[1].Answer, "home");
+}
+
+TEST_F(EditSaveTest, YesWithACancelledSaveKeepsTheExercise)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.eQuestion->setPlainText(QStringLiteral("kept"));
+    ASSERT_TRUE(frm.Changed);
+    NewKind = DEP;
+    Boxes.Results = {ZXResultYes};   // the save dialog is cancelled: no name
+    frm.acNewExecute();
+    EXPECT_EQ(Current().Question, "kept");
+    EXPECT_EQ(frm.Kind, MLT);
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "Ćwiczenie zostało zmienione. Zapisać zmiany?");
+    EXPECT_EQ(Boxes.Boxes[0].Buttons, 3);
+    EXPECT_EQ(Boxes.Boxes[0].Icon, 0);
+
+    Boxes.Results = {ZXResultYes};
+    frm.close();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_TRUE(frm.Changed);
+}
+
+TEST_F(EditSaveTest, AnEarlierGoodSaveDoesNotLetAFailedOneClose)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    Names = {UserFile("once.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    frm.d1->clear();   // the next Save fails its check
+    Boxes.Results = {ZXResultYes};
+    frm.close();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_TRUE(frm.Changed);
+}
+
+struct TCloseCase {
+    const char *Name;
+    int Answer;
+    bool Closes;
+};
+
+class EditCloseTest : public EditSaveTest, public testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(EditCloseTest, TheAnswerDecides)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    ASSERT_TRUE(frm.Changed);
+    Names = {UserFile("closed.mlt")};
+    Boxes.Results = {GetParam().Answer};
+    frm.reject();
+    EXPECT_EQ(frm.isVisible(), !GetParam().Closes);
+    EXPECT_EQ(Boxes.Boxes.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditCloseTest,
+                         testing::Values(TCloseCase{"Yes", ZXResultYes, true}, TCloseCase{"No", ZXResultNo, true},
+                                         TCloseCase{"Cancel", ZXResultCancel, false},
+                                         TCloseCase{"ClosedBox", ZXResultNone, false}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(EditSaveTest, NothingChangedClosesWithoutAsking)
+{
+    TEditFrm &frm = OpenNew(MLT);
+    ASSERT_FALSE(frm.Changed);
+    frm.reject();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(Boxes.Boxes.isEmpty());
+}
+
+TEST_F(EditSaveTest, NewAfterNoStartsTheChosenKind)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    NewKind = DEP;
+    Boxes.Results = {ZXResultNo};
+    frm.acNewExecute();
+    EXPECT_EQ(frm.Kind, DEP);
+    EXPECT_EQ(Drill->Header.FileType, DEP);
+    EXPECT_TRUE(Drill->FileName.isEmpty());
+    EXPECT_FALSE(frm.Changed);
+
+    NewKind = -1;
+    frm.d1->setText(QStringLiteral("x"));
+    Boxes.Results = {ZXResultNo};
+    frm.acNewExecute();
+    EXPECT_EQ(frm.d1->text(), "x");
+}
+
+TEST_F(EditSaveTest, OpenAsksAboutChanges)
+{
+    const QString file = WriteDrill(MLT, {{"a"}});
+    TEditFrm &frm = NewFilled(MLT);
+    OpenNames = {file};
+    Boxes.Results = {ZXResultCancel};
+    frm.acOpenExecute();
+    EXPECT_EQ(OpenAsked, 0);
+    EXPECT_EQ(Current().Question, "dom");
+    Boxes.Results = {ZXResultNo};
+    frm.acOpenExecute();
+    EXPECT_EQ(OpenAsked, 1);
+    EXPECT_EQ(Drill->FileName, file);
+    EXPECT_FALSE(frm.Saved);
+}
+
+TEST_F(EditSaveTest, AFailedWriteIsShownAndKeepsTheState)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    Names = {Folders.Root() + QStringLiteral("/missing/folder/x.mlt")};
+    EXPECT_FALSE(frm.SaveStep());
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    EXPECT_FALSE(Boxes.Boxes[0].Text.isEmpty());
+    EXPECT_TRUE(frm.Changed);
+    EXPECT_FALSE(frm.Saved);
+    EXPECT_TRUE(Drill->FileName.isEmpty());
+    EXPECT_EQ(Drill->Header.FileType, MLT);
+    EXPECT_EQ(frm.windowTitle(), "Nowe ćwiczenie");
+}
+
+TEST_F(EditSaveTest, RowsStayWholeAfterTheWriterDropsEmptyAnswers)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.tlItems->topLevelItem(1)->setText(1, QStringLiteral("home"));
+    frm.tlItems->topLevelItem(2)->setText(1, QStringLiteral("flat"));
+    Names = {UserFile("rows.mlt")};
+    ASSERT_TRUE(frm.SaveStep());
+    ASSERT_EQ(frm.tlItems->topLevelItemCount(), 5);
+    EXPECT_EQ(Current().Answers.Count(), 5);
+    EXPECT_EQ(Column(frm.tlItems, 1), (QStringList{"house", "home", "flat", "", ""}));
+    frm.tlItems->topLevelItem(4)->setText(1, QStringLiteral("fifth"));
+    EXPECT_EQ(Current().Answers[4].Answer, "fifth");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditSaveTest, AnOversizeTextIsAFailedSave)
+{
+    TEditFrm &frm = NewFilled(MLT);
+    frm.eQuestion->setPlainText(QString(70000, u'x'));
+    Names = {UserFile("big.mlt")};
+    EXPECT_FALSE(frm.SaveStep());
+    ASSERT_EQ(Boxes.Boxes.size(), 1);
+    EXPECT_FALSE(Boxes.Boxes[0].Text.isEmpty());
+    EXPECT_TRUE(frm.Changed);
+    EXPECT_FALSE(frm.Saved);
+    EXPECT_TRUE(Drill->FileName.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UserFile("big.mlt")));
+}
+
+} // namespace
