@@ -222,7 +222,6 @@ protected:
     virtual void Score(int &right, int &judged) const;
     // The percentage of the end message and of the record's mark.
     virtual int ResultPercent() const;
-    bool Closing() const { return FClosing; }
     // The instructions of the interface language (the two-way drill has a
     // pair for each direction).
     virtual QString InstructionText(bool english) const;
