@@ -11,30 +11,10 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
-
-class RecordingBoxes : public IZXMessageBoxes {
-public:
-    int MessageBox(const QString &, const QString &, const QString &Text, int Icon, int) override
-    {
-        Texts << Text;
-        Icons << Icon;
-        return ZXResultOK;
-    }
-    int MessageLines(const QString &, const QString &, const QString &, int, int, const QStringList &) override
-    {
-        return ZXResultOK;
-    }
-    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
-    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
-    {
-        return c;
-    }
-    QStringList Texts;
-    QList<int> Icons;
-};
 
 // A session window that closes as soon as its modal loop runs.
 struct OpenedWindow {
