@@ -17,6 +17,8 @@
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
+#include "main/OpenCommands.h"
+#include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
 #include "core/cfg.h"
@@ -165,6 +167,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Media = new TMedia(this);
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
     SetMediaServices(Media);
+    SetConvertOverwriteQuestion(AskConvertOverwrite);
     FormCreate();
 }
 
@@ -174,6 +177,7 @@ TMainFrm::~TMainFrm()
     SetRecordingFrames(nullptr);
     SetProgramHelp(nullptr, nullptr);
     if (MediaServices() == Media) SetMediaServices(nullptr);
+    SetConvertOverwriteQuestion(nullptr);
 }
 
 void TMainFrm::FormCreate()
@@ -353,6 +357,7 @@ void TMainFrm::FormActivate()
     if (MaximizeAtStart) showMaximized();
     if (Students) Guarded([] { Students->LoadFromFile(); });
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
+    if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
     if (CommandLine.size() == 1) Guarded([this] { OpenExercise(CommandLine.first(), 2); });
@@ -406,6 +411,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         if (folder.isEmpty()) return;
         QString converted;
         Converter->ConvertTo(path, folder, converted, generation);
+        // The user kept a file of the converted name: nothing to open.
+        if (converted.isEmpty()) return;
         path = converted;
     }
     int kind = 0;

@@ -65,6 +65,15 @@ public:
 
     void StopRecording();
 
+    // Opening exercises from the toolbar and the exercise list (OpenCommands.cpp).
+    // The toolbar lock of the ten buttons; unlocking gives btEdit back to the editing option.
+    void EnableToolbar(bool Enabled);
+    // Opens the first file chosen in the open dialog; the navigator stays as it is.
+    void OpenByDialog(int Mode);
+    void tbLearnClick();
+    void tbTestClick();
+    void tbEditClick();
+
     static void AddFolders(QStringList &list, const QString &folder);
     void AddDrillFolders(const QString &folder) { AddFolders(DrillFolders, folder); }
     void AddSoundFolders(const QString &folder) { AddFolders(SoundFolders, folder); }
