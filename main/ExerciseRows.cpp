@@ -350,3 +350,42 @@ QColor WindowsColor(quint32 value)
     }
     return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
 }
+
+std::vector<TActionState> ListActionStates(const TListActionInputs &in)
+{
+    std::vector<TActionState> states;
+    const auto set = [&states](std::initializer_list<const char *> names, bool enabled) {
+        for (const char *name : names) states.push_back({QString::fromLatin1(name), enabled});
+    };
+    const bool s = in.Selected > 0;
+    const bool first = in.Selected > 0;
+    bool kindKnown = false;
+    const int kind = in.FirstKind.toInt(&kindKnown);
+    const bool view = s && (in.FirstKind.isEmpty() || (kind != 0 && kind != 11 && kind != 16));
+    const bool dictionaryKind = first && kindKnown && (kind == 2 || kind == 3 || kind == 17);
+    set({"acLearn", "btPanLearn", "btPanTest", "pmDTest"}, s);
+    set({"btPanView"}, view);
+    set({"acRandomTest"}, s);
+    set({"btPanRandom"}, in.Rows > 0);
+    set({"btPanEdit"}, s && in.Editing);
+    set({"btPanCopy", "btPanCut", "acFCopy", "acFCut"}, in.TreePage && s);
+    set({"btPanPaste", "acFPaste"}, in.TreePage && in.Clipboard);
+    set({"btPanNew", "pmDNew"}, in.NodeSelected);
+    set({"btPanMinus", "acDDelF", "Usuplik1"}, in.TreePage && in.Focused);
+    set({"btPanPlus", "acDAddF", "btPanFolCopy", "btPanFoldStat", "acDCopy"}, in.TreePage);
+    set({"TBXItem3", "tbUsun", "tbRename", "TBXItem4", "tbExport", "tbImport"}, in.TreePage);
+    set({"acDAddM", "acDAddC", "acDDelC", "acDEdit", "acDCut", "acDPaste", "acDPasteMain"}, !in.SystemTree);
+    set({"btPanFoldNew", "btPanFolDel", "btPanFolCut", "btPanFolPaste"}, !in.SystemTree);
+    // The row menu.
+    set({"pmDNauka"}, s);
+    set({"pmDView"}, view);
+    set({"acRandomLearn", "Naukalosowo1", "Testlosowo1"}, s);
+    set({"pmDEdit"}, s && in.Editing);
+    set({"miConvertFST"}, s && in.FirstTyp.trimmed() == FileTypeNames[0]);
+    set({"miConvertSTE"}, first && in.FirstRodzaj.trimmed() == FileTypeNames[5]);
+    set({"miConvertSTD", "miConvertTRA"}, dictionaryKind);
+    set({"miConvertDIC"}, first && kindKnown && (kind == 5 || kind == 9 || kind == 19 || kind == 20));
+    set({"Kopiuj2", "Wytnij2"}, in.TreePage && s);
+    set({"Wklej2"}, in.TreePage && in.Clipboard);
+    return states;
+}

@@ -84,6 +84,30 @@ TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context);
 QString ListNameOf(const QString &path);
 QStringList CategoryListLines(const TExerciseRows &rows);
 
+// --- commands ---
+// What the enabling of the list's and the navigator's commands looks at.
+struct TListActionInputs {
+    bool TreePage = false;     // the active page is a tree page
+    bool SystemTree = false;   // ... of a system tree
+    int Selected = 0;          // selected rows
+    int Rows = 0;
+    bool Focused = false;      // a focused row exists
+    QString FirstKind;         // cells of the first selected row
+    QString FirstTyp;
+    QString FirstRodzaj;
+    bool Clipboard = false;    // exercises copied or cut
+    bool NodeSelected = false;
+    bool Editing = false;
+};
+struct TActionState {
+    QString Name;
+    bool Enabled;
+    bool operator==(const TActionState &) const = default;
+};
+// The commands by component name in the order they are set, the row
+// menu's items after them.
+std::vector<TActionState> ListActionStates(const TListActionInputs &in);
+
 // --- colours ---
 struct TRowStyle {
     bool Default = true;   // the list's own colour, regular
