@@ -106,8 +106,8 @@ QString MemberKey(const QString &name)
     return key.toUpper();
 }
 
-// Reads the member named name (its stored path, or for a bare name its
-// file-name part) without regard to case; the first match in archive order.
+} // namespace
+
 bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data)
 {
     int error = 0;
@@ -137,9 +137,6 @@ bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data
     if (!ok) data.clear();
     return ok;
 }
-
-// --- WAV file of a recording ---
-} // namespace
 
 QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels)
 {

@@ -37,6 +37,11 @@ extern const QString RecordingFileName;   // "zx.wav"
 // A PCM WAV file of 16-bit little-endian samples, header included.
 QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels);
 
+// Reads the member named name (its stored path, or for a bare name its
+// file-name part) of a zip archive into memory, without regard to case; the
+// first match in archive order. False when the archive or the member is missing.
+bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data);
+
 // Installs itself as the comment sets' player when none is installed yet.
 class TMedia : public QObject, public ICommentSound {
     Q_OBJECT

@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
@@ -30,6 +37,12 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
+#include "main/BackgroundImage.h"
+#include "main/ExerciseList.h"
+#include "main/NavigatorPages.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeFiles.h"
+#include "sessions/SkinButton.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
@@ -50,16 +63,6 @@ TDirectionChooser DirectionChooser;
 void SetStatus(const char *key, const char *deflt)
 {
     if (SplashFrm) SplashFrm->SetStatus(GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt)));
-}
-
-// Runs one start-up or shut-down step whose failure must not stop the next one.
-template <class F>
-void Guarded(F &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
 }
 
 void ReportKindNotAvailable(const QString &path, int kind)
@@ -109,6 +112,17 @@ QList<QPixmap> EditPictures()
 }
 
 }  // namespace
+
+void RunCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const EZXError &e) {
+        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+    } catch (const std::exception &e) {
+        ZXMessageBox("Zentarix 5", QString(), QString::fromLocal8Bit(e.what()), 2, 0);
+    }
+}
 
 void RegisterExerciseEditor(IExerciseEditor *editor) { Editor = editor; }
 IExerciseEditor *ExerciseEditor() { return Editor; }
@@ -168,11 +182,140 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
     SetMediaServices(Media);
     SetConvertOverwriteQuestion(AskConvertOverwrite);
+    CreateParts();
     FormCreate();
+}
+
+void TMainFrm::CreateParts()
+{
+    QMenu *miFile = menuBar()->addMenu(QStringLiteral("Plik"));
+    miFile->setObjectName("miFile");
+    miExit = miFile->addAction(QStringLiteral("Zakończ"));
+    miExit->setObjectName("miExit");
+    connect(miExit, &QAction::triggered, this, [this] { close(); });
+
+    auto *client = new QWidget(this);
+    client->setObjectName("ClientPanel");
+    auto *clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    xpPanel1 = new QWidget(client);
+    xpPanel1->setObjectName("xpPanel1");
+    xpPanel1->setFixedHeight(60);
+    auto *toolbar = new QHBoxLayout(xpPanel1);
+    toolbar->setContentsMargins(6, 4, 6, 4);
+    toolbar->setSpacing(4);
+    const struct {
+        TSkinButton *&Button;
+        const char *Name;
+        const char *Caption;
+    } buttons[] = {{btPanel, "btPanel", "Panel"},          {btLearn, "btLearn", "Nauka"},
+                   {btTest, "btTest", "Test"},             {btEdit, "btEdit", "Edycja"},
+                   {btOptions, "btOptions", "Opcje"},      {btStat, "btStat", "Statystyka"},
+                   {btGramatyka, "btGramatyka", "Gramatyka"}, {btDictionary, "btDictionary", "Słownik"},
+                   {btPomoc, "btPomoc", "Pomoc"},          {btUzytkownicy, "btUzytkownicy", "Uczniowie"}};
+    for (const auto &b : buttons) {
+        b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), xpPanel1);
+        b.Button->setToolTip(QString::fromUtf8(b.Caption));
+        toolbar->addWidget(b.Button);
+    }
+    toolbar->addStretch(1);
+    btPanel->setCheckable(true);
+    btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
+    connect(btPanel, &QPushButton::clicked, this, [this] { RunCommand([this] { btPanelClick(); }); });
+
+    Image1 = new TBackgroundImage(client);
+    clientLayout->addWidget(xpPanel1);
+    clientLayout->addWidget(Image1, 1);
+    auto *imageLayout = new QVBoxLayout(Image1);
+    imageLayout->setContentsMargins(0, 3, 0, 0);
+
+    menuPanel = new QWidget(Image1);
+    menuPanel->setObjectName("menuPanel");
+    menuPanel->setAutoFillBackground(true);
+    imageLayout->addWidget(menuPanel);
+    auto *panelLayout = new QVBoxLayout(menuPanel);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    panelLayout->setSpacing(2);
+    auto *title = new QWidget(menuPanel);
+    auto *titleLayout = new QHBoxLayout(title);
+    titleLayout->setContentsMargins(4, 0, 0, 0);
+    auto *titleLabel = new QLabel(QStringLiteral("Exercise Navigator"), title);
+    titleLabel->setObjectName("menuPanelCaption");
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    auto *closeNavigator = new QToolButton(title);
+    closeNavigator->setObjectName("menuPanelClose");
+    closeNavigator->setText(QStringLiteral("×"));
+    closeNavigator->setAutoRaise(true);
+    titleLayout->addWidget(titleLabel, 1);
+    titleLayout->addWidget(closeNavigator);
+    // The panel's own close button leaves the toolbar's toggle in the state of a hidden panel.
+    connect(closeNavigator, &QToolButton::clicked, this, [this] {
+        HideNavigator(true);
+        btPanel->setChecked(true);
+    });
+    panelLayout->addWidget(title);
+
+    menuDrillSplitter = new QSplitter(Qt::Horizontal, menuPanel);
+    menuDrillSplitter->setObjectName("menuDrillSplitter");
+    DrillTreesPanel = new QWidget(menuDrillSplitter);
+    DrillTreesPanel->setObjectName("DrillTreesPanel");
+    auto *treesLayout = new QVBoxLayout(DrillTreesPanel);
+    treesLayout->setContentsMargins(0, 0, 0, 0);
+    pnDrills = new QTabWidget(DrillTreesPanel);
+    pnDrills->setObjectName("pnDrills");
+    pnDrills->setUsesScrollButtons(true);
+    treesLayout->addWidget(pnDrills);
+    DrillsPanel = new QWidget(menuDrillSplitter);
+    DrillsPanel->setObjectName("DrillsPanel");
+    auto *drillsLayout = new QVBoxLayout(DrillsPanel);
+    drillsLayout->setContentsMargins(0, 0, 0, 0);
+    drillsLayout->setSpacing(2);
+    menudrillinfo = new QLabel(QStringLiteral(" "), DrillsPanel);
+    menudrillinfo->setObjectName("menudrillinfo");
+    menudrillinfo->setTextFormat(Qt::PlainText);
+    menudrillinfo->setFont(bold);
+    tlDrills = new TExerciseList(DrillsPanel);
+    drillsLayout->addWidget(menudrillinfo);
+    drillsLayout->addWidget(tlDrills, 1);
+    menuDrillSplitter->addWidget(DrillTreesPanel);
+    menuDrillSplitter->addWidget(DrillsPanel);
+    menuDrillSplitter->setStretchFactor(1, 1);
+    menuDrillSplitter->setSizes({240, 760});
+    panelLayout->addWidget(menuDrillSplitter, 1);
+    connect(menuDrillSplitter, &QSplitter::splitterMoved, this, [this] { menuDrillSplitterMoved(); });
+    setCentralWidget(client);
+
+    const auto action = [this](QAction *&a, const char *name, const QString &text, const QKeySequence &key) {
+        a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        addAction(a);
+    };
+    action(acTab, "acTab", QStringLiteral("Tab"), QKeySequence(Qt::Key_Tab));
+    action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
+    action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
+    action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Nawigator"), QKeySequence());
+    action(acSelectAll, "acSelectAll", QStringLiteral("Zaznacz wszystko"), QKeySequence());
+    for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
+    connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
+    connect(acmenuPanelShow, &QAction::triggered, this, [this] { HideNavigator(!menuPanel->isHidden()); });
+    connect(acSelectAll, &QAction::triggered, this, [this] {
+        tlDrills->selectAll();
+        UpdateActions();
+    });
+    tlDrills->pmLVDrills->addAction(acSelectAll);
+    connect(tlDrills, &TExerciseList::SelectionCountChanged, this, [this] { UpdateActions(); });
+    connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
+    connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
 }
 
 TMainFrm::~TMainFrm()
 {
+    FormDestroy();
     if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
     SetRecordingFrames(nullptr);
     SetProgramHelp(nullptr, nullptr);
@@ -197,6 +340,17 @@ void TMainFrm::FormCreate()
     AddPictureFolders(PictureDir);
     SetLookupFolders(&Folders);
 
+    SetStatus("hmsgStartCheck", "Checking resource updates. This may take a few minutes");
+    ApplyContentUpdates();
+    const struct {
+        const char *Entry;
+        TSkinButton *Button;
+    } bitmaps[] = {{"btPanel.bmp", btPanel},         {"btLearn.bmp", btLearn},     {"btTest.bmp", btTest},
+                   {"btEdit.bmp", btEdit},           {"btOptions.bmp", btOptions}, {"btStat.bmp", btStat},
+                   {"btGrammar.bmp", btGramatyka},   {"btDictionary.bmp", btDictionary},
+                   {"btHelp.bmp", btPomoc},          {"btUsers.bmp", btUzytkownicy}};
+    for (const auto &b : bitmaps) Guarded([&] { LoadSkinBitmap(InterfacePackFile, QString::fromLatin1(b.Entry), b.Button); });
+
     ActiveExerciseForm = nullptr;
     SetStatus("hmsgStart3", "Loading menu...");
     SetStatus("hmsgStart4", "Loading captions...");
@@ -219,12 +373,72 @@ void TMainFrm::FormCreate()
     load(HintOverComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.HintInvectiveLanguage,
          "inh");
 
+    SetStatus("hmsgStart7", "Loading background image...");
+    LoadRandomWallpaper();
+    Image1->SetOpacity(ZXOptions.Blend);
+    Image1->SetColor(WindowsColor(ZXOptions.MainColor));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, WindowsColor(ZXOptions.MainColor));
+    setPalette(windowPalette);
+
     SetStatus("hmsgStart8", "Loading exercise categories...");
     LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
     const TIniFile addData(AddIniFile);   // read once for both steps
     LoadExamLevels(addData);
     LoadSystemTrees(addData);
+
+    // Building the pages changes no page and loads no list.
+    FBuildingPages = true;
+    Guarded([this] { LoadTrees(); });
+    CreateFileBrowserPage();
+    connect(pnDrills, &QTabWidget::currentChanged, this, [this] {
+        if (!FBuildingPages) RunCommand([this] { pnDrillsChange(); });
+    });
+    if (!ZXOptions.LastPlace.startsWith(QLatin1String("Browser"))
+        && QFileInfo(FindFileNoCase(ZXOptions.DrillCategoryFile)).isFile())
+        SelectTreePage(ZXOptions.DrillCategoryFile);
+    FBuildingPages = false;
+
+    btEdit->setEnabled(ZXOptions.Program.EditingEnabled);
+    ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
+    ApplySmallIcons();
+}
+
+void TMainFrm::LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button)
+{
+    QByteArray data;
+    if (ReadZipMember(FindFileNoCase(archive), entry, data)) button->LoadBitmap(data);
+}
+
+void TMainFrm::ApplySmallIcons() { tlDrills->SetSmallIcons(ZXOptions.SmallIcons ? 1 : 0); }
+
+void TMainFrm::ApplyListColors()
+{
+    tlDrills->SetColorsOn(!ZXOptions.DisableColors);
+    if (!ZXOptions.DisableColors) tlDrills->SetHighlightColor(WindowsColor(ZXOptions.HighlightColor));
+}
+
+void TMainFrm::FormResize()
+{
+    // The layouts keep the navigator below the toolbar over the whole client area.
+    Image1->UpdateScale();
+}
+
+void TMainFrm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainFrm::FormDestroy()
+{
+    Guarded([this] { RemoveTreePages(); });
+    ExamLevels.clear();
+    ExerciseClipboard.clear();
+    DrillFolders.clear();
+    SoundFolders.clear();
+    PictureFolders.clear();
 }
 
 void TMainFrm::ReadUserDrillPath()
@@ -267,6 +481,22 @@ void TMainFrm::LoadSystemTrees(const TIniFile &ini) { SystemTrees = ini.ReadStri
 bool TMainFrm::LoadWindowSettings()
 {
     const auto reg = OpenUserRegistry();
+    Guarded([&] {
+        const QByteArray columns = reg->value("Columns/State").toByteArray();
+        if (!columns.isEmpty()) tlDrills->header()->restoreState(columns);
+    });
+    tlDrills->TickChooser();
+    if (reg->contains("PanelWidth") && reg->value("PanelWidth").toInt() > 0)
+        menuPanel->resize(reg->value("PanelWidth").toInt(), menuPanel->height());
+    if (reg->contains("DrillPageWidth") && reg->value("DrillPageWidth").toInt() > 0) {
+        const int width = reg->value("DrillPageWidth").toInt();
+        const QList<int> sizes = menuDrillSplitter->sizes();
+        menuDrillSplitter->setSizes({width, qMax(100, sizes.value(0) + sizes.value(1) - width)});
+    }
+    const bool panelVisible = reg->value("PanelVisible", 1).toInt() == 1;
+    HideNavigator(!panelVisible);
+    btPanel->setChecked(!panelVisible);
+    MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
     QRect bounds = geometry();
     if (value("Left") >= -999) bounds.moveLeft(value("Left"));
@@ -275,6 +505,7 @@ bool TMainFrm::LoadWindowSettings()
     if (value("Height") >= -999) bounds.setHeight(value("Height"));
     setGeometry(bounds);
     const bool hasTop = reg->contains("Top");
+    Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
     Guarded([&] {
         UserDrillDir = reg->value("UserDrillPath").toString();
         AddSoundFolders(Media->GetMyFilesFolder());
@@ -287,11 +518,17 @@ bool TMainFrm::LoadWindowSettings()
 void TMainFrm::SaveWindowSettings()
 {
     const auto reg = OpenUserRegistry();
+    reg->setValue("Columns/State", tlDrills->header()->saveState());
+    reg->setValue("PanelWidth", menuPanel->width());
+    reg->setValue("DrillPageWidth", DrillTreesPanel->width());
+    reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
+    reg->setValue("MyComputerVisible", MyComputerVisible ? 1 : 0);
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
     reg->setValue("Left", bounds.left());
     reg->setValue("Top", bounds.top());
     reg->setValue("Width", bounds.width());
     reg->setValue("Height", bounds.height());
+    reg->setValue("Blend", Image1->Opacity());
     reg->sync();
 }
 
@@ -343,10 +580,16 @@ void TMainFrm::FormShow()
     Media->UpdateSoundAvailability();
     SoundUnavailable = Media->SoundUnavailable;
     Guarded([] { RefreshStatisticsSummary(); });
+    if (!ZXOptions.LastPlace.isEmpty() && !ZXOptions.LastPlace.startsWith(QLatin1String("Browser")))
+        SelectNodeByListFile(ZXOptions.LastPlace);
+    ApplyListColors();
     HTMLHelp.FileName = ProgramDir + "zxr50.chm";
     GramHelp.FileName = HandbookFile;
     LoadFormTexts(this, ZXOptions.Language.FileName, "MainFormCaptions");
     FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
+    RefreshPageCaptions();
+    tlDrills->setSortingEnabled(true);
+    tlDrills->sortByColumn(colOpis, Qt::AscendingOrder);
     Guarded([] { ClearTempFolder(); });
 }
 
@@ -354,19 +597,52 @@ void TMainFrm::FormActivate()
 {
     if (FActivated) return;
     FActivated = true;
-    if (MaximizeAtStart) showMaximized();
+    if (CurrentTreeView() && !menuPanel->isHidden()) CurrentTreeView()->setFocus();
+    if (MaximizeAtStart) {
+        // Without a window manager a maximized state alone changes no size.
+        if (screen()) setGeometry(screen()->availableGeometry());
+        showMaximized();
+    }
+    FormResize();
+    QCoreApplication::processEvents();
     if (Students) Guarded([] { Students->LoadFromFile(); });
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
-    if (CommandLine.size() == 1) Guarded([this] { OpenExercise(CommandLine.first(), 2); });
+    Guarded([this] {
+        Guarded([this] { pnDrillsChange(); });
+        const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
+        if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
+        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
+        Guarded([this] { pnDrillsChange(); });
+        pnDrills->update();
+    });
+    Guarded([this] {
+        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    });
+    if (ZXOptions.TipOfTheDay) {
+        const bool shown = ShowTipOfTheDay("Zentarix 5", QString(), true,
+                                           GetMessageText("hmsgShowTips", "Show tips at startup"));
+        if (shown != ZXOptions.TipOfTheDay) {
+            ZXOptions.TipOfTheDay = shown;
+            Guarded([] { SaveOptions(); });
+        }
+    }
+    if (CommandLine.size() == 1) {
+        const bool navigator = !menuPanel->isHidden();
+        HideNavigator(true);
+        Guarded([this] { OpenExercise(CommandLine.first(), 2); });
+        HideNavigator(!navigator);
+    }
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
     Guarded([this] { SaveWindowSettings(); });
-    SaveOptions();
+    TTreeViewEx *view = CurrentTreeView();
+    ZXOptions.LastPlace = view && view->Selected() && view->Selected()->Data ? view->Selected()->Data->ListFile : QString();
+    Guarded([] { SaveOptions(); });
     Guarded([] { ClearTempFolder(); });
     QMainWindow::closeEvent(event);
 }

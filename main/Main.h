@@ -17,10 +17,34 @@
 #include "sessions/SessionWindows.h"
 
 class TIniFile;
+class QAction;
 class QLabel;
+class QSplitter;
+class QTabWidget;
 class QTimer;
+class TBackgroundImage;
+class TExerciseList;
 class TMedia;
+class TSkinButton;
+class TTreeNode;
+class TTreePage;
+class TTreeViewEx;
 struct TFileHeader;
+struct TRowContext;
+
+// Runs one start-up or shut-down step whose failure must not stop the next one.
+template <class F>
+void Guarded(F &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}
+
+// Runs a command of the user: an error that escapes it is shown in a
+// message box and never crosses the event loop.
+void RunCommand(const std::function<void()> &command);
 
 // The session window class of a kind code ("" for codes above 20, which the
 // mixed-kind window "TTestFrm" opens).
@@ -90,17 +114,90 @@ public:
     // What a command line asks for: exactly one argument names an exercise.
     QStringList CommandLine;
 
+    // --- the window's parts ---
+    QWidget *xpPanel1;
+    TSkinButton *btPanel, *btLearn, *btTest, *btEdit, *btOptions, *btStat, *btGramatyka, *btDictionary, *btPomoc,
+        *btUzytkownicy;
+    TBackgroundImage *Image1;
+    QWidget *menuPanel;
+    QSplitter *menuDrillSplitter;
+    QWidget *DrillTreesPanel;
+    QWidget *DrillsPanel;
+    QTabWidget *pnDrills;
+    QLabel *menudrillinfo;
+    TExerciseList *tlDrills;
+    QAction *miExit, *acTab, *acShiftTab, *acShowhidePanel, *acmenuPanelShow, *acSelectAll;
+    // The tab of the file browser, the last page, is shown.
+    bool MyComputerVisible = false;
+    // Exercises copied or cut.
+    QStringList ExerciseClipboard;
+    // The list file of the category shown in the list.
+    QString CurrentListFile;
+
+    // --- navigator pages and trees (NavigatorPages.cpp) ---
+    void LoadTrees();
+    TTreePage *AddTreePage(const QString &FileName, const QString &Caption, bool Visible, const QString &TabHintText);
+    void RemoveTreePages();
+    TTreePage *CurrentPage() const;
+    TTreeViewEx *CurrentTreeView() const;
+    void pnDrillsChange();
+    void menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node);
+    void RefreshPageCaptions();
+    int FindPageByCaption(const QString &Text) const;
+    void SelectTreePage(const QString &FileName);
+    void SelectNodeByListFile(const QString &ListFile, TTreeNode *Node = nullptr);
+    // Writes the current page's tree to its file.
+    bool SaveTree(QString *error = nullptr);
+    static void LoadTree(TTreePage *page, const QString &FileName);
+    int FindListRow(const QString &Path) const;
+    void HideNavigator(bool Hide);
+    void btPanelClick();
+    void acShowhidePanelExecute();
+    void acTabExecute();
+    void menuDrillSplitterMoved();
+    // The statistics of the shown list after a prefix in the information label.
+    void ShowStatisticsLine(const QString &Prefix);
+    void CreateFileBrowserPage();
+
+    // --- the exercise list ---
+    TRowContext RowContext(const TIniFile *addIni) const;
+    void IndexList(const QString &ListFile);
+    void AddExerciseRow(const QString &FileName);
+    void AddFolderExerciseRow(const QString &FileName);
+    bool SaveCategoryList(const QString &ListFile, QString *error = nullptr);
+    void ClearExerciseRows();
+    void UpdateActions();
+
+    // --- steps of other parts of the program, not there yet ---
+    void ApplyContentUpdates() {}
+    void LoadRandomWallpaper() {}
+    // Returns the state of the tip's check box.
+    bool ShowTipOfTheDay(const QString &, const QString &, bool checked, const QString &) { return checked; }
+    void ShowOptions() {}
+
+    void FormResize();
+    // The list's colours by result, from the options.
+    void ApplyListColors();
+    // State pictures and row height by the option.
+    void ApplySmallIcons();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void CreateParts();
     void FormCreate();
     void FormShow();
     void FormActivate();
+    void FormDestroy();
+    void LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button);
     bool FActivated = false;
     bool FShown = false;
+    bool FBuildingPages = false;
+    int FNextPageTag = 0;
 };
 
 extern TMainFrm *MainFrm;

@@ -65,6 +65,11 @@ void SetCaption(QObject *target, QWidget *form, const QString &value)
     if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->setText(value);
     if (auto *label = qobject_cast<QLabel *>(target)) return label->setText(value);
     auto *widget = qobject_cast<QWidget *>(target);
+    // Objects that are no controls (a list's columns) carry their own caption.
+    if (!widget && target->metaObject()->indexOfProperty("caption") >= 0) {
+        target->setProperty("caption", value);
+        return;
+    }
     if (!widget) return;
     if (widget == form || widget->isWindow() || qobject_cast<QDockWidget *>(widget)) return widget->setWindowTitle(value);
     if (SetTabText(widget, value)) return;

@@ -1,0 +1,455 @@
+#include "main/ExerciseList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/kinds.h"
+#include "core/tools.h"
+#include "core/ui/lsplash.h"
+#include "platform/AppFolders.h"
+#include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/SafeFile.h"
+
+namespace {
+
+struct TColumnDesign {
+    const char *Caption;
+    int Width;            // 0 hidden, -1 the default width
+    Qt::Alignment Align;
+    int Tag;              // chooser tag, -1 none
+    const char *Entry;    // chooser entry
+    const char *Item;     // chooser item name
+};
+
+// Captions, first widths, alignment and chooser entries in column order.
+const TColumnDesign Design[ListColumnCount] = {
+    {"Plik", 0, Qt::AlignLeft, 2, "Plik", "clmPlik"},
+    {"Opis", 250, Qt::AlignLeft, 0, "Opis", "clmOpis"},
+    {"Trudność", 60, Qt::AlignHCenter, 4, "Trudność", "clmTrudnosc"},
+    {"Ilość", 50, Qt::AlignRight, 3, "Ilość", "clmIlosc"},
+    {"Ext", 50, Qt::AlignHCenter, 14, "Typ (rozszerzenie)", "clmTypExt"},
+    {"Typ", -1, Qt::AlignLeft, 1, "Typ", "clmTyp"},
+    {"Szablon", 0, Qt::AlignLeft, 9, "Rodzaj", "clmRodzaj"},
+    {"Tematyka", 0, Qt::AlignLeft, 8, "Tematyka", "clmTematyka"},
+    {"Poziom egzaminu", 0, Qt::AlignLeft, 7, "Egzamin", "clmEgzamin"},
+    {"Język", 0, Qt::AlignLeft, 6, "Język", "clmJezyk"},
+    {"Czas trwania", 0, Qt::AlignHCenter, 11, "Czas trwania", "clmCzas"},
+    {"Data ostatniej nauki/testu", 160, Qt::AlignHCenter, 10, "Data ostatniej nauki/testu", "clmData"},
+    {"Wynik", -1, Qt::AlignLeft, 12, "Wynik", "clmWynik"},
+    {"Indeks pomocy", 0, Qt::AlignRight, 5, "Indeks pomocy", "clmHelpIndex"},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+    {"", 0, Qt::AlignLeft, -1, nullptr, nullptr},
+};
+constexpr int ChooserTagCount = 15;
+
+// Every row is as high as the icon size asks.
+class TRowDelegate : public QStyledItemDelegate {
+public:
+    explicit TRowDelegate(TExerciseList *list) : QStyledItemDelegate(list), List(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(List->RowHeight());
+        return size;
+    }
+    TExerciseList *List;
+};
+
+QColor FamilyColor(int kind)
+{
+    switch (kind) {
+    case 0: case 1: return QColor(0x3c, 0x5a, 0xb4);
+    case 2: case 3: case 17: case 20: return QColor(0x2e, 0x8b, 0x57);
+    case 4: case 16: return QColor(0xb0, 0x6a, 0x1c);
+    case 5: case 9: case 19: return QColor(0x8a, 0x3c, 0xa8);
+    case 6: case 8: case 18: return QColor(0xb0, 0x3a, 0x3a);
+    default: return QColor(0x2f, 0x7f, 0x8f);
+    }
+}
+
+// The cell text counted by the drawing, and the room the cell gives it.
+int CellTextRoom(const QTreeWidget *list, const QModelIndex &index)
+{
+    int room = list->visualRect(index).width() - 8;
+    if (index.data(Qt::DecorationRole).isValid()) room -= list->iconSize().width() + 4;
+    return room;
+}
+
+}  // namespace
+
+int ChooserTag(int column) { return column >= 0 && column < ListColumnCount ? Design[column].Tag : -1; }
+
+int ColumnOfChooserTag(int tag)
+{
+    for (int i = 0; i < ListColumnCount; ++i)
+        if (Design[i].Tag == tag && tag >= 0) return i;
+    return -1;
+}
+
+TListColumnObject::TListColumnObject(QTreeWidget *list, int column) : QObject(list), FList(list), FColumn(column)
+{
+    setObjectName(QStringLiteral("tlDrills") + QLatin1String(ListColumnNames[column]));
+}
+QString TListColumnObject::Caption() const { return FList->headerItem()->text(FColumn); }
+void TListColumnObject::SetCaption(const QString &caption) { FList->headerItem()->setText(FColumn, caption); }
+int TListColumnObject::Width() const { return FList->columnWidth(FColumn); }
+void TListColumnObject::SetWidth(int width)
+{
+    if (width >= 0) FList->setColumnWidth(FColumn, width);
+}
+bool TListColumnObject::Visible() const { return !FList->isColumnHidden(FColumn); }
+void TListColumnObject::SetVisible(bool visible) { FList->setColumnHidden(FColumn, !visible); }
+
+QVariant TExerciseItem::data(int column, int role) const
+{
+    if (column < 0 || column >= ListColumnCount) return {};
+    auto *list = static_cast<const TExerciseList *>(treeWidget());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return Row[column];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Design[column].Align | Qt::AlignVCenter));
+    case Qt::DecorationRole:
+        if (column == colOpis && list) return TExerciseList::KindIcon(Row.StateIndex, list->IconSize());
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        if (!list || !list->ColorsOn()) return {};
+        const TRowStyle style = RowStyle(Row[colProg], Row[colWynikID]);
+        if (style.Default) return {};
+        if (role == Qt::ForegroundRole) return style.Color;
+        QFont font = list->font();
+        font.setBold(style.Bold);
+        font.setItalic(style.Italic);
+        return font;
+    }
+    default:
+        return QTreeWidgetItem::data(column, role);
+    }
+}
+
+void TExerciseItem::setData(int column, int role, const QVariant &value)
+{
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < ListColumnCount) {
+        Row[column] = value.toString();
+        emitDataChanged();
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+bool TExerciseItem::operator<(const QTreeWidgetItem &other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : colOpis;
+    if (column < 0 || column >= ListColumnCount) return false;
+    return Row[column].localeAwareCompare(static_cast<const TExerciseItem &>(other).Row[column]) < 0;
+}
+
+TExerciseList::TExerciseList(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("tlDrills"));
+    setColumnCount(ListColumnCount);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setItemDelegate(new TRowDelegate(this));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    QStringList captions;
+    for (const TColumnDesign &d : Design) captions << QString::fromUtf8(d.Caption);
+    setHeaderLabels(captions);
+    for (int i = 0; i < ListColumnCount; ++i) {
+        FColumns << new TListColumnObject(this, i);
+        if (Design[i].Width > 0) setColumnWidth(i, Design[i].Width);
+        else if (Design[i].Width < 0) setColumnWidth(i, header()->defaultSectionSize());
+        setColumnHidden(i, Design[i].Width == 0);
+        FHiddenWidths << qMax(0, Design[i].Width);
+    }
+    headerItem()->setTextAlignment(colTrudnosc, Qt::AlignCenter);
+
+    pmLVDrillsheader = new QMenu(this);
+    pmLVDrillsheader->setObjectName(QStringLiteral("pmLVDrillsheader"));
+    ChooserItems.resize(ChooserTagCount);
+    for (int tag : {0, 1, 14, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        const TColumnDesign &d = Design[ColumnOfChooserTag(tag)];
+        QAction *item = pmLVDrillsheader->addAction(QString::fromUtf8(d.Entry));
+        item->setObjectName(QString::fromLatin1(d.Item));
+        item->setCheckable(true);
+        item->setData(tag);
+        ChooserItems[tag] = item;
+    }
+    TickChooser();
+    connect(pmLVDrillsheader, &QMenu::triggered, this, &TExerciseList::ChooserClicked);
+    connect(header(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmLVDrillsheader->popup(header()->mapToGlobal(p)); });
+
+    pmLVDrills = new QMenu(this);
+    pmLVDrills->setObjectName(QStringLiteral("pmLVDrills"));
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        emit RowMenuAboutToShow();
+        if (!pmLVDrills->isEmpty()) pmLVDrills->popup(viewport()->mapToGlobal(p));
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit RowActivated(); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &TExerciseList::SelectionCountChanged);
+    SetSmallIcons(0);
+}
+
+TExerciseRows TExerciseList::Rows() const
+{
+    TExerciseRows rows;
+    rows.reserve(RowCount());
+    for (int i = 0; i < RowCount(); ++i) rows.push_back(Row(i));
+    return rows;
+}
+
+void TExerciseList::AddRow(const TExerciseRow &row) { addTopLevelItem(new TExerciseItem(row)); }
+
+void TExerciseList::AddRows(const TExerciseRows &rows)
+{
+    const bool sorting = isSortingEnabled();
+    setSortingEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(int(rows.size()));
+    for (const TExerciseRow &row : rows) items << new TExerciseItem(row);
+    addTopLevelItems(items);
+    setSortingEnabled(sorting);
+}
+
+void TExerciseList::ClearExerciseRows()
+{
+    setUpdatesEnabled(false);
+    struct TUpdatesBack {
+        QWidget *List;
+        ~TUpdatesBack() { List->setUpdatesEnabled(true); }
+    } back{this};
+    for (int i = RowCount() - 1; i >= 0; --i) delete takeTopLevelItem(i);
+}
+
+int TExerciseList::FirstSelected() const
+{
+    int first = -1;
+    for (QTreeWidgetItem *item : selectedItems()) {
+        const int i = indexOfTopLevelItem(item);
+        if (first < 0 || i < first) first = i;
+    }
+    return first;
+}
+
+int TExerciseList::SelectedCount() const { return selectedItems().size(); }
+
+int TExerciseList::FindRow(const QString &name) const
+{
+    for (int i = RowCount() - 1; i >= 0; --i)
+        if (Row(i)[colFileName] == name) return i;
+    return -1;
+}
+
+void TExerciseList::SortAgain()
+{
+    if (isSortingEnabled()) sortItems(sortColumn(), header()->sortIndicatorOrder());
+}
+
+void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        TExerciseList *List;
+        ~TRestore()
+        {
+            HideLSplash();
+            QApplication::restoreOverrideCursor();
+            List->SortAgain();
+        }
+    } restore{this};
+
+    const QString listPath = FindFileNoCase(listFile).isEmpty() ? listFile : FindFileNoCase(listFile);
+    QStringList lines;
+    LoadStringsFromFile(lines, listPath);
+    const QString cache = FindFileNoCase(RowCacheName(listPath, context.English));
+    if (!cache.isEmpty()) {
+        QByteArray bytes;
+        if (!ReadWholeFile(cache, bytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
+        ClearExerciseRows();
+        AddRows(ReadRowCache(bytes, context));
+    } else {
+        ShowLSplash(GetMessageText(QStringLiteral("hmsgIndexing"),
+                                   QStringLiteral("Indexing files. This may take several minutes")));
+        TExerciseRows rows;
+        rows.reserve(lines.size());
+        bool cacheable = true;
+        for (const QString &line : lines) {
+            if (line.isEmpty()) continue;
+            try {
+                rows.push_back(BuildExerciseRow(line, context));
+                cacheable = cacheable && CanCacheRow(rows.back());
+            } catch (const std::exception &) {
+            }
+        }
+        AddRows(rows);
+        SaveStringsToFile(lines, listPath);
+        // A cell the cache cannot hold would come back cut: such a list is indexed every time.
+        if (cacheable) WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
+        ClearLookupCache();
+    }
+    if (ZXOptions.AutoFit) {
+        for (int column : {colOpis, colTyp, colRodzaj, colTematyka})
+            if (columnWidth(column) > 0 && !isColumnHidden(column)) resizeColumnToContents(column);
+        if (header()->visualIndex(colOpis) == 1) setColumnWidth(colOpis, columnWidth(colOpis) + 38);
+    }
+}
+
+bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
+{
+    const QString existing = FindFileNoCase(listFile);
+    const QString path = existing.isEmpty() ? listFile : existing;
+    const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
+    for (bool english : {false, true}) {
+        const QString cache = FindFileNoCase(RowCacheName(path, english));
+        if (!cache.isEmpty()) QFile::remove(cache);
+    }
+    ClearLookupCache();
+    return ok;
+}
+
+void TExerciseList::SetSmallIcons(int smallIcons)
+{
+    if (smallIcons != 0 && smallIcons != 1) return;
+    FRowHeight = smallIcons == 0 ? 26 : 18;
+    setIconSize(QSize(IconSize(), IconSize()));
+    // The delegate's height is asked again only after the layout is redone.
+    doItemsLayout();
+    viewport()->update();
+}
+
+void TExerciseList::SetHighlightColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, color);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(p);
+}
+
+QPixmap TExerciseList::KindIcon(int kind, int size)
+{
+    static QHash<int, QPixmap> icons;
+    const int key = kind * 100 + size;
+    const auto found = icons.constFind(key);
+    if (found != icons.constEnd()) return *found;
+    QPixmap icon(size, size);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(FamilyColor(kind));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(size >= 24 ? 9 : 7);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QString name = kind >= 0 && kind < 21 ? FileTypeExtName(kind) : QStringLiteral("?");
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, size >= 24 ? name : name.left(2));
+    p.end();
+    icons.insert(key, icon);
+    return icon;
+}
+
+void TExerciseList::ShowColumn(int tag, bool visible)
+{
+    const int column = ColumnOfChooserTag(tag);
+    if (column < 0) return;
+    if (!visible) {
+        FHiddenWidths[column] = columnWidth(column);
+        setColumnHidden(column, true);
+        return;
+    }
+    const TIniFile cfg(FindFileNoCase(ProgramFileBase() + QStringLiteral(".cfg")));
+    const int width = cfg.ReadInteger(QStringLiteral("DefaultColumnWidths"),
+                                      QStringLiteral("tlDrills") + QLatin1String(ListColumnNames[column]), 0);
+    setColumnHidden(column, false);
+    if (width > 0) setColumnWidth(column, width);
+    else resizeColumnToContents(column);
+}
+
+void TExerciseList::TickChooser()
+{
+    for (int tag = 0; tag < ChooserTagCount; ++tag) {
+        if (!ChooserItems.value(tag)) continue;
+        const int column = ColumnOfChooserTag(tag);
+        ChooserItems[tag]->setChecked(!isColumnHidden(column) && columnWidth(column) > 0);
+    }
+}
+
+void TExerciseList::ChooserClicked(QAction *action)
+{
+    ShowColumn(action->data().toInt(), action->isChecked());
+}
+
+QString TExerciseList::CutCellText(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) return QString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : font());
+    return metrics.horizontalAdvance(text) > CellTextRoom(this, index) ? text : QString();
+}
+
+bool TExerciseList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = (QApplication::mouseButtons() & Qt::LeftButton) ? QString() : CutCellText(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const QRect cell = visualRect(indexAt(help->pos()));
+            QToolTip::showText(viewport()->mapToGlobal(cell.topLeft()), text, viewport(), cell);
+        }
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+void TExerciseList::keyPressEvent(QKeyEvent *event)
+{
+    ListShiftState = event->modifiers();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit RowActivated();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TExerciseList::keyReleaseEvent(QKeyEvent *event)
+{
+    ListShiftState = event->modifiers();
+    QTreeWidget::keyReleaseEvent(event);
+}

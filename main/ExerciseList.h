@@ -1,0 +1,122 @@
+#pragma once
+// The exercise list of the navigator ("tlDrills"): a flat, multi-selecting
+// list of the 22 columns of ExerciseRows.h, drawn by result, with its column
+// chooser, hints over cut cells, kind icons in two sizes, the loading of a
+// category from its list cache or its exercise files, and the writing of
+// the category list.
+
+#include <QMenu>
+#include <QTreeWidget>
+#include <functional>
+
+#include "main/ExerciseRows.h"
+
+class QAction;
+
+// A column as an object, so that a language file reaches it by its
+// component name ("tlDrillsOpis.Caption=Opis").
+class TListColumnObject : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int width READ Width WRITE SetWidth)
+    Q_PROPERTY(bool visible READ Visible WRITE SetVisible)
+public:
+    TListColumnObject(QTreeWidget *list, int column);
+    QString Caption() const;
+    void SetCaption(const QString &caption);
+    int Width() const;
+    void SetWidth(int width);
+    bool Visible() const;
+    void SetVisible(bool visible);
+
+private:
+    QTreeWidget *FList;
+    int FColumn;
+};
+
+// One row: its cells are the row record itself.
+class TExerciseItem : public QTreeWidgetItem {
+public:
+    explicit TExerciseItem(const TExerciseRow &row) : Row(row) {}
+    TExerciseRow Row;
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+    bool operator<(const QTreeWidgetItem &other) const override;
+};
+
+// The chooser tags of the columns: 0..12 and 14; -1 for a hidden column.
+int ChooserTag(int column);
+int ColumnOfChooserTag(int tag);
+
+class TExerciseList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TExerciseList(QWidget *parent = nullptr);
+
+    // --- rows ---
+    int RowCount() const { return topLevelItemCount(); }
+    TExerciseItem *Item(int i) const { return static_cast<TExerciseItem *>(topLevelItem(i)); }
+    const TExerciseRow &Row(int i) const { return Item(i)->Row; }
+    TExerciseRows Rows() const;
+    void AddRow(const TExerciseRow &row);
+    void AddRows(const TExerciseRows &rows);
+    // Deletes every row, last first, the updates held back meanwhile.
+    void ClearExerciseRows();
+    // The first selected row, or -1.
+    int FirstSelected() const;
+    int SelectedCount() const;
+    // The row of the last index whose file-name cell equals name; -1 when none.
+    int FindRow(const QString &name) const;
+    void SortAgain();
+
+    // --- loading and saving a category ---
+    // Loads a category list file: from its cache when there is one, else by
+    // reading every exercise and writing the cache. The wait window and the
+    // cursor are restored however it ends; an error of the cache reaches the caller.
+    void IndexList(const QString &listFile, const TRowContext &context);
+    // Writes the rows to the list file and deletes both caches. False (with
+    // the reason) when the file could not be written.
+    bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
+
+    // --- look ---
+    // The state pictures and the row height: 0 large and 26, 1 small and 18.
+    void SetSmallIcons(int smallIcons);
+    int RowHeight() const { return FRowHeight; }
+    void SetColorsOn(bool on) { FColorsOn = on; viewport()->update(); }
+    bool ColorsOn() const { return FColorsOn; }
+    void SetHighlightColor(const QColor &color);
+    static QPixmap KindIcon(int kind, int size);
+    int IconSize() const { return FRowHeight >= 26 ? 24 : 16; }
+    // Shows or hides the column of a chooser tag; a shown column takes its
+    // width from the program's ".cfg" file (0 or none: fit to contents).
+    void ShowColumn(int tag, bool visible);
+    // Ticks each chooser entry whose column is wider than 0.
+    void TickChooser();
+    QMenu *pmLVDrillsheader;
+    QMenu *pmLVDrills;
+    QList<QAction *> ChooserItems;   // by tag; nullptr at 13
+
+    // The shift state of the last key event (rows dragged onto trees use it).
+    Qt::KeyboardModifiers ListShiftState = Qt::NoModifier;
+    // The cell text shown as a hint at a point of the viewport ("" for a cell that fits).
+    QString CutCellText(const QPoint &point) const;
+
+signals:
+    // A double click, or Enter.
+    void RowActivated();
+    void SelectionCountChanged();
+    void RowMenuAboutToShow();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void ChooserClicked(QAction *action);
+    int FRowHeight = 18;
+    bool FColorsOn = true;
+    QList<TListColumnObject *> FColumns;
+    QList<int> FHiddenWidths;
+    friend class TExerciseItem;
+};

@@ -1,0 +1,391 @@
+#include "main/ExerciseRows.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/kinds.h"
+#include "core/marks.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/StoredPath.h"
+#include "sessions/SessionFrame.h"
+
+const char *const ListColumnNames[ListColumnCount] = {
+    "Plik", "Opis", "Trudnosc", "Ilosc", "FileExt", "Typ", "Rodzaj", "Tematyka", "Egzamin", "Jezyk", "Czas",
+    "Data", "Wynik", "HelpIndex", "FileName", "FileType", "Typowe", "SubType", "Prog", "WynikID", "NoMix",
+    "Minimum"};
+
+// The missing-file text of the main window ("hmsgFileMissing").
+extern QString FileMissingFormat;
+
+namespace {
+
+const QString Blank = QStringLiteral(" ");
+const QString Star = QStringLiteral("*");
+
+QString Number(int value) { return Blank + QString::number(value); }
+
+bool IsKindExtension(const QString &suffix)
+{
+    const QString ext = QLatin1Char('.') + suffix.toUpper();
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        // FileTypeExt names PCU and TCU by their group's extension; the kind's own name counts too.
+        if (ext == FileTypeExt(kind)) return true;
+    }
+    return ext == QLatin1String(".PCU") || ext == QLatin1String(".TCU");
+}
+
+QString DurationText(double days)
+{
+    const qint64 seconds = qMax<qint64>(0, qRound64(days * 86400.0));
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString DateText(double days)
+{
+    const QDateTime moment = DaysToDateTime(days);
+    const QLocale locale;
+    return locale.toString(moment.date(), QLocale::ShortFormat) + Blank
+           + locale.toString(moment.time(), QLocale::ShortFormat);
+}
+
+void NeutralResults(TExerciseRow &row)
+{
+    row[colProg] = QStringLiteral("0");
+    row[colData].clear();
+    row[colCzas].clear();
+    row[colWynik].clear();
+    row[colWynikID] = QStringLiteral("1");
+}
+
+}  // namespace
+
+int ListColumnOf(const QString &name)
+{
+    QString bare = name;
+    if (bare.startsWith(QLatin1String("tlDrills"), Qt::CaseInsensitive)) bare = bare.mid(8);
+    for (int i = 0; i < ListColumnCount; ++i)
+        if (bare.compare(QLatin1String(ListColumnNames[i]), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+TRowContext TRowContext::Program(const QStringList &examLevels, const TIniFile *addIni)
+{
+    TRowContext context;
+    context.ExamLevels = examLevels;
+    context.English = ZXOptions.Language.Name == EnglishLanguageName;
+    context.AddIni = addIni;
+    context.MissingFormat = FileMissingFormat;
+    context.Summary = StatisticsSummary;
+    context.Student = ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName;
+    return context;
+}
+
+QString GetKindCaption(int kind) { return GetGroupName(kind).remove(QLatin1Char('&')); }
+
+int GetKindFamily(int kind, QString &name)
+{
+    switch (kind) {
+    case 2: case 3: case 17: name = QStringLiteral("DIC"); return 2;
+    case 5: case 9: case 19: name = QStringLiteral("TRA"); return 9;
+    case 6: case 8: case 18: name = QStringLiteral("PHR"); return 6;
+    default:
+        if (kind >= 0 && kind < FileTypeCount) name = FileTypeExt(kind).mid(1);
+        return kind;
+    }
+}
+
+QString GetTemplateName(const TIniFile &addIni, int kind, int position, bool english)
+{
+    QString section;
+    GetKindFamily(kind, section);
+    const QString value = addIni.ReadString(section, QString::number(position), QString());
+    QStringList fields;
+    SplitSemicolon(value, fields);
+    const int wanted = english ? 1 : 0;
+    // A value needs the ";" after the caption it gives.
+    return value.count(QLatin1Char(';')) > wanted ? fields.value(wanted) : QString();
+}
+
+void FillHeaderCells(TExerciseRow &row, const QString &listName, const TFileHeader &header, bool testFile,
+                     const TRowContext &context)
+{
+    const int kind = header.FileType;
+    row[colPlik] = Blank + StoredFileName(listName);
+    row[colOpis] = Blank + (context.English ? header.Description2.Str : header.Description1.Str);
+    row[colTrudnosc] = Number(header.Difficulty);
+    row[colIlosc] = Number(header.QuestionCount);
+    row[colFileExt] = FileTypeExtName(kind);
+    row[colTyp] = testFile ? QString() : Blank + GetKindCaption(kind);
+    const int code = header.WordField2;
+    const int position = code < 100 ? code : code / 100 - 1;
+    row[colRodzaj] = Blank + (context.AddIni && !testFile ? GetTemplateName(*context.AddIni, kind, position, context.English)
+                                                           : QString());
+    row[colTematyka] = Blank + header.StringField2;
+    // A level the list does not know (65535 is the editor's "none") leaves the cell blank.
+    row[colEgzamin] = Blank + context.ExamLevels.value(header.WordField1);
+    row[colJezyk] = Blank + header.StringField1;
+    row[colHelpIndex] = Number(header.HelpIndex);
+    row[colFileName] = listName;
+    row[colFileType] = QString::number(kind);
+    row[colTypowe] = QString::number(header.WordField3);
+    row[colSubType] = QString::number(code);
+    row[colNoMix] = header.StringField3.isEmpty() ? QStringLiteral("0") : header.StringField3;
+    row[colMinimum] = QString::number(header.Minimum);
+    NeutralResults(row);
+    row.StateIndex = kind;
+}
+
+void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, const TRowContext &context)
+{
+    NeutralResults(row);
+    if (!context.Summary) return;
+    const QString key = FindDrillFile(FromStoredPath(listName)) + QLatin1Char(';') + context.Student;
+    const TStatisticRec *entry = context.Summary->Find(key);
+    if (!entry) return;
+    row[colProg] = entry->OnlyLearn ? QStringLiteral("1") : QStringLiteral("2");
+    row[colData] = DateText(entry->Date);
+    row[colCzas] = DurationText(entry->Duration);
+    // Without questions there is no percentage: the mark stays neutral.
+    if (entry->Questions == 0) return;
+    const int r = TSessionFrm::RoundedPercent(entry->CorrectAnswers, entry->Questions);
+    if (!entry->OnlyLearn) row[colWynik] = CalcMarkName(minimum, r) + QStringLiteral(" (%1 %)").arg(r);
+    row[colWynikID] = QString::number(CalcMark(minimum, r));
+}
+
+TExerciseRow MissingFileRow(const QString &listName, int stateIndex, const TRowContext &context)
+{
+    TExerciseRow row;
+    QString text = context.MissingFormat;
+    row[colOpis] = Blank + text.replace(QLatin1String("%s"), listName);
+    for (int column : {colPlik, colJezyk, colEgzamin, colTematyka, colRodzaj}) row[column] = Blank;
+    for (int column : {colIlosc, colTrudnosc, colHelpIndex}) row[column] = QStringLiteral(" 0");
+    row[colFileName] = listName;
+    for (int column : {colTypowe, colProg, colNoMix, colMinimum}) row[column] = QStringLiteral("0");
+    row[colWynikID] = QStringLiteral("1");
+    row.StateIndex = stateIndex;
+    return row;
+}
+
+TExerciseRow BuildExerciseRow(const QString &listName, const TRowContext &context)
+{
+    const QString name = listName.startsWith(QLatin1Char(' ')) ? listName.mid(1) : listName;
+    TFileHeader header;
+    try {
+        const QString suffix = QFileInfo(StoredFileName(name)).suffix();
+        const bool testFile = suffix.compare(QLatin1String("TES"), Qt::CaseInsensitive) == 0;
+        if (!testFile && !IsKindExtension(suffix)) return MissingFileRow(name, 0, context);
+        const QString path = FromStoredPath(name);
+        if (testFile) {
+            ReadTestHeader(FindDrillFile(path), header);
+            header.RandomOrder = 0;
+        } else {
+            TDrill reader;
+            reader.ReadHeader(path, header);
+        }
+        TExerciseRow row;
+        FillHeaderCells(row, name, header, testFile, context);
+        FillResultCells(row, name, header.Minimum, context);
+        return row;
+    } catch (const std::exception &) {
+        return MissingFileRow(name, header.FileType, context);
+    }
+}
+
+bool BuildFolderExerciseRow(const QString &fileName, const TRowContext &context, TExerciseRow &row)
+{
+    if (!IsKindExtension(QFileInfo(fileName).suffix())) return false;
+    TFileHeader header;
+    try {
+        TDrill reader;
+        reader.ReadHeaderNoConvert(fileName, header);
+        if (header.AppSig == QLatin1String("Not ZX51")) return false;
+        const QString name = ToStoredPath(fileName);
+        row = TExerciseRow();
+        FillHeaderCells(row, name, header, false, context);
+        FillResultCells(row, name, header.Minimum, context);
+    } catch (const std::exception &) {
+        row = MissingFileRow(ToStoredPath(fileName), header.FileType, context);
+    }
+    return true;
+}
+
+QString RowCacheName(const QString &listFile, bool english)
+{
+    const QFileInfo info(listFile);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? listFile : listFile.left(listFile.size() - suffix.size() - 1);
+    return base + (english ? QStringLiteral(".eng") : QStringLiteral(".pl"));
+}
+
+QString RowCacheLine(const TExerciseRow &row)
+{
+    QString line;
+    for (int i = 0; i < ListColumnCount; ++i)
+        line += QLatin1String(ListColumnNames[i]) + QLatin1Char('=') + row[i] + Star;
+    return line + QStringLiteral("StateIndex=") + QString::number(row.StateIndex);
+}
+
+bool CanCacheRow(const TExerciseRow &row)
+{
+    for (const QString &cell : row.Cells)
+        if (cell.contains(Star) || cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'))) return false;
+    return true;
+}
+
+QByteArray WriteRowCache(const TExerciseRows &rows)
+{
+    QStringList lines;
+    for (const TExerciseRow &row : rows) lines << RowCacheLine(row);
+    return JoinTextLines(lines);
+}
+
+TExerciseRow ReadRowCacheLine(const QString &line, const TRowContext &context)
+{
+    TExerciseRow row;
+    QStringList pieces;
+    SplitString(line, Star, pieces);
+    QString fileName;
+    int minimum = 50;
+    for (int i = 0; i + 1 < pieces.size(); ++i) {
+        const QString &piece = pieces.at(i);
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? piece : piece.left(eq);
+        const QString value = eq < 0 ? QString() : piece.mid(eq + 1);
+        const int column = ListColumnOf(name);
+        if (column >= 0) row[column] = value;
+        if (column == colFileName) fileName = value;
+        if (piece.startsWith(QLatin1String("Minimum="))) {
+            bool ok = false;
+            const int stored = value.toInt(&ok);
+            if (ok) minimum = stored;
+        }
+    }
+    if (!pieces.isEmpty()) {
+        bool ok = false;
+        const int index = pieces.last().mid(11).toInt(&ok);
+        if (ok) row.StateIndex = index;
+    }
+    FillResultCells(row, fileName, minimum, context);
+    return row;
+}
+
+TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context)
+{
+    TExerciseRows rows;
+    for (const QString &line : SplitTextLines(bytes)) rows.push_back(ReadRowCacheLine(line, context));
+    return rows;
+}
+
+QString ListNameOf(const QString &path)
+{
+    const QString native = FromStoredPath(path);
+    if (IsBareName(native)) return native;
+    const QString bare = StoredFileName(native);
+    if (IsInDrillFolder(native)) {
+        const QFileInfo found(FindDrillFile(bare));
+        const QFileInfo given(native);
+        // Two subfolders may hold files of the same name: only the one the
+        // exercise folders find first may be kept bare.
+        const QString a = found.isFile() ? found.canonicalFilePath() : QString();
+        const QString b = given.isFile() ? given.canonicalFilePath() : QString();
+        if (!a.isEmpty() && a == b) return bare;
+    }
+    return ToStoredPath(native);
+}
+
+QStringList CategoryListLines(const TExerciseRows &rows)
+{
+    QStringList lines;
+    for (const TExerciseRow &row : rows) lines << ListNameOf(row[colFileName]);
+    return lines;
+}
+
+TRowStyle RowStyle(const QString &prog, const QString &markId)
+{
+    TRowStyle style;
+    const TZXOptions &o = ZXOptions;
+    const auto set = [&style](quint32 color, bool bold, bool italic) {
+        style.Default = false;
+        style.Color = WindowsColor(color);
+        style.Bold = bold;
+        style.Italic = italic;
+    };
+    if (prog == QLatin1String("1")) {
+        set(o.LearnedColor, o.LearnedBold, o.LearnedItalic);
+    } else if (prog == QLatin1String("2")) {
+        const int m = markId.toInt();
+        // SatisfyingMark 0..5 stands for the marks 1..6.
+        if (m == 6) set(o.PerfectColor, o.PerfectBold, o.PerfectItalic);
+        else if (m < o.SatisfyingMark + 1) set(o.UnacceptedColor, o.UnacceptedBold, o.UnacceptedItalic);
+        else set(o.SatisfyingColor, o.SatisfyingBold, o.SatisfyingItalic);
+    }
+    return style;
+}
+
+QColor WindowsColor(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette palette = QGuiApplication::palette();
+        switch (value & 0xFF) {
+        case 5: return palette.color(QPalette::Base);
+        case 8: return palette.color(QPalette::Text);
+        case 13: return palette.color(QPalette::Highlight);
+        case 14: return palette.color(QPalette::HighlightedText);
+        case 15: return palette.color(QPalette::Button);
+        case 18: return palette.color(QPalette::ButtonText);
+        default: return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
+}
+
+std::vector<TActionState> ListActionStates(const TListActionInputs &in)
+{
+    std::vector<TActionState> states;
+    const auto set = [&states](std::initializer_list<const char *> names, bool enabled) {
+        for (const char *name : names) states.push_back({QString::fromLatin1(name), enabled});
+    };
+    const bool s = in.Selected > 0;
+    const bool first = in.Selected > 0;
+    bool kindKnown = false;
+    const int kind = in.FirstKind.toInt(&kindKnown);
+    const bool view = s && (in.FirstKind.isEmpty() || (kind != 0 && kind != 11 && kind != 16));
+    const bool dictionaryKind = first && kindKnown && (kind == 2 || kind == 3 || kind == 17);
+    set({"acLearn", "btPanLearn", "btPanTest", "pmDTest"}, s);
+    set({"btPanView"}, view);
+    set({"acRandomTest"}, s);
+    set({"btPanRandom"}, in.Rows > 0);
+    set({"btPanEdit"}, s && in.Editing);
+    set({"btPanCopy", "btPanCut", "acFCopy", "acFCut"}, in.TreePage && s);
+    set({"btPanPaste", "acFPaste"}, in.TreePage && in.Clipboard);
+    set({"btPanNew", "pmDNew"}, in.NodeSelected);
+    set({"btPanMinus", "acDDelF", "Usuplik1"}, in.TreePage && in.Focused);
+    set({"btPanPlus", "acDAddF", "btPanFolCopy", "btPanFoldStat", "acDCopy"}, in.TreePage);
+    set({"TBXItem3", "tbUsun", "tbRename", "TBXItem4", "tbExport", "tbImport"}, in.TreePage);
+    set({"acDAddM", "acDAddC", "acDDelC", "acDEdit", "acDCut", "acDPaste", "acDPasteMain"}, !in.SystemTree);
+    set({"btPanFoldNew", "btPanFolDel", "btPanFolCut", "btPanFolPaste"}, !in.SystemTree);
+    // The row menu.
+    set({"pmDNauka"}, s);
+    set({"pmDView"}, view);
+    set({"acRandomLearn", "Naukalosowo1", "Testlosowo1"}, s);
+    set({"pmDEdit"}, s && in.Editing);
+    set({"miConvertFST"}, s && in.FirstTyp.trimmed() == FileTypeNames[0]);
+    set({"miConvertSTE"}, first && in.FirstRodzaj.trimmed() == FileTypeNames[5]);
+    set({"miConvertSTD", "miConvertTRA"}, dictionaryKind);
+    set({"miConvertDIC"}, first && kindKnown && (kind == 5 || kind == 9 || kind == 19 || kind == 20));
+    set({"Kopiuj2", "Wytnij2"}, in.TreePage && s);
+    set({"Wklej2"}, in.TreePage && in.Clipboard);
+    return states;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The navigator's pages: one page per category tree of the tree order file,
+// each holding the tree view of its tree. The routines that build, switch
+// and caption them are TMainFrm's own (NavigatorPages.cpp).
+
+#include <QWidget>
+
+class TTreeViewEx;
+
+class TTreePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTreePage(QWidget *parent = nullptr) : QWidget(parent) {}
+    QString Captions;   // the tab hint: first caption ";" second caption, or ""
+    QString PageHint;   // "1" a user tree, "0" a system tree or the file browser
+    int Tag = 0;        // index when added; names the tree view
+    QString TreeFile;   // the file the tree was read from, and is written to
+    QString FileCaption;   // the caption it was added with (the file's name)
+    TTreeViewEx *View = nullptr;
+    // The captions text, or the caption when there is none.
+    QString CaptionsOrCaption() const;
+    // The first caption of the captions text, which names the tree's files.
+    QString BaseName() const;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The navigator's tree view: every node owns the record of its category, its
+// text and icon follow that record, the interface language and its child
+// count whenever it is drawn, and the view reads and writes the older binary
+// tree form.
+
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "main/TreeFiles.h"
+
+class QIODevice;
+
+class TTreeNode : public QTreeWidgetItem {
+public:
+    explicit TTreeNode(const TTreeNodeRec &record);
+    std::unique_ptr<TTreeNodeData> Data;   // nullptr: a node without data
+    int ImageIndex = 0;
+    int StateIndex = -1;
+    int SelectedIndex = 0;
+
+    QVariant data(int column, int role) const override;
+    // The node's own text: its caption in the interface language when it has data.
+    QString NodeText() const;
+    TTreeNode *ParentNode() const { return static_cast<TTreeNode *>(parent()); }
+    TTreeNode *Child(int i) const { return static_cast<TTreeNode *>(child(i)); }
+};
+
+class TTreeViewEx : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TTreeViewEx(QWidget *parent = nullptr);
+
+    // Asked for a node's data size when the tree is written; without it -1.
+    std::function<void(TTreeNode *node, int &size)> OnRequestDataSize;
+    // Told of each node read from a binary stream.
+    std::function<void(TTreeNode *node)> OnNodeLoaded;
+
+    // The binary form. The readers keep what was read before an error and
+    // return its reason ("" when everything was read).
+    QString LoadTreeFromFile(const QString &fileName);
+    QString LoadTreeFromStream(QIODevice &stream);
+    bool SaveTreeToFile(const QString &fileName);
+    bool SaveTreeToStream(QIODevice &stream);
+
+    // Replaces every node by the records' trees.
+    void SetNodes(const TTreeNodes &nodes);
+    // The tree as records, node texts from the node records.
+    TTreeNodes Nodes() const;
+    // Frees every node with its record, children before their parents.
+    void FreeNodes();
+
+    TTreeNode *TopNode(int i) const { return static_cast<TTreeNode *>(topLevelItem(i)); }
+    TTreeNode *Selected() const { return static_cast<TTreeNode *>(currentItem()); }
+    int NodeCount() const;
+    // Every node in tree order (pre-order).
+    QList<TTreeNode *> AllNodes() const;
+
+private:
+    void AddNodes(QTreeWidgetItem *parent, const TTreeNodes &nodes, bool loaded);
+};

@@ -1,0 +1,368 @@
+#include "main/TreeFiles.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
+#include "platform/StoredPath.h"
+
+namespace {
+
+const QByteArray TextSignature = QByteArrayLiteral("ZX50");
+
+// Delphi's Trim: blanks and control characters at both ends.
+QString TrimControls(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ') ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
+    return text.mid(first, last - first);
+}
+
+void PutShortString(QByteArray &out, const QString &text, int width)
+{
+    const QByteArray bytes = ToCp1250(text).left(width);
+    QByteArray field(width + 1, '\0');
+    field[0] = char(bytes.size());
+    field.replace(1, bytes.size(), bytes);
+    out += field;
+}
+
+QString GetShortString(const QByteArray &bytes, int offset, int width)
+{
+    const int length = qMin(int(quint8(bytes.at(offset))), width);
+    return FromCp1250(bytes.mid(offset + 1, length));
+}
+
+// --- text form ---
+class TTextTreeReader {
+public:
+    TTextTreeReader(const QStringList &lines, TTextTree &tree) : Lines(lines), Tree(tree) {}
+
+    // False once the reading has to stop; Tree.Error says why.
+    bool ReadNodes(TTreeNodes &into, int count, int depth)
+    {
+        for (int i = 0; i < count; ++i)
+            if (!ReadNode(into, depth)) return false;
+        return true;
+    }
+
+private:
+    bool Fail(const QString &why)
+    {
+        Tree.Error = why;
+        return false;
+    }
+
+    bool ReadNode(TTreeNodes &into, int depth)
+    {
+        if (depth > MaxTreeDepth) return Fail(QStringLiteral("The tree is nested too deeply"));
+        if (Cursor >= Lines.size()) return Fail(QStringLiteral("The tree file ends before its last node"));
+        QStringList fields;
+        SplitString(Lines.at(Cursor), QStringLiteral(";"), fields);
+        if (fields.size() < 4) return Fail(QStringLiteral("Line %1 has fewer than four fields").arg(Cursor + 1));
+        into.push_back(TTreeNodeRec::Category(
+            TTreeNodeData(StoredFileName(fields.at(2)), TrimControls(fields.at(0)), fields.at(1))));
+        ++Cursor;
+        // The node stands before its child count is read.
+        bool ok = true;
+        const int children = fields.at(3) == QLatin1String("0") ? 0 : fields.at(3).toInt(&ok);
+        if (!ok) return Fail(QStringLiteral("Line %1 has no child count").arg(Cursor));
+        return ReadNodes(into.back().Children, children, depth + 1);
+    }
+
+    const QStringList &Lines;
+    TTextTree &Tree;
+
+public:
+    qsizetype Cursor = 2;
+};
+
+void WriteTextNode(QStringList &lines, const TTreeNodeRec &node, int level)
+{
+    const TTreeNodeData data = node.Data.value_or(TTreeNodeData());
+    lines << QString(level, QLatin1Char(' ')) + data.Caption1 + ';' + data.Caption2 + ';' + data.ListFile + ';'
+                 + QString::number(node.Children.size());
+    for (const TTreeNodeRec &child : node.Children) WriteTextNode(lines, child, level + 1);
+}
+
+// --- binary form ---
+class TBinaryTreeReader {
+public:
+    TBinaryTreeReader(QIODevice &device, TBinaryTree &tree) : Device(device), Tree(tree) {}
+
+    bool ReadRecords(TTreeNodes &top, TTreeNodes &into, int count, int depth)
+    {
+        for (int i = 0; i < count; ++i)
+            if (!ReadRecord(top, into, depth)) return false;
+        return true;
+    }
+
+    bool ReadInt(qint32 &value)
+    {
+        char raw[4];
+        if (Device.read(raw, 4) != 4) return Fail(QStringLiteral("The tree file ends inside a record"));
+        value = qint32(quint32(quint8(raw[0])) | quint32(quint8(raw[1])) << 8 | quint32(quint8(raw[2])) << 16
+                       | quint32(quint8(raw[3])) << 24);
+        return true;
+    }
+
+private:
+    bool Fail(const QString &why)
+    {
+        if (Tree.Error.isEmpty()) Tree.Error = why;
+        return false;
+    }
+
+    // Only what the data still hold is read, whatever a length claims.
+    bool ReadBytes(qint32 size, QByteArray &bytes)
+    {
+        if (size < 0 || size > Device.bytesAvailable()) return Fail(QStringLiteral("A length in the tree file passes its end"));
+        bytes = Device.read(size);
+        return bytes.size() == size || Fail(QStringLiteral("The tree file ends inside a record"));
+    }
+
+    bool ReadRecord(TTreeNodes &top, TTreeNodes &into, int depth)
+    {
+        if (depth > MaxTreeDepth) return Fail(QStringLiteral("The tree is nested too deeply"));
+        TTreeNodeRec node;
+        qint32 length = 0, size = 0, children = 0;
+        QByteArray text;
+        if (!ReadInt(length) || !ReadBytes(length, text)) return false;
+        node.Text = FromCp1250(text);
+        if (!ReadInt(node.Level) || !ReadInt(node.ImageIndex) || !ReadInt(node.StateIndex)
+            || !ReadInt(node.SelectedIndex) || !ReadInt(size))
+            return false;
+        if (size > 0) {
+            QByteArray data;
+            if (!ReadBytes(size, data)) return false;
+            node.Data = TTreeNodeData::FromBytes(data);
+        }
+        if (!ReadInt(children)) return false;
+        // A record of level 0 is a top-level node wherever it is found. The
+        // node is in place before its children are read, as the view adds it.
+        TTreeNodes &target = node.Level <= 0 ? top : into;
+        const size_t index = target.size();
+        target.push_back(std::move(node));
+        TTreeNodes kids;
+        const bool ok = ReadRecords(top, kids, children, depth + 1);
+        target[index].Children = std::move(kids);
+        return ok;
+    }
+
+    QIODevice &Device;
+    TBinaryTree &Tree;
+};
+
+bool WriteInt(QIODevice &device, qint32 value)
+{
+    char raw[4];
+    for (int i = 0; i < 4; ++i) raw[i] = char(quint32(value) >> (8 * i));
+    return device.write(raw, 4) == 4;
+}
+
+bool WriteBinaryNode(QIODevice &device, const TTreeNodeRec &node, int dataSize)
+{
+    const QByteArray text = ToCp1250(node.Text);
+    const int size = node.Data ? dataSize : -1;
+    bool ok = WriteInt(device, text.size()) && device.write(text) == text.size() && WriteInt(device, node.Level)
+              && WriteInt(device, node.ImageIndex) && WriteInt(device, node.StateIndex)
+              && WriteInt(device, node.SelectedIndex) && WriteInt(device, size);
+    if (ok && size > 0) {
+        QByteArray data = node.Data->ToBytes();
+        data.resize(size, '\0');
+        ok = device.write(data) == size;
+    }
+    ok = ok && WriteInt(device, qint32(node.Children.size()));
+    for (const TTreeNodeRec &child : node.Children) ok = ok && WriteBinaryNode(device, child, dataSize);
+    return ok;
+}
+
+}  // namespace
+
+TTreeNodeData::TTreeNodeData(const QString &listFile, const QString &caption1, const QString &caption2)
+    : ListFile(listFile.left(ListFileWidth)), Caption1(caption1.left(CaptionWidth)),
+      Caption2(caption2.left(CaptionWidth))
+{
+}
+
+QByteArray TTreeNodeData::ToBytes() const
+{
+    QByteArray out;
+    out.reserve(Size);
+    PutShortString(out, ListFile, ListFileWidth);
+    PutShortString(out, Caption1, CaptionWidth);
+    PutShortString(out, Caption2, CaptionWidth);
+    return out;
+}
+
+std::optional<TTreeNodeData> TTreeNodeData::FromBytes(const QByteArray &bytes)
+{
+    if (bytes.size() != Size) return std::nullopt;
+    TTreeNodeData data;
+    data.ListFile = GetShortString(bytes, 0, ListFileWidth);
+    data.Caption1 = GetShortString(bytes, 1 + ListFileWidth, CaptionWidth);
+    data.Caption2 = GetShortString(bytes, 2 + ListFileWidth + CaptionWidth, CaptionWidth);
+    return data;
+}
+
+TTreeNodeRec TTreeNodeRec::Category(const TTreeNodeData &data)
+{
+    TTreeNodeRec node;
+    node.Text = data.Caption1;
+    node.Data = data;
+    return node;
+}
+
+int TTreeNodeRec::NodeCount() const { return 1 + CountNodes(Children); }
+
+int CountNodes(const TTreeNodes &nodes)
+{
+    int n = 0;
+    for (const TTreeNodeRec &node : nodes) n += node.NodeCount();
+    return n;
+}
+
+bool IsTextTreeData(const QByteArray &bytes) { return bytes.startsWith(TextSignature); }
+
+bool IsTextTreeFile(const QString &fileName)
+{
+    QFile file(FindFileNoCase(fileName));
+    return file.open(QIODevice::ReadOnly) && file.read(4) == TextSignature;
+}
+
+QByteArray WriteTextTree(const QString &captions, const TTreeNodes &nodes)
+{
+    QStringList lines;
+    lines << QString::fromLatin1(TextSignature) + captions << QString::number(nodes.size());
+    for (const TTreeNodeRec &node : nodes) WriteTextNode(lines, node, 1);
+    return JoinTextLines(lines);
+}
+
+TTextTree ReadTextTree(const QByteArray &bytes)
+{
+    TTextTree tree;
+    const QStringList lines = SplitTextLines(bytes);
+    if (!lines.isEmpty()) tree.Captions = lines.first().mid(4);
+    bool ok = false;
+    const int count = lines.size() > 1 ? lines.at(1).trimmed().toInt(&ok) : 0;
+    if (!ok) return tree;
+    TTextTreeReader reader(lines, tree);
+    reader.ReadNodes(tree.Nodes, count, 0);
+    return tree;
+}
+
+TBinaryTree ReadBinaryTree(QIODevice &device)
+{
+    TBinaryTree tree;
+    TBinaryTreeReader reader(device, tree);
+    qint32 count = 0;
+    if (!reader.ReadInt(count)) return tree;
+    reader.ReadRecords(tree.Nodes, tree.Nodes, count, 0);
+    return tree;
+}
+
+bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
+{
+    // Fixtures give the top-level count as the nodes passed, whatever levels they claim.
+    bool ok = WriteInt(device, qint32(nodes.size()));
+    for (const TTreeNodeRec &node : nodes) ok = ok && WriteBinaryNode(device, node, dataSize);
+    return ok;
+}
+
+bool LoadTreeFile(const QString &fileName, TTextTree &tree)
+{
+    tree = TTextTree();
+    QFile file(FindFileNoCase(fileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        tree.Error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (file.peek(4) == TextSignature) {
+        tree = ReadTextTree(file.readAll());
+        return true;
+    }
+    TBinaryTree binary = ReadBinaryTree(file);
+    tree.Nodes = std::move(binary.Nodes);
+    tree.Error = binary.Error;
+    return true;
+}
+
+bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes, QString *error)
+{
+    const QString existing = FindFileNoCase(fileName);
+    const bool ok = WriteFileSafely(existing.isEmpty() ? fileName : existing, WriteTextTree(captions, nodes), error);
+    ClearLookupCache();
+    return ok;
+}
+
+QString GetListFolder(const QString &treeFile)
+{
+    const QFileInfo info(treeFile);
+    const QString suffix = info.suffix();
+    QString folder = suffix.isEmpty() ? treeFile : treeFile.left(treeFile.size() - suffix.size() - 1);
+    return folder + QLatin1Char('/');
+}
+
+QString NextListFileName(int nodeCount, const QString &listFolder)
+{
+    int n = qMax(0, nodeCount);
+    const auto name = [](int i) { return QStringLiteral("Drill%1.tvt").arg(i); };
+    while (!FindFileNoCase(listFolder + name(n)).isEmpty()) ++n;
+    return name(n);
+}
+
+void SplitCaptions(const QString &text, QString &first, QString &second)
+{
+    const qsizetype cut = text.indexOf(QLatin1Char(';'));
+    first = cut < 0 ? text : text.left(cut);
+    second = cut < 0 ? QString() : text.mid(cut + 1);
+}
+
+QString TreeBaseName(const QString &fileName)
+{
+    const QString name = StoredFileName(fileName);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool IsUserTree(const QString &fileName, const QString &systemTrees)
+{
+    const QString base = UpperCaseCp1250(TreeBaseName(fileName));
+    QStringList names;
+    SplitSemicolonNoEmpty(systemTrees, names);
+    for (const QString &name : names)
+        if (UpperCaseCp1250(name.trimmed()) == base) return false;
+    return true;
+}
+
+QStringList BuildTreeOrderLines(const QString &treesFolder)
+{
+    QStringList lines;
+    const QString folder = FindFolderNoCase(treesFolder);
+    if (folder.isEmpty()) return lines;
+    for (const QString &name : ListFolderSorted(folder, true, false))
+        if (name.endsWith(QLatin1String(".cat"), Qt::CaseInsensitive)) lines << name + QLatin1String("=1");
+    return lines;
+}
+
+std::vector<TTreeOrderEntry> ParseTreeOrder(const QStringList &lines)
+{
+    std::vector<TTreeOrderEntry> entries;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty()) continue;
+        TTreeOrderEntry entry;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        QString name = eq < 0 ? line : line.left(eq);
+        if (!name.contains(QLatin1String(".cat"))) name += QLatin1String(".cat");
+        entry.FileName = name;
+        entry.Caption = TreeBaseName(name);
+        entry.Visible = line.endsWith(QLatin1Char('1'));
+        entries.push_back(entry);
+    }
+    return entries;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The navigator's files, without widgets: category tree files in their text
+// form ("ZX50" first) and their older binary form, the record behind every
+// tree node, the tree order file and the names of category list files.
+//
+// A tree is held here as plain node records; the tree view, the demo
+// generator and the tests convert to and from them.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+// The record behind every tree node: 758 bytes on disk, three short strings
+// of 255, 250 and 250 characters at most.
+struct TTreeNodeData {
+    static constexpr int ListFileWidth = 255;
+    static constexpr int CaptionWidth = 250;
+    static constexpr int Size = 1 + ListFileWidth + 2 * (1 + CaptionWidth);
+
+    QString ListFile;   // bare name of the category's list file
+    QString Caption1;   // first language
+    QString Caption2;   // second language
+
+    TTreeNodeData() = default;
+    // Texts longer than their fields are cut.
+    TTreeNodeData(const QString &listFile, const QString &caption1, const QString &caption2);
+    bool operator==(const TTreeNodeData &) const = default;
+
+    // The caption of the interface language.
+    const QString &Caption(bool english) const { return english ? Caption2 : Caption1; }
+
+    QByteArray ToBytes() const;
+    // Exactly Size bytes give a record; anything else none.
+    static std::optional<TTreeNodeData> FromBytes(const QByteArray &bytes);
+};
+
+// One node of a tree with its subtree. Text and the indexes only matter to
+// the binary form; Data is missing for a node stored without data.
+struct TTreeNodeRec {
+    QString Text;
+    int Level = 0;
+    int ImageIndex = 0;
+    int StateIndex = -1;
+    int SelectedIndex = 0;
+    std::optional<TTreeNodeData> Data;
+    std::vector<TTreeNodeRec> Children;
+
+    bool operator==(const TTreeNodeRec &) const = default;
+    // A node made by the program: its text is the first caption.
+    static TTreeNodeRec Category(const TTreeNodeData &data);
+    int NodeCount() const;
+};
+
+using TTreeNodes = std::vector<TTreeNodeRec>;
+
+int CountNodes(const TTreeNodes &nodes);
+
+// Deeper trees than this are refused by both readers, so no file can exhaust
+// the stack.
+constexpr int MaxTreeDepth = 200;
+
+// --- text form ---
+struct TTextTree {
+    QString Captions;   // first caption ";" second caption, or ""
+    TTreeNodes Nodes;
+    // Why the reading stopped early ("" when it read what the counts said);
+    // the nodes read until then are kept.
+    QString Error;
+};
+
+// True when the data begin with exactly "ZX50".
+bool IsTextTreeData(const QByteArray &bytes);
+// The same for a file; false when it cannot be opened or is shorter.
+bool IsTextTreeFile(const QString &fileName);
+QByteArray WriteTextTree(const QString &captions, const TTreeNodes &nodes);
+TTextTree ReadTextTree(const QByteArray &bytes);
+
+// --- binary form (read by the program, written for fixtures) ---
+struct TBinaryTree {
+    TTreeNodes Nodes;
+    QString Error;   // "" when the data held every record announced
+};
+// Reads the records up to the end of the data; no count, size or length is
+// trusted beyond what the data hold.
+TBinaryTree ReadBinaryTree(QIODevice &device);
+// Writes every node; a node's data size is dataSize (-1 none) when it has data.
+bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize = TTreeNodeData::Size);
+
+// Reads a tree file of either form. False with a reason when the file could
+// not be read at all; a file cut short keeps the nodes read (reason given).
+bool LoadTreeFile(const QString &fileName, TTextTree &tree);
+// Writes the text form atomically.
+bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes,
+                  QString *error = nullptr);
+
+// --- names and folders ---
+// A tree file's list folder: the path without its extension, with a final "/".
+QString GetListFolder(const QString &treeFile);
+// "Drill<n>.tvt" for a new category: n starts at the tree's node count and
+// passes every name the list folder holds already (letter case ignored).
+QString NextListFileName(int nodeCount, const QString &listFolder);
+// Cuts at the first ";": the first caption and the second ("" without ";").
+void SplitCaptions(const QString &text, QString &first, QString &second);
+// The tree's base name: the file-name part, cut before its first ".".
+QString TreeBaseName(const QString &fileName);
+// Not among the system trees (base names separated by ";", letter case ignored).
+bool IsUserTree(const QString &fileName, const QString &systemTrees);
+
+// --- tree order file ---
+struct TTreeOrderEntry {
+    QString FileName;   // name with ".cat"
+    QString Caption;    // name cut before its first "."
+    bool Visible = true;
+    bool operator==(const TTreeOrderEntry &) const = default;
+};
+// One "<file>=1" line per tree file of the folder, sorted without regard to case.
+QStringList BuildTreeOrderLines(const QString &treesFolder);
+std::vector<TTreeOrderEntry> ParseTreeOrder(const QStringList &lines);

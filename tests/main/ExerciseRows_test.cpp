@@ -1,0 +1,330 @@
+#include "main/ExerciseRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/kinds.h"
+#include "core/marks.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "core/tools.h"
+#include "platform/Cp1250.h"
+#include "platform/IniFile.h"
+#include "platform/StoredPath.h"
+#include "tests/common/TestFolders.h"
+
+namespace {
+
+class ExerciseRows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        OldDrillDir = DrillDir;
+        DrillDir = Folders.Root() + "/drill";
+        QDir().mkpath(DrillDir + "/sub");
+        QDir().mkpath(DrillDir + "/other");
+        Lookup.DrillFolders = {DrillDir, DrillDir + "/other", DrillDir + "/sub"};
+        SetLookupFolders(&Lookup);
+        for (int k = 0; k < FileTypeCount; ++k) FileTypeNames[k] = QStringLiteral("Kind%1").arg(k);
+        MainTypeNames[0] = "Vocabulary";
+        MainTypeNames[1] = "Phrases";
+        MainTypeNames[2] = "Translation";
+        Add.LoadFromBytes(ToCp1250(QString::fromUtf8("[MLT]\r\n0=Wybór;Choice;i1;i2;0;;;;\r\n1=Drugi;Second\r\n"
+                          "[PHR]\r\n0=Zdania;Sentences;;;0\r\n1=Pytania;Questions\r\n"
+                          "[TRA]\r\n0=Tłum;Transl\r\n1=Luki;Gaps\r\n")));
+        Context.ExamLevels = {"A1", "A2"};
+        Context.AddIni = &Add;
+        Context.MissingFormat = "File %s is missing";
+        Context.Summary = &Summary;
+        Context.Student = "DSN";
+        OldOptions = ZXOptions;
+    }
+    void TearDown() override
+    {
+        SetLookupFolders(nullptr);
+        DrillDir = OldDrillDir;
+        ZXOptions = OldOptions;
+        for (QString &name : FileTypeNames) name.clear();
+        for (QString &name : MainTypeNames) name.clear();
+    }
+    QString Write(const QString &relative, quint8 kind, quint16 code = 0, quint16 level = 1)
+    {
+        TDrill drill;
+        drill.Header.FileType = kind;
+        drill.Header.Description1.Str = "Opis";
+        drill.Header.Description2.Str = "Description";
+        drill.Header.Difficulty = 3;
+        drill.Header.HelpIndex = 12;
+        drill.Header.Minimum = 60;
+        drill.Header.WordField1 = level;
+        drill.Header.WordField2 = code;
+        drill.Header.WordField3 = 1;
+        drill.Header.StringField1 = "angielski";
+        drill.Header.StringField2 = "dom";
+        drill.Questions.Add().Question = "q";
+        const QString path = DrillDir + "/" + relative;
+        EXPECT_TRUE(drill.SaveToFile(path));
+        return path;
+    }
+    void AddResult(const QString &path, const QString &student, bool onlyLearn, int questions, int correct)
+    {
+        TStatisticRec &rec = Summary.FindOrAdd(path + ";" + student);
+        rec.OnlyLearn = onlyLearn;
+        rec.Date = DateTimeToDays(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+        rec.Duration = (60 * 3 + 7) / 86400.0;
+        rec.Questions = quint16(questions);
+        rec.CorrectAnswers = quint16(correct);
+    }
+
+    TestFolders Folders;
+    QString OldDrillDir;
+    TDrillFolders Lookup;
+    TIniFile Add;
+    TStatisticsSummary Summary;
+    TRowContext Context;
+    TZXOptions OldOptions;
+};
+
+struct HeaderCase {
+    const char *Name;
+    const char *File;
+    quint8 Kind;
+    quint16 Code;
+    const char *Ext;
+    const char *Typ;
+    const char *Rodzaj;
+};
+void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.Name; }
+
+class HeaderCells : public ExerciseRows, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderCells, FollowTheHeaderAndTheTemplates)
+{
+    const HeaderCase &c = GetParam();
+    Write(c.File, c.Kind, c.Code);
+    const TExerciseRow row = BuildExerciseRow(c.File, Context);
+    EXPECT_EQ(row[colFileExt], c.Ext);
+    EXPECT_EQ(row[colTyp], c.Typ);
+    EXPECT_EQ(row[colRodzaj], QString::fromUtf8(c.Rodzaj));
+    EXPECT_EQ(row[colFileType], QString::number(c.Kind));
+    EXPECT_EQ(row[colSubType], QString::number(c.Code));
+    EXPECT_EQ(row.StateIndex, c.Kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HeaderCells,
+    testing::Values(HeaderCase{"MLT101", "a.MLT", 0, 101, "MLT", " Kind0", " Wybór"},
+                    HeaderCase{"MLTCode1", "b.MLT", 0, 1, "MLT", " Kind0", " Drugi"},
+                    HeaderCase{"QUE", "c.QUE", 8, 201, "PHR", " Phrases", " Pytania"},
+                    HeaderCase{"FIL", "d.FIL", 5, 200, "PHR", " Translation", " Luki"},
+                    HeaderCase{"DEP", "e.DEP", 3, 0, "DEP", " Vocabulary", " "},
+                    HeaderCase{"PCUAsPHR", "f.PHR", 18, 101, "PHR", " Phrases", " Zdania"},
+                    HeaderCase{"WPDNoSection", "g.WPD", 4, 101, "WPD", " Kind4", " "}),
+    [](const testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(ExerciseRows, RowOfAnExerciseCellByCell)
+{
+    Write("sub/a.MLT", 0, 101);
+    const TExerciseRow row = BuildExerciseRow(" a.MLT", Context);
+    const QStringList expected = {" a.MLT", " Opis", " 3", " 1", "MLT", " Kind0", " Wybór", " dom", " A2",
+                                  " angielski", "", "", "", " 12", "a.MLT", "0", "1", "101", "0", "1", "0", "60"};
+    for (int i = 0; i < ListColumnCount; ++i) EXPECT_EQ(row[i], expected[i]) << ListColumnNames[i];
+    Context.English = true;
+    EXPECT_EQ(BuildExerciseRow("a.MLT", Context)[colOpis], " Description");
+}
+
+TEST_F(ExerciseRows, ExamLevelOutsideTheListLeavesTheCellBlank)
+{
+    Write("a.MLT", 0, 101, 65535);
+    const TExerciseRow row = BuildExerciseRow("a.MLT", Context);
+    EXPECT_EQ(row[colEgzamin], " ");
+    EXPECT_EQ(row[colOpis], " Opis");
+}
+
+TEST_F(ExerciseRows, MissingAndForeignFilesGiveMissingRows)
+{
+    Write("a.TXT", 0);
+    for (const QString &name : {QString("a.TXT"), QString("none.MLT")}) {
+        const TExerciseRow row = BuildExerciseRow(name, Context);
+        const QStringList expected = {" ", " File " + name + " is missing", " 0", " 0", "", "", " ", " ", " ", " ",
+                                      "", "", "", " 0", name, "", "0", "", "0", "1", "0", "0"};
+        for (int i = 0; i < ListColumnCount; ++i) EXPECT_EQ(row[i], expected[i]) << ListColumnNames[i];
+        EXPECT_EQ(row.StateIndex, 0);
+    }
+}
+
+TEST_F(ExerciseRows, OldTestFileGivesDescriptionsAndCountOnly)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteS(buffer, "sig");
+    WriteS(buffer, "name");
+    WriteS(buffer, ProtectionMarker);
+    WriteS(buffer, "Stary test");
+    WriteS(buffer, "Old test");
+    WriteW(buffer, 7);
+    QFile file(DrillDir + "/old.TES");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
+    file.close();
+    const TExerciseRow row = BuildExerciseRow("old.TES", Context);
+    EXPECT_EQ(row[colOpis], " Stary test");
+    EXPECT_EQ(row[colIlosc], " 7");
+    EXPECT_EQ(row[colTyp], "");
+    EXPECT_EQ(row[colTrudnosc], " 0");
+    EXPECT_EQ(row[colRodzaj], " ");
+    EXPECT_EQ(row[colFileName], "old.TES");
+}
+
+TEST_F(ExerciseRows, ResultCells)
+{
+    const QString learned = Write("l.MLT", 0);
+    const QString tested = Write("t.MLT", 0);
+    const QString empty = Write("e.MLT", 0);
+    AddResult(learned, "DSN", true, 8, 7);
+    AddResult(tested, "DSN", false, 8, 7);
+    AddResult(empty, "DSN", false, 0, 0);
+
+    const TExerciseRow l = BuildExerciseRow("l.MLT", Context);
+    EXPECT_EQ(l[colProg], "1");
+    EXPECT_FALSE(l[colData].isEmpty());
+    EXPECT_EQ(l[colCzas], "00:03:07");
+    EXPECT_EQ(l[colWynik], "");
+    EXPECT_EQ(l[colWynikID], QString::number(CalcMark(60, 88)));
+
+    const TExerciseRow t = BuildExerciseRow("t.MLT", Context);
+    EXPECT_EQ(t[colProg], "2");
+    EXPECT_EQ(t[colWynik], CalcMarkName(60, 88) + " (88 %)");
+    EXPECT_TRUE(t[colWynik].endsWith("(88 %)"));
+
+    const TExerciseRow e = BuildExerciseRow("e.MLT", Context);
+    EXPECT_EQ(e[colProg], "2");
+    EXPECT_EQ(e[colWynik], "");
+    EXPECT_EQ(e[colWynikID], "1");
+
+    Context.Student = "Ola";
+    const TExerciseRow other = BuildExerciseRow("t.MLT", Context);
+    EXPECT_EQ(other[colProg], "0");
+    EXPECT_EQ(other[colWynik], "");
+}
+
+TEST_F(ExerciseRows, GoldenCacheLineReadsBack)
+{
+    const QString line =
+        "Plik= a.MLT*Opis= Opis*Trudnosc= 3*Ilosc= 1*FileExt=MLT*Typ= Kind0*Rodzaj= Wybór*Tematyka= dom*"
+        "Egzamin= A2*Jezyk= angielski*Czas=*Data=*Wynik=*HelpIndex= 12*FileName=a.MLT*FileType=0*Typowe=1*"
+        "SubType=101*Prog=0*WynikID=1*NoMix=0*Minimum=50*StateIndex=0";
+    const TExerciseRow row = ReadRowCacheLine(line, Context);
+    EXPECT_EQ(row[colPlik], " a.MLT");
+    EXPECT_EQ(row[colRodzaj], " Wybór");
+    EXPECT_EQ(row[colMinimum], "50");
+    EXPECT_EQ(RowCacheLine(row), line);
+    EXPECT_EQ(WriteRowCache({row}), ToCp1250(line + "\r\n"));
+    EXPECT_EQ(ReadRowCache(WriteRowCache({row, row}), Context), (TExerciseRows{row, row}));
+}
+
+TEST_F(ExerciseRows, CacheLineResultsUseItsMinimumAndTheCurrentStudent)
+{
+    const QString path = Write("a.MLT", 0);
+    AddResult(path, "DSN", false, 10, 6);
+    const QString base = "FileName=a.MLT*Prog=0*WynikID=1*";
+    EXPECT_EQ(ReadRowCacheLine(base + "StateIndex=4", Context)[colWynikID], QString::number(CalcMark(50, 60)));
+    EXPECT_EQ(ReadRowCacheLine(base + "Minimum=70*StateIndex=4", Context)[colWynikID],
+              QString::number(CalcMark(70, 60)));
+    EXPECT_NE(CalcMark(50, 60), CalcMark(70, 60));
+    EXPECT_EQ(ReadRowCacheLine(base + "StateIndex=4", Context).StateIndex, 4);
+    EXPECT_EQ(ReadRowCacheLine(base + "StateIndex=x", Context).StateIndex, 0);
+    EXPECT_EQ(ReadRowCacheLine(base + "Minimum=70*StateIndex=4", Context)[colProg], "2");
+    Context.Student = "Ola";
+    const TExerciseRow other = ReadRowCacheLine("FileName=a.MLT*Prog=2*Wynik=x*WynikID=5*StateIndex=0", Context);
+    EXPECT_EQ(other[colProg], "0");
+    EXPECT_EQ(other[colWynik], "");
+    EXPECT_EQ(other[colWynikID], "1");
+}
+
+TEST_F(ExerciseRows, CellsWithStarsOrLineBreaksAreNotCached)
+{
+    TExerciseRow row = MissingFileRow("a.MLT", 0, Context);
+    EXPECT_TRUE(CanCacheRow(row));
+    row[colOpis] = " Gwiazdka * w opisie";
+    EXPECT_FALSE(CanCacheRow(row));
+    row[colOpis] = " dwa\r\nwiersze";
+    EXPECT_FALSE(CanCacheRow(row));
+}
+
+TEST_F(ExerciseRows, CacheNamesFollowTheLanguage)
+{
+    EXPECT_EQ(RowCacheName("/t/Typy/Drill3.tvt", false), "/t/Typy/Drill3.pl");
+    EXPECT_EQ(RowCacheName("/t/Typy/Drill3.tvt", true), "/t/Typy/Drill3.eng");
+}
+
+TEST_F(ExerciseRows, ListNamesAreBareOnlyWhenTheFoldersFindThatVeryFile)
+{
+    const QString first = Write("other/same.MLT", 0);
+    const QString second = Write("sub/same.MLT", 0);
+    const QString own = Write("sub/own.MLT", 0);
+    EXPECT_EQ(ListNameOf(ToStoredPath(own)), "own.MLT");
+    EXPECT_EQ(ListNameOf(ToStoredPath(first)), "same.MLT");
+    EXPECT_EQ(ListNameOf(ToStoredPath(second)), ToStoredPath(second));
+    EXPECT_EQ(ListNameOf("bare.MLT"), "bare.MLT");
+    const QString outside = Folders.Root() + "/elsewhere/x.MLT";
+    EXPECT_EQ(ListNameOf(outside), ToStoredPath(outside));
+    // A missing file stored by its full path keeps that path.
+    EXPECT_EQ(ListNameOf(ToStoredPath(DrillDir + "/gone.MLT")), ToStoredPath(DrillDir + "/gone.MLT"));
+
+    TExerciseRows rows{BuildExerciseRow(ToStoredPath(own), Context),
+                       BuildExerciseRow(ToStoredPath(DrillDir + "/gone.MLT"), Context),
+                       BuildExerciseRow(ToStoredPath(second), Context)};
+    EXPECT_EQ(rows[1][colPlik], " ");
+    EXPECT_EQ(CategoryListLines(rows),
+              QStringList({"own.MLT", ToStoredPath(DrillDir + "/gone.MLT"), ToStoredPath(second)}));
+}
+
+struct ColourCase {
+    const char *Name;
+    const char *Prog;
+    const char *Mark;
+    quint8 SatisfyingMark;
+    int Expected;   // 0 default, 1 learned, 2 unaccepted, 3 satisfying, 4 perfect
+};
+void PrintTo(const ColourCase &c, std::ostream *os) { *os << c.Name; }
+
+class RowColours : public ExerciseRows, public testing::WithParamInterface<ColourCase> {};
+
+TEST_P(RowColours, FollowProgressMarkAndSatisfyingMark)
+{
+    const ColourCase &c = GetParam();
+    ZXOptions.LearnedColor = 1;
+    ZXOptions.UnacceptedColor = 2;
+    ZXOptions.SatisfyingColor = 3;
+    ZXOptions.PerfectColor = 4;
+    ZXOptions.SatisfyingMark = c.SatisfyingMark;
+    const TRowStyle style = RowStyle(c.Prog, c.Mark);
+    EXPECT_EQ(style.Default, c.Expected == 0);
+    if (c.Expected) EXPECT_EQ(style.Color, WindowsColor(quint32(c.Expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, RowColours,
+    testing::Values(ColourCase{"NoResult", "0", "1", 2, 0}, ColourCase{"Learned", "1", "6", 2, 1},
+                    ColourCase{"Perfect", "2", "6", 2, 4}, ColourCase{"MarkTwoOfSatisfyingTwo", "2", "2", 2, 2},
+                    ColourCase{"MarkThreeOfSatisfyingTwo", "2", "3", 2, 3},
+                    ColourCase{"MarkFourOfSatisfyingTwo", "2", "4", 2, 3},
+                    ColourCase{"MarkOneOfSatisfyingZero", "2", "1", 0, 3},
+                    ColourCase{"MarkOneOfSatisfyingOne", "2", "1", 1, 2},
+                    ColourCase{"MarkFiveOfSatisfyingFive", "2", "5", 5, 2}),
+    [](const testing::TestParamInfo<ColourCase> &info) { return std::string(info.param.Name); });
+
+TEST(WindowsColors, BlueGreenRedAndSystemColours)
+{
+    EXPECT_EQ(WindowsColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(WindowsColor(0x800000), QColor(0, 0, 128));
+    EXPECT_TRUE(WindowsColor(0x8000000D).isValid());
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "main/TreeFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include "tests/common/TestFolders.h"
+
+namespace {
+
+TTreeNodeRec Node(const QString &c1, const QString &c2, const QString &list, TTreeNodes children = {})
+{
+    TTreeNodeRec node = TTreeNodeRec::Category(TTreeNodeData(list, c1, c2));
+    node.Children = std::move(children);
+    return node;
+}
+
+QByteArray Binary(const TTreeNodes &nodes, int dataSize = TTreeNodeData::Size)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteBinaryTree(buffer, nodes, dataSize));
+    return buffer.data();
+}
+
+TBinaryTree ReadBinary(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadBinaryTree(buffer);
+}
+
+}  // namespace
+
+TEST(TreeFiles, NodeLineHasOneBlankPerLevelAndTheChildCount)
+{
+    const TTreeNodes nodes{Node("Czasy", "Tenses", "Drill3.tvt", {Node("Past", "Past", "Drill4.tvt"),
+                                                                    Node("Future", "", "Drill5.tvt")})};
+    EXPECT_EQ(WriteTextTree("Gramatyka;Grammar", nodes),
+              QByteArray("ZX50Gramatyka;Grammar\r\n1\r\n Czasy;Tenses;Drill3.tvt;2\r\n  Past;Past;Drill4.tvt;0\r\n"
+                         "  Future;;Drill5.tvt;0\r\n"));
+}
+
+TEST(TreeFiles, EmptyTreeIsTwoLinesAndReadsBackEmpty)
+{
+    EXPECT_EQ(WriteTextTree("A;B", {}), QByteArray("ZX50A;B\r\n0\r\n"));
+    const TTextTree tree = ReadTextTree("ZX50A;B\r\n0\r\n");
+    EXPECT_EQ(tree.Captions, "A;B");
+    EXPECT_TRUE(tree.Nodes.empty());
+    EXPECT_TRUE(tree.Error.isEmpty());
+}
+
+TEST(TreeFiles, WrittenTreeReadsBackWithCaptionsTrimmedAndListFilesBare)
+{
+    TTreeNodes nodes{Node("  Czasy  ", "", "Drill0.tvt", {Node("Past", "Past tenses", "Drill1.tvt")}),
+                     Node("Words", "Words", "Drill2.tvt")};
+    const TTextTree tree = ReadTextTree(WriteTextTree("Tree;Tree", nodes));
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_TRUE(tree.Error.isEmpty());
+    EXPECT_EQ(tree.Nodes[0].Data->Caption1, "Czasy");
+    EXPECT_EQ(tree.Nodes[0].Data->Caption2, "");
+    ASSERT_EQ(tree.Nodes[0].Children.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Children[0].Data->Caption2, "Past tenses");
+    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
+}
+
+struct TextCase {
+    const char *Name;
+    QByteArray Bytes;
+    int TopNodes;
+    bool Error;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.Name; }
+
+class TextTreeCases : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextTreeCases, ReadsWhatThereIs)
+{
+    const TTextTree tree = ReadTextTree(GetParam().Bytes);
+    EXPECT_EQ(int(tree.Nodes.size()), GetParam().TopNodes);
+    EXPECT_EQ(!tree.Error.isEmpty(), GetParam().Error) << tree.Error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeFiles, TextTreeCases,
+    testing::Values(TextCase{"FolderInListField", "ZX50\r\n1\r\n A;B;C:\\Trees\\Typy\\Drill1.tvt;0\r\n", 1, false},
+                    TextCase{"CountTooHigh", "ZX50\r\n3\r\n A;B;Drill1.tvt;0\r\n C;D;Drill2.tvt;0\r\n", 2, true},
+                    TextCase{"LineTwoNoNumber", "ZX50A;B\r\nx\r\n A;B;Drill1.tvt;0\r\n", 0, false},
+                    TextCase{"ThreeFields", "ZX50\r\n2\r\n A;B;Drill1.tvt;0\r\n C;D;Drill2.tvt\r\n", 1, true},
+                    TextCase{"ChildCountNoNumber", "ZX50\r\n1\r\n A;B;Drill1.tvt;x\r\n", 1, true},
+                    TextCase{"ChildrenMissing", "ZX50\r\n1\r\n A;B;Drill1.tvt;2\r\n  C;D;Drill2.tvt;0\r\n", 1, true},
+                    TextCase{"LoneLineFeeds", "ZX50\n1\n A;B;Drill1.tvt;0\n", 1, false},
+                    TextCase{"TrailingSemicolon", "ZX50\r\n1\r\n A;B;Drill1.tvt;0;\r\n", 1, false}),
+    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.Name); });
+
+TEST(TreeFiles, ListFieldWithAFolderIsReadAsItsBareName)
+{
+    const TTextTree tree = ReadTextTree("ZX50\r\n1\r\n A;B;C:\\Trees\\Typy\\Drill1.tvt;0\r\n");
+    ASSERT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Data->ListFile, "Drill1.tvt");
+}
+
+TEST(TreeFiles, BlanksAndTabsAroundTheFirstCaptionGoButTheSecondStaysAsItIs)
+{
+    const TTextTree tree = ReadTextTree("ZX50\r\n1\r\n \t Czasy ; Tenses ;Drill3.tvt;0\r\n");
+    ASSERT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Data->Caption1, "Czasy");
+    EXPECT_EQ(tree.Nodes[0].Data->Caption2, " Tenses ");
+}
+
+TEST(TreeFiles, DeepNestingStopsTheReaderInsteadOfTheStack)
+{
+    QByteArray bytes = "ZX50\r\n1\r\n";
+    for (int i = 0; i < 5000; ++i) bytes += " A;B;Drill.tvt;1\r\n";
+    const TTextTree tree = ReadTextTree(bytes);
+    EXPECT_FALSE(tree.Error.isEmpty());
+    EXPECT_EQ(tree.Nodes.size(), 1u);
+}
+
+TEST(TreeFiles, NodeRecordIs758BytesAndCutsLongTexts)
+{
+    const TTreeNodeData data(QString(300, 'L'), QString(300, 'a'), QString(260, 'b'));
+    EXPECT_EQ(data.ListFile.size(), 255);
+    EXPECT_EQ(data.Caption1.size(), 250);
+    EXPECT_EQ(data.Caption2.size(), 250);
+    const QByteArray bytes = data.ToBytes();
+    ASSERT_EQ(bytes.size(), 758);
+    EXPECT_EQ(quint8(bytes[0]), 255);
+    EXPECT_EQ(quint8(bytes[256]), 250);
+    EXPECT_EQ(TTreeNodeData::FromBytes(bytes), data);
+    EXPECT_FALSE(TTreeNodeData::FromBytes(bytes.left(757)));
+}
+
+TEST(TreeFiles, BinaryTreeReadsBack)
+{
+    TTreeNodes nodes{Node("Czasy", "Tenses", "Drill0.tvt", {Node("Past", "Past", "Drill1.tvt")}),
+                     Node("Słowa", "Words", "Drill2.tvt")};
+    nodes[0].Children[0].Level = 1;
+    const TBinaryTree tree = ReadBinary(Binary(nodes));
+    EXPECT_TRUE(tree.Error.isEmpty());
+    EXPECT_EQ(tree.Nodes, nodes);
+}
+
+TEST(TreeFiles, BinaryLevelZeroAmongChildrenBecomesTopLevel)
+{
+    TTreeNodes nodes{Node("A", "A", "Drill0.tvt", {Node("B", "B", "Drill1.tvt"), Node("C", "C", "Drill2.tvt")})};
+    nodes[0].Children[0].Level = 1;
+    nodes[0].Children[1].Level = 0;
+    const TBinaryTree tree = ReadBinary(Binary(nodes));
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_EQ(tree.Nodes[0].Text, "A");
+    ASSERT_EQ(tree.Nodes[0].Children.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Children[0].Text, "B");
+    EXPECT_EQ(tree.Nodes[1].Text, "C");
+}
+
+TEST(TreeFiles, BinaryCutAtEveryByteKeepsWhatWasReadAndSaysSo)
+{
+    TTreeNodes nodes{Node("A", "A", "Drill0.tvt", {Node("B", "B", "Drill1.tvt")}), Node("C", "C", "Drill2.tvt")};
+    nodes[0].Children[0].Level = 1;
+    const QByteArray whole = Binary(nodes);
+    for (int cut = 0; cut < whole.size(); ++cut) {
+        const TBinaryTree tree = ReadBinary(whole.left(cut));
+        EXPECT_FALSE(tree.Error.isEmpty()) << cut;
+        EXPECT_LE(CountNodes(tree.Nodes), 3) << cut;
+    }
+    EXPECT_TRUE(ReadBinary(whole).Error.isEmpty());
+}
+
+TEST(TreeFiles, BinaryClaimedSizesAreNotTrusted)
+{
+    QByteArray bytes = Binary({Node("A", "A", "Drill0.tvt")});
+    // The data size field follows the count, the text length, the text and four integers.
+    const int sizeAt = 4 + 4 + 1 + 16;
+    QByteArray huge = bytes;
+    huge.replace(sizeAt, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    EXPECT_FALSE(ReadBinary(huge).Error.isEmpty());
+    EXPECT_TRUE(ReadBinary(huge).Nodes.empty());
+
+    QByteArray hugeText = bytes;
+    hugeText.replace(4, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    EXPECT_FALSE(ReadBinary(hugeText).Error.isEmpty());
+
+    QByteArray manyNodes = bytes;
+    manyNodes.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    const TBinaryTree many = ReadBinary(manyNodes);
+    EXPECT_EQ(many.Nodes.size(), 1u);
+    EXPECT_FALSE(many.Error.isEmpty());
+}
+
+TEST(TreeFiles, BinaryDataOfAnotherSizeGivesANodeWithoutData)
+{
+    const TBinaryTree tree = ReadBinary(Binary({Node("A", "A", "Drill0.tvt")}, 100));
+    ASSERT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_TRUE(tree.Error.isEmpty());
+    EXPECT_FALSE(tree.Nodes[0].Data);
+    EXPECT_EQ(tree.Nodes[0].Text, "A");
+}
+
+TEST(TreeFiles, NextListFileNamePassesNamesPresentWhateverTheirCase)
+{
+    TestFolders folders;
+    const QString list = folders.Root() + "/Typy/";
+    folders.WriteFile("Typy/Drill5.tvt", "");
+    folders.WriteFile("Typy/drill6.tvt", "");
+    EXPECT_EQ(NextListFileName(5, list), "Drill7.tvt");
+    EXPECT_EQ(NextListFileName(3, list), "Drill3.tvt");
+}
+
+TEST(TreeFiles, FilesOfBothFormsAreRecognisedAndRead)
+{
+    TestFolders folders;
+    const QString text = folders.Root() + "/Text.cat";
+    ASSERT_TRUE(SaveTreeFile(text, "T;T", {Node("A", "B", "Drill0.tvt")}));
+    EXPECT_TRUE(IsTextTreeFile(text));
+    const QString binary = folders.WriteFile("Old.cat", Binary({Node("A", "B", "Drill0.tvt")}));
+    EXPECT_FALSE(IsTextTreeFile(binary));
+    EXPECT_FALSE(IsTextTreeFile(folders.Root() + "/None.cat"));
+    EXPECT_FALSE(IsTextTreeFile(folders.WriteFile("Short.cat", "ZX5")));
+    for (const QString &file : {text, binary}) {
+        TTextTree tree;
+        ASSERT_TRUE(LoadTreeFile(file, tree));
+        ASSERT_EQ(tree.Nodes.size(), 1u);
+        EXPECT_EQ(tree.Nodes[0].Data->Caption2, "B");
+    }
+    TTextTree missing;
+    EXPECT_FALSE(LoadTreeFile(folders.Root() + "/None.cat", missing));
+}
+
+TEST(TreeFiles, NamesAndFolders)
+{
+    EXPECT_EQ(GetListFolder("/d/Trees/Typy.cat"), "/d/Trees/Typy/");
+    QString a, b;
+    SplitCaptions("Typy;Kinds;x", a, b);
+    EXPECT_EQ(a, "Typy");
+    EXPECT_EQ(b, "Kinds;x");
+    SplitCaptions("Typy", a, b);
+    EXPECT_EQ(a, "Typy");
+    EXPECT_EQ(b, "");
+    EXPECT_FALSE(IsUserTree("/d/Trees/typy.cat", "Typy;Other"));
+    EXPECT_TRUE(IsUserTree("/d/Trees/Mine.cat", "Typy;Other"));
+    EXPECT_TRUE(IsUserTree("/d/Trees/Mine.cat", ""));
+}
+
+TEST(TreeFiles, TreeOrderLines)
+{
+    TestFolders folders;
+    folders.WriteFile("Trees/b.cat", "");
+    folders.WriteFile("Trees/A.CAT", "");
+    folders.WriteFile("Trees/c.cat", "");
+    folders.WriteFile("Trees/notes.txt", "");
+    EXPECT_EQ(BuildTreeOrderLines(folders.Root() + "/Trees/"), QStringList({"A.CAT=1", "b.cat=1", "c.cat=1"}));
+    const auto entries = ParseTreeOrder({"Typy=1", "  ", "Moje.cat=0", "Gramatyka.cat"});
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (TTreeOrderEntry{"Typy.cat", "Typy", true}));
+    EXPECT_EQ(entries[1], (TTreeOrderEntry{"Moje.cat", "Moje", false}));
+    EXPECT_EQ(entries[2], (TTreeOrderEntry{"Gramatyka.cat", "Gramatyka", false}));
+}
