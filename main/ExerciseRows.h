@@ -98,6 +98,7 @@ struct TListActionInputs {
     bool Clipboard = false;    // exercises copied or cut
     bool NodeSelected = false;
     bool Editing = false;
+    bool Editor = true;        // an exercise editor is there for new exercises
 };
 struct TActionState {
     QString Name;

@@ -124,7 +124,13 @@ void RunCommand(const std::function<void()> &command)
     }
 }
 
-void RegisterExerciseEditor(IExerciseEditor *editor) { Editor = editor; }
+void RegisterExerciseEditor(IExerciseEditor *editor)
+{
+    Editor = editor;
+    // Edit and New are offered only with an editor.
+    if (MainFrm) MainFrm->EnableToolbar(MainFrm->btLearn->isEnabled());
+    if (MainFrm) MainFrm->UpdateActions();
+}
 IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
 
@@ -311,6 +317,7 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &TExerciseList::SelectionCountChanged, this, [this] { UpdateActions(); });
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
+    CreateOpenCommands(this);
 }
 
 TMainFrm::~TMainFrm()
@@ -399,7 +406,7 @@ void TMainFrm::FormCreate()
         SelectTreePage(ZXOptions.DrillCategoryFile);
     FBuildingPages = false;
 
-    btEdit->setEnabled(ZXOptions.Program.EditingEnabled);
+    btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     ApplySmallIcons();

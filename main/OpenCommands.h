@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class TMainFrm;
+
 // The ten toolbar buttons the lock covers, by component name.
 extern const char *const ToolbarButtonNames[10];
 
@@ -11,3 +13,7 @@ bool EditingAvailable();
 
 // Asks whether a conversion may write over a file of the converted name.
 bool AskConvertOverwrite(const QString &existingFile);
+
+// The list's opening buttons, the row menu's items, acLearn and the menu
+// items of the toolbar commands, each bound to its command.
+void CreateOpenCommands(TMainFrm *frm);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -49,6 +50,7 @@ protected:
     void SetUp() override
     {
         SavedOptions = ZXOptions;
+        SavedDefaultStudent = DefaultStudent;
         SavedDirs = {DataDir, ProgramDir, DrillDir};
         DataDir = Folders.DataDir();
         ProgramDir = Folders.ProgramDir();
@@ -77,6 +79,7 @@ protected:
         RegisterExerciseEditor(nullptr);
         for (const QString &cls : Registered) RegisterSessionWindow(cls, nullptr);
         ZXOptions = SavedOptions;
+        DefaultStudent = SavedDefaultStudent;
         DataDir = SavedDirs[0];
         ProgramDir = SavedDirs[1];
         DrillDir = SavedDirs[2];
@@ -96,11 +99,13 @@ protected:
             return window;
         });
     }
-    QString WriteExercise(const QString &relative, quint8 kind, quint8 minimum = 50)
+    QString WriteExercise(const QString &relative, quint8 kind, quint8 minimum = 50,
+                          const QString &description = QString())
     {
         TDrill drill;
         drill.Header.FileType = kind;
         drill.Header.Minimum = minimum;
+        drill.Header.Description1.Str = description;
         const QString path = DrillDir + "/" + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
         EXPECT_TRUE(drill.SaveToFile(path));
@@ -117,6 +122,7 @@ protected:
     RecordingBoxes Boxes;
     ScriptedEditor Editor;
     TZXOptions SavedOptions;
+    QString SavedDefaultStudent;
     QStringList SavedDirs;
     QStringList Registered;
     int FolderQuestions = 0;
