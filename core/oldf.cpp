@@ -176,6 +176,14 @@ void RenameOrFail(const QString &from, const QString &to)
 
 // Writes the converted exercise; keeps the original as a backup first when
 // target is its own place, and puts it back when the write fails.
+TConvertOverwriteQuestion OverwriteQuestion;
+
+bool SameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 void SaveConverted(TDrill &drill, const QString &source, const QString &target, bool keepBackup)
 {
     QString backup;
@@ -194,6 +202,8 @@ void SaveConverted(TDrill &drill, const QString &source, const QString &target, 
 }
 
 } // namespace
+
+void SetConvertOverwriteQuestion(TConvertOverwriteQuestion question) { OverwriteQuestion = std::move(question); }
 
 int OldKindIndex(const QString &fileName)
 {
@@ -405,6 +415,14 @@ void TConverter::ConvertTo(const QString &FileName, const QString &DestFolder, Q
     if (drill.Header.FileType == MLT && drill.Header.WordField2 % 2 == 0)
         ++drill.Header.WordField2;
 
+    // Another file of that name (in any letter case) is kept unless the user
+    // lets it go; the source itself is never "another file".
+    NewName.clear();
+    const QString existing = QFileInfo(target).isFile() ? target : FindFileNoCase(target);
+    if (!existing.isEmpty() && !SameFile(existing, name)) {
+        if (!OverwriteQuestion || !OverwriteQuestion(existing)) return;
+        target = existing;
+    }
     SaveConverted(drill, name, target, ownFolder);
     NewName = target;
 }

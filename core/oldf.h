@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/struct.h"
 
@@ -35,6 +36,12 @@ void ReadOldest(TDrill &drill, const QString &FileName);
 // FileName + ".BAK", or the first of ".BAK1", ".BAK2", ... that names no file.
 QString FreeBackupName(const QString &FileName);
 
+// Asked before a conversion writes over another file that has the converted
+// file's name (letter case ignored); false keeps that file. Without a
+// question installed no other file is ever written over.
+using TConvertOverwriteQuestion = std::function<bool(const QString &existingFile)>;
+void SetConvertOverwriteQuestion(TConvertOverwriteQuestion question);
+
 class TConverter : public IDrillConverter {
 public:
     // Rewrites the file in the current generation; the original is kept as
@@ -46,7 +53,9 @@ public:
     // Writes the converted exercise into DestFolder (DEP as ".dic", QUE as
     // ".phr", FIL as ".tra") and gives its path in NewName; converting into
     // the file's own folder keeps the original as a backup. The converted
-    // exercise is left in Drill.
+    // exercise is left in Drill. When a file of the converted name is there
+    // already and the overwrite question refuses it, nothing is written and
+    // NewName is empty.
     void ConvertTo(const QString &FileName, const QString &DestFolder, QString &NewName, quint8 Generation);
 
 private:

@@ -353,7 +353,7 @@ std::vector<TActionState> ListActionStates(const TListActionInputs &in)
     set({"btPanEdit"}, s && in.Editing);
     set({"btPanCopy", "btPanCut", "acFCopy", "acFCut"}, in.TreePage && s);
     set({"btPanPaste", "acFPaste"}, in.TreePage && in.Clipboard);
-    set({"btPanNew", "pmDNew"}, in.NodeSelected);
+    set({"btPanNew", "pmDNew"}, in.NodeSelected && in.Editor);
     set({"btPanMinus", "acDDelF", "Usuplik1"}, in.TreePage && in.Focused);
     set({"btPanPlus", "acDAddF", "btPanFolCopy", "btPanFoldStat", "acDCopy"}, in.TreePage);
     set({"TBXItem3", "tbUsun", "tbRename", "TBXItem4", "tbExport", "tbImport"}, in.TreePage);

@@ -100,6 +100,7 @@ struct TListActionInputs {
     bool Clipboard = false;    // exercises copied or cut
     bool NodeSelected = false;
     bool Editing = false;
+    bool Editor = true;    // an editor is registered
 };
 struct TActionState {
     QString Name;

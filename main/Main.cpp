@@ -24,6 +24,8 @@
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
+#include "main/OpenCommands.h"
+#include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
 #include "core/cfg.h"
@@ -122,7 +124,13 @@ void RunCommand(const std::function<void()> &command)
     }
 }
 
-void RegisterExerciseEditor(IExerciseEditor *editor) { Editor = editor; }
+void RegisterExerciseEditor(IExerciseEditor *editor)
+{
+    Editor = editor;
+    // Edit and New are offered only with an editor.
+    if (MainFrm) MainFrm->EnableToolbar(MainFrm->btLearn->isEnabled());
+    if (MainFrm) MainFrm->UpdateActions();
+}
 IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
 
@@ -180,6 +188,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Media = new TMedia(this);
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
     SetMediaServices(Media);
+    SetConvertOverwriteQuestion(AskConvertOverwrite);
     CreateParts();
     FormCreate();
 }
@@ -309,6 +318,7 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &TExerciseList::SelectionCountChanged, this, [this] { UpdateActions(); });
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
+    CreateOpenCommands(this);
 }
 
 TMainFrm::~TMainFrm()
@@ -319,6 +329,7 @@ TMainFrm::~TMainFrm()
     SetEditPictures(nullptr);
     SetProgramHelp(nullptr, nullptr);
     if (MediaServices() == Media) SetMediaServices(nullptr);
+    SetConvertOverwriteQuestion(nullptr);
 }
 
 void TMainFrm::FormCreate()
@@ -397,7 +408,7 @@ void TMainFrm::FormCreate()
         SelectTreePage(ZXOptions.DrillCategoryFile);
     FBuildingPages = false;
 
-    btEdit->setEnabled(ZXOptions.Program.EditingEnabled);
+    btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     ApplySmallIcons();
@@ -605,6 +616,7 @@ void TMainFrm::FormActivate()
     QCoreApplication::processEvents();
     if (Students) Guarded([] { Students->LoadFromFile(); });
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
+    if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
     Guarded([this] {
@@ -684,6 +696,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         if (folder.isEmpty()) return;
         QString converted;
         Converter->ConvertTo(path, folder, converted, generation);
+        // The user kept a file of the converted name: nothing to open.
+        if (converted.isEmpty()) return;
         path = converted;
     }
     int kind = 0;

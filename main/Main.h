@@ -89,6 +89,28 @@ public:
 
     void StopRecording();
 
+    // Opening exercises from the toolbar and the exercise list (OpenCommands.cpp).
+    // The toolbar lock of the ten buttons; unlocking gives btEdit back to the editing option.
+    void EnableToolbar(bool Enabled);
+    // Opens the first file chosen in the open dialog; the navigator stays as it is.
+    void OpenByDialog(int Mode);
+    void tbLearnClick();
+    void tbTestClick();
+    void tbEditClick();
+    // Opens the first selected row's file with the toolbar locked; nothing without a focused row.
+    void OpenSelected(int Mode);
+    // The session commands LEARN, TEST and VIEW on the list's row, the edit and the new-exercise command.
+    void pmLearnClick();
+    void pmDTestClick();
+    void btPanViewClick();
+    void pmEditClick();
+    void TBItem4Click();
+    void tlDrillsDblClick();
+    // The list's own opening buttons, the row menu's items and the menu items of the toolbar commands.
+    QWidget *DrillButtons;
+    QAction *acLearn, *miLearn, *miTest, *miEdit;
+    QAction *pmDNauka, *pmDTest, *pmDView, *pmDEdit, *pmDNew;
+
     static void AddFolders(QStringList &list, const QString &folder);
     void AddDrillFolders(const QString &folder) { AddFolders(DrillFolders, folder); }
     void AddSoundFolders(const QString &folder) { AddFolders(SoundFolders, folder); }

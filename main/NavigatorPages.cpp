@@ -13,6 +13,7 @@
 #include "core/cfg.h"
 #include "core/tools.h"
 #include "main/ExerciseList.h"
+#include "main/OpenCommands.h"
 #include "main/Main.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
@@ -327,7 +328,8 @@ void TMainFrm::UpdateActions()
     in.Clipboard = !ExerciseClipboard.isEmpty();
     TTreeViewEx *view = CurrentTreeView();
     in.NodeSelected = view && view->Selected();
-    in.Editing = ZXOptions.Program.EditingEnabled;
+    in.Editing = EditingAvailable();
+    in.Editor = ExerciseEditor() != nullptr;
     for (const TActionState &state : ListActionStates(in))
         for (QObject *object : findChildren<QObject *>(state.Name))
             object->setProperty("enabled", state.Enabled);

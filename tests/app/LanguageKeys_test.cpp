@@ -162,6 +162,7 @@ protected:
         SetFormTextsHook(RecordSection);
 
         {
+            ZXOptions.ShowStudentsAtStart = false;   // the name prompt waits for a name
             TMainFrm main;
             main.show();
             QCoreApplication::processEvents();

@@ -393,6 +393,55 @@ TEST_F(ConverterFiles, ConvertToTheOwnFolderKeepsABackup)
     EXPECT_EQ(Read(source + ".BAK"), bytes);
 }
 
+TEST_F(ConverterFiles, ConvertToAsksBeforeWritingOverAnotherFile)
+{
+    const QByteArray bytes = Old41Header() + TypedHead("q", 1) + TypedAnswer("a") + W(0);
+    const struct { const char *name; const char *existing; bool allow; } cases[] = {
+        {"refused", "out/d.dic", false},
+        {"refusedOtherCase", "out/D.DIC", false},
+        {"allowed", "out/D.DIC", true},
+        {"ownFolderNewExtension", "src/d.dic", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolders folders;
+        const QString source = folders.WriteFile("src/d.DEP", bytes);
+        const QString existing = folders.WriteFile(c.existing, "keep me");
+        const QString dest = QFileInfo(existing).absolutePath();
+        QStringList asked;
+        SetConvertOverwriteQuestion([&](const QString &file) {
+            asked << file;
+            return c.allow;
+        });
+        QString newName = "stale";
+        Converter->ConvertTo(source, dest, newName, 1);
+        SetConvertOverwriteQuestion(nullptr);
+        EXPECT_EQ(asked, QStringList{existing});
+        EXPECT_EQ(Read(source), bytes);
+        if (c.allow) {
+            EXPECT_EQ(newName, existing);
+            TDrill check;
+            check.LoadNoConvert(existing, QString());
+            EXPECT_EQ(check.Questions.Count(), 1);
+            EXPECT_FALSE(QFileInfo::exists(dest + "/d.dic"));   // no twin in other letter case
+        } else {
+            EXPECT_EQ(newName, QString());
+            EXPECT_EQ(Read(existing), "keep me");
+        }
+    }
+}
+
+TEST_F(ConverterFiles, ConvertToWithoutAQuestionNeverWritesOverAFile)
+{
+    const QByteArray bytes = Old41Header() + TypedHead("q", 1) + TypedAnswer("a") + W(0);
+    const QString source = Write("src/d.DEP", bytes);
+    const QString existing = Write("out/d.dic", "keep me");
+    QString newName;
+    Converter->ConvertTo(source, Folders.Root() + "/out", newName, 1);
+    EXPECT_EQ(newName, QString());
+    EXPECT_EQ(Read(existing), "keep me");
+}
+
 // Reading an old file into the exercise through the loaders converts it on the way.
 TEST_F(ConverterFiles, LoadersConvertWithoutDisturbingTheExercise)
 {

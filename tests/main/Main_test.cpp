@@ -11,8 +11,8 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
-#include "tests/main/RecordingBoxes.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ protected:
         DrillDir = Folders.Root() + "/drill";
         QDir().mkpath(DrillDir + "/second");
         if (!Drill) Drill = new TDrill;
+        // Showing the window must not wait for a name.
+        ZXOptions.ShowStudentsAtStart = false;
         SetZXMessageBoxes(&Boxes);
         SetFolderChooser([this](const QString &, const QString &) {
             ++FolderQuestions;

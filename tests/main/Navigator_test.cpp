@@ -27,7 +27,7 @@
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
-#include "tests/main/RecordingBoxes.h"
+#include "tests/common/RecordingBoxes.h"
 
 namespace {
 

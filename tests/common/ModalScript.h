@@ -1,0 +1,44 @@
+#pragma once
+// Plays a user's part in a modal dialog: the step runs once the dialog is up
+// inside its modal loop. A dialog the step leaves open is ended after a few
+// seconds, with a test failure, so that no test waits on a window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+
+class ModalScript {
+public:
+    explicit ModalScript(std::function<void(QDialog *)> step) : FStep(std::move(step))
+    {
+        FPoll.setInterval(5);
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            FPoll.stop();
+            FRan = true;
+            FStep(dialog);
+        });
+        FPoll.start();
+        FWatchdog.setSingleShot(true);
+        FWatchdog.setInterval(5000);
+        QObject::connect(&FWatchdog, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a modal dialog stayed open: " << dialog->objectName().toStdString();
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        FWatchdog.start();
+    }
+    bool Ran() const { return FRan; }
+
+private:
+    std::function<void(QDialog *)> FStep;
+    QTimer FPoll;
+    QTimer FWatchdog;
+    bool FRan = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Message boxes that show nothing: they record what was asked and answer
+// from a queue of results (OK once the queue is empty).
+
+#include <QList>
+#include <QStringList>
+
+#include "core/ui/ZXMsgBox.h"
+
+class RecordingBoxes : public IZXMessageBoxes {
+public:
+    int MessageBox(const QString &, const QString &Sound, const QString &Text, int Icon, int Buttons) override
+    {
+        Texts << Text;
+        Sounds << Sound;
+        Icons << Icon;
+        ButtonSets << Buttons;
+        return Answers.isEmpty() ? ZXResultOK : Answers.takeFirst();
+    }
+    int MessageLines(const QString &, const QString &, const QString &Text, int, int, const QStringList &) override
+    {
+        Texts << Text;
+        return Answers.isEmpty() ? ZXResultOK : Answers.takeFirst();
+    }
+    bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
+    bool MessageHtml(const QString &, const QString &, const QString &, const QString &, bool c, bool) override
+    {
+        return c;
+    }
+
+    QStringList Texts;
+    QStringList Sounds;
+    QList<int> Icons;
+    QList<int> ButtonSets;
+    QList<int> Answers;
+};

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "authoring/chsFT.h"
+#include "core/marks.h"
+#include "core/students.h"
+#include "core/tools.h"
+#include "main/ExerciseList.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeFiles.h"
+#include "main/pwd.h"
+#include "sessions/SkinButton.h"
+#include "tests/common/ModalScript.h"
+#include "tests/core/PrintQt.h"
+#include "tests/main/OpenFixture.h"
+
+namespace {
+
+// A tree page with one category listing the exercises a.STM ("Alpha") and b.STM ("Beta").
+class ListOpening : public OpenFixture {
+protected:
+    void SetUp() override
+    {
+        OpenFixture::SetUp();
+        // The default student learns; the first activation gives it its display name.
+        Folders.WriteFile("program/test.lng", "[Main]\r\nDefaultStudentName=Student\r\n");
+        ZXOptions.Language.FileName = "test.lng";
+        ZXOptions.StudentName = DefaultStudentKey;
+        ZXOptions.Program.EditingEnabled = true;
+        if (!StatisticsSummary) {
+            StatisticsSummary = new TStatisticsSummary;
+            OwnSummary = true;
+        }
+        A = WriteExercise("a.STM", 10, 50, "Alpha");
+        B = WriteExercise("b.STM", 10, 50, "Beta");
+        TreeFile = Folders.Root() + "/trees/T.cat";
+        ZXOptions.DrillCategoryFile = TreeFile;
+        QDir().mkpath(Folders.Root() + "/trees");
+        ASSERT_TRUE(SaveTreeFile(TreeFile, "T;T", {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "Kat", "Cat"))}));
+        ListFile = GetListFolder(TreeFile) + "Drill1.tvt";
+        QDir().mkpath(GetListFolder(TreeFile));
+        ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM"}, ListFile));
+        Register("TSTMTestFrm", Opened);
+        Frm->AddTreePage(TreeFile, "T", true, QString());
+        Frm->pnDrills->setCurrentIndex(0);
+        Frm->pnDrillsChange();   // the page's tree is known only once it is added
+        SelectCategory();
+        Frm->show();
+        QTest::qWait(50);
+        ASSERT_TRUE(ZXOptions.UseDefaultStudent);
+        ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
+    }
+    void TearDown() override
+    {
+        OpenFixture::TearDown();
+        if (OwnSummary) {
+            delete StatisticsSummary;
+            StatisticsSummary = nullptr;
+        }
+    }
+    void SelectCategory()
+    {
+        TTreeViewEx *view = Frm->CurrentTreeView();
+        ASSERT_TRUE(view);
+        view->setCurrentItem(view->topLevelItem(0));
+        Frm->menuTVDrillsChange(view, view->Selected());
+    }
+    int RowOf(const QString &bare) const
+    {
+        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i)
+            if (Frm->tlDrills->Row(i)[colFileName] == bare) return i;
+        return -1;
+    }
+    const TExerciseRow &RowCells(const QString &bare) const { return Frm->tlDrills->Row(RowOf(bare)); }
+    // Selects the rows and puts the focus on the last one.
+    void Select(const QStringList &bares)
+    {
+        TExerciseList *list = Frm->tlDrills;
+        list->clearSelection();
+        for (const QString &bare : bares) {
+            QTreeWidgetItem *item = list->topLevelItem(RowOf(bare));
+            list->setCurrentItem(item, 0, QItemSelectionModel::Select);
+        }
+        Frm->UpdateActions();
+    }
+    // A session that stores a result of the current student for the opened file.
+    void StoreResult(bool test, int questions, int correct)
+    {
+        Opened.During = [test, questions, correct](const TSessionFields &f) {
+            TStudents students;
+            students.LoadFromFile();
+            TStatItem item;
+            item.FileName = f.DrillFile;
+            item.IsTest = test;
+            item.Questions = questions;
+            item.CorrectAnswers = correct;
+            item.Date = DateTimeToDays(QDateTime::currentDateTime());
+            students.GetItem(0).Stats.Add() = item;
+            students.SaveToFile();
+        };
+    }
+    QStringList SelectedFiles() const
+    {
+        QStringList files;
+        for (QTreeWidgetItem *item : Frm->tlDrills->selectedItems())
+            files << static_cast<TExerciseItem *>(item)->Row[colFileName];
+        return files;
+    }
+
+    TOpenedWindow Opened;
+    QString A, B, TreeFile, ListFile;
+    bool OwnSummary = false;
+};
+
+struct BindingCase {
+    const char *Name;
+    int Mode;
+    std::function<void(TMainFrm *)> Trigger;
+};
+
+class ListBindings : public ListOpening, public testing::WithParamInterface<BindingCase> {};
+
+TEST_P(ListBindings, OpenTheFirstSelectedRowInTheirModeWithTheToolbarLockedAndTheNavigatorHidden)
+{
+    const BindingCase &c = GetParam();
+    Select({"a.STM"});
+    bool locked = false, hidden = false;
+    Opened.During = [&](const TSessionFields &) {
+        locked = !Frm->btLearn->isEnabled() && !Frm->btPanel->isEnabled() && !Frm->btEdit->isEnabled();
+        hidden = Frm->menuPanel->isHidden();
+    };
+    c.Trigger(Frm);
+    ASSERT_EQ(Opened.Count, 1);
+    EXPECT_EQ(Opened.Fields.Mode, c.Mode);
+    EXPECT_EQ(Opened.Fields.DrillFile, A);
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(Frm->btLearn->isEnabled());
+    EXPECT_FALSE(Frm->menuPanel->isHidden());
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
+}
+
+void Click(TMainFrm *frm, const char *name) { frm->findChild<QAbstractButton *>(name)->click(); }
+void Trigger(TMainFrm *frm, const char *name) { frm->findChild<QAction *>(name)->trigger(); }
+void DoubleClick(TMainFrm *frm, int mode)
+{
+    ZXOptions.DoubleClickMode = mode;
+    TExerciseList *list = frm->tlDrills;
+    emit list->itemDoubleClicked(list->currentItem(), colOpis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, ListBindings,
+    testing::Values(BindingCase{"btPanLearn", 2, [](TMainFrm *f) { Click(f, "btPanLearn"); }},
+                    BindingCase{"btPanTest", 1, [](TMainFrm *f) { Click(f, "btPanTest"); }},
+                    BindingCase{"btPanView", 6, [](TMainFrm *f) { Click(f, "btPanView"); }},
+                    BindingCase{"acLearn", 2, [](TMainFrm *f) { Trigger(f, "acLearn"); }},
+                    BindingCase{"pmDNauka", 2, [](TMainFrm *f) { Trigger(f, "pmDNauka"); }},
+                    BindingCase{"pmDTest", 1, [](TMainFrm *f) { Trigger(f, "pmDTest"); }},
+                    BindingCase{"pmDView", 6, [](TMainFrm *f) { Trigger(f, "pmDView"); }},
+                    BindingCase{"DoubleClickLearn", 2, [](TMainFrm *f) { DoubleClick(f, 0); }},
+                    BindingCase{"DoubleClickTest", 1, [](TMainFrm *f) { DoubleClick(f, 1); }},
+                    BindingCase{"Enter", 2,
+                                [](TMainFrm *f) {
+                                    ZXOptions.DoubleClickMode = 0;
+                                    QTest::keyClick(f->tlDrills, Qt::Key_Return);
+                                }}),
+    [](const testing::TestParamInfo<BindingCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(ListOpening, NothingOpensWithoutAFocusedRow)
+{
+    Frm->tlDrills->clearSelection();
+    Frm->tlDrills->setCurrentItem(nullptr);
+    Frm->pmLearnClick();
+    EXPECT_EQ(Opened.Count, 0);
+    EXPECT_TRUE(Frm->btLearn->isEnabled());
+}
+
+TEST_F(ListOpening, AFailingWindowStillUnlocksTheToolbarAndShowsTheNavigator)
+{
+    RegisterSessionWindow("TSTMTestFrm", [](const TSessionFields &) -> QDialog * {
+        throw EZXError("the window could not be made");
+    });
+    Select({"a.STM"});
+    Click(Frm, "btPanTest");
+    EXPECT_TRUE(Frm->btLearn->isEnabled());
+    EXPECT_TRUE(Frm->btPanel->isEnabled());
+    EXPECT_FALSE(Frm->menuPanel->isHidden());
+    EXPECT_EQ(Boxes.Texts, QStringList{"the window could not be made"});
+}
+
+TEST_F(ListOpening, ATestOfSevenRightOfEightShowsItsMarkInTheOpenedRowOnly)
+{
+    Select({"a.STM", "b.STM"});   // b has the focus, a comes first
+    const TExerciseRow before = RowCells("b.STM");
+    StoreResult(true, 8, 7);
+    Frm->pmDTestClick();
+    ASSERT_EQ(Opened.Fields.DrillFile, A);
+    const TExerciseRow &a = RowCells("a.STM");
+    EXPECT_EQ(a[colProg], "2");
+    EXPECT_EQ(a[colWynik], CalcMarkName(50, 88) + " (88 %)");
+    EXPECT_EQ(a[colWynikID], QString::number(CalcMark(50, 88)));
+    EXPECT_FALSE(a[colData].isEmpty());
+    EXPECT_EQ(RowCells("b.STM"), before);
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2)");
+}
+
+TEST_F(ListOpening, LearningOnlyLeavesTheResultEmptyAndViewChangesNothing)
+{
+    Select({"b.STM"});
+    StoreResult(false, 8, 8);
+    Frm->pmLearnClick();
+    const TExerciseRow learned = RowCells("b.STM");
+    EXPECT_EQ(learned[colProg], "1");
+    EXPECT_EQ(learned[colWynik], QString());
+    EXPECT_FALSE(learned[colData].isEmpty());
+
+    Opened.During = nullptr;
+    Select({"a.STM"});
+    const TExerciseRow before = RowCells("a.STM");
+    Frm->btPanViewClick();
+    EXPECT_EQ(Opened.Fields.Mode, 6);
+    EXPECT_EQ(RowCells("a.STM"), before);
+    EXPECT_EQ(RowCells("b.STM"), learned);
+}
+
+TEST_F(ListOpening, ViewIsOffForChoiceWordAndPictureDragExercises)
+{
+    for (const int kind : {0, 11, 16, 10}) {
+        SCOPED_TRACE(kind);
+        WriteExercise("a.STM", kind, 50, "Alpha");
+        for (const bool english : {false, true}) QFile::remove(RowCacheName(ListFile, english));
+        SelectCategory();
+        Select({"a.STM"});
+        EXPECT_EQ(Frm->findChild<QAbstractButton *>("btPanView")->isEnabled(), kind == 10);
+        EXPECT_EQ(Frm->findChild<QAction *>("pmDView")->isEnabled(), kind == 10);
+        EXPECT_TRUE(Frm->findChild<QAbstractButton *>("btPanLearn")->isEnabled());
+    }
+}
+
+TEST_F(ListOpening, EditAndNewNeedTheEditingOptionAndAnEditor)
+{
+    Select({"a.STM"});
+    const auto state = [this] {
+        return QList<bool>{Frm->btEdit->isEnabled(), Frm->findChild<QAbstractButton *>("btPanEdit")->isEnabled(),
+                           Frm->findChild<QAction *>("pmDEdit")->isEnabled(),
+                           Frm->findChild<QAbstractButton *>("btPanNew")->isEnabled(),
+                           Frm->findChild<QAction *>("pmDNew")->isEnabled()};
+    };
+    RegisterExerciseEditor(nullptr);
+    Frm->EnableToolbar(true);
+    Frm->UpdateActions();
+    EXPECT_EQ(state(), (QList<bool>{false, false, false, false, false}));
+    RegisterExerciseEditor(&Editor);
+    Frm->EnableToolbar(true);
+    Frm->UpdateActions();
+    EXPECT_EQ(state(), (QList<bool>{true, true, true, true, true}));
+    ZXOptions.Program.EditingEnabled = false;
+    Frm->OpenSelected(6);   // any opening from the list gives btEdit back to the option
+    Frm->UpdateActions();
+    EXPECT_EQ(state(), (QList<bool>{false, false, false, true, true}));
+}
+
+class ListEditing : public ListOpening {
+protected:
+    void SetUp() override
+    {
+        ListOpening::SetUp();
+        RegisterExerciseEditor(&Editor);
+        Select({"a.STM"});
+    }
+};
+
+TEST_F(ListEditing, ARefusedPasswordOpensNothing)
+{
+    ZXOptions.Program.ProtectPassword = "tajne";
+    ModalScript script([](QDialog *dialog) { qobject_cast<TPWDFrm *>(dialog)->btCancel->click(); });
+    Frm->pmEditClick();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_TRUE(Editor.Edited.isEmpty());
+    EXPECT_TRUE(Boxes.Texts.isEmpty());
+}
+
+TEST_F(ListEditing, SavingUnderAnotherNameAsksAndYesAddsTheNewRowBesideTheOld)
+{
+    const QString saved = DrillDir + "/c.STM";
+    Editor.OnEdit = [&](const QString &file) {
+        Drill->FileName = file;
+        TDrill copy;
+        copy.Header.FileType = 10;
+        copy.Header.Description1.Str = "Gamma";
+        ASSERT_TRUE(copy.SaveToFile(saved));
+        Drill->FileName = saved;
+    };
+    Boxes.Answers = {ZXResultYes};
+    Frm->pmEditClick();
+    EXPECT_EQ(Editor.Edited, QStringList{A});
+    EXPECT_EQ(Boxes.Texts, QStringList{"Do you want to add changed file to list?"});
+    EXPECT_EQ(Boxes.ButtonSets, QList<int>{2});
+    EXPECT_EQ(Boxes.Icons, QList<int>{0});
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_GE(RowOf("a.STM"), 0);
+    EXPECT_EQ(SelectedFiles(), QStringList{"c.STM"});
+    QStringList lines;
+    LoadStringsFromFile(lines, ListFile);
+    EXPECT_EQ(lines, (QStringList{"a.STM", "b.STM", "c.STM"}));
+}
+
+TEST_F(ListEditing, NoKeepsTheListAsItWas)
+{
+    Editor.OnEdit = [&](const QString &) { Drill->FileName = DrillDir + "/c.STM"; };
+    Boxes.Answers = {ZXResultNone};   // a box closed without an answer is No
+    Frm->pmEditClick();
+    EXPECT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    QStringList lines;
+    LoadStringsFromFile(lines, ListFile);
+    EXPECT_EQ(lines, (QStringList{"a.STM", "b.STM"}));
+}
+
+TEST_F(ListEditing, ARefusedLoadOrAnUnchangedNameAsksNothing)
+{
+    Drill->FileName = B;   // left over from an earlier session
+    Editor.OnEdit = [](const QString &) {};   // the load failed: Drill has no file name
+    Frm->pmEditClick();
+    Editor.OnEdit = [](const QString &file) { Drill->FileName = file; };
+    Frm->pmEditClick();
+    EXPECT_EQ(Editor.Edited.size(), 2);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
+}
+
+TEST_F(ListEditing, TheEditedRowShowsItsNewHeaderNowAndAtTheNextLoad)
+{
+    ASSERT_TRUE(QFileInfo::exists(RowCacheName(ListFile, false)));
+    Editor.OnEdit = [](const QString &file) {
+        Drill->LoadFromFile(file, QString());
+        Drill->Header.Description1.Str = "Alpha changed";
+        Drill->Header.QuestionCount = 0;
+        ASSERT_TRUE(Drill->SaveToFile(file));
+    };
+    Frm->pmEditClick();
+    EXPECT_EQ(RowCells("a.STM")[colOpis], " Alpha changed");
+    EXPECT_FALSE(QFileInfo::exists(RowCacheName(ListFile, false)));
+    SelectCategory();
+    EXPECT_EQ(RowCells("a.STM")[colOpis], " Alpha changed");
+}
+
+TEST_F(ListEditing, ACancelledKindReselectsTheFocusedRow)
+{
+    Select({"b.STM"});
+    ModalScript script([](QDialog *dialog) { qobject_cast<TChsFTFrm *>(dialog)->btCancel->click(); });
+    Frm->TBItem4Click();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_TRUE(Editor.NewKinds.isEmpty());
+    EXPECT_EQ(SelectedFiles(), QStringList{"b.STM"});
+    EXPECT_EQ(Frm->tlDrills->Row(Frm->tlDrills->indexOfTopLevelItem(Frm->tlDrills->currentItem()))[colFileName],
+              "b.STM");
+}
+
+TEST_F(ListEditing, ASavedNewExerciseBecomesTheSelectedRow)
+{
+    Editor.OnNew = [&](int kind) {
+        TDrill drill;
+        drill.Header.FileType = kind;
+        drill.Header.Description1.Str = "Aardvark";
+        ASSERT_TRUE(drill.SaveToFile(DrillDir + "/new.DIC"));
+        Drill->FileName = DrillDir + "/new.DIC";
+    };
+    ModalScript script([](QDialog *dialog) {
+        auto *frm = qobject_cast<TChsFTFrm *>(dialog);
+        frm->Item("teItem2")->click();
+        frm->btOK->click();
+    });
+    Frm->findChild<QAction *>("pmDNew")->trigger();
+    EXPECT_EQ(Editor.NewKinds, QList<int>{2});
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(SelectedFiles(), QStringList{"new.DIC"});
+    QStringList lines;
+    LoadStringsFromFile(lines, ListFile);
+    EXPECT_TRUE(lines.contains("new.DIC"));
+}
+
+TEST_F(ListEditing, ANewExerciseLeftUnsavedAddsNothing)
+{
+    Editor.OnNew = [](int) {};
+    ModalScript script([](QDialog *dialog) { qobject_cast<TChsFTFrm *>(dialog)->btOK->click(); });
+    Frm->TBItem4Click();
+    EXPECT_EQ(Editor.NewKinds, QList<int>{0});
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    EXPECT_EQ(SelectedFiles(), QStringList{"a.STM"});
+}
+
+}  // namespace
