@@ -597,7 +597,7 @@ QStringList BuildResultPage(const QStringList &head, const QStringList &hits,
             for (const TDictRec &pos : item.PartsOfSpeech) {
                 shownHeadwords << pos.Text;
                 page << "<h1>" + Html(pos.Text) + "</h1>";
-                formLine = "<h2><i>" + TagName(tagName, pos.Tag) + ",</i>&nbsp; ";
+                formLine = "<h2><i>" + TagName(tagName, pos.Tag) + "</i>";
             }
             const bool started = !item.PartsOfSpeech.IsEmpty();
             QString formTag = started ? item.PartsOfSpeech[0].Tag : QString();
@@ -605,7 +605,8 @@ QStringList BuildResultPage(const QStringList &head, const QStringList &hits,
                 const bool alternative = form.Tag == QStringLiteral("[lub]");
                 if (!alternative) formTag = form.Tag;
                 if (HiddenFormTags.contains(alternative ? formTag : form.Tag)) continue;
-                formLine += "<I>" + TagName(tagName, form.Tag) + "</I>" + Html(form.Text) + ",&nbsp; ";
+                // Separators stand between the items only, none after the last.
+                formLine += ",&nbsp; <I>" + TagName(tagName, form.Tag) + "</I>" + Html(form.Text);
             }
             if (started)
                 page << Embolden(formLine, Html(result.Clicked), Qt::CaseSensitive) + "</h2>";

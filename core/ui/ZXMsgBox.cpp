@@ -201,6 +201,24 @@ TZXMsgBoxFrm::TZXMsgBoxFrm(bool wide, QWidget *parent) : TZXSkinnedBox(350, 200,
     SetButtons(0);
 }
 
+void TZXMsgBoxFrm::FitCheckBox()
+{
+    // The check box takes the width its text needs: beside OK when there is
+    // room, OK moved to its right when that fits, else a line of its own
+    // above the buttons.
+    cbCheck->adjustSize();
+    const int margin = cbCheck->x();
+    const int right = cbCheck->x() + cbCheck->width();
+    if (right + 4 <= bt2->x()) return;
+    if (right + 8 + bt2->width() + margin <= width()) {
+        bt2->move(right + 8, bt2->y());
+        return;
+    }
+    const int top = bt2->y() - cbCheck->height() - 4;
+    cbCheck->setGeometry(margin, top, width() - 2 * margin, cbCheck->height());
+    if (lMsg->y() + lMsg->height() > top) lMsg->resize(lMsg->width(), top - lMsg->y());
+}
+
 void TZXMsgBoxFrm::SetButtons(int buttons)
 {
     const TButtonSet &set = ButtonSet(buttons);
@@ -284,8 +302,7 @@ bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundF
     box.lMsg->setText(Text);
     box.SoundFile = SoundFile;
     box.cbCheck->setText(CheckCaption);
-    box.cbCheck->adjustSize();
-    box.cbCheck->resize(qMin(box.cbCheck->width(), box.bt2->x() - box.cbCheck->x() - 4), box.cbCheck->height());
+    box.FitCheckBox();
     box.cbCheck->setChecked(Checked);
     box.cbCheck->show();
     Exec(box);

@@ -80,6 +80,9 @@ public:
     QCheckBox *cbCheck;
     QPlainTextEdit *mLista;
 
+    // Places the check box with room for its whole text (after its text is set).
+    void FitCheckBox();
+
     quint8 Buttons = 0;
     int Result = ZXResultNone;
 

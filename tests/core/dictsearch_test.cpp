@@ -85,7 +85,7 @@ TEST(DictionaryPage, IsWrittenByteForByte)
     dict.Search("walk the dog", 120, 5, r);
     const QStringList body = {
         "<h1>dog</h1>",
-        "<h2><i>noun,</i>&nbsp; </h2>",
+        "<h2><i>noun</i></h2>",
         "<h3>1. pies</h3>",
         "<h4>walk the dog</h4>",
         QStringLiteral("<h5>wyprowadzać psa</h5>"),
@@ -143,7 +143,7 @@ TEST(DictionaryPage, PhrasalVerbShowsItsSubEntryBlockOnItsOwn)
     EXPECT_EQ(body.mid(body.size() - tail.size()), tail);
     EXPECT_EQ(body.first(), "<h1>give</h1>");
     // Third person and present participle stay hidden; the past form shows.
-    EXPECT_EQ(body.at(1), "<h2><i>verb,</i>&nbsp; <I>past</I>gave,&nbsp; </h2>");
+    EXPECT_EQ(body.at(1), "<h2><i>verb</i>,&nbsp; <I>past</I>gave</h2>");
 }
 
 TEST(DictionaryPage, EscapesDictionaryTextsAndQuotesLinks)
@@ -343,8 +343,8 @@ TEST(DemoDictionary, ShowsEveryKindOfHit)
     EXPECT_EQ(r.FoundWord, "bake");
     const QStringList phrasal = dict.Body("give up smoking", 5, 5, r);
     EXPECT_TRUE(phrasal.contains("<h1>give up</h1>"));
-    EXPECT_TRUE(phrasal.contains(QStringLiteral("<h2><i>czasownik,</i>&nbsp; <I>czas przeszły:&nbsp;</I>gave,&nbsp; "
-                                                "<I>imiesłów czasu przeszłego:&nbsp;</I>given,&nbsp; </h2>")));
+    EXPECT_TRUE(phrasal.contains(QStringLiteral("<h2><i>czasownik</i>,&nbsp; <I>czas przeszły:&nbsp;</I>gave,&nbsp; "
+                                                "<I>imiesłów czasu przeszłego:&nbsp;</I>given</h2>")));
     // "traffic" has no entry; it stands in a phrase of "light".
     const QStringList phrase = dict.Body("traffic lights", 5, 5, r);
     EXPECT_TRUE(phrase.contains("<h4><B>traffic lights</B></h4>"));

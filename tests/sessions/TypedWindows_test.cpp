@@ -206,3 +206,53 @@ TEST_F(TypedWindowTest, PhraseWordHintsEndWithTheBeginningTypedIn)
 }
 
 }  // namespace
+
+namespace {
+
+// Every item of the demo picture exercise answered right, in each mode and
+// with or without sounds that take time: each judged item shows its gap filled.
+struct FillCase {
+    quint8 Mode;
+    int SoundMs;
+    bool AutoRepeat;
+};
+
+class PictureGapFill : public TypedWindowTest, public testing::WithParamInterface<FillCase> {};
+
+TEST_P(PictureGapFill, EveryDemoItemAnsweredRightFillsItsGap)
+{
+    const FillCase &c = GetParam();
+    Services.SoundMs = c.SoundMs;
+    ZXOptions.Intensity = 2;
+    ZXOptions.AutoRepeat = c.AutoRepeat;
+    ZXOptions.Sound.Correct.PlayComment = true;
+    ZXOptions.Sound.Correct.PlayAnswer = true;
+    TWPDTestFrm &form = OpenWindow<TWPDTestFrm>(4, c.Mode, QStringLiteral(ZX_DEMO_DRILL_DIR "/Colours.WPD"));
+    int judged = 0;
+    for (int guard = 0; guard < 100 && !form.Finished && form.isVisible(); ++guard) {
+        const TQuestionItem &item = Item();
+        const QString question = item.Question;
+        const QString answer = item.Answers[0].Answer;
+        Type(form, answer);
+        EXPECT_EQ(form.lQuestion->text(), FillGaps(question, answer)) << question.toStdString();
+        EXPECT_FALSE(form.lQuestion->text().contains(u'_')) << question.toStdString();
+        ++judged;
+        form.btNextClick();
+    }
+    EXPECT_TRUE(form.Finished);
+    EXPECT_GE(judged, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, PictureGapFill,
+                         testing::Values(FillCase{ModeLearn, -1, true}, FillCase{ModeLearn, 5, true},
+                                         FillCase{ModeLearn, 5, false}, FillCase{ModeTest, 5, false},
+                                         FillCase{ModeView, 5, false}),
+                         [](const testing::TestParamInfo<FillCase> &info) {
+                             return std::string(info.param.Mode == ModeLearn  ? "Learn"
+                                                : info.param.Mode == ModeTest ? "Test"
+                                                                              : "View") +
+                                    (info.param.SoundMs < 0 ? "Silent" : "Sounds") +
+                                    (info.param.AutoRepeat ? "Repeat" : "");
+                         });
+
+} // namespace

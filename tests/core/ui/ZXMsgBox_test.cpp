@@ -278,4 +278,28 @@ TEST(MessageBoxes, ARealModalBoxClosesOnAClick)
     EXPECT_TRUE(clicked);
 }
 
+// The check box's text is whole, short or long, and nothing it overlaps.
+class CheckBoxFit : public testing::TestWithParam<const char *> {};
+
+TEST_P(CheckBoxFit, TextIsWholeAndClearOfTheButtons)
+{
+    AnsweredBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    boxes.Answer = [](QDialog &box) {
+        auto *check = box.findChild<QCheckBox *>(QStringLiteral("cbCheck"));
+        EXPECT_GE(check->width(), check->sizeHint().width()) << check->text().toStdString();
+        EXPECT_TRUE(box.rect().contains(check->geometry()));
+        for (auto *button : box.findChildren<QPushButton *>())
+            if (button->isVisible()) EXPECT_FALSE(button->geometry().intersects(check->geometry()));
+        EXPECT_FALSE(box.findChild<QLabel *>(QStringLiteral("lMsg"))->geometry().intersects(check->geometry()));
+        box.findChild<QPushButton *>(QStringLiteral("bt2"))->click();
+    };
+    ZXMessageCheck("", "", "Tip", QString::fromUtf8(GetParam()), false);
+    SetZXMessageBoxes(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CheckBoxFit,
+                         testing::Values("Again", "Nie pokazuj więcej tej wskazówki",
+                                         "Do not show this hint again on any click"));
+
 } // namespace
