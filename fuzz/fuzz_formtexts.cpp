@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "core/FormTexts.h"
+#include "core/ui/FormTexts.h"
 
 namespace {
 
