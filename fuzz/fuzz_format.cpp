@@ -20,7 +20,9 @@ void Run(const QByteArray &input)
     }
     const qint64 start = fuzz::NowMs();
     const QString out = Format(lines.value(0), args);
-    fuzz::Require(out.size() <= 16 * (lines.value(0).size() + 1) * 1024, "formatted text out of all proportion");
+    // A width pads as far as it says ("%551615s" is half a million blanks);
+    // past 64 M characters a width is no longer a width but a fault.
+    fuzz::Require(out.size() <= 64 * 1024 * 1024, "formatted text out of all proportion");
     fuzz::CheckTime(start, 2000, "formatting");
 }
 
