@@ -10,6 +10,13 @@ namespace {
 // Longer answers are compared on their first this many characters.
 constexpr int MaxComparedChars = 65255;
 
+// Bound on the characters an expansion may build, intermediate texts and
+// dropped duplicates included: 8 M characters (8 MB of Windows-1250 text).
+// Seventeen two-way groups, 65,535 variants at the cap, build under 3 M;
+// nested groups with a long tail would otherwise build gigabytes. Past it
+// the expansion stops and keeps the variants it has, as at MaxVariants.
+constexpr qsizetype MaxExpandedChars = 8 * 1024 * 1024;
+
 // Marks that count as a blank.
 bool IsBlankMark(unsigned char c)
 {
@@ -57,11 +64,14 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
         return;
     }
     // Entries before i are finished variants; from i on, the group being
-    // opened and what waits behind it.
+    // opened and what waits behind it. Every text ever built stays in held,
+    // so no intermediate text is expanded twice: its second expansion could
+    // only give variants the first one already gave.
     QStringList work{text};
     QSet<QString> held{text};
     int i = 0;
     int finished = 0;
+    qsizetype built = text.size();
     bool full = false;
     while (i < work.size() && !full) {
         const QString entry = work[i];
@@ -77,12 +87,18 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
             return;
         }
         work.removeAt(i);
-        held.remove(entry);
         const QString prefix = entry.left(open);
         const QString suffix = entry.mid(close + 1);
         auto emitChoice = [&](const QString &choice) {
+            if (full)
+                return;
+            built += prefix.size() + choice.size() + suffix.size();
+            if (built > MaxExpandedChars) {
+                full = true;
+                return;
+            }
             const QString variant = prefix + choice + suffix;
-            if (full || held.contains(variant))
+            if (held.contains(variant))
                 return;
             const bool done = !variant.contains(QLatin1Char('['));
             if (done && finished == MaxVariants) {

@@ -14,7 +14,8 @@ int CompareAnswer(const QString &Expected, const QString &Given);
 
 // Appends the variants of Text to List (emptied first with ClearFirst).
 // "a[b/c]d" gives "acd", "abd". A "[" without its "]" leaves Text as its only
-// variant; an expansion stops at MaxVariants.
+// variant; an expansion stops at MaxVariants, or when the texts it has built
+// pass a few megabytes, keeping the variants it has.
 void ExpandAlternatives(const QString &Text, bool ClearFirst, QStringList &List);
 // The same, but a group without "/" is a fixed part, not an optional one.
 void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList &List);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStandardPaths>
@@ -61,6 +62,28 @@ void JpegErrorExit(j_common_ptr info)
 
 void JpegSilent(j_common_ptr, int) {}
 
+// A progressive picture can name any number of scans, each one a pass over
+// the whole picture: a few hundred bytes could keep the decoder busy for
+// minutes. Real pictures have a dozen; libjpeg-turbo's own tools stop at 500.
+constexpr int MaxJpegScans = 500;
+
+void JpegProgress(j_common_ptr info)
+{
+    auto *d = reinterpret_cast<j_decompress_ptr>(info);
+    if (d->input_scan_number > MaxJpegScans) std::longjmp(reinterpret_cast<TJpegError *>(info->err)->Jump, 1);
+}
+
+// The decoded picture may take at most what QImageReader allows by default,
+// so a header that merely claims 65,000 x 65,000 pixels is refused before
+// anything is allocated.
+bool JpegSizeAllowed(const jpeg_decompress_struct &info)
+{
+    const quint64 limit = quint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const quint64 bytesPerLine = (quint64(info.image_width) * 3 + 3) & ~quint64(3);   // RGB888 rows
+    const quint64 bytes = bytesPerLine * info.image_height;
+    return info.image_width > 0 && info.image_height > 0 && (limit == 0 || bytes <= limit);
+}
+
 // Kept free of objects with destructors: a decoding error jumps out of it.
 bool DecodeJpeg(const unsigned char *data, unsigned long size, QImage &out)
 {
@@ -78,6 +101,17 @@ bool DecodeJpeg(const unsigned char *data, unsigned long size, QImage &out)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
+    if (!JpegSizeAllowed(info)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return false;
+    }
+    // The decoder's own buffers (a progressive picture keeps all of its
+    // coefficients) stay under the same limit.
+    info.mem->max_memory_to_use = long(QImageReader::allocationLimit()) * 1024 * 1024;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = JpegProgress;
+    info.progress = &progress;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);

@@ -200,7 +200,12 @@ QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return QString();
     if (places.TempFolder.isEmpty() || !QDir().mkpath(places.TempFolder)) return QString();
-    const QString target = QDir(places.TempFolder).filePath(fileName);
+    // Joined by hand: QDir::filePath takes a name starting with ":" for a
+    // resource path and returns it unchanged, which would put the copy in the
+    // current folder.
+    const QString folder = QDir(places.TempFolder).absolutePath();
+    const QString target = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+    if (QFileInfo(target).absolutePath() != folder) return QString();
 
     // A failed copy leaves an earlier one in place; that one is still usable.
     ExtractMember(sound ? places.SoundPack : places.PicturePack, member, target);

@@ -4,14 +4,22 @@
 #include "platform/Cp1250.h"
 #include "sessions/QuestionGaps.h"
 
+#include <vector>
+
 QVector<int> ShuffleAnswers(int count)
 {
     // Draw from 0..count and keep each new position; the result is a uniform
-    // permutation, and a given random source repeats it exactly.
+    // permutation, and a given random source repeats it exactly. Positions
+    // already taken are marked, so each draw costs the same whatever the count.
     QVector<int> order;
+    if (count <= 0) return order;
+    order.reserve(count);
+    std::vector<bool> taken(size_t(count) + 1, false);
     while (order.size() < count) {
         const int n = Random(count + 1);
-        if (n != 0 && !order.contains(n)) order.append(n);
+        if (n <= 0 || n > count || taken[size_t(n)]) continue;
+        taken[size_t(n)] = true;
+        order.append(n);
     }
     return order;
 }

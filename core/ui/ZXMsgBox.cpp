@@ -137,8 +137,11 @@ void TZXSkinnedBox::showEvent(QShowEvent *event)
 bool TZXSkinnedBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != MainIMG) return QDialog::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
         FManualDrag = !(windowHandle() && windowHandle()->startSystemMove());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include "core/random.h"
@@ -40,6 +41,21 @@ TEST(ChoiceAnswers, ShuffleIsAPermutation)
         firsts.insert(order[0]);
     }
     EXPECT_EQ(firsts.size(), 5);
+}
+
+// An item may hold 65,535 answers, shuffled each time it is shown: the time
+// grows with the draws, not with their square.
+TEST(ChoiceAnswers, ShufflingTheLargestItemIsQuick)
+{
+    TMersenneRandom seeded(11);
+    TScopedRandomSource guard(seeded);
+    QElapsedTimer clock;
+    clock.start();
+    const QVector<int> order = ShuffleAnswers(65535);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(order.size(), 65535);
+    EXPECT_EQ(QSet<int>(order.begin(), order.end()).size(), 65535);
+    EXPECT_TRUE(ShuffleAnswers(0).isEmpty());
 }
 
 TEST(ChoiceAnswers, FewerAnswersHideTheRestAndMoreKeepTheRightOne)

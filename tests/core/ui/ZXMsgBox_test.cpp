@@ -263,6 +263,21 @@ TEST(MessageBoxes, DraggingTheBackgroundMovesTheBoxOnlyWithTheLeftButton)
     EXPECT_EQ(box.pos(), start + QPoint(40, 30));
 }
 
+// Events of other kinds reach the picture as well (the sanitizer build checks
+// that none is taken for a mouse event); they neither move the box nor stop there.
+TEST(MessageBoxes, OtherEventsOnTheBackgroundPassThrough)
+{
+    TZXMsgBoxFrm box;
+    box.show();
+    const QPoint start = box.pos();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QEvent enter(QEvent::Enter);
+    QEvent hide(QEvent::HideToParent);
+    for (QEvent *event : {static_cast<QEvent *>(&key), &enter, &hide}) QApplication::sendEvent(box.MainIMG, event);
+    EXPECT_EQ(box.pos(), start);
+    EXPECT_TRUE(box.isVisible());
+}
+
 TEST(MessageBoxes, ARealModalBoxClosesOnAClick)
 {
     SetZXMessageBoxes(nullptr);

@@ -1,0 +1,37 @@
+// Typed answers: the model answer and the given one split at the first zero
+// byte. Comparison, both expansions and the model-answer pick must finish
+// within a bound and build a bounded number of characters.
+#include "fuzz/FuzzSupport.h"
+
+#include "core/compare.h"
+#include "platform/Cp1250.h"
+
+namespace {
+
+// Variants may hold no more than the expansion's own bound (8 M characters).
+constexpr qint64 MaxVariantChars = 8 * 1024 * 1024;
+
+void Run(const QByteArray &input)
+{
+    const qsizetype cut = input.indexOf('\0');
+    const QString expected = FromCp1250(cut < 0 ? input : input.left(cut));
+    const QString given = cut < 0 ? QString() : FromCp1250(input.mid(cut + 1));
+    const qint64 start = fuzz::NowMs();
+    CompareAnswer(expected, given);
+    CompareAnswer(given, expected);
+    for (bool strict : {false, true}) {
+        QStringList variants;
+        if (strict) ExpandAlternativesStrict(expected, true, variants);
+        else ExpandAlternatives(expected, true, variants);
+        fuzz::Require(variants.size() <= MaxVariants, "more variants than the cap");
+        qint64 chars = 0;
+        for (const QString &v : variants) chars += v.size();
+        fuzz::Require(chars <= MaxVariantChars, "variants past the size bound");
+        GetFirstVariant(variants, expected);
+    }
+    fuzz::CheckTime(start, 3000, "comparing and expanding an answer");
+}
+
+} // namespace
+
+ZX_FUZZ_TARGET(Run)

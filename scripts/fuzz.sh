@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or the ones named) for SECONDS each over its seeds
+# and a growing corpus, one target at a time, each in its own empty current
+# folder. A crash, a leak, a broken check or a timeout stops that target and
+# leaves the input in the findings folder; the script then fails.
+#   scripts/fuzz.sh [-t SECONDS] [-b BUILD_DIR] [TARGET...]
+# The build folder must have been configured with clang and -DZX_FUZZ=ON
+# (scripts/sanitize-build.sh does that). Defaults: 300 seconds, build-asan.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=300
+build="$root/build-asan"
+while getopts "t:b:" opt; do
+  case $opt in
+    t) seconds=$OPTARG ;;
+    b) build=$(cd "$OPTARG" && pwd) ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(cd "$build/fuzz-seeds" && ls -d fuzz_* | sort)
+fi
+
+work="$build/fuzz-work"
+mkdir -p "$work/corpus" "$work/findings"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+export QT_LOGGING_RULES="*.warning=false"
+failed=()
+for target in "${targets[@]}"; do
+  corpus="$work/corpus/$target"
+  findings="$work/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  cwd=$(mktemp -d)
+  log="$work/$target.log"
+  set +e
+  (cd "$cwd" && "$build/bin/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+      -max_len=262144 -print_final_stats=1 -artifact_prefix="$findings/" \
+      "$corpus" "$build/fuzz-seeds/$target") >"$log" 2>&1
+  rc=$?
+  set -e
+  left=$(ls -A "$cwd")
+  rm -rf "$cwd"
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  if [ $rc -ne 0 ] || [ -n "$left" ]; then
+    echo "FAIL $target ($runs runs): see $log"
+    grep -E "ERROR|SUMMARY|broken|took|written outside" "$log" | head -5 || true
+    failed+=("$target")
+  else
+    echo "ok   $target: $runs runs in ${seconds}s"
+  fi
+done
+[ ${#failed[@]} -eq 0 ] || { echo "findings in: ${failed[*]}"; exit 1; }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The whole test suite once more under AddressSanitizer (leaks reported) and
+# UndefinedBehaviorSanitizer (every report fatal), then each fuzz target for a
+# short fixed time over its seeds. CI runs it after ./test.sh; developers may
+# too. Builds into ./build-asan with clang.
+#   scripts/sanitize.sh [FUZZ_SECONDS]      (default 10 per target)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_seconds=${1:-10}
+build="$root/build-asan"
+"$root/scripts/install-deps.sh"
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Line tables are enough for the reports' stack traces and keep the build short.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DZX_FUZZ=ON "${launcher[@]}" >/dev/null
+# Only what the tests and the fuzz runs need: no benchmarks.
+targets=(platform_tests core_tests core_ui_tests sessions_tests authoring_tests main_tests app_tests
+         demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 0700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
+export ZX50_DATA_DIR="$scratch/data"
+export HOME="$scratch/home"
+mkdir -p "$HOME" "$ZX50_DATA_DIR"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+
+unset ZX50_DATA_DIR
+"$root/scripts/fuzz.sh" -t "$fuzz_seconds" -b "$build"
