@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include "authoring/Edit.h"
+#include "authoring/chsFT.h"
 #include "authoring/dict.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
@@ -153,6 +154,8 @@ void CreateProgramWindows(const QStringList &args)
     MainFrm = new TMainFrm;
     MainFrm->CommandLine = args;
     RegisterExerciseEditor(&EditorOpener);
+    // The editor's New asks the kind in the same dialog as the main window's.
+    SetEditKindChooser([] { return ChooseFileType(); });
     Step("main window");
     MsplFrm = new TMsplFrm;
     LSplashFrm = new TLSplashFrm;
