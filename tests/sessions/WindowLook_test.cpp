@@ -27,6 +27,7 @@ struct LookCase {
     const char *file;   // a demo exercise
     const char *language;
 };
+void PrintTo(const LookCase &c, std::ostream *os) { *os << c.file << " " << c.language; }
 
 TSessionFrm *MakeWindow(quint8 kind)
 {
