@@ -228,7 +228,7 @@ void TextSeeds(const QString &program)
          "Label1.Font.Size=12\r\nButton1.Hint=Pomoc\r\nCheck1.Checked=1\r\nGroup1.Caption=Grupa\r\nMenu1.Caption=Plik\r\n"
          "Action1.ShortCut=Ctrl+S\r\nPage1.Caption=Strona\r\nTree1.Columns[1].Caption=Nazwa\r\nTree1.Columns[2].Width=40\r\n"
          "Button1.Visible=0\r\nLabel1.Left=10\r\n");
-    Seed("fuzz_format", QStringLiteral("every-spec"), "%d %s %5.2d %-8s %x %*d %1:s %%\n12\nabc\n7\n-3\n");
+    Seed("fuzz_format", QStringLiteral("every-specifier"), "%d %s %5.2d %-8s %x %*d %1:s %%\n12\nabc\n7\n-3\n");
     Seed("fuzz_ini", QStringLiteral("duplicates"), "[A]\r\nk=1\r\nK=2\r\nno value\r\n[a]\r\nk=3\r\n");
 }
 

@@ -145,11 +145,11 @@ protected:
         builder.Minimum(minimum).WordField2(wordField2).Description(QStringLiteral("Test exercise"));
         builder.Instruction(QStringLiteral("Instructions"));
         for (const TItemSpec &item : items) {
-            TTestItem spec{item.Question, item.Answers};
-            spec.Prefix = item.Prefix;
-            spec.Wave = item.Wave;
-            if (!item.AnswerWave.isEmpty()) spec.AnswerWaves << item.AnswerWave;
-            builder.Item(spec);
+            TTestItem testItem{item.Question, item.Answers};
+            testItem.Prefix = item.Prefix;
+            testItem.Wave = item.Wave;
+            if (!item.AnswerWave.isEmpty()) testItem.AnswerWaves << item.AnswerWave;
+            builder.Item(testItem);
         }
         return builder.SaveTo(Folders.DataDir() + QStringLiteral("test.fix"));
     }
