@@ -22,7 +22,7 @@
 #include "sessions/TypedAnswers.h"
 #include "sessions/WPDTest.h"
 #include "tests/common/TestFolders.h"
-#include "tests/sessions/SessionFixture.h"
+#include "tests/sessions/WindowFixture.h"
 
 // The demo language and message files hold every key the program asks for.
 // The keys are collected where they are asked: every message key and every
@@ -73,18 +73,6 @@ public:
 // shown once through the opener's own factories.
 bool DrivenHere(quint8 kind) { return kind <= 9 || (kind >= 17 && kind <= 19); }
 
-TSessionFrm *MakeWindow(quint8 kind)
-{
-    switch (kind) {
-    case 0: return new TMLTTestFrm;
-    case 1: return new TMPDTestFrm;
-    case 2: case 3: case 17: return new TDICTestFrm;
-    case 4: return new TWPDTestFrm;
-    case 7: return new TFIXTestFrm;
-    default: return new TPHRTestFrm;
-    }
-}
-
 // Every session window through a whole session in each mode, with a hint,
 // a look-up and the end message.
 void RunSessions()
@@ -117,7 +105,7 @@ void RunSessions()
             continue;
         }
         for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
-            std::unique_ptr<TSessionFrm> form(MakeWindow(quint8(header.Header.FileType)));
+            std::unique_ptr<TSessionFrm> form(MakeSingleKindWindow(quint8(header.Header.FileType)));
             form->SetOpenerFields(true, quint8(header.Header.FileType), mode, drills.filePath(file));
             form->show();
             ZXOptions.ShowDicHint = true;

@@ -6,12 +6,30 @@
 
 #include "core/kinds.h"
 #include "core/resources.h"
+#include "sessions/DICTest.h"
+#include "sessions/MLTTest.h"
+#include "sessions/MPDTest.h"
+#include "sessions/PHRTest.h"
+#include "sessions/WPDTest.h"
 
 #include <QDir>
 #include <QImage>
 
 // One item of a test exercise of any kind.
 using TKindItem = TTestItem;
+
+// The window of a choice, word, picture, phrase or given-word kind.
+inline TSessionFrm *MakeSingleKindWindow(quint8 kind)
+{
+    switch (kind) {
+    case 0: return new TMLTTestFrm;
+    case 1: return new TMPDTestFrm;
+    case 2: case 3: case 17: return new TDICTestFrm;
+    case 4: return new TWPDTestFrm;
+    case 7: return new TFIXTestFrm;
+    default: return new TPHRTestFrm;
+    }
+}
 
 class WindowTest : public SessionTest {
 protected:

@@ -29,18 +29,6 @@ struct LookCase {
 };
 void PrintTo(const LookCase &c, std::ostream *os) { *os << c.file << " " << c.language; }
 
-TSessionFrm *MakeWindow(quint8 kind)
-{
-    switch (kind) {
-    case 0: return new TMLTTestFrm;
-    case 1: return new TMPDTestFrm;
-    case 2: case 3: case 17: return new TDICTestFrm;
-    case 4: return new TWPDTestFrm;
-    case 7: return new TFIXTestFrm;
-    default: return new TPHRTestFrm;
-    }
-}
-
 // Controls with a name of their own: a widget's inner parts are not counted.
 QList<QWidget *> VisibleControls(QWidget &window)
 {
@@ -82,7 +70,7 @@ protected:
         TDrill header;
         header.LoadFromFile(file, QString());
         const quint8 kind = quint8(header.Header.FileType);
-        TSessionFrm *form = MakeWindow(kind);
+        TSessionFrm *form = MakeSingleKindWindow(kind);
         Window.reset(form);
         form->SetOpenerFields(true, kind, mode, file);
         form->show();
