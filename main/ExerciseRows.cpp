@@ -305,6 +305,23 @@ QString ListNameOf(const QString &path)
     return ToStoredPath(native);
 }
 
+bool IsExerciseFile(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty()) return false;
+    for (int kind = 0; kind <= 20; ++kind)
+        if (FileTypeExt(kind).mid(1).compare(suffix, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool IsAlreadyListed(const TExerciseRows &rows, const QString &path)
+{
+    const QString name = ListNameOf(path);
+    for (const TExerciseRow &row : rows)
+        if (ListNameOf(row[colFileName]).compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 QStringList CategoryListLines(const TExerciseRows &rows)
 {
     QStringList lines;

@@ -84,6 +84,11 @@ TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context);
 // The name a category list keeps for a file: the bare name when the
 // exercise folders find that very file by it, else the stored path.
 QString ListNameOf(const QString &path);
+// Whether the file's extension is one of the kinds' (letter case ignored).
+bool IsExerciseFile(const QString &fileName);
+// Whether a file has a row already: list names compared without regard to
+// case, so a bare name and its full path in the exercise folder are one file.
+bool IsAlreadyListed(const TExerciseRows &rows, const QString &path);
 QStringList CategoryListLines(const TExerciseRows &rows);
 
 // --- commands ---

@@ -342,3 +342,21 @@ TEST(WindowsColors, BlueGreenRedAndSystemColours)
 }
 
 }  // namespace
+
+TEST_F(ExerciseRows, AFileIsListedOnceWhateverTheNameFormAndCase)
+{
+    const QString own = Write("sub/own.MLT", 0);
+    const TExerciseRows rows{BuildExerciseRow("own.MLT", Context)};
+    EXPECT_TRUE(IsAlreadyListed(rows, own));
+    EXPECT_TRUE(IsAlreadyListed(rows, "OWN.mlt"));
+    EXPECT_FALSE(IsAlreadyListed(rows, Folders.Root() + "/elsewhere/own.MLT"));
+    EXPECT_FALSE(IsAlreadyListed({}, own));
+}
+
+TEST_F(ExerciseRows, ExerciseFilesAreKnownByTheKindsExtensions)
+{
+    for (const char *name : {"a.MLT", "b.std", "c.PhR", "/x/y/d.TRA", "e.QUE", "f.FIL", "g.DEP"})
+        EXPECT_TRUE(IsExerciseFile(name)) << name;
+    for (const char *name : {"a.txt", "MLT", "a.MLT.bak", "", "a."})
+        EXPECT_FALSE(IsExerciseFile(name)) << name;
+}
