@@ -1787,9 +1787,13 @@ void TEditFrm::BuildMarkupMenu()
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { Reporting([this] { ShowAcceptedSentences(); }); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { Reporting([this] { TextWizardClick(); }); });
     const std::pair<TButtonEdit *, QLabel *> texts[] = {{i1, lPrimInstr}, {i2, lSecInstr}, {c1, lPrimAdd}, {c2, lSecAdd}};
-    for (const auto &[field, label] : texts)
+    // Plain names, not a structured binding: clang 14 cannot capture those.
+    for (const auto &text : texts) {
+        TButtonEdit *field = text.first;
+        QLabel *label = text.second;
         connect(field, &TButtonEdit::ButtonClick, this,
                 [this, field, label] { Reporting([this, field, label] { HeaderTextClick(field, label); }); });
+    }
     for (TAnswerList *list : {tlItems, tlItemsWMPD})
         connect(list, &TAnswerList::WizardClicked, this,
                 [this, list] { Reporting([this, list] { AnswerWizardClick(list); }); });

@@ -25,6 +25,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
+#include "main/WindowPlacement.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -507,12 +508,17 @@ bool TMainFrm::LoadWindowSettings()
     btPanel->setChecked(!panelVisible);
     MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
-    QRect bounds = geometry();
+    // Left and Top are where the frame stands, Width and Height the inner size.
+    QRect bounds(pos(), size());
     if (value("Left") >= -999) bounds.moveLeft(value("Left"));
     if (value("Top") >= -999) bounds.moveTop(value("Top"));
     if (value("Width") >= -999) bounds.setWidth(value("Width"));
     if (value("Height") >= -999) bounds.setHeight(value("Height"));
-    setGeometry(bounds);
+    resize(bounds.size());
+    move(bounds.topLeft());
+    // The window system's own record also knows the frame, the screen and a maximized state.
+    const QByteArray geometry = reg->value("Geometry").toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
     const bool hasTop = reg->contains("Top");
     Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
     Guarded([&] {
@@ -533,10 +539,12 @@ void TMainFrm::SaveWindowSettings()
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
     reg->setValue("MyComputerVisible", MyComputerVisible ? 1 : 0);
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-    reg->setValue("Left", bounds.left());
-    reg->setValue("Top", bounds.top());
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    reg->setValue("Left", bounds.left() - frameOffset.x());
+    reg->setValue("Top", bounds.top() - frameOffset.y());
     reg->setValue("Width", bounds.width());
     reg->setValue("Height", bounds.height());
+    reg->setValue("Geometry", saveGeometry());
     reg->setValue("Blend", Image1->Opacity());
     reg->sync();
 }
@@ -567,14 +575,26 @@ void TMainFrm::StopRecording()
     if (Media) Media->StopRecording();
 }
 
+void TMainFrm::setVisible(bool visible)
+{
+    // Settings saved on another screen layout may lie off the screens there are now.
+    if (visible && !FShown) KeepWindowOnScreen(this);
+    QMainWindow::setVisible(visible);
+}
+
 void TMainFrm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
+        // Again once the window system knows the frame's margins: the frame, not only the inside, fits.
+        KeepWindowOnScreen(this);
         FormShow();
         // The first activation follows the first showing once the window is up.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] {
+            KeepWindowOnScreen(this);
+            FormActivate();
+        });
     }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
+#include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
 
 namespace {
@@ -144,6 +145,87 @@ TEST_F(Navigator, StoredSettingsComeBack)
     EXPECT_EQ(Frm->tlDrills->columnWidth(colJezyk), 123);
     EXPECT_TRUE(Frm->tlDrills->ChooserItems[6]->isChecked());
     EXPECT_FALSE(Frm->tlDrills->ChooserItems[2]->isChecked());
+}
+
+// A stored place is kept when it is on the screen and brought back onto it when it is not.
+constexpr int FarEdge = -1;  // the frame ends against the screen's right or bottom edge
+struct StoredPlaceCase {
+    const char *Name;
+    QRect Stored;  // Left, Top, Width, Height as the registry holds them
+    int FrameLeft, FrameTop;  // where the frame shows, or FarEdge
+    bool FillsTheScreen;  // larger than the screen: shrunk to it
+};
+
+class StoredPlace : public Navigator, public testing::WithParamInterface<StoredPlaceCase> {};
+
+TEST_P(StoredPlace, WindowShowsWhollyOnTheScreen)
+{
+    const StoredPlaceCase &c = GetParam();
+    {
+        const auto reg = OpenUserRegistry();
+        reg->setValue("Left", c.Stored.left());
+        reg->setValue("Top", c.Stored.top());
+        reg->setValue("Width", c.Stored.width());
+        reg->setValue("Height", c.Stored.height());
+    }
+    ZXOptions.ShowStudentsAtStart = false;
+    Create()->show();
+    const QRect area = Frm->screen()->availableGeometry();
+    const QSize margins = Frm->frameGeometry().size() - Frm->size();
+    const QSize frameSize = c.FillsTheScreen ? area.size() : c.Stored.size() + margins;
+    const QRect expected(c.FrameLeft == FarEdge ? area.right() + 1 - frameSize.width() : c.FrameLeft,
+                         c.FrameTop == FarEdge ? area.bottom() + 1 - frameSize.height() : c.FrameTop,
+                         frameSize.width(), frameSize.height());
+    ASSERT_TRUE(area.contains(expected)) << "the case needs a larger screen than " << area;
+    EXPECT_EQ(Frm->frameGeometry(), expected);
+    QTest::qWait(10);
+    EXPECT_EQ(Frm->frameGeometry(), expected) << "after the first activation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, StoredPlace,
+    testing::Values(StoredPlaceCase{"OnTheScreen", {40, 30, 500, 400}, 40, 30, false},
+                    StoredPlaceCase{"CornerWithTheTitleBarOff", {0, -999, 640, 480}, 0, 0, false},
+                    StoredPlaceCase{"FarUpAndLeft", {-5000, -3000, 640, 480}, 0, 0, false},
+                    StoredPlaceCase{"ScreenThatIsGone", {2500, 100, 640, 480}, FarEdge, 100, false},
+                    StoredPlaceCase{"BelowTheScreen", {50, 3000, 640, 480}, 50, FarEdge, false},
+                    StoredPlaceCase{"LargerThanTheScreen", {-10, -10, 4000, 3000}, 0, 0, true}),
+    [](const testing::TestParamInfo<StoredPlaceCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(Navigator, PlaceAndSizeComeBackAfterClosing)
+{
+    ZXOptions.ShowStudentsAtStart = false;
+    Create()->show();
+    Frm->setGeometry(70, 60, 520, 410);
+    Frm->close();
+    Create()->show();
+    EXPECT_EQ(Frm->geometry(), QRect(70, 60, 520, 410));
+    EXPECT_FALSE(Frm->MaximizeAtStart);
+}
+
+TEST_F(Navigator, MaximizedWindowComesBackMaximized)
+{
+    ZXOptions.ShowStudentsAtStart = false;
+    Create()->show();
+    Frm->setGeometry(70, 60, 520, 410);
+    Frm->showMaximized();
+    Frm->close();
+    Create();
+    EXPECT_TRUE(Frm->isMaximized());
+    Frm->showNormal();
+    EXPECT_EQ(Frm->geometry(), QRect(70, 60, 520, 410)) << "the place it had before it was maximized";
+}
+
+TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)
+{
+    ZXOptions.ShowStudentsAtStart = false;
+    Create()->show();
+    Frm->setGeometry(-4000, 5000, 520, 410);
+    Frm->close();
+    EXPECT_EQ(OpenUserRegistry()->value("Top").toInt(), 5000 - (Frm->geometry().top() - Frm->frameGeometry().top()));
+    Create()->show();
+    EXPECT_TRUE(Frm->screen()->availableGeometry().contains(Frm->frameGeometry())) << Frm->frameGeometry();
+    EXPECT_EQ(Frm->size(), QSize(520, 410));
 }
 
 TEST_F(Navigator, ExamLevelKeysNamedByLettersGiveEmptyCaptions)

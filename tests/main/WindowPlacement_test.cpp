@@ -1,0 +1,57 @@
+#include "main/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/common/PrintQt.h"
+
+namespace {
+
+struct PlacementCase {
+    const char *Name;
+    QRect Frame;
+    QList<QRect> Areas;
+    QRect Expected;
+};
+
+void PrintTo(const PlacementCase &c, std::ostream *os) { *os << c.Name; }
+
+// Two screens side by side; the left one has a task bar of 40 pixels at the bottom.
+const QRect Left(0, 0, 1280, 984);
+const QRect Right(1280, 0, 1920, 1080);
+
+class FitOnScreensCase : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(FitOnScreensCase, FrameEndsWhollyInsideOneArea)
+{
+    const PlacementCase &c = GetParam();
+    const QRect fitted = FitOnScreens(c.Frame, c.Areas);
+    EXPECT_EQ(fitted, c.Expected);
+    if (c.Areas.isEmpty()) return;
+    bool inside = false;
+    for (const QRect &area : c.Areas) inside = inside || area.contains(fitted);
+    EXPECT_TRUE(inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FitOnScreensCase,
+    testing::Values(
+        PlacementCase{"InsideStaysPut", {100, 50, 640, 480}, {Left}, {100, 50, 640, 480}},
+        PlacementCase{"WholeAreaStaysPut", Left, {Left}, Left},
+        PlacementCase{"TitleBarAboveTheScreen", {0, -30, 640, 480}, {Left}, {0, 0, 640, 480}},
+        PlacementCase{"FarUpAndLeft", {-999, -999, 640, 480}, {Left}, {0, 0, 640, 480}},
+        PlacementCase{"PastTheRightEdge", {1000, 100, 640, 480}, {Left}, {640, 100, 640, 480}},
+        PlacementCase{"UnderTheTaskBar", {100, 700, 640, 480}, {Left}, {100, 504, 640, 480}},
+        PlacementCase{"LargerThanTheArea", {-50, -50, 3000, 2000}, {Left}, Left},
+        PlacementCase{"WiderOnlyKeepsItsHeight", {10, 20, 3000, 400}, {Left}, {0, 20, 1280, 400}},
+        PlacementCase{"OnTheSecondScreenStaysThere", {1500, 100, 800, 600}, {Left, Right}, {1500, 100, 800, 600}},
+        PlacementCase{"AcrossTwoScreensGoesWhereMostOfItIs", {1000, 100, 800, 600}, {Left, Right},
+                      {1280, 100, 800, 600}},
+        PlacementCase{"OnAScreenThatIsGoneGoesToTheNearest", {3500, 200, 800, 600}, {Left, Right},
+                      {2400, 200, 800, 600}},
+        PlacementCase{"FarOffEveryScreen", {-20000, -20000, 640, 480}, {Left, Right}, {0, 0, 640, 480}},
+        PlacementCase{"NoScreensLeavesItAsItIs", {-500, -500, 640, 480}, {}, {-500, -500, 640, 480}}),
+    [](const testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
