@@ -11,6 +11,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/tools.h"
 #include "platform/Cp1250.h"
@@ -188,23 +190,32 @@ QString NumberOf(int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char(
 
 }  // namespace
 
+namespace {
+
+// The class of a bare tag name without "%", -1 for a name of no class.
+int TagClassOf(QStringView name)
+{
+    // Every line of the dictionary has several tags: one look-up each.
+    static const QHash<QString, int> classes = [] {
+        QHash<QString, int> table;
+        for (const TTagClass &c : TagClasses)
+            for (const QString &tag : QString::fromUtf8(c.Tags).split('%', Qt::SkipEmptyParts))
+                table.insert(tag, c.Class);
+        return table;
+    }();
+    // A key over the line's own characters: nothing is copied.
+    return classes.value(QString::fromRawData(name.data(), name.size()), -1);
+}
+
+}  // namespace
+
 int ParseTags(const QString &piece)
 {
     QString tag = piece;
     if (tag.startsWith('[')) tag.remove(0, 1);
     const int close = tag.indexOf(']');
     if (close >= 0) tag.truncate(close);
-    if (!tag.contains('%')) {
-        // Every line of the dictionary has several tags: one look-up each.
-        static const QHash<QString, int> classes = [] {
-            QHash<QString, int> table;
-            for (const TTagClass &c : TagClasses)
-                for (const QString &name : QString::fromUtf8(c.Tags).split('%', Qt::SkipEmptyParts))
-                    table.insert(name, c.Class);
-            return table;
-        }();
-        return classes.value(tag, -1);
-    }
+    if (!tag.contains('%')) return TagClassOf(tag);
     // A tag holding "%" can span names of a list, as the lists' own test allows.
     const QString key = '%' + tag + '%';
     int found = -1;
@@ -632,45 +643,99 @@ QStringList BuildNoDictionaryPage(const QStringList &head, const QString &messag
     return QStringList(head) << "<h3>" + Html(message) + "</h3>" << "</BODY></HTML>";
 }
 
-QStringList BuildDictIndex(const QStringList &lines)
+namespace {
+
+// The names an entry line is indexed under, as TDictItem would give them:
+// the text of its first part of speech, then the texts of the "[lub]"
+// forms before any other form, as views of the line in names (none for a
+// line without a headword). The scan stops once both are known.
+void HeadwordNames(const QString &source, QList<QStringView> &names)
 {
-    QStringList words;
-    QHash<QString, QList<int>> numbers;
-    for (int n = 0; n < lines.size(); ++n) {
-        const TDictItem item(lines[n]);
-        if (item.PartsOfSpeech.IsEmpty()) continue;
-        QStringList names = {item.PartsOfSpeech[0].Text};
-        // "[lub]" pieces before any other form name the headword itself.
-        for (const TDictRec &form : item.Forms) {
-            if (form.Tag != QStringLiteral("[lub]")) break;
-            names << form.Text;
-        }
-        for (const QString &name : names) {
-            if (name.isEmpty()) continue;
-            auto it = numbers.find(name);
-            if (it == numbers.end()) {
-                words << name;
-                it = numbers.insert(name, {});
-            }
-            // Lines come in order, so a repeat of this line is the last number.
-            if (it->isEmpty() || it->last() != n) it->append(n);
+    QStringView line(source);
+    if (line.size() >= 8 && line[7] == '>') line = line.mid(8);
+    names.clear();
+    names.append(QStringView());
+    bool hasHead = false;
+    bool formsDone = false;
+    qsizetype at = line.indexOf('[');
+    while (at >= 0 && !(hasHead && formsDone)) {
+        const qsizetype next = line.indexOf('[', at + 1);
+        const QStringView part = line.mid(at + 1, next < 0 ? line.size() - at - 1 : next - at - 1);
+        at = next;
+        const qsizetype close = part.indexOf(']');
+        const QStringView name = close >= 0 ? part.left(close) : part;
+        const int cls = name.contains('%') ? ParseTags(name.toString()) : TagClassOf(name);
+        if (cls == DictTagPartOfSpeech && !hasHead) {
+            hasHead = true;
+            if (close >= 0) names[0] = part.mid(close + 1);
+        } else if (cls == DictTagForm && !formsDone) {
+            if (close >= 0 && name == u"lub") names.append(part.mid(close + 1));
+            else formsDone = true;
         }
     }
+    if (!hasHead) names.clear();
+}
+
+}  // namespace
+
+QStringList BuildDictIndex(const QStringList &lines)
+{
+    // Each name with the numbers of its lines, in the order names first appear.
+    struct TWord {
+        QStringView Name;
+        QList<int> Numbers;
+    };
+    std::vector<TWord> words;
+    QHash<QStringView, qsizetype> wordOf;
+    QList<QStringView> names;
+    for (int n = 0; n < lines.size(); ++n) {
+        HeadwordNames(lines[n], names);
+        for (const QStringView name : std::as_const(names)) {
+            if (name.isEmpty()) continue;
+            auto it = wordOf.constFind(name);
+            if (it == wordOf.cend()) {
+                it = wordOf.insert(name, qsizetype(words.size()));
+                words.push_back({name, {}});
+            }
+            QList<int> &numbers = words[size_t(*it)].Numbers;
+            // Lines come in order, so a repeat of this line is the last number.
+            if (numbers.isEmpty() || numbers.last() != n) numbers.append(n);
+        }
+    }
+    // Rows "name=1;2;" sorted by their upper-cased form; the keys lie in one
+    // buffer and each is made once, not at every comparison.
+    QStringList texts;
+    texts.reserve(qsizetype(words.size()));
+    qsizetype keyChars = 0;
+    for (const TWord &w : words) {
+        QString text;
+        text.reserve(w.Name.size() + 1 + 8 * w.Numbers.size());
+        text += w.Name;
+        text += u'=';
+        for (int n : w.Numbers) {
+            text += QString::number(n);
+            text += u';';
+        }
+        keyChars += text.size();
+        texts << std::move(text);
+    }
+    std::vector<char16_t> keys(static_cast<size_t>(keyChars));
     struct TRow {
-        QString Key;   // upper-cased once, not at every comparison
-        QString Text;
+        std::u16string_view Key;
+        qsizetype Text;
     };
     std::vector<TRow> rows;
-    rows.reserve(size_t(words.size()));
-    for (const QString &w : words) {
-        QString text = w + '=';
-        for (int n : numbers.value(w)) text += QString::number(n) + ';';
-        rows.push_back({UpperCaseCp1250(text), text});
+    rows.reserve(words.size());
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        UpperCaseCp1250Into(texts[i], reinterpret_cast<QChar *>(keys.data() + at));
+        rows.push_back({std::u16string_view(keys.data() + at, size_t(texts[i].size())), i});
+        at += texts[i].size();
     }
     std::stable_sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) { return a.Key < b.Key; });
     QStringList out;
     out.reserve(qsizetype(rows.size()));
-    for (TRow &r : rows) out << std::move(r.Text);
+    for (const TRow &r : rows) out << std::move(texts[r.Text]);
     return out;
 }
 

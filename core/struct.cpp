@@ -78,12 +78,7 @@ QString ReadProtected(TFieldCursor &f, const TFileHeader &header)
 void WriteProtected(TFieldWriter &f, const TFileHeader &header, const QString &text)
 {
     if (header.PP != ProtectionMarker) return f.ES(text, header.Password);
-    const qsizetype at = f.Bytes.size();
-    f.S(text);
-    // Scrambled in place, past the length.
-    char *p = f.Bytes.data() + at + 2;
-    char *const end = f.Bytes.data() + f.Bytes.size();
-    for (; p < end; ++p) *p = static_cast<char>(static_cast<unsigned char>(*p) + 1);
+    f.S(text, 1);
 }
 
 template <class Record>
@@ -363,7 +358,7 @@ bool TDrill::WriteRange(QIODevice &device, int first, int count)
 QByteArray TDrill::RangeBytes(int first, int count)
 {
     const int last = std::min(Questions.Count(), first + count);
-    TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 128);
+    TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 256);
     f.S(Header.AppSig);
     f.S(Header.AppName);
     if (Header.PP == ProtectionMarker) f.S(ProtectionMarker);
@@ -403,7 +398,7 @@ QByteArray TDrill::RangeBytes(int first, int count)
             WriteExtras(f, a);
         }
     }
-    return std::move(f.Bytes);
+    return f.Take();
 }
 
 bool TDrill::SaveRange(const QString &fileName, int first, int count)

@@ -57,12 +57,16 @@ bool WriteLittle(QIODevice &f, T value)
 
 void ThrowShort() { throw EInOutError(QString::fromLatin1(ReadBeyondEndText)); }
 
+[[noreturn]] void ThrowFieldTooLong(qsizetype length)
+{
+    throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
+                          .arg(length)
+                          .arg(MaxFieldBytes));
+}
+
 void CheckLength(const QByteArray &bytes)
 {
-    if (bytes.size() > MaxFieldBytes)
-        throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
-                              .arg(bytes.size())
-                              .arg(MaxFieldBytes));
+    if (bytes.size() > MaxFieldBytes) ThrowFieldTooLong(bytes.size());
 }
 
 } // namespace
@@ -204,30 +208,33 @@ void TFieldCursor::D(double &value)
     std::memcpy(&value, &bits, sizeof value);
 }
 
-void TFieldWriter::SBytes(QByteArrayView bytes)
+void TFieldWriter::Grow(qsizetype size)
 {
-    if (bytes.size() > MaxFieldBytes)
-        throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
-                              .arg(bytes.size())
-                              .arg(MaxFieldBytes));
-    W(static_cast<quint16>(bytes.size()));
-    Bytes.append(bytes);
+    // Doubling keeps the copies of a growing file to about its own size.
+    Buffer.resize(std::max(Buffer.size() * 2, Used + size));
 }
 
-void TFieldWriter::S(const QString &text)
+QByteArray TFieldWriter::Take()
 {
-    // Encoded in place after a length written once the byte count is known.
-    const qsizetype at = Bytes.size();
-    W(0);
-    AppendCp1250(Bytes, text);
-    const qsizetype length = Bytes.size() - at - 2;
-    if (length > MaxFieldBytes) {
-        Bytes.truncate(at);
-        throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
-                              .arg(length)
-                              .arg(MaxFieldBytes));
-    }
-    qToLittleEndian(static_cast<quint16>(length), Bytes.data() + at);
+    Buffer.truncate(Used);
+    Used = 0;
+    return std::move(Buffer);
+}
+
+void TFieldWriter::SBytes(QByteArrayView bytes)
+{
+    if (bytes.size() > MaxFieldBytes) ThrowFieldTooLong(bytes.size());
+    W(static_cast<quint16>(bytes.size()));
+    if (!bytes.isEmpty()) std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+void TFieldWriter::S(const QString &text, unsigned char shift)
+{
+    // One byte per character: the length is known before encoding.
+    const qsizetype length = text.size();
+    if (length > MaxFieldBytes) ThrowFieldTooLong(length);
+    W(static_cast<quint16>(length));
+    if (length > 0) EncodeCp1250(text.constData(), length, Room(length), shift);
 }
 
 void TFieldWriter::ES(const QString &text, const QString &key)
@@ -241,26 +248,11 @@ void TFieldWriter::WS(const TWaveString &value)
     S(value.Wave);
 }
 
-void TFieldWriter::W(quint16 value)
-{
-    const quint16 raw = qToLittleEndian(value);
-    Bytes.append(reinterpret_cast<const char *>(&raw), sizeof raw);
-}
-
-void TFieldWriter::B(quint8 value) { Bytes.append(static_cast<char>(value)); }
-
-void TFieldWriter::I(qint32 value)
-{
-    const qint32 raw = qToLittleEndian(value);
-    Bytes.append(reinterpret_cast<const char *>(&raw), sizeof raw);
-}
-
 void TFieldWriter::D(double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    bits = qToLittleEndian(bits);
-    Bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+    Little(bits);
 }
 
 void BlockReadS(QIODevice &f, QString &text)

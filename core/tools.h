@@ -20,7 +20,10 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/Errors.h"
@@ -85,16 +88,38 @@ private:
 // Builds a whole file's fields in one buffer, written out once.
 class TFieldWriter {
 public:
-    explicit TFieldWriter(qsizetype reserve = 0) { Bytes.reserve(reserve); }
+    explicit TFieldWriter(qsizetype reserve = 0) { Buffer.resize(std::max<qsizetype>(reserve, 64)); }
     void SBytes(QByteArrayView bytes);   // raises ERangeError past MaxFieldBytes
-    void S(const QString &text);
+    // The text encoded, each byte raised by shift (the scramble of exercise texts).
+    void S(const QString &text, unsigned char shift = 0);
     void ES(const QString &text, const QString &key);
     void WS(const TWaveString &value);
-    void W(quint16 value);
-    void B(quint8 value);
-    void I(qint32 value);
+    void W(quint16 value) { Little(value); }
+    void B(quint8 value) { *Room(1) = static_cast<char>(value); }
+    void I(qint32 value) { Little(value); }
     void D(double value);
-    QByteArray Bytes;
+    qsizetype Size() const { return Used; }
+    // The bytes written so far; the writer is empty afterwards.
+    QByteArray Take();
+
+private:
+    // Room for size more bytes, counted as written.
+    char *Room(qsizetype size)
+    {
+        if (Buffer.size() - Used < size) Grow(size);
+        char *at = Buffer.data() + Used;
+        Used += size;
+        return at;
+    }
+    void Grow(qsizetype size);
+    template <class T>
+    void Little(T value)
+    {
+        const T raw = qToLittleEndian(value);
+        std::memcpy(Room(sizeof raw), &raw, sizeof raw);
+    }
+    QByteArray Buffer;
+    qsizetype Used = 0;
 };
 
 // --- strict (block file) transport: raise EInOutError on any short transfer ---

@@ -62,22 +62,37 @@ unsigned char Cp1250Byte(QChar ch)
     return b < 0 ? static_cast<unsigned char>('?') : static_cast<unsigned char>(b);
 }
 
+void EncodeCp1250(const QChar *text, qsizetype size, char *out, unsigned char shift)
+{
+    const auto *src = reinterpret_cast<const char16_t *>(text);
+    qsizetype i = 0;
+    // Most texts are ASCII: whole blocks of it are narrowed without a look-up.
+    constexpr qsizetype Block = 16;
+    for (; i + Block <= size; i += Block) {
+        char16_t any = 0;
+        for (qsizetype k = 0; k < Block; ++k) any |= src[i + k];
+        if (any >= 0x80) break;
+        for (qsizetype k = 0; k < Block; ++k) out[i + k] = static_cast<char>(static_cast<unsigned char>(src[i + k] + shift));
+    }
+    const auto &byteOf = Table().ByteOf;
+    for (; i < size; ++i) {
+        const char16_t u = src[i];
+        unsigned char b;
+        if (u < 0x80) {
+            b = static_cast<unsigned char>(u);
+        } else {
+            const qint16 mapped = byteOf[u];
+            b = mapped < 0 ? static_cast<unsigned char>('?') : static_cast<unsigned char>(mapped);
+        }
+        out[i] = static_cast<char>(static_cast<unsigned char>(b + shift));
+    }
+}
+
 void AppendCp1250(QByteArray &out, const QString &text)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char *dst = out.data() + start;
-    const QChar *src = text.constData();
-    const auto &byteOf = Table().ByteOf;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = src[i].unicode();
-        if (u < 0x80) {
-            dst[i] = static_cast<char>(u);
-        } else {
-            const qint16 b = byteOf[u];
-            dst[i] = b < 0 ? '?' : static_cast<char>(b);
-        }
-    }
+    EncodeCp1250(text.constData(), text.size(), out.data() + start);
 }
 
 QByteArray ToCp1250(const QString &text)
@@ -108,9 +123,9 @@ QString FromCp1250(const QByteArray &bytes)
 
 bool IsCp1250Text(const QString &text)
 {
-    const auto &t = Table();
+    const auto &byteOf = Table().ByteOf;
     for (QChar ch : text)
-        if (!t.Bytes.contains(ch.unicode())) return false;
+        if (byteOf[ch.unicode()] < 0) return false;
     return true;
 }
 
@@ -149,27 +164,32 @@ QByteArray UpperCaseCp1250Bytes(const QByteArray &bytes)
     return out;
 }
 
-QString UpperCaseCp1250(const QString &text)
+namespace {
+
+void MapCase(QStringView text, QChar *out, const std::array<unsigned char, 256> &map)
 {
     const auto &t = Table();
-    QString out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        auto it = t.Bytes.constFind(out.at(i).unicode());
-        if (it != t.Bytes.constEnd()) out[i] = t.Chars[t.Upper[*it]];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qint16 b = t.ByteOf[text[i].unicode()];
+        out[i] = b < 0 ? text[i] : t.Chars[map[b]];
     }
+}
+
+QString MapCase(const QString &text, const std::array<unsigned char, 256> &map)
+{
+    if (text.isEmpty()) return text;
+    QString out(text.size(), Qt::Uninitialized);
+    MapCase(text, out.data(), map);
     return out;
 }
 
-QString LowerCaseCp1250(const QString &text)
-{
-    const auto &t = Table();
-    QString out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        auto it = t.Bytes.constFind(out.at(i).unicode());
-        if (it != t.Bytes.constEnd()) out[i] = t.Chars[t.Lower[*it]];
-    }
-    return out;
-}
+} // namespace
+
+void UpperCaseCp1250Into(QStringView text, QChar *out) { MapCase(text, out, Table().Upper); }
+
+QString UpperCaseCp1250(const QString &text) { return MapCase(text, Table().Upper); }
+
+QString LowerCaseCp1250(const QString &text) { return MapCase(text, Table().Lower); }
 
 int CompareTextCp1250(const QString &a, const QString &b)
 {

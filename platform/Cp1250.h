@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // Encodes a text as Windows-1250 bytes. A character the code page cannot hold
 // becomes '?', so the byte count always equals the character count.
@@ -13,6 +14,9 @@ QByteArray ToCp1250(const QString &text);
 
 // Appends the encoding of text to out (the writers build whole files this way).
 void AppendCp1250(QByteArray &out, const QString &text);
+// Encodes size characters into out (room for size bytes), each byte then
+// raised by shift (the scramble of unprotected exercise texts).
+void EncodeCp1250(const QChar *text, qsizetype size, char *out, unsigned char shift = 0);
 
 // Decodes Windows-1250 bytes; all 256 byte values round-trip.
 QString FromCp1250(const QByteArray &bytes);
@@ -35,6 +39,8 @@ QString ReduceToCp1250(const QString &text);
 // in the code page (sharp s, micro sign) stays as it is.
 QString UpperCaseCp1250(const QString &text);
 QString LowerCaseCp1250(const QString &text);
+// The upper-cased text written to out (room for text.size() characters).
+void UpperCaseCp1250Into(QStringView text, QChar *out);
 QByteArray UpperCaseCp1250Bytes(const QByteArray &bytes);
 unsigned char UpperCp1250Byte(unsigned char byte);
 unsigned char LowerCp1250Byte(unsigned char byte);

@@ -327,6 +327,48 @@ TEST(DictIndex, HeadwordsAndAlternativesSortedWithoutCase)
     EXPECT_EQ(rows, (QStringList{"Bake=2;", "bicycle=4;", "bike=4;", "work=0;3;"}));
 }
 
+// The index takes only the headword and its leading "[lub]" forms from a
+// line; what it takes must be what the full parse of the line gives.
+TEST(DictIndex, NamesAreThoseOfTheParsedLine)
+{
+    const char *const lines[] = {
+        "[rzeczownik]dog[znaczenie]pies",
+        "0000012>[rzeczownik]cat[lub]kitty[znaczenie]kot",
+        "[lub]first[rzeczownik]late head[lub]second[liczba-mnoga]heads[lub]never",
+        "[znaczenie]no head here[lub]alone",
+        "[czasownik]go[czas-przeszły]went[lub]gone",
+        "[rzeczownik]twice[lub]twice",
+        "[rzeczownik]open tag[lub",
+        "[rzeczownik",
+        "[rzeczownik][lub]empty head",
+        "[rzeczownik]one[rzeczownik]two[lub]three",
+        "[rzeczownik%czasownik]spanning[lub]alt",
+        "[zwrot]phrase[rzeczownik]after phrase[znacz]unknown[lub]kept",
+        "[Rzeczownik]case of tag",
+        "no tags",
+        "1234567>[rzeczownik]numbered",
+        "12345678[rzeczownik]not a number prefix",
+    };
+    for (const char *source : lines) {
+        const QString line = QString::fromUtf8(source);
+        const TDictItem item(line);
+        QStringList expected;
+        if (!item.PartsOfSpeech.IsEmpty()) {
+            QStringList names{item.PartsOfSpeech[0].Text};
+            for (const TDictRec &form : item.Forms) {
+                if (form.Tag != QStringLiteral("[lub]")) break;
+                names << form.Text;
+            }
+            for (const QString &name : names)
+                if (!name.isEmpty() && !expected.contains(name + "=0;")) expected << name + "=0;";
+        }
+        QStringList rows = BuildDictIndex({line});
+        rows.sort();
+        expected.sort();
+        EXPECT_EQ(rows, expected) << source;
+    }
+}
+
 TEST(DemoDictionary, ShowsEveryKindOfHit)
 {
     DictFolder dict({});

@@ -31,3 +31,40 @@ TEST(Cp1250, ReduceKeepsWhatFitsAndStripsTheRest)
     EXPECT_EQ(ReduceToCp1250(QStringLiteral("łódź")), QStringLiteral("łódź"));
     EXPECT_EQ(ReduceToCp1250(QStringLiteral("ñ\u4e2d")), QStringLiteral("n?"));
 }
+
+TEST(Cp1250, CaseMappingOfTextsFollowsTheBytes)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, static_cast<char>(b));
+        const QString ch = FromCp1250(byte);
+        EXPECT_EQ(UpperCaseCp1250(ch), FromCp1250(QByteArray(1, static_cast<char>(UpperCp1250Byte(b))))) << b;
+        EXPECT_EQ(LowerCaseCp1250(ch), FromCp1250(QByteArray(1, static_cast<char>(LowerCp1250Byte(b))))) << b;
+    }
+    // Characters the code page lacks are left alone; null stays null.
+    EXPECT_EQ(UpperCaseCp1250(QStringLiteral("жñ\u4e2d")), QStringLiteral("жñ\u4e2d"));
+    EXPECT_TRUE(UpperCaseCp1250(QString()).isNull());
+    EXPECT_FALSE(UpperCaseCp1250(QStringLiteral("")).isNull());
+}
+
+TEST(Cp1250, EncodingOfLongTextsMatchesCharacterByCharacter)
+{
+    // Texts of 15 to 40 characters with a foreign or missing character at
+    // each place: the block path for ASCII must hand over to the table.
+    for (const QChar odd : {QChar(u'ż'), QChar(u'\u4e2d'), QChar(u'€')}) {
+        for (int length : {15, 16, 17, 31, 32, 33, 40}) {
+            for (int at = 0; at < length; ++at) {
+                QString text(length, QLatin1Char('a'));
+                text[at] = odd;
+                QByteArray expected;
+                for (QChar c : text) expected += static_cast<char>(Cp1250Byte(c));
+                ASSERT_EQ(ToCp1250(text), expected) << length << " " << at;
+                QByteArray shifted(length, '\0');
+                EncodeCp1250(text.constData(), length, shifted.data(), 1);
+                for (qsizetype i = 0; i < length; ++i) expected[i] = static_cast<char>(expected[i] + 1);
+                ASSERT_EQ(shifted, expected) << length << " " << at;
+            }
+        }
+    }
+    EXPECT_TRUE(IsCp1250Text(QStringLiteral("zażółć €")));
+    EXPECT_FALSE(IsCp1250Text(QStringLiteral("ж")));
+}
