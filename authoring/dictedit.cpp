@@ -75,7 +75,7 @@ TDictTree::TDictTree(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(3);
     setHeaderHidden(true);
     hideColumn(2);
-    setColumnWidth(0, 170);
+    setColumnWidth(0, 190);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(1, QHeaderView::Stretch);
     setItemDelegate(new TTextColumnDelegate(this));
