@@ -21,6 +21,7 @@
 #include "core/students.h"
 #include "main/ExerciseEditor.h"
 #include "main/Main.h"
+#include "main/pwd.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ void CreateProgramWindows(const QStringList &args)
     Step("wait windows");
     Status("hmsgStart2", "Loading dictionary index...");
     DictFrm = new TDictFrm;
+    // Dictionary changes ask for the protection password through the main window's prompt.
+    SetDictPasswordPrompt(AskProtectionPassword);
     Step("dictionary window");
     Free(SplashFrm);
     Step("splash closed");

@@ -14,9 +14,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "authoring/DictEditModel.h"
+#include "authoring/dictedit.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
+#include "core/ui/tools_ui.h"
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "core/help.h"
 #include "platform/Cp1250.h"
@@ -28,6 +32,18 @@ TDictFrm *DictFrm = nullptr;
 namespace {
 
 const QString LinkMarker = QStringLiteral("**DI**");
+const QString Caption = QStringLiteral("Zentarix 5");
+
+TDictPasswordPrompt PasswordPrompt;
+
+void ShowError(const QString &text) { ZXMessageBox(Caption, QString(), text, 2, 0); }
+
+QString JoinEach(const QStringList &parts)
+{
+    QString text;
+    for (const QString &part : parts) text += part + ';';
+    return text;
+}
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -99,6 +115,9 @@ TDictFrm::TDictFrm(QWidget *parent) : QDialog(parent)
     connect(btBack, &QPushButton::clicked, this, &TDictFrm::btBackClick);
     connect(Button1, &QPushButton::clicked, this, &TDictFrm::btBackClick);
     connect(btHelp, &QPushButton::clicked, this, &TDictFrm::btHelpClick);
+    connect(btEdit, &QPushButton::clicked, this, &TDictFrm::btEditClick);
+    connect(btAdd, &QPushButton::clicked, this, &TDictFrm::btAddClick);
+    connect(btDelete, &QPushButton::clicked, this, &TDictFrm::btDeleteClick);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // Creation: the state cleared and the index loaded. A missing index does
@@ -241,6 +260,126 @@ void TDictFrm::btBackClick()
 void TDictFrm::btHelpClick()
 {
     ShowHelpTopic(HelpTopic);
+}
+
+void SetDictPasswordPrompt(TDictPasswordPrompt prompt) { PasswordPrompt = std::move(prompt); }
+
+bool TDictFrm::PasswordGate()
+{
+    if (ZXOptions.Program.ProtectPassword.isEmpty() || PasswordGiven) return true;
+    if (!PasswordPrompt || !PasswordPrompt()) return false;
+    // Asked once a run, however often the window closes.
+    PasswordGiven = true;
+    return true;
+}
+
+bool TDictFrm::SelectedRow(int &row, QString &text) const
+{
+    QListWidgetItem *item = lbIDX->currentItem();
+    if (!item || !item->isSelected()) return false;
+    row = lbIDX->row(item);
+    text = item->data(Qt::UserRole).toString();
+    return true;
+}
+
+void TDictFrm::ShowIndexRow(int row)
+{
+    if (!LoadIndex()) ShowError(IndexError);
+    if (lbIDX->count() == 0 || row < 0) return;
+    lbIDX->setCurrentRow(std::min(row, lbIDX->count() - 1));
+    lbIDXDblClick();
+}
+
+void TDictFrm::btEditClick()
+{
+    if (!PasswordGate()) return;
+    int row = -1;
+    QString text;
+    if (!SelectedRow(row, text)) return;
+    const int eq = text.indexOf('=');
+    QStringList dictionary, lines, numbers;
+    QString error;
+    if (!LoadStringsFromFile(dictionary, DataDir + DictFileName)) {
+        ShowError(QStringLiteral("Cannot open file \"%1\".").arg(DataDir + DictFileName));
+        return;
+    }
+    // Each line goes to the editor with its own number, or Edit stops here.
+    if (!CollectEntryLines(dictionary, eq < 0 ? QString() : text.mid(eq + 1), lines, numbers, error)) {
+        ShowError(error);
+        return;
+    }
+    TDictEditFrm editor(this);
+    editor.IsNewEntry = false;
+    editor.eItem->setText(IndexRowWord(text));
+    editor.LoadEntryLines(JoinEach(lines));
+    editor.LoadEntryNumbers(JoinEach(numbers));
+    editor.exec();
+    if (editor.Saved) ShowIndexRow(row);
+}
+
+void TDictFrm::btAddClick()
+{
+    if (!PasswordGate()) return;
+    QString word;
+    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word, false)) return;
+    word = ReduceToCp1250(word.trimmed());
+    if (word.isEmpty()) return;
+    if (!DictTextAllowed(word, true)) {
+        ShowError(GetMessageText("hmsgDictWordChars",
+                                 QStringLiteral("Hasło nie może zawierać znaków \";\", \"=\", \"[\" ani \"]\".")));
+        return;
+    }
+    // Exact: a word differing only in letter case is an entry of its own.
+    const int found = FindIndexRow(word, word);
+    if (found >= 0) {
+        if (ZXMessageBox(Caption, QString(),
+                         QStringLiteral("To hasło jest już na liście haseł. Czy chcesz je wyedytować?"), 0, 2)
+            != ZXResultYes)
+            return;
+        lbIDX->setCurrentRow(found);
+        TDictionaryResult result;
+        try {
+            SearchWord("*" + word, result);
+        } catch (const EZXError &) {
+            // The editor opens all the same.
+        }
+        btEditClick();
+        return;
+    }
+    TDictEditFrm editor(this);
+    editor.IsNewEntry = true;
+    editor.eItem->setText(word);
+    editor.LoadEntryLines(QString());
+    editor.LoadEntryNumbers(QString());
+    editor.exec();
+    if (!editor.Saved) return;
+    if (!LoadIndex()) {
+        ShowError(IndexError);
+        return;
+    }
+    const int added = FindIndexRow(word, word);
+    if (added < 0) return;
+    lbIDX->setCurrentRow(added);
+    lbIDXDblClick();
+}
+
+void TDictFrm::btDeleteClick()
+{
+    if (!PasswordGate()) return;
+    int row = -1;
+    QString text;
+    if (!SelectedRow(row, text)) return;
+    if (ZXMessageBox(Caption, QString(), QStringLiteral("Czy na pewno chcesz usunąć całkowicie to hasło?"), 0, 2)
+        != ZXResultYes)
+        return;
+    TDictFiles files(DataDir + DictFileName, DataDir + DictIndexFileName);
+    QString error;
+    if (!files.Load(error) || !ApplyEntryDelete(files, row, text, error) || !files.Save(error)) {
+        ShowError(error);
+        return;
+    }
+    // The same place now holds the next word.
+    ShowIndexRow(row);
 }
 
 void TDictFrm::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <functional>
 
 #include "core/dictsearch.h"
 
@@ -60,6 +61,12 @@ public:
     void WebBrowser1BeforeNavigate2(const QUrl &url);
     void btBackClick();
     void btHelpClick();
+    void btEditClick();
+    void btAddClick();
+    void btDeleteClick();
+
+    // Edit, Add and Delete ask for the protection password once a run, when one is set.
+    bool PasswordGate();
 
     // Dictionary search with the window's own setup (X 1, Y 1, width 100, lSearch's font).
     void SearchWord(const QString &text, TDictionaryResult &result);
@@ -73,7 +80,17 @@ protected:
 
 private:
     void LookUp(const QString &text);
+    // Reloads the index, selects row and looks it up.
+    void ShowIndexRow(int row);
+    // The text of the selected index row; false when no row is selected.
+    bool SelectedRow(int &row, QString &text) const;
 };
+
+// The protection password prompt of the dictionary's editing (true: the
+// password was given). The program start installs the main window's; without
+// one, editing under a password is refused.
+using TDictPasswordPrompt = std::function<bool()>;
+void SetDictPasswordPrompt(TDictPasswordPrompt prompt);
 
 // Created by the program start after the main window; kept to the end.
 extern TDictFrm *DictFrm;

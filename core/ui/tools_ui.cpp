@@ -67,10 +67,11 @@ IInputQuery *TheQuery = nullptr;
 
 void SetInputQuery(IInputQuery *query) { TheQuery = query; }
 
-bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value)
+bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value, bool masked)
 {
     if (TheQuery) return TheQuery->Ask(caption, prompt, value);
     TInputQueryDlg dialog(caption, prompt, value);
+    if (!masked) dialog.Edit->setEchoMode(QLineEdit::Normal);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = ReduceToCp1250(dialog.Edit->text());
     return true;

@@ -40,4 +40,5 @@ public:
 void SetInputQuery(IInputQuery *query);
 
 // True when confirmed, with value := the typed text; otherwise value stays.
-bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value);
+// masked false shows what is typed (a word, not a password).
+bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value, bool masked = true);

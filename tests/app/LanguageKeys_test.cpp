@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "authoring/dict.h"
+#include "authoring/dictedit.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/struct.h"
@@ -165,6 +166,11 @@ protected:
             dictionary.show();
             dictionary.hide();
         }
+        {
+            TDictEditFrm entry;
+            entry.show();
+            entry.hide();
+        }
         RunSessions();
 
         SetMessageKeyHook(nullptr);
@@ -183,7 +189,7 @@ TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
     for (const char *key : {"hmsgLearnIndicatorText", "hmsgFileMissing", "hmsgKindNotAvailable", "hmsgFileType7",
                             "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone"})
         EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
-    for (const char *section : {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions"})
+    for (const char *section : {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions", "DictEditCaptions"})
         EXPECT_TRUE(AskedCaptions.contains(QString::fromLatin1(section))) << section;
     EXPECT_TRUE(AskedCaptions.value(QStringLiteral("LearnTestFormCaptions")).contains(QStringLiteral("lbQuestion")));
 }
