@@ -1,0 +1,3 @@
+#include "main/Main.h"
+
+void TMainFrm::ApplyContentUpdates() {}
