@@ -71,6 +71,12 @@ protected:
         for (const TTreeNodeRec &child : node.Children) WriteListsOf(base, child);
     }
     QString List(const QString &base, const QString &name) const { return Trees() + base + "/" + name; }
+    // A list written behind the window's back: its caches go with the old lines.
+    void WriteCategory(const QString &base, const QString &name, const QStringList &lines)
+    {
+        ASSERT_TRUE(SaveStringsToFile(lines, List(base, name)));
+        for (bool english : {false, true}) QFile::remove(RowCacheName(List(base, name), english));
+    }
     QStringList Lines(const QString &path) const
     {
         QStringList lines;
