@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/ui/FormTexts.h"
 #include "core/ui/Splash.h"
@@ -49,6 +50,7 @@
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/StoredPath.h"
 
 TMainFrm *MainFrm = nullptr;
 QWidget *ActiveExerciseForm = nullptr;
@@ -409,6 +411,8 @@ void TMainFrm::FormCreate()
     if (!ZXOptions.LastPlace.startsWith(QLatin1String("Browser"))
         && QFileInfo(FindFileNoCase(ZXOptions.DrillCategoryFile)).isFile())
         SelectTreePage(ZXOptions.DrillCategoryFile);
+    else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser")) && FindFileBrowserPage() >= 0)
+        pnDrills->setCurrentIndex(FindFileBrowserPage());
     FBuildingPages = false;
 
     btEdit->setEnabled(EditingAvailable());
@@ -509,6 +513,7 @@ bool TMainFrm::LoadWindowSettings()
     HideNavigator(!panelVisible);
     btPanel->setChecked(!panelVisible);
     MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
+    HideFileBrowserPage(!MyComputerVisible);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
     QRect bounds = geometry();
     if (value("Left") >= -999) bounds.moveLeft(value("Left"));
@@ -594,6 +599,11 @@ void TMainFrm::FormShow()
     Guarded([] { RefreshStatisticsSummary(); });
     if (!ZXOptions.LastPlace.isEmpty() && !ZXOptions.LastPlace.startsWith(QLatin1String("Browser")))
         SelectNodeByListFile(ZXOptions.LastPlace);
+    else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser;")))
+        Guarded([this] {
+            SetBrowserFolder(FromStoredPath(ZXOptions.LastPlace.mid(8)));
+            if (FolderTree1) FolderTree1->setFocus();
+        });
     ApplyListColors();
     HTMLHelp.FileName = ProgramDir + "zxr50.chm";
     GramHelp.FileName = HandbookFile;
@@ -654,6 +664,8 @@ void TMainFrm::closeEvent(QCloseEvent *event)
     Guarded([this] { SaveWindowSettings(); });
     TTreeViewEx *view = CurrentTreeView();
     ZXOptions.LastPlace = view && view->Selected() && view->Selected()->Data ? view->Selected()->Data->ListFile : QString();
+    if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
+        ZXOptions.LastPlace = QStringLiteral("Browser;") + ToStoredPath(BrowserFolder());
     Guarded([] { SaveOptions(); });
     Guarded([] { ClearTempFolder(); });
     QMainWindow::closeEvent(event);

@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "main/CategoryCommands.h"
+#include "platform/StoredPath.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -142,9 +143,11 @@ TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesTher
         EXPECT_FALSE(Frm->findChild<QObject *>(name)->property("enabled").toBool()) << name;
 
     // Hiding the tab empties the list.
+    Frm->HideFileBrowserPage(false);
     Frm->btMyComputerClick();
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
     EXPECT_FALSE(Frm->pnDrills->isTabVisible(browser));
+    EXPECT_FALSE(Frm->MyComputerVisible);
 }
 
 TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
@@ -154,6 +157,22 @@ TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
     Frm->CreateFileBrowserPage();
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->parentWidget()->objectName(), "FileBrowser");
+}
+
+TEST_F(Exercises, TheFileBrowserIsTheLastPlaceAtTheNextStart)
+{
+    const QString folder = Folders.Root() + "/browse";
+    QDir().mkpath(folder);
+    Frm->SetBrowserFolder(folder);
+    Frm->HideFileBrowserPage(false);
+    Frm->pnDrills->setCurrentIndex(Frm->FindFileBrowserPage());
+    Frm->close();
+    EXPECT_EQ(ZXOptions.LastPlace, "Browser;" + ToStoredPath(folder));
+    delete Frm;
+    Frm = new TMainFrm;
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), Frm->FindFileBrowserPage());
+    Frm->show();
+    EXPECT_EQ(Frm->BrowserFolder(), folder);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -38,6 +40,8 @@ protected:
     };
     void SetUp() override
     {
+        // A registry of this test's own: closing a window writes its settings.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folders.Root() + "/registry");
         OpenFixture::SetUp();
         ZXOptions.Dirs.DrillCatFolder = DataDir + "Trees/";
         QDir().mkpath(Trees());
@@ -56,6 +60,8 @@ protected:
         SetNamesQuery(nullptr);
         SetSaveFileChooser(nullptr);
         OpenFixture::TearDown();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
     QString Trees() const { return DataDir + "Trees/"; }
     void WriteTree(const QString &base, const TTreeNodes &nodes, const QString &captions = QString())
