@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -455,4 +456,26 @@ void TExerciseList::keyReleaseEvent(QKeyEvent *event)
 {
     ListShiftState = event->modifiers();
     QTreeWidget::keyReleaseEvent(event);
+}
+
+const QString TExerciseList::RowsMimeType = QStringLiteral("application/x-zentarix-exercise-rows");
+
+QStringList TExerciseList::mimeTypes() const { return {RowsMimeType}; }
+
+QMimeData *TExerciseList::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    // The rows in list order, whatever order the selection was made in.
+    QStringList names;
+    for (int i = 0; i < RowCount(); ++i)
+        if (items.contains(topLevelItem(i))) names << Row(i)[colFileName];
+    if (names.isEmpty()) return nullptr;
+    auto *data = new QMimeData;
+    data->setData(RowsMimeType, names.join(QLatin1Char('\n')).toUtf8());
+    return data;
+}
+
+QStringList TExerciseList::DraggedNames(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(RowsMimeType)) return {};
+    return QString::fromUtf8(data->data(RowsMimeType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -12,6 +12,7 @@
 #include "main/ExerciseRows.h"
 
 class QAction;
+class QMimeData;
 
 // A column as an object, so that a language file reaches it by its
 // component name ("tlDrillsOpis.Caption=Opis").
@@ -100,6 +101,9 @@ public:
     Qt::KeyboardModifiers ListShiftState = Qt::NoModifier;
     // The cell text shown as a hint at a point of the viewport ("" for a cell that fits).
     QString CutCellText(const QPoint &point) const;
+    // Dragged rows carry the program's own type: their file-name cells, one a line.
+    static const QString RowsMimeType;
+    static QStringList DraggedNames(const QMimeData *data);
 
 signals:
     // A double click, or Enter.
@@ -111,6 +115,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
 
 private:
     void ChooserClicked(QAction *action);

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/ui/FormTexts.h"
 #include "core/ui/Splash.h"
@@ -26,6 +27,7 @@
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
 #include "main/WindowPlacement.h"
+#include "main/CategoryCommands.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -49,6 +51,7 @@
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/StoredPath.h"
 
 TMainFrm *MainFrm = nullptr;
 QWidget *ActiveExerciseForm = nullptr;
@@ -320,6 +323,8 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
     CreateOpenCommands(this);
+    CreateCategoryCommands(this);
+    CreateCategoryExerciseCommands(this);
 }
 
 TMainFrm::~TMainFrm()
@@ -407,6 +412,8 @@ void TMainFrm::FormCreate()
     if (!ZXOptions.LastPlace.startsWith(QLatin1String("Browser"))
         && QFileInfo(FindFileNoCase(ZXOptions.DrillCategoryFile)).isFile())
         SelectTreePage(ZXOptions.DrillCategoryFile);
+    else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser")) && FindFileBrowserPage() >= 0)
+        pnDrills->setCurrentIndex(FindFileBrowserPage());
     FBuildingPages = false;
 
     btEdit->setEnabled(EditingAvailable());
@@ -507,6 +514,7 @@ bool TMainFrm::LoadWindowSettings()
     HideNavigator(!panelVisible);
     btPanel->setChecked(!panelVisible);
     MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
+    HideFileBrowserPage(!MyComputerVisible);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
     // Left and Top are where the frame stands, Width and Height the inner size.
     QRect bounds(pos(), size());
@@ -611,6 +619,11 @@ void TMainFrm::FormShow()
     Guarded([] { RefreshStatisticsSummary(); });
     if (!ZXOptions.LastPlace.isEmpty() && !ZXOptions.LastPlace.startsWith(QLatin1String("Browser")))
         SelectNodeByListFile(ZXOptions.LastPlace);
+    else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser;")))
+        Guarded([this] {
+            SetBrowserFolder(FromStoredPath(ZXOptions.LastPlace.mid(8)));
+            if (FolderTree1) FolderTree1->setFocus();
+        });
     ApplyListColors();
     HTMLHelp.FileName = ProgramDir + "zxr50.chm";
     GramHelp.FileName = HandbookFile;
@@ -671,6 +684,8 @@ void TMainFrm::closeEvent(QCloseEvent *event)
     Guarded([this] { SaveWindowSettings(); });
     TTreeViewEx *view = CurrentTreeView();
     ZXOptions.LastPlace = view && view->Selected() && view->Selected()->Data ? view->Selected()->Data->ListFile : QString();
+    if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
+        ZXOptions.LastPlace = QStringLiteral("Browser;") + ToStoredPath(BrowserFolder());
     Guarded([] { SaveOptions(); });
     Guarded([] { ClearTempFolder(); });
     QMainWindow::closeEvent(event);

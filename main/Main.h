@@ -18,6 +18,10 @@
 
 class TIniFile;
 class QAction;
+class QFileSystemModel;
+class QKeyEvent;
+class QToolButton;
+class QTreeView;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -170,7 +174,21 @@ public:
     void menuDrillSplitterMoved();
     // The statistics of the shown list after a prefix in the information label.
     void ShowStatisticsLine(const QString &Prefix);
+    // --- the file-browser page (FileBrowser.cpp) ---
     void CreateFileBrowserPage();
+    int FindFileBrowserPage() const;
+    void HideFileBrowserPage(bool Hide);
+    // Lists the exercise files of the folder chosen in the folder tree.
+    void FolderTree1Click();
+    void btMyComputerClick();
+    // The folder chosen in the folder tree ("" when none), and choosing one.
+    QString BrowserFolder() const;
+    void SetBrowserFolder(const QString &Folder);
+    // Moves the folder tree off its page so that it outlives the pages.
+    void ParkFolderTree();
+    QTreeView *FolderTree1 = nullptr;
+    QFileSystemModel *FolderModel = nullptr;
+    QToolButton *btMyComputer = nullptr;
 
     // --- the exercise list ---
     TRowContext RowContext(const TIniFile *addIni) const;
@@ -181,8 +199,67 @@ public:
     void ClearExerciseRows();
     void UpdateActions();
 
+    // --- categories: editing, clipboard and dragging (CategoryCommands.cpp) ---
+    // Branches copied or cut, as clipboard lines, and where they came from.
+    QStringList CategoryClipboard;
+    int ClipboardSourcePage = -1;
+    QString ClipboardSourceTree;
+    int TreeLineIndex = 0;
+    // The tree page whose tree and lists a command may change; nullptr on
+    // the file browser (and with no page).
+    TTreePage *EditablePage() const;
+    void AddCategory(TTreeNode *Parent);
+    void acDAddMExecute();
+    void acDAddCExecute();
+    void acDDelCExecute();
+    void acDEditExecute();
+    void acDCopyExecute();
+    void acDCutExecute();
+    void acDPasteExecute();
+    void acDPasteMainExecute();
+    void CopyCategories();
+    void PasteCategories(TTreeNode *Parent);
+    bool MoveNodeUp(TTreeNode *Node);
+    bool MoveNodeDown(TTreeNode *Node);
+    bool MoveNodeLeft(TTreeNode *Node);
+    bool MoveNodeRight(TTreeNode *Node);
+    // A move of the selected node by a button or a key, then the tree is written.
+    void MoveSelected(bool (TMainFrm::*Move)(TTreeNode *));
+    // True when the key was a tree key.
+    bool TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event);
+    // Where a dragged category lands: on a node, before it, or at the end of the top level.
+    enum TDropSpot { dsNone, dsOnNode, dsBeforeNode, dsNowhere };
+    TDropSpot DropSpotAt(TTreeViewEx *View, const QPoint &Point, TTreeNode *&Target) const;
+    bool DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Target, TDropSpot Spot);
+    // Exercise rows (their file-name cells) dropped on a category; Copy keeps them in the shown one.
+    bool DropRows(TTreeNode *Target, const QStringList &Names, bool Copy);
+    // --- trees: new, delete, rename and order (TreeCommands.cpp) ---
+    void NewTree();
+    void mdTreeAddClick() { NewTree(); }
+    void tbUsunClick();
+    void tbRenameClick();
+    void TBXItem4Click();
+    void btTabsClick() { TBXItem4Click(); }
+    // --- exercises of a category (CategoryExercises.cpp) ---
+    QString CurrentListPath() const;
+    void acDAddFExecute();
+    void acDDelFExecute();
+    void acFCopyExecute();
+    void acFCutExecute();
+    void acFPasteExecute();
+    void CopySelectedRows();
+    void RemoveSelectedRows();
+    // Sorts, writes the shown category's list and loads it again.
+    void SaveAndReloadCategory();
+    // --- tree export and import (TreeExport.cpp) ---
+    void tbExportClick();
+    void tbImportClick();
+    bool ExportTree(const QString &ZipFileName);
+    bool ImportTree(const QString &ZipFileName);
+    // --- content updates (ContentUpdates.cpp) ---
+    void ApplyContentUpdates();
+
     // --- steps of other parts of the program, not there yet ---
-    void ApplyContentUpdates() {}
     void LoadRandomWallpaper() {}
     // Returns the state of the tip's check box.
     bool ShowTipOfTheDay(const QString &, const QString &, bool checked, const QString &) { return checked; }

@@ -12,6 +12,7 @@
 
 #include "core/cfg.h"
 #include "core/tools.h"
+#include "main/CategoryCommands.h"
 #include "main/ExerciseList.h"
 #include "main/OpenCommands.h"
 #include "main/Main.h"
@@ -71,6 +72,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     page->View = view;
+    AttachTreeViewCommands(this, view);
     connect(view, &QTreeWidget::currentItemChanged, this, [this, view] {
         if (!FBuildingPages) RunCommand([&] { menuTVDrillsChange(view, view->Selected()); });
     });
@@ -101,6 +103,8 @@ void TMainFrm::RemoveTreePages()
 {
     const bool building = FBuildingPages;
     FBuildingPages = true;
+    // Qt deletes children with their parent: the folder tree leaves its page first.
+    ParkFolderTree();
     for (int i = pnDrills->count() - 1; i >= 0; --i) {
         QWidget *page = pnDrills->widget(i);
         pnDrills->setCurrentIndex(i);
@@ -141,6 +145,8 @@ void TMainFrm::pnDrillsChange()
             }
             menuTVDrillsChange(view, view->Selected());
         }
+    } else if (index >= 0 && index == FindFileBrowserPage()) {
+        Guarded([this] { FolderTree1Click(); });
     }
     UpdateActions();
 }
@@ -277,8 +283,6 @@ void TMainFrm::menuDrillSplitterMoved()
 
 void TMainFrm::ShowStatisticsLine(const QString &Prefix) { menudrillinfo->setText(Prefix); }
 
-void TMainFrm::CreateFileBrowserPage() {}
-
 TRowContext TMainFrm::RowContext(const TIniFile *addIni) const
 {
     return TRowContext::Program(ExamLevels, addIni);
@@ -333,4 +337,5 @@ void TMainFrm::UpdateActions()
     for (const TActionState &state : ListActionStates(in))
         for (QObject *object : findChildren<QObject *>(state.Name))
             object->setProperty("enabled", state.Enabled);
+    UpdateCategoryActions(this);
 }

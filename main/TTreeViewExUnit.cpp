@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QStyle>
 
 #include "core/cfg.h"
@@ -124,4 +125,16 @@ bool TTreeViewEx::SaveTreeToStream(QIODevice &stream)
     TTreeNodes nodes = Nodes();
     if (OnRequestDataSize && topLevelItemCount() > 0) OnRequestDataSize(TopNode(0), size);
     return WriteBinaryTree(stream, nodes, size);
+}
+
+const QString TTreeViewEx::CategoryMimeType = QStringLiteral("application/x-zentarix-category");
+
+QStringList TTreeViewEx::mimeTypes() const { return {CategoryMimeType}; }
+
+QMimeData *TTreeViewEx::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    if (items.isEmpty()) return nullptr;
+    auto *data = new QMimeData;
+    data->setData(CategoryMimeType, objectName().toUtf8());
+    return data;
 }

@@ -11,6 +11,7 @@
 #include "main/TreeFiles.h"
 
 class QIODevice;
+class QMimeData;
 
 class TTreeNode : public QTreeWidgetItem {
 public:
@@ -56,6 +57,13 @@ public:
     int NodeCount() const;
     // Every node in tree order (pre-order).
     QList<TTreeNode *> AllNodes() const;
+
+    // A dragged category carries the program's own type, naming its view.
+    static const QString CategoryMimeType;
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
 
 private:
     void AddNodes(QTreeWidgetItem *parent, const TTreeNodes &nodes, bool loaded);

@@ -309,9 +309,14 @@ QString GetListFolder(const QString &treeFile)
 
 QString NextListFileName(int nodeCount, const QString &listFolder)
 {
+    return NextListFileName(nodeCount, listFolder, QStringList());
+}
+
+QString NextListFileName(int nodeCount, const QString &listFolder, const QStringList &held)
+{
     int n = qMax(0, nodeCount);
     const auto name = [](int i) { return QStringLiteral("Drill%1.tvt").arg(i); };
-    while (!FindFileNoCase(listFolder + name(n)).isEmpty()) ++n;
+    while (!FindFileNoCase(listFolder + name(n)).isEmpty() || held.contains(name(n), Qt::CaseInsensitive)) ++n;
     return name(n);
 }
 

@@ -103,6 +103,8 @@ QString GetListFolder(const QString &treeFile);
 // "Drill<n>.tvt" for a new category: n starts at the tree's node count and
 // passes every name the list folder holds already (letter case ignored).
 QString NextListFileName(int nodeCount, const QString &listFolder);
+// The same, also passing every name that held lists (nodes of the tree) already.
+QString NextListFileName(int nodeCount, const QString &listFolder, const QStringList &held);
 // Cuts at the first ";": the first caption and the second ("" without ";").
 void SplitCaptions(const QString &text, QString &first, QString &second);
 // The tree's base name: the file-name part, cut before its first ".".

@@ -16,6 +16,7 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "main/ExerciseList.h"
+#include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
 #include "main/pwd.h"
@@ -51,8 +52,8 @@ protected:
         QDir().mkpath(GetListFolder(TreeFile));
         ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM"}, ListFile));
         Register("TSTMTestFrm", Opened);
-        Frm->AddTreePage(TreeFile, "T", true, QString());
-        Frm->pnDrills->setCurrentIndex(0);
+        // The file browser stands before a page added later.
+        Frm->pnDrills->setCurrentWidget(Frm->AddTreePage(TreeFile, "T", true, QString()));
         Frm->pnDrillsChange();   // the page's tree is known only once it is added
         SelectCategory();
         Frm->show();

@@ -239,7 +239,9 @@ TEST_F(Navigator, ThreeTreesWithoutAnOrderFileGiveThreePages)
 {
     for (const char *name : {"c.cat", "A.cat", "b.cat"}) WriteTree(name, "", {});
     Create();
-    ASSERT_EQ(Frm->pnDrills->count(), 3);
+    // The three trees, and the file browser after them.
+    ASSERT_EQ(Frm->pnDrills->count(), 4);
+    EXPECT_EQ(Frm->pnDrills->widget(3)->objectName(), "FileBrowser");
     EXPECT_EQ(Frm->pnDrills->tabText(0), "A");
     EXPECT_EQ(Frm->pnDrills->tabText(2), "c");
     QStringList lines;
@@ -253,7 +255,7 @@ TEST_F(Navigator, OrderLinesNameTreesWithOrWithoutExtensionMissingOrHidden)
     WriteTree("Hidden.cat", "Ukryte;Hidden", {});
     WriteList(DataDir + "Data/zx50.tro", {"Typy=1", "Missing.cat=1", "Hidden.cat=0"});
     Create();
-    ASSERT_EQ(Frm->pnDrills->count(), 3);
+    ASSERT_EQ(Frm->pnDrills->count(), 4);
     EXPECT_EQ(Page(0)->View->topLevelItemCount(), 1);
     EXPECT_EQ(Page(0)->View->objectName(), "menuTVDrills0");
     EXPECT_EQ(Page(1)->View->topLevelItemCount(), 0);

@@ -1,0 +1,696 @@
+// Editing the categories of the current tree: adding, deleting, renaming,
+// the category clipboard, moves by keys, buttons and dragging, and exercise
+// rows dropped on a category.
+
+#include "main/CategoryCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/tools.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/ExerciseList.h"
+#include "main/Main.h"
+#include "main/NavigatorPages.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
+#include "main/TreeFiles.h"
+#include "main/catedit.h"
+#include "platform/Errors.h"
+#include "platform/FileLookup.h"
+
+namespace {
+
+QAction *MakeAction(TMainFrm *frm, const char *name, const QString &caption, void (TMainFrm::*command)())
+{
+    auto *action = new QAction(caption, frm);
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, frm, [frm, command] { RunCommand([frm, command] { (frm->*command)(); }); });
+    return action;
+}
+
+QToolButton *MakeButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QStringList ListFilesOfBranch(const TTreeNode *node)
+{
+    QStringList names;
+    if (node->Data && !node->Data->ListFile.isEmpty()) names << node->Data->ListFile;
+    for (int i = 0; i < node->childCount(); ++i) names += ListFilesOfBranch(node->Child(i));
+    return names;
+}
+
+QStringList HeldListFiles(const TTreeViewEx *view)
+{
+    QStringList names;
+    for (const TTreeNode *node : view->AllNodes())
+        if (node->Data && !node->Data->ListFile.isEmpty()) names << node->Data->ListFile;
+    return names;
+}
+
+TTreeNodeRec RecordOfBranch(const TTreeNode *node)
+{
+    TTreeNodeRec record;
+    record.Text = node->NodeText();
+    if (node->Data) record.Data = *node->Data;
+    for (int i = 0; i < node->childCount(); ++i) record.Children.push_back(RecordOfBranch(node->Child(i)));
+    return record;
+}
+
+bool InBranch(const QTreeWidgetItem *node, const QTreeWidgetItem *branch)
+{
+    for (const QTreeWidgetItem *p = node; p; p = p->parent())
+        if (p == branch) return true;
+    return false;
+}
+
+// Takes an item out of wherever it stands.
+void TakeOut(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    if (QTreeWidgetItem *parent = node->parent()) parent->removeChild(node);
+    else view->takeTopLevelItem(view->indexOfTopLevelItem(node));
+}
+
+void Insert(TTreeViewEx *view, QTreeWidgetItem *parent, int index, QTreeWidgetItem *node)
+{
+    if (parent) parent->insertChild(index < 0 ? parent->childCount() : index, node);
+    else view->insertTopLevelItem(index < 0 ? view->topLevelItemCount() : index, node);
+}
+
+QTreeWidgetItem *PreviousSibling(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *parent = node->parent();
+    const int at = parent ? parent->indexOfChild(node) : view->indexOfTopLevelItem(node);
+    if (at <= 0) return nullptr;
+    return parent ? parent->child(at - 1) : view->topLevelItem(at - 1);
+}
+
+QTreeWidgetItem *NextSibling(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *parent = node->parent();
+    const int at = parent ? parent->indexOfChild(node) : view->indexOfTopLevelItem(node);
+    const int count = parent ? parent->childCount() : view->topLevelItemCount();
+    if (at < 0 || at + 1 >= count) return nullptr;
+    return parent ? parent->child(at + 1) : view->topLevelItem(at + 1);
+}
+
+int IndexIn(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    return node->parent() ? node->parent()->indexOfChild(node) : view->indexOfTopLevelItem(node);
+}
+
+void SetExpandedAll(QTreeWidgetItem *node, bool expanded)
+{
+    node->setExpanded(expanded);
+    for (int i = 0; i < node->childCount(); ++i) SetExpandedAll(node->child(i), expanded);
+}
+
+// The popup, the keys and the drops of one tree view.
+class TTreeViewFilter : public QObject {
+public:
+    TTreeViewFilter(TMainFrm *frm, TTreeViewEx *view) : QObject(view), Frm(frm), View(view) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (watched == View) {
+                bool used = false;
+                RunCommand([&] { used = Frm->TreeViewKeyDown(View, static_cast<QKeyEvent *>(event)); });
+                return used;
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (watched == View->viewport()) {
+                auto *drag = static_cast<QDragMoveEvent *>(event);
+                if (Accepts(drag->mimeData())) {
+                    drag->setDropAction(drag->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+                    drag->accept();
+                    ExpandUnder(drag->position().toPoint());
+                } else {
+                    drag->ignore();
+                }
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (watched == View->viewport()) {
+                auto *drop = static_cast<QDropEvent *>(event);
+                RunCommand([&] { Drop(drop); });
+                drop->acceptProposedAction();
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool Accepts(const QMimeData *data) const
+    {
+        if (!data) return false;
+        if (data->hasFormat(TExerciseList::RowsMimeType)) return true;
+        return data->hasFormat(TTreeViewEx::CategoryMimeType)
+               && QString::fromUtf8(data->data(TTreeViewEx::CategoryMimeType)) == View->objectName();
+    }
+
+    void ExpandUnder(const QPoint &point)
+    {
+        TTreeNode *target = nullptr;
+        const TMainFrm::TDropSpot spot = Frm->DropSpotAt(View, point, target);
+        if (View->Selected() && target && spot != TMainFrm::dsNone && target->childCount() > 0 && !target->isExpanded())
+            SetExpandedAll(target, true);
+    }
+
+    void Drop(QDropEvent *drop)
+    {
+        TTreeNode *target = nullptr;
+        const TMainFrm::TDropSpot spot = Frm->DropSpotAt(View, drop->position().toPoint(), target);
+        const QMimeData *data = drop->mimeData();
+        if (data && data->hasFormat(TExerciseList::RowsMimeType)) {
+            if (spot == TMainFrm::dsOnNode && target && target != View->Selected())
+                Frm->DropRows(target, TExerciseList::DraggedNames(data), drop->modifiers() & Qt::ControlModifier);
+            return;
+        }
+        if (Accepts(data) && View->Selected()) Frm->DropCategory(View, View->Selected(), target, spot);
+    }
+
+    TMainFrm *Frm;
+    TTreeViewEx *View;
+};
+
+QMenu *CategoryPopup = nullptr;
+
+}  // namespace
+
+void CreateCategoryCommands(TMainFrm *frm)
+{
+    QAction *acDAddM = MakeAction(frm, "acDAddM", QStringLiteral("Główna"), &TMainFrm::acDAddMExecute);
+    QAction *acDAddC = MakeAction(frm, "acDAddC", QStringLiteral("W bieżącej"), &TMainFrm::acDAddCExecute);
+    QAction *acDDelC = MakeAction(frm, "acDDelC", QStringLiteral("Usuń"), &TMainFrm::acDDelCExecute);
+    QAction *acDEdit = MakeAction(frm, "acDEdit", QStringLiteral("Zmień nazwę"), &TMainFrm::acDEditExecute);
+    QAction *acDCopy = MakeAction(frm, "acDCopy", QStringLiteral("Kopiuj"), &TMainFrm::acDCopyExecute);
+    QAction *acDCut = MakeAction(frm, "acDCut", QStringLiteral("Wytnij"), &TMainFrm::acDCutExecute);
+    QAction *acDPaste = MakeAction(frm, "acDPaste", QStringLiteral("Wklej"), &TMainFrm::acDPasteExecute);
+    QAction *acDPasteMain =
+        MakeAction(frm, "acDPasteMain", QStringLiteral("Wklej jako \"główna\""), &TMainFrm::acDPasteMainExecute);
+
+    auto *popup = new QMenu(frm);
+    popup->setObjectName("pmTVDrills1");
+    QMenu *add = popup->addMenu(QStringLiteral("Dodaj"));
+    add->setObjectName("Dodaj1");
+    add->addActions({acDAddM, acDAddC});
+    popup->addActions({acDDelC, acDEdit});
+    popup->addSeparator();
+    popup->addActions({acDCopy, acDCut, acDPaste, acDPasteMain});
+    CategoryPopup = popup;
+    QObject::connect(popup, &QObject::destroyed, [] { CategoryPopup = nullptr; });
+
+    // The buttons above the trees.
+    auto *top = new QWidget(frm->DrillTreesPanel);
+    top->setObjectName("TreesBtnPanel");
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(1);
+    const auto bind = [frm](QToolButton *button, QAction *action) {
+        QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    };
+    QToolButton *btPanFoldNew = MakeButton(top, "btPanFoldNew", acDAddM->text(), QStyle::SP_FileDialogNewFolder);
+    QToolButton *btPanFolDel = MakeButton(top, "btPanFolDel", acDDelC->text(), QStyle::SP_TrashIcon);
+    QToolButton *btPanFolCopy = MakeButton(top, "btPanFolCopy", acDCopy->text(), QStyle::SP_FileLinkIcon);
+    QToolButton *btPanFolCut = MakeButton(top, "btPanFolCut", acDCut->text(), QStyle::SP_DialogDiscardButton);
+    QToolButton *btPanFolPaste = MakeButton(top, "btPanFolPaste", acDPaste->text(), QStyle::SP_DialogApplyButton);
+    bind(btPanFoldNew, acDAddM);
+    bind(btPanFolDel, acDDelC);
+    bind(btPanFolCopy, acDCopy);
+    bind(btPanFolCut, acDCut);
+    bind(btPanFolPaste, acDPaste);
+    auto *pasteMenu = new QMenu(btPanFolPaste);
+    pasteMenu->setObjectName("pmPaste");
+    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in current brench"));
+    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as main brench"));
+    QObject::connect(pasteHere, &QAction::triggered, acDPaste, &QAction::trigger);
+    QObject::connect(pasteMain, &QAction::triggered, acDPasteMain, &QAction::trigger);
+    btPanFolPaste->setMenu(pasteMenu);
+    btPanFolPaste->setPopupMode(QToolButton::MenuButtonPopup);
+    for (QToolButton *b : {btPanFoldNew, btPanFolDel, btPanFolCopy, btPanFolCut, btPanFolPaste}) topLayout->addWidget(b);
+    topLayout->addStretch(1);
+
+    // The buttons below the trees.
+    auto *bottom = new QWidget(frm->DrillTreesPanel);
+    bottom->setObjectName("Panel1");
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(1);
+    const struct {
+        const char *Name;
+        QStyle::StandardPixmap Icon;
+        bool (TMainFrm::*Move)(TTreeNode *);
+    } moves[] = {{"sbUp", QStyle::SP_ArrowUp, &TMainFrm::MoveNodeUp},
+                 {"sbDown", QStyle::SP_ArrowDown, &TMainFrm::MoveNodeDown},
+                 {"sbLeft", QStyle::SP_ArrowLeft, &TMainFrm::MoveNodeLeft},
+                 {"sbRight", QStyle::SP_ArrowRight, &TMainFrm::MoveNodeRight}};
+    for (const auto &m : moves) {
+        QToolButton *button = MakeButton(bottom, m.Name, QString(), m.Icon);
+        auto move = m.Move;
+        QObject::connect(button, &QToolButton::clicked, frm, [frm, move] { RunCommand([frm, move] { frm->MoveSelected(move); }); });
+        bottomLayout->addWidget(button);
+    }
+    bottomLayout->addStretch(1);
+    QToolButton *btTabs = MakeButton(bottom, "btTabs", QStringLiteral("Kolejność"), QStyle::SP_FileDialogListView);
+    QObject::connect(btTabs, &QToolButton::clicked, frm, [frm] { RunCommand([frm] { frm->btTabsClick(); }); });
+    bottomLayout->addWidget(btTabs);
+    frm->btMyComputer = MakeButton(bottom, "btMyComputer", QStringLiteral("Show/Hide My Computer Tab"),
+                                   QStyle::SP_ComputerIcon);
+    frm->btMyComputer->setCheckable(true);
+    QObject::connect(frm->btMyComputer, &QToolButton::clicked, frm,
+                     [frm] { RunCommand([frm] { frm->btMyComputerClick(); }); });
+    bottomLayout->addWidget(frm->btMyComputer);
+
+    if (auto *layout = qobject_cast<QBoxLayout *>(frm->DrillTreesPanel->layout())) {
+        layout->insertWidget(layout->indexOf(frm->pnDrills), top);
+        layout->addWidget(bottom);
+    }
+
+    // The popup of the page tabs.
+    auto *tabs = new QMenu(frm);
+    tabs->setObjectName("pmTVDrills");
+    const struct {
+        const char *Name;
+        const char *Caption;
+        void (TMainFrm::*Command)();
+    } entries[] = {{"TBXItem3", "Dodaj", &TMainFrm::mdTreeAddClick},    {"tbUsun", "Usuń", &TMainFrm::tbUsunClick},
+                   {"tbRename", "Zmień nazwę", &TMainFrm::tbRenameClick}, {"TBXItem4", "Kolejność", &TMainFrm::TBXItem4Click},
+                   {"tbExport", "Eksportuj", &TMainFrm::tbExportClick},  {"tbImport", "Importuj", &TMainFrm::tbImportClick}};
+    for (const auto &e : entries) tabs->addAction(MakeAction(frm, e.Name, QString::fromUtf8(e.Caption), e.Command));
+    frm->pnDrills->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(frm->pnDrills->tabBar(), &QWidget::customContextMenuRequested, frm, [frm, tabs](const QPoint &at) {
+        // The tab under the pointer is the one the popup acts on.
+        const int index = frm->pnDrills->tabBar()->tabAt(at);
+        if (index >= 0) frm->pnDrills->setCurrentIndex(index);
+        auto *page = frm->CurrentPage();
+        if (!page) return;   // the file browser has no tab popup
+        const bool user = page->PageHint == QLatin1String("1");
+        for (QAction *a : tabs->actions()) {
+            if (a->objectName() == QLatin1String("tbUsun") || a->objectName() == QLatin1String("tbRename")) a->setEnabled(user);
+            else if (a->objectName() == QLatin1String("tbExport")) a->setEnabled(frm->CurrentTreeView() != nullptr);
+            else a->setEnabled(true);
+        }
+        tabs->exec(frm->pnDrills->tabBar()->mapToGlobal(at));
+    });
+
+    // The idle update of the clipboard commands and the row removal.
+    auto *idle = new QTimer(frm);
+    idle->setObjectName("alMainUpdate");
+    idle->setInterval(200);
+    QObject::connect(idle, &QTimer::timeout, frm, [frm] { UpdateCategoryActions(frm); });
+    idle->start();
+}
+
+void AttachTreeViewCommands(TMainFrm *frm, TTreeViewEx *view)
+{
+    auto *filter = new TTreeViewFilter(frm, view);
+    view->installEventFilter(filter);
+    view->viewport()->installEventFilter(filter);
+    view->setDragEnabled(true);
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    view->setDefaultDropAction(Qt::MoveAction);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, frm, [frm, view](const QPoint &at) {
+        if (!CategoryPopup || !frm->EditablePage()) return;
+        frm->UpdateActions();
+        UpdateCategoryActions(frm);
+        CategoryPopup->exec(view->viewport()->mapToGlobal(at));
+    });
+}
+
+void UpdateCategoryActions(TMainFrm *frm)
+{
+    const bool tree = frm->EditablePage() != nullptr;
+    const bool system = tree && frm->EditablePage()->PageHint == QLatin1String("0");
+    const bool writable = tree && !system;
+    const bool paste = writable && !frm->CategoryClipboard.isEmpty();
+    // A list can be changed only for a category that owns a list file.
+    const bool list = tree && !frm->CurrentListFile.isEmpty();
+    const bool focused = list && frm->tlDrills->currentItem() != nullptr;
+    const struct {
+        const char *Name;
+        bool Enabled;
+    } states[] = {{"acDAddM", writable},      {"acDAddC", writable},       {"acDDelC", writable},
+                  {"acDEdit", writable},      {"acDCut", writable},        {"acDCopy", tree},
+                  {"acDPaste", paste},        {"acDPasteMain", paste},     {"btPanFoldNew", writable},
+                  {"btPanFolDel", writable},  {"btPanFolCut", writable},   {"btPanFolPaste", paste},
+                  {"btPanFolCopy", tree},     {"btPanMinus", focused},     {"acDDelF", focused},
+                  {"Usuplik1", focused},      {"btPanPlus", list},         {"acDAddF", list},
+                  {"Dodajpliki1", list},      {"sbUp", writable},          {"sbDown", writable},
+                  {"sbLeft", writable},       {"sbRight", writable}};
+    for (const auto &s : states)
+        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(s.Name)))
+            object->setProperty("enabled", s.Enabled);
+    const bool pasteRows = list && !frm->ExerciseClipboard.isEmpty();
+    const bool copyRows = list && frm->tlDrills->SelectedCount() > 0;
+    for (const char *name : {"btPanPaste", "acFPaste", "Wklej2"})
+        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(name))) object->setProperty("enabled", pasteRows);
+    for (const char *name : {"btPanCut", "acFCut", "Wytnij2"})
+        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(name))) object->setProperty("enabled", copyRows);
+}
+
+TTreePage *TMainFrm::EditablePage() const
+{
+    TTreePage *page = CurrentPage();
+    return page && CurrentTreeView() ? page : nullptr;
+}
+
+void TMainFrm::AddCategory(TTreeNode *Parent)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view) return;
+    QString first, second;
+    if (!AskNames(QStringLiteral("Nowa kategoria"), first, second)) return;
+    if (first.isEmpty() && second.isEmpty()) return;
+    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
+    QString error;
+    if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
+        ZXMessageBox("Zentarix 5", QString(), error.isEmpty() ? folder : error, 2, 0);
+        return;
+    }
+    ClearLookupCache();
+    auto *node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
+    Insert(view, Parent, -1, node);
+    if (Parent) Parent->setExpanded(true);
+    view->setCurrentItem(node);
+    SaveTree();
+}
+
+void TMainFrm::acDAddMExecute() { AddCategory(nullptr); }
+
+void TMainFrm::acDAddCExecute()
+{
+    if (TTreeViewEx *view = CurrentTreeView()) AddCategory(view->Selected());
+}
+
+void TMainFrm::acDDelCExecute()
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || !view->Selected()) return;
+    TTreeNode *node = view->Selected();
+    const QString text = GetMessageText("hmsgConfirmDrillCategoryDelete", "Czy na pewno chcesz usunąć kategorię \"%s\"")
+                             .replace("%s", node->NodeText());
+    // Only a Yes deletes: a box closed without an answer keeps the branch.
+    if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    for (const QString &listFile : ListFilesOfBranch(node)) {
+        const QString path = FindFileNoCase(folder + listFile);
+        if (!path.isEmpty()) QFile::remove(path);
+    }
+    ClearLookupCache();
+    delete node;
+    SaveTree();
+}
+
+void TMainFrm::acDEditExecute()
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || !view->Selected()) return;
+    TTreeNode *node = view->Selected();
+    QString first = node->Data ? node->Data->Caption1 : node->text(0);
+    QString second = node->Data ? node->Data->Caption2 : QString();
+    if (AskNames(QStringLiteral("Zmiana nazwy kategorii"), first, second)) {
+        if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
+        *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
+        node->setText(0, first);
+    }
+    Guarded([this] { SaveTree(); });
+    view->viewport()->update();
+}
+
+void TMainFrm::acDCopyExecute()
+{
+    if (!EditablePage()) return;
+    ClipboardSourceTree = CurrentTreeView()->objectName();
+    ClipboardSourcePage = pnDrills->currentIndex();
+    CopyCategories();
+}
+
+void TMainFrm::CopyCategories()
+{
+    CategoryClipboard.clear();
+    TTreeViewEx *view = CurrentTreeView();
+    if (!view || !view->Selected()) return;
+    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    CategoryClipboard = CategoryClipboardLines(RecordOfBranch(view->Selected()), [&folder](const QString &listFile) {
+        QStringList lines;
+        const QString path = FindFileNoCase(folder + listFile);
+        if (!path.isEmpty()) LoadStringsFromFile(lines, path);
+        return lines;
+    });
+}
+
+void TMainFrm::acDCutExecute()
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || !view->Selected()) return;
+    acDCopyExecute();
+    if (CategoryClipboard.isEmpty()) return;
+    delete view->Selected();
+    SaveTree();
+}
+
+void TMainFrm::acDPasteExecute()
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (view) PasteCategories(view->Selected());
+}
+
+void TMainFrm::acDPasteMainExecute() { PasteCategories(nullptr); }
+
+void TMainFrm::PasteCategories(TTreeNode *Parent)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || CategoryClipboard.isEmpty()) return;
+    TreeLineIndex = 0;
+    TClipboardNode branch;
+    if (!ReadClipboardBranch(CategoryClipboard, TreeLineIndex, branch)) return;
+    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    if (!FolderExists(folder)) ForceFolders(folder);
+    QStringList held = HeldListFiles(view);
+    // Every pasted category gets a list of its own in this tree.
+    const std::function<void(QTreeWidgetItem *, const TClipboardNode &)> paste =
+        [&](QTreeWidgetItem *parent, const TClipboardNode &source) {
+            const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
+            QString error;
+            if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) throw EZXError(error);
+            held << listFile;
+            auto *node = new TTreeNode(
+                TTreeNodeRec::Category(TTreeNodeData(listFile, source.Data.Caption1, source.Data.Caption2)));
+            Insert(view, parent, -1, node);
+            for (const TClipboardNode &child : source.Children) paste(node, child);
+        };
+    struct TSaveAtEnd {
+        TMainFrm *Frm;
+        ~TSaveAtEnd()
+        {
+            ClearLookupCache();
+            Guarded([this] { Frm->SaveTree(); });
+        }
+    } saveAtEnd{this};
+    paste(Parent, branch);
+}
+
+bool TMainFrm::MoveNodeUp(TTreeNode *Node)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!view || !Node) return false;
+    if (QTreeWidgetItem *previous = PreviousSibling(view, Node)) {
+        QTreeWidgetItem *parent = Node->parent();
+        const int at = IndexIn(view, previous);
+        TakeOut(view, Node);
+        Insert(view, parent, at, Node);
+    } else if (Node->parent() && PreviousSibling(view, Node->parent())) {
+        QTreeWidgetItem *target = PreviousSibling(view, Node->parent());
+        TakeOut(view, Node);
+        Insert(view, target, -1, Node);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TMainFrm::MoveNodeDown(TTreeNode *Node)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!view || !Node) return false;
+    if (QTreeWidgetItem *next = NextSibling(view, Node)) {
+        QTreeWidgetItem *parent = Node->parent();
+        const int at = IndexIn(view, Node);
+        TakeOut(view, next);
+        Insert(view, parent, at, next);
+    } else if (Node->parent() && NextSibling(view, Node->parent())) {
+        QTreeWidgetItem *target = NextSibling(view, Node->parent());
+        TakeOut(view, Node);
+        Insert(view, target, -1, Node);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TMainFrm::MoveNodeLeft(TTreeNode *Node)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!view || !Node || !Node->parent()) return false;
+    QTreeWidgetItem *grandparent = Node->parent()->parent();
+    TakeOut(view, Node);
+    Insert(view, grandparent, -1, Node);
+    return true;
+}
+
+bool TMainFrm::MoveNodeRight(TTreeNode *Node)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!view || !Node) return false;
+    QTreeWidgetItem *previous = PreviousSibling(view, Node);
+    if (!previous) return false;
+    TakeOut(view, Node);
+    Insert(view, previous, -1, Node);
+    return true;
+}
+
+void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || !view->Selected()) return;
+    TTreeNode *node = view->Selected();
+    const bool expanded = node->isExpanded();
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    const bool moved = (this->*Move)(node);
+    if (moved) {
+        if (node->parent()) node->parent()->setExpanded(true);
+        node->setExpanded(expanded);
+        view->setCurrentItem(node);
+    }
+    FBuildingPages = building;
+    SaveTree();
+}
+
+bool TMainFrm::TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event)
+{
+    TTreeNode *node = View->Selected();
+    if (!node) return false;
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        if (node->childCount() == 0) tlDrills->setFocus();
+        else SetExpandedAll(node, !node->isExpanded());
+        return true;
+    }
+    if (!(Event->modifiers() & Qt::ControlModifier)) return false;
+    const struct {
+        int Key;
+        bool (TMainFrm::*Move)(TTreeNode *);
+    } keys[] = {{Qt::Key_Left, &TMainFrm::MoveNodeLeft},
+                {Qt::Key_Up, &TMainFrm::MoveNodeUp},
+                {Qt::Key_Right, &TMainFrm::MoveNodeRight},
+                {Qt::Key_Down, &TMainFrm::MoveNodeDown}};
+    for (const auto &k : keys)
+        if (Event->key() == k.Key) {
+            MoveSelected(k.Move);
+            return true;
+        }
+    return false;
+}
+
+TMainFrm::TDropSpot TMainFrm::DropSpotAt(TTreeViewEx *View, const QPoint &Point, TTreeNode *&Target) const
+{
+    Target = static_cast<TTreeNode *>(View->itemAt(Point));
+    if (!Target) return dsNowhere;
+    const QRect rect = View->visualItemRect(Target);
+    if (Point.x() < rect.left()) return dsBeforeNode;
+    const int label = View->iconSize().width() + 8 + View->fontMetrics().horizontalAdvance(Target->NodeText());
+    return Point.x() <= rect.left() + label ? dsOnNode : dsNone;
+}
+
+bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Target, TDropSpot Spot)
+{
+    if (!EditablePage() || View != CurrentTreeView() || !Node || Spot == dsNone) return false;
+    // A branch never goes into itself.
+    if (Target && InBranch(Target, Node)) return false;
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    TakeOut(View, Node);
+    switch (Spot) {
+    case dsOnNode:
+        Insert(View, Target, -1, Node);
+        Target->setExpanded(true);
+        break;
+    case dsBeforeNode: Insert(View, Target->parent(), IndexIn(View, Target), Node); break;
+    default: Insert(View, nullptr, -1, Node); break;
+    }
+    View->setCurrentItem(Node);
+    FBuildingPages = building;
+    SaveTree();
+    return true;
+}
+
+bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
+{
+    TTreeViewEx *view = CurrentTreeView();
+    if (!EditablePage() || !view || !Target || Target == view->Selected() || !Target->Data
+        || Target->Data->ListFile.isEmpty() || Names.isEmpty())
+        return false;
+    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString found = FindFileNoCase(folder + Target->Data->ListFile);
+    const QString targetFile = found.isEmpty() ? folder + Target->Data->ListFile : found;
+    QStringList lines;
+    if (!found.isEmpty() && !LoadStringsFromFile(lines, found)) throw EZXError(QStringLiteral("Cannot read file \"%1\".").arg(found));
+    TExerciseRows listed;
+    for (const QString &line : lines) {
+        TExerciseRow row;
+        row[colFileName] = line;
+        listed.push_back(row);
+    }
+    for (const QString &name : Names) {
+        if (IsAlreadyListed(listed, name)) continue;
+        TExerciseRow row;
+        row[colFileName] = name;
+        listed.push_back(row);
+        lines << name;
+    }
+    QString error;
+    // The rows leave the shown category only once the target holds them.
+    if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
+    for (bool english : {false, true})
+        if (const QString cache = FindFileNoCase(RowCacheName(targetFile, english)); !cache.isEmpty()) QFile::remove(cache);
+    ClearLookupCache();
+    if (Copy || CurrentListFile.isEmpty()) return true;
+    for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
+        if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
+    if (!SaveCategoryList(folder + CurrentListFile, &error)) throw EZXError(error);
+    return true;
+}

@@ -1,0 +1,142 @@
+// The navigator's file-browser page: a folder tree of the disk, and in the
+// exercise list the exercise files of the chosen folder.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "core/cfg.h"
+#include "core/media.h"
+#include "main/ExerciseList.h"
+#include "main/Main.h"
+#include "platform/FileLookup.h"
+
+namespace {
+
+const QString BrowserPageName = QStringLiteral("FileBrowser");
+const QString BrowserCaptions = QStringLiteral("Mój komputer;My computer");
+
+}  // namespace
+
+void TMainFrm::CreateFileBrowserPage()
+{
+    if (!FolderTree1) {
+        FolderModel = new QFileSystemModel(this);
+        FolderModel->setObjectName("FolderModel");
+        FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        FolderModel->setRootPath(QDir::rootPath());
+        FolderTree1 = new QTreeView(DrillsPanel);
+        FolderTree1->setObjectName("FolderTree1");
+        FolderTree1->setModel(FolderModel);
+        for (int column = 1; column < FolderModel->columnCount(); ++column) FolderTree1->setColumnHidden(column, true);
+        FolderTree1->header()->hide();
+        FolderTree1->setSelectionMode(QAbstractItemView::SingleSelection);
+        FolderTree1->hide();
+        connect(FolderTree1, &QTreeView::clicked, this, [this] { RunCommand([this] { FolderTree1Click(); }); });
+        connect(FolderTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (!FBuildingPages && FindFileBrowserPage() == pnDrills->currentIndex())
+                RunCommand([this] { FolderTree1Click(); });
+        });
+    }
+    auto *page = new QWidget;
+    page->setObjectName(BrowserPageName);
+    page->setToolTip(QString());
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const int index = pnDrills->addTab(page, BrowserCaptions.section(';', english ? 1 : 0, english ? 1 : 0));
+    pnDrills->setTabToolTip(index, BrowserCaptions);
+    pnDrills->tabBar()->setTabTextColor(index, QColor(0x80, 0x60, 0x00));
+    page->setProperty("Hint", QStringLiteral("0"));
+    page->setProperty("Tag", index);
+    FolderTree1->setParent(page);
+    layout->addWidget(FolderTree1);
+    FolderTree1->show();
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    SetBrowserFolder(Media->GetMyFilesFolder());
+    FBuildingPages = building;
+}
+
+void TMainFrm::ParkFolderTree()
+{
+    if (!FolderTree1) return;
+    FolderTree1->hide();
+    FolderTree1->setParent(DrillsPanel);
+}
+
+int TMainFrm::FindFileBrowserPage() const
+{
+    for (int i = pnDrills->count() - 1; i >= 0; --i)
+        if (pnDrills->widget(i)->objectName() == BrowserPageName) return i;
+    return -1;
+}
+
+void TMainFrm::HideFileBrowserPage(bool Hide)
+{
+    const int index = FindFileBrowserPage();
+    if (index >= 0) pnDrills->setTabVisible(index, !Hide);
+    MyComputerVisible = !Hide;
+    if (btMyComputer) btMyComputer->setChecked(!Hide);
+}
+
+QString TMainFrm::BrowserFolder() const
+{
+    if (!FolderTree1 || !FolderTree1->currentIndex().isValid()) return QString();
+    return FolderModel->filePath(FolderTree1->currentIndex());
+}
+
+void TMainFrm::SetBrowserFolder(const QString &Folder)
+{
+    if (!FolderTree1) return;
+    const QModelIndex index = FolderModel->index(QDir::cleanPath(Folder));
+    if (!index.isValid()) return;
+    FolderTree1->setCurrentIndex(index);
+    FolderTree1->scrollTo(index);
+}
+
+void TMainFrm::FolderTree1Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        TMainFrm *Frm;
+        ~TRestore()
+        {
+            Frm->tlDrills->setUpdatesEnabled(true);
+            QApplication::restoreOverrideCursor();
+            Frm->tlDrills->viewport()->update();
+            Frm->UpdateActions();
+        }
+    } restore{this};
+    QString folder = BrowserFolder();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    tlDrills->setUpdatesEnabled(false);
+    ClearExerciseRows();
+    CurrentListFile.clear();
+    if (folder.isEmpty()) return;
+    // Ordinary files only, dot-files left out, in an order that repeats.
+    for (const QString &name : ListFolderSorted(folder, true, false)) {
+        if (name.startsWith(QLatin1Char('.'))) continue;
+        const QFileInfo info(folder + name);
+        if (!info.isFile() || info.isHidden()) continue;
+        Guarded([&] { AddFolderExerciseRow(folder + name); });
+    }
+    menudrillinfo->setText(folder + QStringLiteral(" (%1)").arg(tlDrills->RowCount()));
+    ShowStatisticsLine(menudrillinfo->text());
+}
+
+void TMainFrm::btMyComputerClick()
+{
+    const int index = FindFileBrowserPage();
+    if (index < 0) return;
+    if (pnDrills->currentIndex() == index) ClearExerciseRows();
+    HideFileBrowserPage(pnDrills->isTabVisible(index));
+}

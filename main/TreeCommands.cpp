@@ -1,0 +1,175 @@
+// Whole trees from the popup of the page tabs: a new tree, deleting and
+// renaming one, and the order of the tree tabs.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/tools.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/Main.h"
+#include "main/NavigatorPages.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
+#include "main/TreeFiles.h"
+#include "main/catedit.h"
+#include "main/treeord.h"
+#include "platform/FileLookup.h"
+#include "platform/StoredPath.h"
+
+namespace {
+
+void Inform(const char *key, const char *deflt)
+{
+    ZXMessageBox("Zentarix 5", QString(), GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt)), 1, 0);
+}
+
+void ReportTreeExists() { Inform("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."); }
+
+bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
+
+QStringList ReadTreeOrder()
+{
+    QStringList lines;
+    LoadStringsFromFile(lines, FindFileNoCase(TreeOrderFile));
+    return lines;
+}
+
+// Every file of a list folder, then the folder; each failure ignored. Links
+// are removed as links, never followed.
+void RemoveListFolder(const QString &folder)
+{
+    if (folder.isEmpty()) return;
+    QDir dir(folder);
+    if (!dir.exists()) return;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QFile::remove(entry.absoluteFilePath());
+    QDir().rmdir(folder);
+}
+
+}  // namespace
+
+void TMainFrm::NewTree()
+{
+    QString first, second;
+    if (!AskNames(QStringLiteral("Nowe drzewo"), first, second)) return;
+    if (first.isEmpty() || second.isEmpty()) {
+        Inform("hmsgTreeCaptionsNotSet", "Proszę podać oba opisy drzewa.");
+        return;
+    }
+    // The first name becomes a file and a folder name.
+    if (!IsValidTreeName(first)) {
+        Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
+        return;
+    }
+    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    if (!FindFileNoCase(trees + first + QStringLiteral(".cat")).isEmpty()
+        || !FindFolderNoCase(trees + first).isEmpty()) {
+        ReportTreeExists();
+        return;
+    }
+    TTreePage *page = AddTreePage(trees + first + QStringLiteral(".cat"), first, true, first + ';' + second);
+    ForceFolders(trees + first);
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    pnDrills->setCurrentWidget(page);
+    FBuildingPages = building;
+    ZXOptions.DrillCategoryFile = page->TreeFile;
+    SaveTree();
+    ClearLookupCache();
+    Guarded([this] { pnDrillsChange(); });
+    Guarded([this] {
+        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    });
+    QStringList order = ReadTreeOrder();
+    order << first + QStringLiteral(".cat=1");
+    SaveStringsToFile(order, TreeOrderFile);
+    RefreshPageCaptions();
+    AddCategory(nullptr);
+}
+
+void TMainFrm::tbUsunClick()
+{
+    TTreePage *page = EditablePage();
+    if (!page || page->PageHint != QLatin1String("1")) return;
+    const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
+                             .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
+    if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    // Only the page's own files: its tree file and the folder beside it.
+    const QString treeFile = page->TreeFile;
+    RemoveListFolder(GetListFolder(treeFile));
+    QFile::remove(treeFile);
+    ClearLookupCache();
+    const QString fileName = QFileInfo(treeFile).fileName();
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    pnDrills->removeTab(pnDrills->indexOf(page));
+    delete page;
+    FBuildingPages = building;
+    Guarded([this] { pnDrillsChange(); });
+    Guarded([this] {
+        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    });
+    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), fileName), TreeOrderFile);
+}
+
+void TMainFrm::tbRenameClick()
+{
+    TTreePage *page = EditablePage();
+    if (!page || page->PageHint != QLatin1String("1")) return;
+    QString oldFirst, oldSecond;
+    SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
+    QString first = oldFirst, second = oldSecond;
+    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second)) return;
+    if (!IsValidTreeName(first)) {
+        Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
+        return;
+    }
+    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    const QString oldFile = page->TreeFile;
+    const QString oldFolder = GetListFolder(oldFile).chopped(1);
+    const QString newFile = trees + first + QStringLiteral(".cat");
+    const QString newFolder = trees + first;
+    // Another tree of that name, in any letter case, keeps its files.
+    const bool sameTree = QFileInfo(oldFile).fileName().compare(QFileInfo(newFile).fileName(), Qt::CaseInsensitive) == 0;
+    if (!sameTree && (!FindFileNoCase(newFile).isEmpty() || !FindFolderNoCase(newFolder).isEmpty())) {
+        ReportTreeExists();
+        return;
+    }
+    page->Captions = first + ';' + second;
+    const int index = pnDrills->indexOf(page);
+    pnDrills->setTabText(index, EnglishInterface() ? second : first);
+    pnDrills->setTabToolTip(index, page->Captions);
+    const QStringList order =
+        RenameTreeOrderLines(ReadTreeOrder(), QFileInfo(oldFile).fileName(), first + QStringLiteral(".cat"));
+    if (oldFile != newFile) {
+        if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
+        if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
+    }
+    ClearLookupCache();
+    SaveStringsToFile(order, TreeOrderFile);
+    page->TreeFile = newFile;
+    page->FileCaption = first;
+    ZXOptions.DrillCategoryFile = newFile;
+    SaveTree();
+    menudrillinfo->setText(QStringLiteral(" ") + pnDrills->tabText(index));
+    ShowStatisticsLine(menudrillinfo->text());
+    Guarded([] { SaveOptions(); });
+    RefreshPageCaptions();
+}
+
+void TMainFrm::TBXItem4Click()
+{
+    TTreeOrdFrm TreeOrdFrm(this);
+    if (TreeOrdFrm.exec() != QDialog::Accepted) return;
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    LoadTrees();
+    CreateFileBrowserPage();
+    FBuildingPages = building;
+    Guarded([this] { pnDrillsChange(); });
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the commands that change trees work with, without widgets: the lines
+// of the category clipboard, the names a tree may take, and the edits of the
+// tree order file.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "main/TreeFiles.h"
+
+// --- category clipboard ---
+// A copied branch is one line per category in tree order: its node line
+// (blanks by depth, captions, list file, child count), ";", and the lines of
+// its list each followed by "*". Every field is escaped, so a caption or a
+// list line holding ";" or "*" comes back whole.
+QString EscapeClipboardField(const QString &text);
+QString UnescapeClipboardField(const QString &text);
+// The lines of node and its branch; readList gives a list file's lines (none
+// when the category has no list or it cannot be read).
+QStringList CategoryClipboardLines(const TTreeNodeRec &node,
+                                   const std::function<QStringList(const QString &listFile)> &readList,
+                                   int level = 1);
+
+struct TClipboardNode {
+    TTreeNodeData Data;       // ListFile: the name in the tree it was copied from
+    QStringList ListLines;
+    std::vector<TClipboardNode> Children;
+    int NodeCount() const;
+};
+// Reads the branch starting at cursor and moves the cursor past it. Reading
+// stops at the end of the lines, whatever a child count says; false when a
+// line was missing or malformed (what was read is kept).
+bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &node, int depth = 0);
+
+// --- tree names ---
+// A tree's first caption names its file and its list folder: it must not be
+// empty after trimming, "." or "..", nor hold "/" or "\".
+bool IsValidTreeName(const QString &name);
+
+// --- tree order file ---
+// The name of a line: the text before its first "=" (the whole line without one).
+QString TreeOrderLineName(const QString &line);
+// The lines without those naming fileName (the whole name, letter case ignored).
+QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &fileName);
+// Lines naming oldFile name newFile instead, visible.
+QStringList RenameTreeOrderLines(const QStringList &lines, const QString &oldFile, const QString &newFile);

@@ -1,0 +1,247 @@
+// Handing a category tree to another installation: export to a zip archive
+// with copies of its exercises and resources, and import of such an archive.
+
+#include "main/TreeExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/kinds.h"
+#include "core/media.h"
+#include "core/resources.h"
+#include "core/struct.h"
+#include "core/tools.h"
+#include "core/ui/Choosers.h"
+#include "core/ui/ZXMsgBox.h"
+#include "core/ui/lsplash.h"
+#include "main/Main.h"
+#include "main/NavigatorPages.h"
+#include "main/TreeFiles.h"
+#include "main/ZipArchive.h"
+#include "platform/Cp1250.h"
+#include "platform/FileLookup.h"
+#include "platform/StoredPath.h"
+
+namespace {
+
+const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
+
+bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
+
+// A copy that never replaces a file already there.
+bool CopyIfMissing(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to)) return true;
+    return QFile::copy(from, to);
+}
+
+void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
+
+// Copies the exercises the lists name and, when the user agrees, their
+// sounds and pictures. False when a target folder cannot be made or a copy fails.
+bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QString &error)
+{
+    const QString drills = ExportFolder + QStringLiteral("Drills/");
+    const QString res = ExportFolder + QStringLiteral("Res/");
+    if (!ForceFolders(drills) || !ForceFolders(res)) {
+        error = QStringLiteral("Cannot create folder \"%1\".").arg(ExportFolder);
+        return false;
+    }
+    std::vector<TResourceName> names;
+    const auto collect = [&names](const TResourceName &name) {
+        for (const TResourceName &n : names)
+            if (n.Name.compare(name.Name, Qt::CaseInsensitive) == 0) return;
+        names.push_back(name);
+    };
+    bool copied = true;
+    {
+        ShowLSplash(GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
+        struct THide {
+            ~THide() { HideLSplash(); }
+        } hide;
+        TDrill work;
+        for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
+            if (!IsListFileName(listName)) continue;
+            QStringList lines;
+            LoadStringsFromFile(lines, ListFolder + listName);
+            for (const QString &line : lines) {
+                if (line.trimmed().isEmpty()) continue;
+                const QString path = FindDrillFile(line);
+                work.Clear();
+                try {
+                    work.LoadFromFile(path, QString());
+                    for (const TResourceName &name : CollectResourceNames(work)) collect(name);
+                } catch (const std::exception &) {
+                    work.Clear();
+                }
+                const QString fileName = StoredFileName(line);
+                if (QFileInfo(path).isFile() && !fileName.isEmpty() && !CopyIfMissing(path, drills + fileName)) {
+                    copied = false;
+                    error = QStringLiteral("Cannot write file \"%1\".").arg(drills + fileName);
+                }
+            }
+        }
+    }
+    const QString question = QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?")
+                                 .arg(names.size());
+    if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return copied;
+    ShowLSplash(GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
+    struct THide {
+        ~THide() { HideLSplash(); }
+    } hide;
+    TResources resources;
+    TResourcePlaces places = ProgramResourcePlaces();
+    TResourcePlaces picturePlaces = places;
+    // A question picture is a picture whatever its extension says.
+    picturePlaces.FindSound = places.FindPicture;
+    picturePlaces.SoundPack = places.PicturePack;
+    for (const TResourceName &name : names) {
+        const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
+        const QString fileName = StoredFileName(name.Name);
+        if (file.isEmpty() || !QFileInfo(file).isFile() || fileName.isEmpty() || fileName == "." || fileName == "..") continue;
+        if (!CopyIfMissing(file, res + fileName)) {
+            copied = false;
+            error = QStringLiteral("Cannot write file \"%1\".").arg(res + fileName);
+        }
+    }
+    return copied;
+}
+
+}  // namespace
+
+std::vector<TResourceName> CollectResourceNames(const TDrill &drill)
+{
+    std::vector<TResourceName> names;
+    const auto add = [&names](const QString &name, bool picture) {
+        if (name.isEmpty()) return;
+        for (const TResourceName &n : names)
+            if (n.Name.compare(name, Qt::CaseInsensitive) == 0) return;
+        names.push_back({name, picture});
+    };
+    const TFileHeader &h = drill.Header;
+    for (const TWaveString *text : {&h.Description1, &h.Description2, &h.Instruction1, &h.Instruction2, &h.Additional1,
+                                    &h.Additional2})
+        add(text->Wave, false);
+    for (int q = 0; q < drill.Questions.Count(); ++q) {
+        const TQuestionItem &question = drill.Questions[q];
+        add(question.WaveFile, false);
+        add(question.PictureFile, true);
+        for (int a = 0; a < question.Answers.Count(); ++a) {
+            const TAnswerItem &answer = question.Answers[a];
+            add(answer.WaveFile, false);
+            if (answer.Answer.contains(QLatin1Char('.'))
+                && QFileInfo(answer.Answer).suffix().compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0)
+                add(answer.Answer, true);
+        }
+    }
+    return names;
+}
+
+void TMainFrm::tbExportClick()
+{
+    if (!EditablePage()) return;
+    const QString file = ChooseSaveFile(Media->GetUserDataFolder(), QString(), ArchiveFilter, QStringLiteral("zip"));
+    if (!file.isEmpty()) ExportTree(file);
+}
+
+void TMainFrm::tbImportClick()
+{
+    const QStringList files = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ArchiveFilter);
+    if (!files.isEmpty()) ImportTree(files.first());
+}
+
+bool TMainFrm::ExportTree(const QString &ZipFileName)
+{
+    TTreePage *page = EditablePage();
+    if (!page) return false;
+    const QString treeFile = ZXOptions.DrillCategoryFile;
+    const QString listFolder = GetListFolder(treeFile);
+    std::vector<TZipInput> files;
+    if (QFileInfo(treeFile).isFile()) files.push_back({treeFile, QFileInfo(treeFile).fileName()});
+    for (const QString &name : ListFolderSorted(listFolder, true, false))
+        if (IsListFileName(name)) files.push_back({listFolder + name, name});
+    QString error;
+    if (!WriteNewZip(ZipFileName, files, &error)) {
+        Report(error);
+        return false;
+    }
+    const QFileInfo archive(ZipFileName);
+    const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
+    if (!CopyTreeContents(listFolder, exportFolder, error)) {
+        Report(error);
+        return false;
+    }
+    ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgExportDone", "Zakończono eksport danych."), 2, 0);
+    return true;
+}
+
+bool TMainFrm::ImportTree(const QString &ZipFileName)
+{
+    TResources resources;
+    QStringList entries;
+    resources.ListArchive(ZipFileName, entries);
+    QString treeEntry;
+    for (const QString &entry : entries)
+        if (QFileInfo(StoredFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+    if (treeEntry.isEmpty()) {
+        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        return false;
+    }
+    const QString treeName = StoredFileName(treeEntry);
+    const QString base = TreeBaseName(treeName);
+    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
+        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        return false;
+    }
+    if (!FindFileNoCase(trees + treeName).isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        return false;
+    }
+    // Lists already in the folder would be mixed with the imported ones.
+    const QString existingFolder = FindFolderNoCase(trees + base);
+    if (!existingFolder.isEmpty() && !ListFolderSorted(existingFolder, true, true).isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        return false;
+    }
+    const QString listFolder = trees + base + '/';
+    const QString treeFile = trees + treeName;
+    QStringList written;
+    const auto undo = [&written, &listFolder, &existingFolder] {
+        for (const QString &file : written) QFile::remove(file);
+        if (existingFolder.isEmpty()) QDir().rmdir(listFolder);
+        ClearLookupCache();
+    };
+    if (!ForceFolders(listFolder) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile)) {
+        undo();
+        Report(QStringLiteral("Cannot write file \"%1\".").arg(treeFile));
+        return false;
+    }
+    written << treeFile;
+    for (const QString &entry : entries) {
+        const QString name = StoredFileName(entry);
+        if (!IsListFileName(name) || name.isEmpty()) continue;
+        // Two entries of one file name: the first stays.
+        if (QFileInfo::exists(listFolder + name)) continue;
+        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name)) {
+            undo();
+            Report(QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name));
+            return false;
+        }
+        written << listFolder + name;
+    }
+    ClearLookupCache();
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    AddTreePage(treeFile, base, true, QString());
+    FBuildingPages = building;
+    QStringList order;
+    LoadStringsFromFile(order, FindFileNoCase(TreeOrderFile));
+    order << treeName + QStringLiteral("=1");
+    SaveStringsToFile(order, TreeOrderFile);
+    return true;
+}

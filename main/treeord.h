@@ -1,0 +1,39 @@
+#pragma once
+// The tree-order dialog: the order and the visibility of the tree tabs, one
+// row per line of the tree order file.
+
+#include <QDialog>
+#include <QStringList>
+
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+
+class TTreeOrdFrm : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the tree order file.
+    explicit TTreeOrdFrm(QWidget *parent = nullptr);
+
+    QTreeWidget *tlItems;
+    QToolButton *sbUp;
+    QToolButton *sbDown;
+    QPushButton *btOK;
+    QPushButton *btCancel;
+
+    enum { tlPrim, tlSec, tlFileName, tlVisible };
+    void LoadOrder(const QStringList &lines);
+    void sbUpClick();
+    void sbDownClick();
+    int CountVisibleTrees() const;
+    // One line per row: file name "=" visibility.
+    QStringList OrderLines() const;
+    bool SaveOrder();
+    void btOKClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void MoveRow(int by);
+};

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "main/CategoryCommands.h"
+#include "main/TreeEdits.h"
+#include "tests/main/TreeEditFixture.h"
+
+namespace {
+
+class Categories : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        WriteTree("T", {Node("A", "Drill1.tvt", {Node("A1", "Drill2.tvt"), Node("A2", "Drill3.tvt")}),
+                        Node("B", "Drill4.tvt")});
+        WriteTree("U", {Node("X", "Drill1.tvt")});
+        Open("T");
+    }
+};
+
+TEST_F(Categories, AddingAsksTwoNamesAndCancelOrEmptyNamesChangeNothing)
+{
+    const QByteArray before = ReadAll(Trees() + "T.cat");
+    Names = {{false, "N", "M"}, {true, "", ""}};
+    Frm->acDAddMExecute();
+    Frm->acDAddMExecute();
+    EXPECT_EQ(NameCaptions, QStringList({"Nowa kategoria", "Nowa kategoria"}));
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), before);
+    EXPECT_EQ(View()->NodeCount(), 4);
+}
+
+TEST_F(Categories, AnAddedCategoryGetsAnEmptyListOfTheFirstFreeNumber)
+{
+    // Drill5 and Drill6 are on disk already: the new list is the first free number.
+    ASSERT_TRUE(SaveStringsToFile({"x.STM"}, List("T", "Drill5.tvt")));
+    ASSERT_TRUE(SaveStringsToFile({"y.STM"}, List("T", "drill6.TVT")));
+    Select("A");
+    Names = {{true, "New", "Nowa"}};
+    Frm->acDAddCExecute();
+    const TTextTree tree = ReadBack("T");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    ASSERT_EQ(tree.Nodes[0].Children.size(), 3u);
+    const TTreeNodeData &data = *tree.Nodes[0].Children[2].Data;
+    EXPECT_EQ(data, TTreeNodeData("Drill7.tvt", "New", "Nowa"));
+    EXPECT_TRUE(QFileInfo(List("T", "Drill7.tvt")).isFile());
+    EXPECT_EQ(QFileInfo(List("T", "Drill7.tvt")).size(), 0);
+    EXPECT_EQ(Lines(List("T", "Drill5.tvt")), QStringList{"x.STM"});
+    EXPECT_EQ(View()->Selected()->Data->ListFile, "Drill7.tvt");
+    EXPECT_EQ(Frm->CurrentListFile, "Drill7.tvt");
+}
+
+TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
+{
+    // The node of Drill9 has lost its file: the name stays its own.
+    WriteTree("V", {Node("P", "Drill2.tvt"), Node("Q", "Drill3.tvt")});
+    QFile::remove(List("V", "Drill3.tvt"));
+    Open("V");
+    Names = {{true, "R", "R"}};
+    Frm->acDAddMExecute();
+    EXPECT_EQ(ReadBack("V").Nodes.back().Data->ListFile, "Drill4.tvt");
+}
+
+TEST_F(Categories, NamesAreKeptToWhatTheTreeFileCanHold)
+{
+    Names = {{true, "a;b\nc", "d\r\ne;"}};
+    Frm->acDAddMExecute();
+    // The next category still reads back: nothing after the new one is lost.
+    Names = {{true, "Last", "Last"}};
+    Frm->acDAddMExecute();
+    const TTextTree tree = ReadBack("T");
+    EXPECT_TRUE(tree.Error.isEmpty()) << tree.Error.toStdString();
+    ASSERT_EQ(tree.Nodes.size(), 4u);
+    EXPECT_FALSE(tree.Nodes[2].Data->Caption1.contains(';'));
+    EXPECT_FALSE(tree.Nodes[2].Data->Caption2.contains('\n'));
+    EXPECT_EQ(tree.Nodes[3].Data->Caption1, "Last");
+}
+
+TEST_F(Categories, DeletingABranchRemovesEveryListOnlyAfterYes)
+{
+    const struct {
+        int Answer;
+        bool Deleted;
+    } cases[] = {{ZXResultNone, false}, {ZXResultNo, false}, {ZXResultYes, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        Select("A");
+        Boxes.Answers = {c.Answer};
+        Frm->acDDelCExecute();
+        for (const char *list : {"Drill1.tvt", "Drill2.tvt", "Drill3.tvt"})
+            EXPECT_EQ(QFileInfo::exists(List("T", list)), !c.Deleted) << list;
+        EXPECT_TRUE(QFileInfo::exists(List("T", "Drill4.tvt")));
+        EXPECT_EQ(ReadBack("T").Nodes.size(), c.Deleted ? 1u : 2u);
+    }
+    EXPECT_TRUE(Boxes.Texts.last().contains("\"A\""));
+    EXPECT_EQ(Boxes.ButtonSets.last(), 2);
+}
+
+TEST_F(Categories, RenamingStoresBothNamesAndWritesTheTree)
+{
+    Select("B");
+    Names = {{true, "Bee", "Bi"}};
+    Frm->acDEditExecute();
+    EXPECT_EQ(NameCaptions, QStringList{"Zmiana nazwy kategorii"});
+    EXPECT_EQ(*ReadBack("T").Nodes[1].Data, TTreeNodeData("Drill4.tvt", "Bee", "Bi"));
+}
+
+TEST_F(Categories, PastingTwiceAndIntoAnotherTreeGivesDistinctListsWithTheSameLines)
+{
+    ASSERT_TRUE(SaveStringsToFile({"odd;name*.STM", "b.STM"}, List("T", "Drill1.tvt")));
+    ASSERT_TRUE(SaveStringsToFile({"c.STM"}, List("T", "Drill3.tvt")));
+    Select("A");
+    Frm->acDCopyExecute();
+    EXPECT_FALSE(Frm->CategoryClipboard.isEmpty());
+    EXPECT_EQ(Frm->ClipboardSourceTree, View()->objectName());
+
+    Frm->pnDrills->setCurrentIndex(PageOf("U"));
+    Select("X");
+    Frm->acDPasteExecute();
+    Frm->acDPasteMainExecute();
+    const TTextTree tree = ReadBack("U");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    ASSERT_EQ(tree.Nodes[0].Children.size(), 1u);
+    const TTreeNodeRec &first = tree.Nodes[0].Children[0];
+    const TTreeNodeRec &second = tree.Nodes[1];
+    QStringList lists;
+    for (const TTreeNodeRec *branch : {&first, &second}) {
+        EXPECT_EQ(branch->Data->Caption1, "A");
+        ASSERT_EQ(branch->Children.size(), 2u);
+        EXPECT_EQ(branch->Children[1].Data->Caption1, "A2");
+        EXPECT_EQ(Lines(List("U", branch->Data->ListFile)), QStringList({"odd;name*.STM", "b.STM"}));
+        EXPECT_EQ(Lines(List("U", branch->Children[1].Data->ListFile)), QStringList{"c.STM"});
+        lists << branch->Data->ListFile << branch->Children[0].Data->ListFile << branch->Children[1].Data->ListFile;
+    }
+    lists << "Drill1.tvt";
+    lists.removeDuplicates();
+    EXPECT_EQ(lists.size(), 7) << lists.join(' ').toStdString();
+    // The source tree is as it was.
+    EXPECT_EQ(ReadBack("T").Nodes.size(), 2u);
+}
+
+TEST_F(Categories, APastedCategoryWhoseListIsGoneGetsAnEmptyOne)
+{
+    Select("B");
+    Frm->acDCutExecute();
+    EXPECT_EQ(ReadBack("T").Nodes.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(List("T", "Drill4.tvt")));
+    QFile::remove(List("T", "Drill4.tvt"));
+    Frm->acDPasteMainExecute();
+    const TTextTree tree = ReadBack("T");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    const QString list = tree.Nodes[1].Data->ListFile;
+    EXPECT_FALSE(list.isEmpty());
+    EXPECT_TRUE(QFileInfo(List("T", list)).isFile());
+}
+
+TEST(CategoryClipboard, APasteReadsOnlyTheCopiedBranch)
+{
+    const TTreeNodeRec branch = Node("A", "Drill1.tvt", {Node("B", "Drill2.tvt")});
+    QStringList lines = CategoryClipboardLines(branch, [](const QString &list) {
+        return list == "Drill1.tvt" ? QStringList({"a;b", "c*d", "100%"}) : QStringList();
+    });
+    ASSERT_EQ(lines.size(), 2);
+    int cursor = 0;
+    TClipboardNode read;
+    ASSERT_TRUE(ReadClipboardBranch(lines, cursor, read));
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(read.ListLines, QStringList({"a;b", "c*d", "100%"}));
+    ASSERT_EQ(read.Children.size(), 1u);
+    EXPECT_EQ(read.Children[0].Data.Caption1, "B");
+
+    // A child count that claims more than the lines hold stops at their end.
+    lines[0].replace(";1;", ";5;");
+    cursor = 0;
+    TClipboardNode cut;
+    EXPECT_FALSE(ReadClipboardBranch(lines, cursor, cut));
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(cut.Children.size(), 1u);
+}
+
+struct TMoveCase {
+    const char *Name;
+    const char *Node;
+    bool (TMainFrm::*Move)(TTreeNode *);
+    bool Moved;
+    // The tree afterwards, as "caption(children)" lines.
+    const char *After;
+};
+
+void PrintTo(const TMoveCase &c, std::ostream *os) { *os << c.Name; }
+
+QString Shape(const TTreeNodes &nodes)
+{
+    QStringList parts;
+    for (const TTreeNodeRec &node : nodes)
+        parts << node.Data->Caption1 + (node.Children.empty() ? QString() : "(" + Shape(node.Children) + ")");
+    return parts.join(',');
+}
+
+class Moves : public Categories, public testing::WithParamInterface<TMoveCase> {};
+
+TEST_P(Moves, FollowTheTableAndWriteTheTree)
+{
+    const TMoveCase &c = GetParam();
+    Select(c.Node);
+    EXPECT_EQ((Frm->*c.Move)(View()->Selected()), c.Moved);
+    Frm->SaveTree();
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Moves,
+    testing::Values(TMoveCase{"UpOnTheFirstNode", "A", &TMainFrm::MoveNodeUp, false, "A(A1,A2),B"},
+                    TMoveCase{"UpOnAFirstChildIntoTheParentsPrevious", "A1", &TMainFrm::MoveNodeUp, false, "A(A1,A2),B"},
+                    TMoveCase{"UpOnASecondNode", "B", &TMainFrm::MoveNodeUp, true, "B,A(A1,A2)"},
+                    TMoveCase{"LeftOnATopLevelNode", "B", &TMainFrm::MoveNodeLeft, false, "A(A1,A2),B"},
+                    TMoveCase{"LeftOnAChild", "A1", &TMainFrm::MoveNodeLeft, true, "A(A2),B,A1"},
+                    TMoveCase{"DownOnALastChildIntoTheParentsNext", "A2", &TMainFrm::MoveNodeDown, true, "A(A1),B(A2)"},
+                    TMoveCase{"DownOnTheLastNode", "B", &TMainFrm::MoveNodeDown, false, "A(A1,A2),B"},
+                    TMoveCase{"RightUnderThePrevious", "B", &TMainFrm::MoveNodeRight, true, "A(A1,A2,B)"},
+                    TMoveCase{"RightOnAFirstNode", "A", &TMainFrm::MoveNodeRight, false, "A(A1,A2),B"}),
+    [](const testing::TestParamInfo<TMoveCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(Categories, ACategoryIsNeverDroppedIntoItsOwnBranch)
+{
+    Select("A");
+    EXPECT_FALSE(Frm->DropCategory(View(), View()->Selected(), Find("A2"), TMainFrm::dsOnNode));
+    EXPECT_FALSE(Frm->DropCategory(View(), View()->Selected(), Find("A"), TMainFrm::dsOnNode));
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), "A(A1,A2),B");
+    EXPECT_TRUE(Frm->DropCategory(View(), View()->Selected(), Find("B"), TMainFrm::dsOnNode));
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), "B(A(A1,A2))");
+    Select("A2");
+    EXPECT_TRUE(Frm->DropCategory(View(), View()->Selected(), nullptr, TMainFrm::dsNowhere));
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), "B(A(A1)),A2");
+    Select("A1");
+    EXPECT_TRUE(Frm->DropCategory(View(), View()->Selected(), Find("B"), TMainFrm::dsBeforeNode));
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), "A1,B(A),A2");
+}
+
+TEST_F(Categories, CtrlArrowsMoveAndEnterOpensABranch)
+{
+    Select("B");
+    QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), "B,A(A1,A2)");
+    Select("A");
+    Find("A")->setExpanded(false);
+    QTest::keyClick(View(), Qt::Key_Return);
+    EXPECT_TRUE(Find("A")->isExpanded());
+    QTest::keyClick(View(), Qt::Key_Return);
+    EXPECT_FALSE(Find("A")->isExpanded());
+}
+
+class RowDrops : public Categories {
+protected:
+    void SetUp() override
+    {
+        Categories::SetUp();
+        for (const char *name : {"a.STM", "b.STM", "c.STM"}) WriteExercise(name, 10, 50, name);
+        ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM", "c.STM"}, List("T", "Drill4.tvt")));
+        ASSERT_TRUE(SaveStringsToFile({"old.STM", "B.stm"}, List("T", "Drill1.tvt")));
+        for (const char *cache : {"Drill1.pl", "Drill1.eng"}) Folders.WriteFile("data/Trees/T/" + QString(cache), "cache");
+        Select("B");
+        ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
+        Frm->tlDrills->selectAll();
+    }
+    QStringList Dragged() const
+    {
+        QStringList names;
+        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) names << Frm->tlDrills->Row(i)[colFileName];
+        return names;
+    }
+};
+
+TEST_F(RowDrops, AddTheRowsTheTargetLacksAndLeaveTheShownCategory)
+{
+    ASSERT_TRUE(Frm->DropRows(Find("A"), Dragged(), false));
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList({"old.STM", "B.stm", "a.STM", "c.STM"}));
+    EXPECT_FALSE(QFileInfo::exists(List("T", "Drill1.pl")));
+    EXPECT_FALSE(QFileInfo::exists(List("T", "Drill1.eng")));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_EQ(Lines(List("T", "Drill4.tvt")), QStringList());
+}
+
+TEST_F(RowDrops, CtrlKeepsTheRows)
+{
+    ASSERT_TRUE(Frm->DropRows(Find("A"), Dragged(), true));
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")).size(), 4);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(Lines(List("T", "Drill4.tvt")).size(), 3);
+}
+
+TEST_F(RowDrops, AFailedTargetWriteKeepsTheSource)
+{
+    QFile::remove(List("T", "Drill1.tvt"));
+    QDir().mkpath(List("T", "Drill1.tvt"));   // a folder where the list should be
+    EXPECT_THROW(Frm->DropRows(Find("A"), Dragged(), false), std::exception);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(Lines(List("T", "Drill4.tvt")).size(), 3);
+}
+
+TEST_F(RowDrops, OnTheShownCategoryNothingHappens)
+{
+    EXPECT_FALSE(Frm->DropRows(Find("B"), Dragged(), false));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+}
+
+TEST(CatEditFrm, OkOnlyWhileBothNamesAreFilledAndNoLongerThan250)
+{
+    TCatEditFrm frm;
+    EXPECT_EQ(frm.size(), QSize(365, 154));
+    EXPECT_FALSE(frm.btOK->isEnabled());
+    frm.ePrim->setText("a");
+    EXPECT_FALSE(frm.btOK->isEnabled());
+    frm.eSec->setText("b");
+    EXPECT_TRUE(frm.btOK->isEnabled());
+    frm.ePrim->clear();
+    EXPECT_FALSE(frm.btOK->isEnabled());
+    frm.ePrim->setFocus();
+    QTest::keyClicks(frm.ePrim, QString(251, 'x'));
+    EXPECT_EQ(frm.ePrim->text().size(), 250);
+    frm.eSec->clear();
+    QTest::keyClicks(frm.eSec, "x;y");
+    EXPECT_EQ(frm.eSec->text(), "xy");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+#include "main/CategoryCommands.h"
+#include "platform/StoredPath.h"
+#include "tests/main/TreeEditFixture.h"
+
+namespace {
+
+class Exercises : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        A = WriteExercise("a.STM", 10, 50, "Alpha");
+        WriteTree("T", {Node("K", "Drill1.tvt"), Node("L", "Drill2.tvt")});
+        Open("T");
+        Select("K");
+    }
+    QString A;
+};
+
+TEST_F(Exercises, ABareNameAndThenItsFullPathGiveOneRow)
+{
+    ChosenFiles = {A};
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList{"a.STM"});
+    ChosenFiles = {QDir::cleanPath(DrillDir + "/../drill/a.STM"), A};
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 1);
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList{"a.STM"});
+    // The dialog starts in the user's folder with every file shown.
+    ASSERT_FALSE(OpenDialogs.isEmpty());
+    EXPECT_TRUE(OpenDialogs[0].Multiple);
+}
+
+TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)
+{
+    ChosenFiles = {Folders.WriteFile("drill/notes.txt", "text")};
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+}
+
+TEST_F(Exercises, OlderFilesAskForAFolderOnceAndCancelAddsNothing)
+{
+    const QByteArray old = "english\r\npolski\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nhouse\r\ndom\r\n\r\n\r\n\r\n\r\n\r\n";
+    ChosenFiles = {Folders.WriteFile("drill/old1.DEP", old), Folders.WriteFile("drill/old2.DEP", old), A};
+    ChosenFolder.clear();
+    Frm->acDAddFExecute();
+    EXPECT_EQ(FolderQuestions, 1);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    ChosenFolder = Folders.Root() + "/converted";
+    QDir().mkpath(ChosenFolder);
+    Frm->acDAddFExecute();
+    EXPECT_EQ(FolderQuestions, 2);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+}
+
+TEST_F(Exercises, RemovingAsksByTheNumberOfRowsAndNoKeepsThem)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "b.STM"});
+    Select("L");
+    Select("K");
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
+    Frm->tlDrills->setCurrentItem(Frm->tlDrills->topLevelItem(0));
+    Boxes.Answers = {ZXResultNo, ZXResultNone};
+    Frm->acDDelFExecute();
+    Frm->tlDrills->selectAll();
+    Frm->acDDelFExecute();
+    ASSERT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_TRUE(Boxes.Texts[0].contains("(a.STM)")) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].endsWith("\"K\""));
+    EXPECT_TRUE(Boxes.Texts[1].startsWith("Czy na pewno chcesz usunąć te ćwiczenia"));
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")).size(), 2);
+    Boxes.Answers = {ZXResultYes};
+    Frm->acDDelFExecute();
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(A));
+}
+
+TEST_F(Exercises, CutAndPasteMoveRowsAndPasteAddsOnlyTheMissing)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "b.STM"});
+    WriteCategory("T", "Drill2.tvt", {"A.stm"});
+    Select("L");
+    Select("K");
+    Frm->tlDrills->selectAll();
+    Frm->acFCutExecute();
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList());
+    EXPECT_EQ(Frm->ExerciseClipboard.size(), 2);
+    Select("L");
+    Frm->acFPasteExecute();
+    EXPECT_EQ(Lines(List("T", "Drill2.tvt")).size(), 2);
+    Frm->acFPasteExecute();
+    EXPECT_EQ(Lines(List("T", "Drill2.tvt")).size(), 2);
+}
+
+TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesThere)
+{
+    const QString folder = Folders.Root() + "/browse";
+    QDir().mkpath(folder + "/sub.STM");
+    Frm->SetBrowserFolder(folder);
+    const int browser = Frm->FindFileBrowserPage();
+    ASSERT_GE(browser, 0);
+    EXPECT_EQ(Frm->pnDrills->widget(browser)->objectName(), "FileBrowser");
+    Frm->pnDrills->setCurrentIndex(browser);
+    Frm->pnDrillsChange();
+    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (0)");
+
+    TDrill drill;
+    drill.Header.FileType = 10;
+    ASSERT_TRUE(drill.SaveToFile(folder + "/b.STM"));
+    ASSERT_TRUE(drill.SaveToFile(folder + "/A.STM"));
+    ASSERT_TRUE(drill.SaveToFile(folder + "/.hidden.STM"));
+    Frm->FolderTree1Click();
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
+    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (2)");
+    EXPECT_EQ(Frm->CurrentTreeView(), nullptr);
+
+    // Nothing on this page writes a tree or a list.
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    const QStringList files = QDir(Trees() + "T").entryList(QDir::Files);
+    Names = {{true, "N", "N"}, {true, "N", "N"}};
+    Frm->CategoryClipboard = {" A;A;Drill1.tvt;0;"};
+    Frm->ExerciseClipboard = {"a.STM"};
+    Frm->tlDrills->selectAll();
+    Boxes.Answers = {ZXResultYes, ZXResultYes};
+    for (void (TMainFrm::*command)() :
+         {&TMainFrm::acDAddMExecute, &TMainFrm::acDAddCExecute, &TMainFrm::acDPasteExecute,
+          &TMainFrm::acDPasteMainExecute, &TMainFrm::acDDelCExecute, &TMainFrm::acDDelFExecute,
+          &TMainFrm::acFPasteExecute, &TMainFrm::acFCutExecute, &TMainFrm::acDAddFExecute})
+        (Frm->*command)();
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
+    EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), files);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    UpdateCategoryActions(Frm);
+    for (const char *name : {"acDPaste", "acDPasteMain", "btPanMinus", "acDAddM", "btPanPaste"})
+        EXPECT_FALSE(Frm->findChild<QObject *>(name)->property("enabled").toBool()) << name;
+
+    // Hiding the tab empties the list.
+    Frm->HideFileBrowserPage(false);
+    Frm->btMyComputerClick();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_FALSE(Frm->pnDrills->isTabVisible(browser));
+    EXPECT_FALSE(Frm->MyComputerVisible);
+}
+
+TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
+{
+    QPointer<QTreeView> tree = Frm->FolderTree1;
+    Frm->LoadTrees();
+    Frm->CreateFileBrowserPage();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->parentWidget()->objectName(), "FileBrowser");
+}
+
+TEST_F(Exercises, TheFileBrowserIsTheLastPlaceAtTheNextStart)
+{
+    const QString folder = Folders.Root() + "/browse";
+    QDir().mkpath(folder);
+    Frm->SetBrowserFolder(folder);
+    Frm->HideFileBrowserPage(false);
+    Frm->pnDrills->setCurrentIndex(Frm->FindFileBrowserPage());
+    Frm->close();
+    EXPECT_EQ(ZXOptions.LastPlace, "Browser;" + ToStoredPath(folder));
+    delete Frm;
+    Frm = new TMainFrm;
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), Frm->FindFileBrowserPage());
+    Frm->show();
+    EXPECT_EQ(Frm->BrowserFolder(), folder);
+}
+
+}  // namespace

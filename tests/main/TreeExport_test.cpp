@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "core/resources.h"
+#include "core/struct.h"
+#include "main/TreeExport.h"
+#include "tests/main/TreeEditFixture.h"
+
+namespace {
+
+QStringList EntriesOf(const QString &zip)
+{
+    QStringList entries;
+    TResources resources;
+    resources.ListArchive(zip, entries);
+    return entries;
+}
+
+class Export : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        SavedPacks = {SoundPackFile, PicturePackFile};
+        SoundPackFile = ProgramDir + "res/sound.res";
+        PicturePackFile = ProgramDir + "res/graphics.res";
+        WriteZip(SoundPackFile, {{"s.wav", "sound"}});
+        WriteZip(PicturePackFile, {{"pic.gif", "gif"}, {"ans.jpg", "jpeg"}});
+        TDrill drill;
+        drill.Header.FileType = 10;
+        drill.Header.Description1.Wave = "s.wav";
+        TQuestionItem &q = drill.Questions.Add();
+        q.PictureFile = "pic.gif";
+        q.Answers.Add().Answer = "ans.jpg";
+        ASSERT_TRUE(drill.SaveToFile(DrillDir + "/a.STM"));
+        WriteExercise("b.STM", 10);
+        WriteTree("T", {Node("K", "Drill1.tvt"), Node("L", "Drill2.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM"});
+        WriteCategory("T", "Drill2.tvt", {"b.STM", "gone.STM"});
+        Open("T");
+        QDir().mkpath(TempDir);
+        Out = Folders.Root() + "/out/T.zip";
+        QDir().mkpath(Folders.Root() + "/out");
+    }
+    void TearDown() override
+    {
+        SoundPackFile = SavedPacks[0];
+        PicturePackFile = SavedPacks[1];
+        TreeEditFixture::TearDown();
+    }
+    QStringList SavedPacks;
+    QString Out;
+};
+
+TEST_F(Export, TwoCategoriesGiveThreeBareEntriesAndCopiesOfExercisesAndResources)
+{
+    Boxes.Answers = {ZXResultYes};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    EXPECT_EQ(EntriesOf(Out), QStringList({"T.cat", "Drill1.tvt", "Drill2.tvt"}));
+    const QString folder = Folders.Root() + "/out/T/";
+    EXPECT_EQ(QDir(folder + "Drills").entryList(QDir::Files), QStringList({"a.STM", "b.STM"}));
+    EXPECT_EQ(QDir(folder + "Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
+    ASSERT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_EQ(Boxes.Texts[0], "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts[1], "Zakończono eksport danych.");
+}
+
+TEST_F(Export, NoLeavesTheResourcesOutAndKeepsCopiesAlreadyThere)
+{
+    Folders.WriteFile("out/T/Drills/a.STM", "kept");
+    Boxes.Answers = {ZXResultNo};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files), QStringList());
+    EXPECT_EQ(ReadAll(Folders.Root() + "/out/T/Drills/a.STM"), "kept");
+}
+
+TEST_F(Export, AnUnwritableTargetIsReportedWithoutTheDoneMessage)
+{
+    Folders.WriteFile("file", "not a folder");
+    EXPECT_FALSE(Frm->ExportTree(Folders.Root() + "/file/T.zip"));
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_NE(Boxes.Texts[0], "Zakończono eksport danych.");
+}
+
+TEST(ResourceNames, PicturesByPlaceOrJpgAnswerAndEachNameOnce)
+{
+    TDrill drill;
+    drill.Header.Instruction1.Wave = "I.wav";
+    drill.Header.Instruction2.Wave = "i.WAV";
+    TQuestionItem &q = drill.Questions.Add();
+    q.WaveFile = "q.mp3";
+    q.PictureFile = "photo.png";
+    q.Answers.Add().Answer = "car.JPG";
+    q.Answers.Add().Answer = "plain text";
+    q.Answers.Add().WaveFile = "a.wav";
+    const std::vector<TResourceName> expected = {
+        {"I.wav", false}, {"q.mp3", false}, {"photo.png", true}, {"car.JPG", true}, {"a.wav", false}};
+    EXPECT_EQ(CollectResourceNames(drill), expected);
+}
+
+class Import : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        Open("T");
+        Zip = Folders.Root() + "/in.zip";
+    }
+    QStringList Order() const { return Lines(TreeOrderFile); }
+    QString Zip;
+};
+
+TEST_F(Import, EntriesLandByFileNameOnlyAndTheTreeBecomesTheLastPage)
+{
+    const QByteArray tree = WriteTextTree("Y;Why", {Node("N", "x.tvt")});
+    WriteZip(Zip, {{"..\\..\\x.tvt", "a.STM\r\n"}, {"../y.cat", tree}});
+    const int pages = Frm->pnDrills->count();
+    ASSERT_TRUE(Frm->ImportTree(Zip));
+    EXPECT_EQ(ReadAll(Trees() + "y.cat"), tree);
+    EXPECT_EQ(Lines(List("y", "x.tvt")), QStringList{"a.STM"});
+    for (const QString &outside : {Folders.Root() + "/x.tvt", DataDir + "x.tvt", Folders.Root() + "/y.cat", DataDir + "y.cat"})
+        EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+    ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
+    EXPECT_TRUE(Frm->pnDrills->isTabVisible(pages));
+    EXPECT_EQ(Order().last(), "y.cat=1");
+}
+
+TEST_F(Import, RefusedArchivesChangeNothing)
+{
+    const struct {
+        const char *Name;
+        ZipMembers Members;
+        const char *Message;
+    } cases[] = {{"NoTree", {{"a.tvt", "x"}}, "To archiwum nie zawiera drzewa ćwiczeń."},
+                 {"TreeExists", {{"t.CAT", "ZX50t;t\r\n0\r\n"}, {"Drill9.tvt", "x"}}, "Istnieje już drzewo o takiej nazwie."},
+                 {"EmptyBase", {{".cat", "ZX50\r\n0\r\n"}}, "To archiwum nie zawiera drzewa ćwiczeń."}};
+    const QStringList before = QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList lists = QDir(Trees() + "T").entryList(QDir::Files);
+    const QStringList order = Order();
+    const int pages = Frm->pnDrills->count();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteZip(Zip, c.Members);
+        Boxes.Texts.clear();
+        EXPECT_FALSE(Frm->ImportTree(Zip));
+        ASSERT_EQ(Boxes.Texts.size(), 1);
+        EXPECT_EQ(Boxes.Texts[0], QString::fromUtf8(c.Message));
+    }
+    EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(Frm->pnDrills->count(), pages);
+}
+
+TEST_F(Import, AListFolderHoldingFilesIsNotMixedWithTheImport)
+{
+    Folders.WriteFile("data/Trees/New/Drill1.tvt", "mine");
+    WriteZip(Zip, {{"New.cat", "ZX50New;New\r\n0\r\n"}, {"Drill1.tvt", "theirs"}});
+    EXPECT_FALSE(Frm->ImportTree(Zip));
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "New.cat"));
+    EXPECT_EQ(ReadAll(List("New", "Drill1.tvt")), "mine");
+}
+
+}  // namespace
