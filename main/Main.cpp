@@ -25,6 +25,9 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
+#include "main/Generator.h"
+#include "main/Splitter.h"
+#include "main/convert.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -133,6 +136,11 @@ void RegisterExerciseEditor(IExerciseEditor *editor)
 }
 IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
+int AskDirection(const QString &caption, const QString &title, const QString &first, const QString &second,
+                 const QString &cancel)
+{
+    return DirectionChooser ? DirectionChooser(caption, title, first, second, cancel) : 0;
+}
 
 QString SessionWindowClass(int kind)
 {
@@ -319,6 +327,9 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
     CreateOpenCommands(this);
+    CreateRandomCommands(this);
+    CreateSplitCommand(this);
+    CreateConvertCommands(this);
 }
 
 TMainFrm::~TMainFrm()
