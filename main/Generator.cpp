@@ -139,31 +139,6 @@ void BuildRandomExercise(TDrill &drill, const QStringList &files, const TRandomR
 
 namespace {
 
-QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLabel *Label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 const QRect LearnPlace(12, 286, 75, 25), TestPlace(93, 286, 75, 25), CancelPlace(174, 286, 75, 25);
 
 }  // namespace
@@ -175,59 +150,45 @@ TGenFrm::TGenFrm(const TGenRows &rows, QWidget *parent) : QDialog(parent), FRows
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(350, 326);
 
-    lInfo = Label(this, "lInfo", QString(), QRect(12, 8, 326, 18));
-    QFont bold = lInfo->font();
-    bold.setBold(true);
-    lInfo->setFont(bold);
-    lInfo->setStyleSheet("color: navy");
-    lInfo2 = Label(this, "lInfo2", QString(), QRect(12, 26, 326, 18));
+    lInfo = PlaceInfoLabel(this);
+    lInfo2 = PlaceControl<QLabel>(this, "lInfo2", QRect(12, 26, 326, 18));
     lInfo2->hide();
 
-    lType = Label(this, "lType", "Typ", QRect(12, 36, 80, 20));
-    cbType = new QComboBox(this);
-    cbType->setObjectName("cbType");
-    cbType->setGeometry(96, 34, 242, 22);
+    lType = PlaceControl<QLabel>(this, "lType", QRect(12, 36, 80, 20), "Typ");
+    cbType = PlaceControl<QComboBox>(this, "cbType", QRect(96, 34, 242, 22));
     lType->setBuddy(cbType);
-    ltyp = new QListWidget(this);
-    ltyp->setObjectName("ltyp");
+    ltyp = PlaceControl<QListWidget>(this, "ltyp", QRect());
     ltyp->hide();
-
-    cbAllKinds = CheckBox(this, "cbAllKinds", "Wszystkie szablony", QRect(96, 62, 242, 20));
+    cbAllKinds = PlaceControl<QCheckBox>(this, "cbAllKinds", QRect(96, 62, 242, 20), "Wszystkie szablony");
     cbAllKinds->setChecked(true);
-    lSzablon = Label(this, "lSzablon", "Szablon", QRect(12, 88, 80, 20));
-    cbSzablon = new QComboBox(this);
-    cbSzablon->setObjectName("cbSzablon");
-    cbSzablon->setGeometry(96, 86, 242, 22);
+    lSzablon = PlaceControl<QLabel>(this, "lSzablon", QRect(12, 88, 80, 20), "Szablon");
+    cbSzablon = PlaceControl<QComboBox>(this, "cbSzablon", QRect(96, 86, 242, 22));
     cbSzablon->setEnabled(false);
     lSzablon->setBuddy(cbSzablon);
-    cbSelOnly = CheckBox(this, "cbSelOnly", "Tylko zaznaczone pliki", QRect(96, 114, 242, 20));
-    cbTypicalOnly = CheckBox(this, "cbTypicalOnly", "Tylko typowe", QRect(96, 136, 242, 20));
+    cbSelOnly = PlaceControl<QCheckBox>(this, "cbSelOnly", QRect(96, 114, 242, 20), "Tylko zaznaczone pliki");
+    cbTypicalOnly = PlaceControl<QCheckBox>(this, "cbTypicalOnly", QRect(96, 136, 242, 20), "Tylko typowe");
     cbTypicalOnly->hide();
 
-    lMin = Label(this, "lMin", "Ilość", QRect(12, 144, 80, 20));
-    seCount = new QSpinBox(this);
-    seCount->setObjectName("seCount");
-    seCount->setGeometry(96, 142, 70, 22);
+    lMin = PlaceControl<QLabel>(this, "lMin", QRect(12, 144, 80, 20), "Ilość");
+    seCount = PlaceControl<QSpinBox>(this, "seCount", QRect(96, 142, 70, 22));
     seCount->setRange(0, 0);
     lMin->setBuddy(seCount);
-    lMax = Label(this, "lMax", QString(), QRect(176, 144, 162, 20));
+    lMax = PlaceControl<QLabel>(this, "lMax", QRect(176, 144, 162, 20));
 
-    cbPodziel = CheckBox(this, "cbPodziel", "Podziel co", QRect(96, 172, 100, 20));
-    ePodziel = new QSpinBox(this);
-    ePodziel->setObjectName("ePodziel");
-    ePodziel->setGeometry(200, 170, 70, 22);
+    cbPodziel = PlaceControl<QCheckBox>(this, "cbPodziel", QRect(96, 172, 100, 20), "Podziel co");
+    ePodziel = PlaceControl<QSpinBox>(this, "ePodziel", QRect(200, 170, 70, 22));
     ePodziel->setRange(0, 1000);
     ePodziel->setValue(0);
     ePodziel->setEnabled(false);
-    lSplitInfo = Label(this, "lSplitInfo", QString(), QRect(96, 196, 242, 18));
-    cbMix = CheckBox(this, "cbMix", "Zmień kolejność pytań", QRect(96, 218, 242, 20));
-    cbInstrFromFirst = CheckBox(this, "cbInstrFromFirst", "Instrukcja z pierwszego", QRect(96, 240, 242, 20));
+    lSplitInfo = PlaceControl<QLabel>(this, "lSplitInfo", QRect(96, 196, 242, 18));
+    cbMix = PlaceControl<QCheckBox>(this, "cbMix", QRect(96, 218, 242, 20), "Zmień kolejność pytań");
+    cbInstrFromFirst = PlaceControl<QCheckBox>(this, "cbInstrFromFirst", QRect(96, 240, 242, 20), "Instrukcja z pierwszego");
 
-    btlearn = Button(this, "btlearn", "Learn", LearnPlace);
-    btTest = Button(this, "btTest", "Test", TestPlace);
-    btCancel = Button(this, "btCancel", "Anuluj", CancelPlace);
-    btHelp = Button(this, "btHelp", "Help", QRect(263, 286, 75, 25));
-    btSaveToFile = Button(this, "btSaveToFile", "Save to file", QRect(233, 256, 105, 25));
+    btlearn = PlaceControl<QPushButton>(this, "btlearn", LearnPlace, "Learn");
+    btTest = PlaceControl<QPushButton>(this, "btTest", TestPlace, "Test");
+    btCancel = PlaceControl<QPushButton>(this, "btCancel", CancelPlace, "Anuluj");
+    btHelp = PlaceControl<QPushButton>(this, "btHelp", QRect(263, 286, 75, 25), "Help");
+    btSaveToFile = PlaceControl<QPushButton>(this, "btSaveToFile", QRect(233, 256, 105, 25), "Save to file");
     btlearn->setEnabled(false);
     btTest->setEnabled(false);
     btSaveToFile->setEnabled(false);

@@ -175,6 +175,17 @@ bool SplitDrillIntoParts(TDrill &drill, QStringList &names, int perPart)
 
 // --- the dialog ---
 
+QLabel *PlaceInfoLabel(QWidget *parent)
+{
+    auto *label = PlaceControl<QLabel>(parent, "lInfo", QRect(12, 8, 326, 18));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setStyleSheet("color: navy");
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 TSplitFrm::TSplitFrm(QWidget *parent) : QDialog(parent)
 {
     setObjectName("SplitFrm");
@@ -182,77 +193,38 @@ TSplitFrm::TSplitFrm(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(350, 213);
 
-    lInfo = new QLabel(this);
-    lInfo->setObjectName("lInfo");
-    lInfo->setGeometry(12, 8, 326, 18);
-    QFont bold = lInfo->font();
-    bold.setBold(true);
-    lInfo->setFont(bold);
-    lInfo->setStyleSheet("color: navy");
-    lInfo->setTextFormat(Qt::PlainText);
-    lInfo2 = new QLabel(this);
-    lInfo2->setObjectName("lInfo2");
+    lInfo = PlaceInfoLabel(this);
+    lInfo2 = PlaceControl<QLabel>(this, "lInfo2", QRect(12, 26, 326, 18));
     lInfo2->hide();
 
-    lType = new QLabel("Typ", this);
-    lType->setObjectName("lType");
-    lType->setGeometry(12, 36, 80, 20);
-    cbType = new QComboBox(this);
-    cbType->setObjectName("cbType");
-    cbType->setGeometry(96, 34, 242, 22);
-    ltyp = new QListWidget(this);
-    ltyp->setObjectName("ltyp");
+    lType = PlaceControl<QLabel>(this, "lType", QRect(12, 36, 80, 20), "Typ");
+    cbType = PlaceControl<QComboBox>(this, "cbType", QRect(96, 34, 242, 22));
+    ltyp = PlaceControl<QListWidget>(this, "ltyp", QRect());
     ltyp->hide();
-
-    lSzablon = new QLabel("Szablon", this);
-    lSzablon->setObjectName("lSzablon");
-    lSzablon->setGeometry(12, 66, 80, 20);
-    cbSzablon = new QComboBox(this);
-    cbSzablon->setObjectName("cbSzablon");
-    cbSzablon->setGeometry(96, 64, 242, 22);
+    lSzablon = PlaceControl<QLabel>(this, "lSzablon", QRect(12, 66, 80, 20), "Szablon");
+    cbSzablon = PlaceControl<QComboBox>(this, "cbSzablon", QRect(96, 64, 242, 22));
     lSzablon->setBuddy(cbSzablon);
 
-    Label1 = new QLabel("Do pliku", this);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(12, 96, 80, 20);
-    eFile = new QLineEdit(this);
-    eFile->setObjectName("eFile");
-    eFile->setGeometry(96, 94, 216, 22);
+    Label1 = PlaceControl<QLabel>(this, "Label1", QRect(12, 96, 80, 20), "Do pliku");
+    eFile = PlaceControl<QLineEdit>(this, "eFile", QRect(96, 94, 216, 22));
     eFile->setReadOnly(true);
-    eFileButton = new QToolButton(this);
-    eFileButton->setObjectName("eFileButton");
-    eFileButton->setText(QStringLiteral("..."));
-    eFileButton->setGeometry(314, 94, 24, 22);
+    eFileButton = PlaceControl<QToolButton>(this, "eFileButton", QRect(314, 94, 24, 22), "...");
     Label1->setBuddy(eFileButton);
 
-    lMin = new QLabel("Ilość", this);
-    lMin->setObjectName("lMin");
-    lMin->setGeometry(12, 126, 80, 20);
-    seCount = new QSpinBox(this);
-    seCount->setObjectName("seCount");
-    seCount->setGeometry(96, 124, 70, 22);
+    lMin = PlaceControl<QLabel>(this, "lMin", QRect(12, 126, 80, 20), "Ilość");
+    seCount = PlaceControl<QSpinBox>(this, "seCount", QRect(96, 124, 70, 22));
     seCount->setRange(1, 1000);
     seCount->setValue(1);
     lMin->setBuddy(seCount);
-
-    cbMix = new QCheckBox("Zmień kolejność pytań", this);
-    cbMix->setObjectName("cbMix");
-    cbMix->setGeometry(180, 126, 158, 20);
-    cbTypicalOnly = new QCheckBox("Tylko typowe", this);
-    cbTypicalOnly->setObjectName("cbTypicalOnly");
+    cbMix = PlaceControl<QCheckBox>(this, "cbMix", QRect(180, 126, 158, 20), "Zmień kolejność pytań");
+    cbTypicalOnly = PlaceControl<QCheckBox>(this, "cbTypicalOnly", QRect(), "Tylko typowe");
     cbTypicalOnly->hide();
 
-    btOK = new QPushButton("&OK", this);
-    btOK->setObjectName("btOK");
-    btOK->setGeometry(96, 172, 75, 25);
+    btOK = PlaceControl<QPushButton>(this, "btOK", QRect(96, 172, 75, 25), "&OK");
     btOK->setEnabled(false);
     btOK->setDefault(true);
-    btCancel = new QPushButton("Anuluj", this);
-    btCancel->setObjectName("btCancel");
-    btCancel->setGeometry(180, 172, 75, 25);
-    btHelp = new QPushButton("Help", this);
-    btHelp->setObjectName("btHelp");
-    btHelp->setGeometry(263, 172, 75, 25);
+    btCancel = PlaceControl<QPushButton>(this, "btCancel", QRect(180, 172, 75, 25), "Anuluj");
+    btHelp = PlaceControl<QPushButton>(this, "btHelp", QRect(263, 172, 75, 25), "Help");
 
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(cbSzablon, &QComboBox::currentIndexChanged, this, [this] { cbTypChange(); });

@@ -5,6 +5,7 @@
 // split dialog with its command in the exercise list.
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -75,6 +76,25 @@ bool WriteParts(TDrill &drill, const QString &target, int perPart, QStringList &
 bool SplitDrillIntoParts(TDrill &drill, QStringList &names, int perPart);
 
 // --- the dialog ---
+// A control of a dialog laid out in pixels, named and placed.
+template <class W>
+W *PlaceControl(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *control = new W(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+template <class W>
+W *PlaceControl(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
+{
+    W *control = PlaceControl<W>(parent, name, geometry);
+    control->setText(text);
+    return control;
+}
+// The bold navy caption at the top of the split and generator dialogs.
+QLabel *PlaceInfoLabel(QWidget *parent);
+
 struct TSplitChoice {
     int TemplatePosition = -1;
     QString TemplateCaption;

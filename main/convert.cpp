@@ -384,6 +384,12 @@ void TConvertFrm::FillDrives(QComboBox *box)
         if (volume.isValid() && volume.isReady()) box->addItem(volume.rootPath());
 }
 
+void TConvertFrm::ShowDrive(QComboBox *box, const QString &folder)
+{
+    const int index = box->findText(QStorageInfo(folder).rootPath());
+    if (index >= 0) box->setCurrentIndex(index);
+}
+
 void TConvertFrm::ShowFiles(QListWidget *list, const QString &folder, const QString &mask)
 {
     list->clear();
@@ -434,6 +440,7 @@ void TConvertFrm::SourceFolderChange()
 {
     if (FGuard) return;
     FGuard = true;
+    ShowDrive(SourceDrive, SourceFolder->Directory());
     ShowFiles(SourceFiles, SourceFolder->Directory(), SourceMask);
     FGuard = false;
 }
@@ -442,6 +449,7 @@ void TConvertFrm::DestFolderChange()
 {
     if (FGuard) return;
     FGuard = true;
+    ShowDrive(DestDrive, DestFolder->Directory());
     ShowFiles(DestFiles, DestFolder->Directory(), QStringLiteral("*.*"));
     FGuard = false;
 }

@@ -103,6 +103,8 @@ protected:
 
 private:
     void FillDrives(QComboBox *box);
+    // The drive box names the volume that holds the folder.
+    void ShowDrive(QComboBox *box, const QString &folder);
     void ShowFiles(QListWidget *list, const QString &folder, const QString &mask);
     bool FGuard = false;
 };

@@ -82,6 +82,17 @@ protected:
         for (int i = 1; i <= questions; ++i) b.Item({QStringLiteral("%1 %2").arg(QFileInfo(bare).baseName()).arg(i), {"a"}});
         return b.SaveTo(DrillDir + "/" + bare);
     }
+    // A protected exercise of one item, listed alone in the category and selected.
+    void ProtectedExercise(const QString &bare, quint8 kind, const TTestItem &item, const QString &password)
+    {
+        TDrillBuilder b(kind);
+        b.Item(item);
+        b.Drill().Header.Password = password;
+        b.Drill().Header.PP.clear();   // any text but the plain marker protects
+        b.SaveTo(DrillDir + "/" + bare);
+        Category({bare});
+        Select({bare});
+    }
     // Lists the files in the category and shows it.
     void Category(const QStringList &bares)
     {

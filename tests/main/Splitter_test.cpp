@@ -250,13 +250,7 @@ TEST_F(SplitCommand, NothingHappensWithoutASelectedRowOrWhenCancelled)
 
 TEST_F(SplitCommand, AProtectedSourceIsReadWithItsOwnPassword)
 {
-    TDrillBuilder b(0);
-    b.Item({"tajne pytanie", {"odp"}});
-    b.Drill().Header.Password = "sekret";
-    b.Drill().Header.PP.clear();
-    b.SaveTo(DrillDir + "/p.MLT");
-    Category({"p.MLT"});
-    Select({"p.MLT"});
+    ProtectedExercise("p.MLT", 0, {"tajne pytanie", {"odp"}}, "sekret");
     Boxes.Answers = {ZXResultNo};
     Split();
     std::unique_ptr<TDrill> part(Load(UserFile("part_1.MLT"), "sekret"));

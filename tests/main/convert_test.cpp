@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/oldf.h"
+#include "platform/IniFile.h"
 #include "main/convert.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/ListToolsFixture.h"
@@ -336,13 +337,7 @@ TEST_F(ConvertCommand, TranslationToDictionaryKeepsItsAdditionalTexts)
 
 TEST_F(ConvertCommand, AProtectedSourceKeepsItsTextsAndPassword)
 {
-    TDrillBuilder b(2);
-    b.Item({"tajne", {"secret"}});
-    b.Drill().Header.Password = "haslo";
-    b.Drill().Header.PP.clear();
-    b.SaveTo(DrillDir + "/p.DIC");
-    Category({"p.DIC"});
-    Select({"p.DIC"});
+    ProtectedExercise("p.DIC", 2, {"tajne", {"secret"}}, "haslo");
     SaveAnswers = {UserFile("p.TRA")};
     Convert("miConvertTRA");
     std::unique_ptr<TDrill> converted(Load(UserFile("p.TRA"), "haslo"));
@@ -406,6 +401,43 @@ TEST_F(ConvertCommand, TheRowMenuOffersTheConversionsOfTheFirstRowsKind)
         EXPECT_EQ(enabled, c.Enabled) << c.Row;
         EXPECT_EQ(Frm->findChild<QAction *>("Naukalosowo1")->text(),
                   "Nauka (losowo) - " + Frm->tlDrills->Row(RowOf(c.Row))[colTyp]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const QString DemoData = QStringLiteral(ZX_DEMO_DRILL_DIR) + QStringLiteral("/../");
+
+TEST_F(BatchConversion, TheDemosOlderFilesConvertWithEveryItem)
+{
+    const QString older = DemoData + "Older";
+    const QStringList names = QDir(older).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names, (QStringList{"Czasowniki.MLT", "Kolory.DIC"}));
+    EXPECT_EQ(ConvertFiles(names, older, Target), "");
+    const struct {
+        const char *Name;
+        int Kind, Items;
+    } cases[] = {{"Czasowniki.MLT", 0, 4}, {"Kolory.DIC", 2, 6}};
+    for (const auto &c : cases) {
+        TDrill converted;
+        converted.LoadNoConvert(Target + "/" + c.Name, QString());
+        EXPECT_EQ(converted.Header.FileType, c.Kind) << c.Name;
+        EXPECT_EQ(converted.Questions.Count(), c.Items) << c.Name;
+    }
+}
+
+TEST(DemoContent, TheCompletionExerciseCarriesATemplateNamedAsItsKind)
+{
+    TFileHeader header;
+    TDrill().ReadHeaderNoConvert(QStringLiteral(ZX_DEMO_DRILL_DIR) + "/PastSimple.FIL", header);
+    EXPECT_EQ(header.WordField2, 201);
+    const TIniFile add(DemoData + "Data/zx50.add");
+    for (const auto &[language, english] : {std::pair{"pl", false}, std::pair{"en", true}}) {
+        const TIniFile messages(DemoData + "../zx50" + language + ".msg", TIniFile::Style::RawLines);
+        EXPECT_EQ(GetTemplateName(add, 5, 1, english), messages.ReadString("Messages", "hmsgFileType5", "?"))
+            << language;
     }
 }
 
