@@ -387,5 +387,7 @@ std::vector<TActionState> ListActionStates(const TListActionInputs &in)
     set({"miConvertDIC"}, first && kindKnown && (kind == 5 || kind == 9 || kind == 19 || kind == 20));
     set({"Kopiuj2", "Wytnij2"}, in.TreePage && s);
     set({"Wklej2"}, in.TreePage && in.Clipboard);
+    // Split, XML export and the batch conversion: offered always; the first two do nothing without a selected row.
+    set({"Podziel1", "acPodziel", "miSaveXML", "Convert1"}, true);
     return states;
 }

@@ -28,6 +28,9 @@
 #include "main/OpenCommands.h"
 #include "main/WindowPlacement.h"
 #include "main/CategoryCommands.h"
+#include "main/Generator.h"
+#include "main/Splitter.h"
+#include "main/convert.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -137,6 +140,11 @@ void RegisterExerciseEditor(IExerciseEditor *editor)
 }
 IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
+int AskDirection(const QString &caption, const QString &title, const QString &first, const QString &second,
+                 const QString &cancel)
+{
+    return DirectionChooser ? DirectionChooser(caption, title, first, second, cancel) : 0;
+}
 
 QString SessionWindowClass(int kind)
 {
@@ -325,6 +333,9 @@ void TMainFrm::CreateParts()
     CreateOpenCommands(this);
     CreateCategoryCommands(this);
     CreateCategoryExerciseCommands(this);
+    CreateRandomCommands(this);
+    CreateSplitCommand(this);
+    CreateConvertCommands(this);
 }
 
 TMainFrm::~TMainFrm()

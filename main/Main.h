@@ -58,6 +58,9 @@ QString SessionWindowClass(int kind);
 using TDirectionChooser = std::function<int(const QString &caption, const QString &title, const QString &first,
                                             const QString &second, const QString &cancel)>;
 void SetDirectionChooser(TDirectionChooser chooser);
+// Asks through the installed chooser; 0 without one.
+int AskDirection(const QString &caption, const QString &title, const QString &first, const QString &second,
+                 const QString &cancel);
 
 class TMainFrm : public QMainWindow {
     Q_OBJECT

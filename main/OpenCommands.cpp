@@ -388,3 +388,35 @@ void TMainFrm::TBItem4Click()
     }
     ReloadAndSelect(this, select);
 }
+
+QString ListRowPath(const QString &cell) { return RowPath(cell); }
+
+int FindRowOfFile(const TExerciseList *list, const QString &path) { return RowOfFile(list, path); }
+
+void SelectListRow(TExerciseList *list, int row) { SelectRow(list, row); }
+
+QStringList SelectedRowFiles(const TExerciseList *list)
+{
+    QStringList files;
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->Item(i)->isSelected()) files << list->Row(i)[colFileName];
+    return files;
+}
+
+QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
+
+void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
+{
+    const QString listFile = CategoryListFile(frm);
+    if (listFile.isEmpty()) return;
+    for (const QString &file : files) {
+        if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
+        Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });
+    }
+    frm->tlDrills->SortAgain();
+    QString error;
+    if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    Guarded([frm] {
+        if (TTreeViewEx *view = frm->CurrentTreeView()) frm->menuTVDrillsChange(view, view->Selected());
+    });
+}

@@ -17,3 +17,20 @@ bool AskConvertOverwrite(const QString &existingFile);
 // The list's opening buttons, the row menu's items, acLearn and the menu
 // items of the toolbar commands, each bound to its command.
 void CreateOpenCommands(TMainFrm *frm);
+
+// --- what the list's other commands share ---
+class TExerciseList;
+// The native path a list cell names.
+QString ListRowPath(const QString &cell);
+// The row that names a file, or -1.
+int FindRowOfFile(const TExerciseList *list, const QString &path);
+// Makes a row the one selected and focused row.
+void SelectListRow(TExerciseList *list, int row);
+// The file-name cells of the selected rows in list order.
+QStringList SelectedRowFiles(const TExerciseList *list);
+// The shown category's list file; "" off a tree page.
+QString CurrentCategoryListFile(TMainFrm *frm);
+// Rows for the files that are exercise files and not listed yet (an error
+// of one file swallowed), then the list sorted, the category list written
+// (a failure said) and the category reloaded. Nothing off a tree page.
+void AddFilesToCategory(TMainFrm *frm, const QStringList &files);

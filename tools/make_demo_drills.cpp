@@ -14,6 +14,7 @@
 //   minimum: 50   random: 1   template: 101 (WordField2)   help: 0
 //   password: text           protects the exercise's texts with it
 //   randomdirection: 1       a two-way drill runs in a direction drawn at random (WordField4)
+//   nomix: 1                 never drawn into random exercises (StringField3)
 // then the items, each opened by its question:
 //   question: text           "\n" in it ends a line (CR LF)
 //   prefix: text   sound: name   picture: name   help: 0
@@ -54,6 +55,7 @@ bool ApplyHeader(TFileHeader &h, QString &fileName, const QString &key, const QS
     else if (key == QLatin1String("template")) h.WordField2 = static_cast<quint16>(value.toUInt());
     else if (key == QLatin1String("help")) h.HelpIndex = static_cast<quint16>(value.toUInt());
     else if (key == QLatin1String("randomdirection")) h.WordField4 = static_cast<quint16>(value.toUInt());
+    else if (key == QLatin1String("nomix")) h.StringField3 = value;
     else if (key == QLatin1String("password")) {
         // Any PP other than the plain marker makes the writer encipher under the password.
         h.Password = value;
