@@ -1,4 +1,5 @@
 #include "authoring/Edit.h"
+#include "authoring/EditSteps.h"
 
 #include "authoring/answ.h"
 #include "authoring/listo.h"
@@ -67,28 +68,8 @@ bool IsTextKind(int kind) { return kind == STM || kind == LTE || kind == LTM || 
 bool IsLtKind(int kind) { return kind == LTE || kind == LTM || kind == LTD; }
 bool IsStKind(int kind) { return kind == STM || kind == STE; }
 
-// Steps whose failure is no news to the author end quietly.
-template <class F>
-void Silently(F &&step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-// Any other failure of a command is shown, and the window goes on.
-template <class F>
-void Reporting(F &&step)
-{
-    try {
-        step();
-    } catch (const EZXError &e) {
-        ZXMessageBox(BoxCaption, QString(), e.Message, 2, 0);
-    } catch (const std::exception &e) {
-        ZXMessageBox(BoxCaption, QString(), QString::fromLocal8Bit(e.what()), 2, 0);
-    }
-}
+using editsteps::Reporting;
+using editsteps::Silently;
 
 // Text entering the exercise is reduced to what its file can hold.
 QString Typed(const QString &text) { return ReduceToCp1250(text); }
@@ -206,6 +187,16 @@ public:
             wizard->setObjectName(QStringLiteral("AnswerWizardButton"));
             QObject::connect(wizard, &QAction::triggered, list, &TAnswerList::WizardClicked);
         }
+        if (line && list && index.column() == 2) {
+            // Pick, derive and play, numbered left to right.
+            const QStyle::StandardPixmap icons[] = {QStyle::SP_DirOpenIcon, QStyle::SP_ArrowLeft,
+                                                    QStyle::SP_MediaPlay};
+            for (int i = 2; i >= 0; --i) {
+                QAction *button = line->addAction(line->style()->standardIcon(icons[i]), QLineEdit::TrailingPosition);
+                button->setObjectName(QStringLiteral("SoundButton%1").arg(i));
+                QObject::connect(button, &QAction::triggered, list, [list, i] { emit list->SoundButtonClicked(i); });
+            }
+        }
         return editor;
     }
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
@@ -321,6 +312,9 @@ TEditFrm::TEditFrm(QWidget *parent) : QDialog(parent)
     ConnectHeader();
     ConnectQuestionPages();
     BuildMarkupMenu();
+    ConnectTemplates();
+    ConnectResourceFields();
+    BuildQuestionClipboard();
     FormCreate();
 }
 
@@ -693,12 +687,6 @@ void TEditFrm::cbInsertCorrectClick()
     Changed = true;
 }
 
-void TEditFrm::cbTypicalClick()
-{
-    Drill->Header.WordField3 = cbTypical->isChecked() ? 1 : 0;
-    Changed = true;
-}
-
 void TEditFrm::cbLangChange()
 {
     Drill->Header.StringField1 = Typed(cbLang->currentText());
@@ -715,23 +703,6 @@ void TEditFrm::cbExamLevelChange()
 {
     const int index = cbExamLevel->findText(cbExamLevel->currentText(), Qt::MatchExactly);
     Drill->Header.WordField1 = index < 0 ? 65535 : static_cast<quint16>(index);
-    Changed = true;
-}
-
-void TEditFrm::FillTemplates(int)
-{
-    // The family's templates are read by the template unit; the box starts empty.
-    const QSignalBlocker block(cbSubType);
-    cbSubType->clear();
-    TemplateValues.clear();
-}
-
-void TEditFrm::cbSubTypeChange()
-{
-    if (Loading) return;
-    Drill->Header.FileType = Kind;
-    Drill->Header.WordField2 = static_cast<quint16>((cbInsertCorrect->isChecked() ? 1 : 0) + TemplateCodeBase());
-    UpdateCaption();
     Changed = true;
 }
 
@@ -1564,6 +1535,7 @@ bool TEditFrm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            if (FieldEnter(watched)) return true;
             focusNextChild();
             return true;
         }

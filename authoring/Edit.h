@@ -14,6 +14,7 @@
 
 #include "authoring/EditMarkup.h"
 #include "authoring/EditModel.h"
+#include "core/templates.h"
 
 #include <functional>
 
@@ -61,6 +62,8 @@ public:
 signals:
     // The button of the answer cell's editor.
     void WizardClicked();
+    // A button of the sound cell's editor (0 pick, 1 derive, 2 play).
+    void SoundButtonClicked(int index);
 };
 
 class TEditFrm : public QDialog {
@@ -116,6 +119,45 @@ public:
     void cbLangChange();
     void cbThemeChange();
     void cbExamLevelChange();
+    // The value of the selected template ("0" when the box is hidden); "" for none.
+    QString SelectedTemplateValue() const;
+    // Copies the selected template into the header controls (1 first language, 2 second).
+    void ApplyTemplate(int language);
+    void sbSubTypeNewClick();
+    void sbSubtypeEditClick();
+    // Writes a template of the exercise's family to the data file as it is
+    // on disk now; a failure is shown and false returned.
+    bool WriteTemplateValue(int position, const QString &value);
+    // The template dialog for the fields; the value on OK, "" on Cancel.
+    QString EditTemplateValue(const QString &caption, TTemplateFields fields);
+
+    // --- sound and picture fields ---
+    // Button 0: the picker from the field's name, else from the last one chosen.
+    void PickResource(QLineEdit *field, int kind);
+    void PlayField(const QString &name);
+    // The picture viewer on a field's name.
+    void ShowPictureField(const QString &name);
+    // A button of the answer list's sound column (0 pick, 1 derive, 2 play).
+    void AnswerSoundClick(TAnswerList *list, int button);
+    // A PMD row's picture or sound field derived (row 0..4).
+    void DeriveRowPicture(int row);
+    void DeriveRowSound(int row);
+
+    // --- question clipboard ---
+    QAction *SpTBXItem1, *SpTBXItem3, *SpTBXItem2, *TBXItem4, *TBXItem1, *SpTBXItem5, *SpTBXItem4;
+    // False when there is nothing to copy or the question cannot travel.
+    bool CopyQuestion();
+    bool CutQuestion();
+    bool PasteQuestion();
+    bool PasteQuestionInto(TDrill &target);
+    bool CopyQuestionToFile(const QString &fileName);
+    bool MoveQuestionToFile(const QString &fileName);
+    // The exercise file of a file command; "" when cancelled.
+    QString ChooseClipFile();
+    void CopyToFile(bool move);
+    void CopyToSack(bool move);
+    // The folder the file commands' dialog opens at; set on its first use.
+    QString ClipFolder;
 
     // --- questions and answers ---
     void acQAddExecute();
@@ -257,6 +299,13 @@ private:
     void BuildPageSTD(QWidget *page);
     void ConnectHeader();
     void ConnectQuestionPages();
+    void ConnectTemplates();
+    void ConnectResourceFields();
+    void BuildQuestionClipboard();
+    // Enter in a sound field plays it, in a picture field refreshes its
+    // preview; false for any other widget.
+    bool FieldEnter(QObject *watched);
+    void RefreshPicturePreview(TButtonEdit *field);
     void FormCreate();
     void FormShow();
     void FormClose();

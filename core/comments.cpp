@@ -32,12 +32,12 @@ QString TComments::DefaultFileName(quint8 kind, quint8 language)
     return stem + (kind == KindInvective ? QStringLiteral(".inv") : QStringLiteral(".gra"));
 }
 
-void TComments::LoadFromFile(quint8 kind, quint8 language, const QString &fileName)
+bool TComments::LoadFromFile(quint8 kind, quint8 language, const QString &fileName)
 {
-    LoadFromFile(kind, language, fileName, DataDir);
+    return LoadFromFile(kind, language, fileName, DataDir);
 }
 
-void TComments::LoadFromFile(quint8 kind, quint8 language, const QString &fileName,
+bool TComments::LoadFromFile(quint8 kind, quint8 language, const QString &fileName,
                              const QString &dataFolder)
 {
     CurrentIndex = 0;
@@ -52,29 +52,34 @@ void TComments::LoadFromFile(quint8 kind, quint8 language, const QString &fileNa
     const QString name = !fileName.isEmpty() && fileName != defaultName ? fileName : defaultName;
     FileName = folder + name;
 
+    bool whole = true;
     const QString existing = FindFileNoCase(FileName);
     if (!existing.isEmpty()) {
         FileName = existing;
         QFile file(existing);
-        if (file.open(QIODevice::ReadOnly)) LoadFromDevice(file);
+        whole = file.open(QIODevice::ReadOnly) && LoadFromDevice(file);
     }
     PickRandom();
+    return whole;
 }
 
-void TComments::LoadFromDevice(QIODevice &f)
+bool TComments::LoadFromDevice(QIODevice &device)
 {
+    const QByteArray bytes = device.readAll();
+    TFieldCursor f(bytes);
     quint16 word = 0;
     quint16 count = 0;
-    ReadW(f, word);
-    ReadW(f, count);
-    for (int i = 0; i < HeaderWordsAfterCount; ++i) ReadW(f, word);
+    f.W(word);
+    f.W(count);
+    for (int i = 0; i < HeaderWordsAfterCount; ++i) f.W(word);
     // The count is a claim of the file: a set cut short holds what is there.
-    for (int i = 0; i < count && !f.atEnd(); ++i) {
-        if (i > 0) ReadW(f, word);
-        ReadWS(f, Add().Comment);
+    for (int i = 0; i < count && !f.AtEnd(); ++i) {
+        if (i > 0) f.W(word);
+        f.WS(Add().Comment);
     }
-    ReadS(f, Description1);
-    ReadS(f, Description2);
+    f.S(Description1);
+    f.S(Description2);
+    return !f.RanShort();
 }
 
 QByteArray TComments::SaveToBytes() const

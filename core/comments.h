@@ -48,10 +48,13 @@ public:
     // Reads the set from the data folder's "Comments" folder: FileName when
     // it is given and differs from the default name of Kind and Language,
     // else the default name. A missing or unreadable file leaves the set empty.
-    void LoadFromFile(quint8 Kind, quint8 Language, const QString &FileName);
-    void LoadFromFile(quint8 Kind, quint8 Language, const QString &FileName, const QString &dataFolder);
-    // Reads the layout from a device; stops at the end of the data.
-    void LoadFromDevice(QIODevice &device);
+    // False when an existing file could not be read whole: the set then holds
+    // what was read, and writing it back would lose the rest.
+    bool LoadFromFile(quint8 Kind, quint8 Language, const QString &FileName);
+    bool LoadFromFile(quint8 Kind, quint8 Language, const QString &FileName, const QString &dataFolder);
+    // Reads the layout from a device; stops at the end of the data. False
+    // when the data ended before the set did.
+    bool LoadFromDevice(QIODevice &device);
 
     // Rewrites the file named by FileName; raises EInOutError when it cannot
     // be written (the previous file then stays whole).

@@ -11,6 +11,7 @@
 #include "core/marks.h"
 #include "core/struct.h"
 #include "core/students.h"
+#include "core/templates.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -94,28 +95,11 @@ TRowContext TRowContext::Program(const QStringList &examLevels, const TIniFile *
 
 QString GetKindCaption(int kind) { return GetGroupName(kind).remove(QLatin1Char('&')); }
 
-int GetKindFamily(int kind, QString &name)
-{
-    switch (kind) {
-    case 2: case 3: case 17: name = QStringLiteral("DIC"); return 2;
-    case 5: case 9: case 19: name = QStringLiteral("TRA"); return 9;
-    case 6: case 8: case 18: name = QStringLiteral("PHR"); return 6;
-    default:
-        if (kind >= 0 && kind < FileTypeCount) name = FileTypeExt(kind).mid(1);
-        return kind;
-    }
-}
+int GetKindFamily(int kind, QString &name) { return GetBaseType(kind, name); }
 
 QString GetTemplateName(const TIniFile &addIni, int kind, int position, bool english)
 {
-    QString section;
-    GetKindFamily(kind, section);
-    const QString value = addIni.ReadString(section, QString::number(position), QString());
-    QStringList fields;
-    SplitSemicolon(value, fields);
-    const int wanted = english ? 1 : 0;
-    // A value needs the ";" after the caption it gives.
-    return value.count(QLatin1Char(';')) > wanted ? fields.value(wanted) : QString();
+    return TemplateName(addIni, kind, position, english);
 }
 
 void FillHeaderCells(TExerciseRow &row, const QString &listName, const TFileHeader &header, bool testFile,

@@ -229,4 +229,36 @@ TEST_F(CommentFiles, SoundComesFromEffectFolderThenArchive)
     EXPECT_EQ(ReadAll(TempDir + QStringLiteral("/0.WAV")), QByteArray("archive"));
 }
 
+// Whether a file was read whole: what the editor needs before it writes the
+// set back over the file.
+TEST_F(CommentFiles, ReportsAFileNotReadWhole)
+{
+    TComments full;
+    for (const char *text : {"one", "two", "three"}) full.Add().Comment = {QString::fromUtf8(text), QString()};
+    full.Description1 = QStringLiteral("Opis");
+    full.Description2 = QStringLiteral("Description");
+    const QByteArray bytes = full.SaveToBytes();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool whole;
+        int comments;
+    };
+    const Case cases[] = {{"Whole", bytes, true, 3},
+                          {"CutInTheSecondDescription", bytes.left(bytes.size() - 3), false, 3},
+                          {"CutAfterTheFirstComment", bytes.left(17), false, 1},
+                          {"OnlyTheHeader", bytes.left(10), false, 0},
+                          {"Empty", QByteArray(), false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders.WriteFile(QStringLiteral("data/Comments/ZComm_0.gra"), c.bytes);
+        TComments set;
+        EXPECT_EQ(set.LoadFromFile(TComments::KindCongratulation, 0, QString()), c.whole);
+        EXPECT_EQ(set.Count(), c.comments);
+    }
+    TComments missing;
+    EXPECT_TRUE(missing.LoadFromFile(TComments::KindInvective, 1, QStringLiteral("none.inv")));
+    EXPECT_EQ(missing.Count(), 0);
+}
+
 } // namespace

@@ -1,0 +1,248 @@
+// The resource picker: its folder tree and return rules alone, then the
+// window over a test archive with a scripted file chooser.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "authoring/ResList.h"
+#include "core/cfg.h"
+#include "core/kinds.h"
+#include "core/resources.h"
+#include "core/tools.h"
+#include "core/ui/Choosers.h"
+#include "core/ui/ZXMsgBox.h"
+#include "platform/StoredPath.h"
+#include "tests/common/ModalScript.h"
+#include "tests/common/RecordingBoxes.h"
+#include "tests/common/TestFolders.h"
+#include "tests/core/PrintQt.h"
+#include "tests/core/ZipFixture.h"
+
+namespace {
+
+const QStringList Members{"a.wav", "Animals\\dog.wav", "Animals\\Birds\\owl.wav", "Noises\\bang.wav",
+                          "animals/Cat.wav"};
+
+TEST(FolderTree, OneNodePerFolderWhateverTheCaseAndSeparator)
+{
+    TFolderTree tree;
+    tree.Build(Members);
+    EXPECT_EQ(tree.Lines(), QStringList({"\\", "Animals", "\tBirds", "Noises"}));
+    EXPECT_EQ(tree.NodePath(0), QStringLiteral("\\"));
+    EXPECT_EQ(tree.NodePath(2), QStringLiteral("ANIMALS\\BIRDS"));
+    EXPECT_EQ(tree.FindFolderNode(QStringLiteral("animals\\birds")), 2);
+    EXPECT_EQ(tree.FindFolderNode(QStringLiteral("Birds")), -1);
+    EXPECT_EQ(tree.FindFolderNode(QString()), -1);
+    EXPECT_EQ(NodeFolder(tree, 0), QString());
+    EXPECT_EQ(NodeFolder(tree, 1), QStringLiteral("ANIMALS\\"));
+}
+
+TEST(FolderTree, AnArchiveWithNoMembersHasTheRootOnly)
+{
+    TFolderTree tree;
+    tree.Build({});
+    EXPECT_EQ(tree.Lines(), QStringList({"\\"}));
+}
+
+TEST(FolderTree, ReadBackTrustsNoDepth)
+{
+    TFolderTree tree;
+    tree.LoadLines({"\t\\", "Animals", "  Birds", "\t\t\t\tDeep", "", "   ", "\tOwls", "Noises"});
+    EXPECT_EQ(tree.Lines(), QStringList({"\\", "Animals", "\tBirds", "\t\tDeep", "\tOwls", "Noises"}));
+    EXPECT_EQ(tree.NodePath(3), QStringLiteral("ANIMALS\\BIRDS\\DEEP"));
+    EXPECT_EQ(tree.Parent(4), 1);
+    TFolderTree again;
+    again.LoadLines(tree.Lines());
+    EXPECT_EQ(again.Lines(), tree.Lines());
+}
+
+TEST(FolderTree, FilesOfAFolderInArchiveOrder)
+{
+    EXPECT_EQ(FolderFiles(Members, QStringLiteral("ANIMALS\\")), QStringList({"dog.wav", "Cat.wav"}));
+    EXPECT_EQ(FolderFiles(Members, QString()), QStringList({"a.wav"}));
+    EXPECT_EQ(FolderFiles(Members + QStringList{"Noises/"}, QStringLiteral("noises\\")), QStringList({"bang.wav"}));
+    EXPECT_EQ(MemberFolder(QStringLiteral("ANIMALS/BIRDS/OWL.WAV")), QStringLiteral("ANIMALS\\BIRDS"));
+}
+
+class PickerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Saved = {DataDir, ProgramDir, SoundPackFile, PicturePackFile, SoundDir, PictureDir, SoundIndexFile, PictureIndexFile};
+        DataDir = Folders.DataDir();
+        ProgramDir = Folders.ProgramDir();
+        SoundPackFile = ProgramDir + QStringLiteral("res/sound.res");
+        PicturePackFile = ProgramDir + QStringLiteral("res/graphics.res");
+        SoundIndexFile = ProgramDir + QStringLiteral("zxr40.rxa");
+        PictureIndexFile = ProgramDir + QStringLiteral("zxr40.rxp");
+        SoundDir = ProgramDir + QStringLiteral("Sound");
+        PictureDir = ProgramDir + QStringLiteral("Pictures");
+        QDir().mkpath(SoundDir + QStringLiteral("/Animals"));
+        LookupFolders.SoundFolders = {SoundDir, SoundDir + QStringLiteral("/Animals")};
+        LookupFolders.PictureFolders = {PictureDir};
+        SetLookupFolders(&LookupFolders);
+        ZipMembers zip;
+        for (const QString &m : Members) zip.push_back({m.toLatin1(), "RIFF"});
+        WriteZip(SoundPackFile, zip);
+        Resources = new TResources;
+        SetZXMessageBoxes(&Boxes);
+    }
+    void TearDown() override
+    {
+        delete ResListFrm;
+        ResListFrm = nullptr;
+        delete Resources;
+        Resources = nullptr;
+        SetLookupFolders(nullptr);
+        SetOpenFileChooser(nullptr);
+        SetZXMessageBoxes(nullptr);
+        DataDir = Saved[0];
+        ProgramDir = Saved[1];
+        SoundPackFile = Saved[2];
+        PicturePackFile = Saved[3];
+        SoundDir = Saved[4];
+        PictureDir = Saved[5];
+        SoundIndexFile = Saved[6];
+        PictureIndexFile = Saved[7];
+    }
+    // Runs the picker with a step played inside it.
+    QString Pick(int kind, const QString &current, std::function<void(TResListFrm &)> step)
+    {
+        ModalScript script([step](QDialog *dialog) { step(*static_cast<TResListFrm *>(dialog)); });
+        const QString name = ChooseResource(kind, current);
+        EXPECT_TRUE(script.Ran());
+        return name;
+    }
+    static void ClickName(TResListFrm &frm, int row)
+    {
+        frm.lNames->setCurrentRow(row);
+        frm.lNamesClick();
+    }
+
+    TestFolders Folders;
+    TDrillFolders LookupFolders;
+    RecordingBoxes Boxes;
+    QStringList Saved;
+};
+
+TEST_F(PickerTest, OpensAtTheFolderAndEntryOfTheCurrentName)
+{
+    QStringList tree, names;
+    QString current;
+    const QString name = Pick(0, QStringLiteral("OWL.WAV"), [&](TResListFrm &frm) {
+        current = frm.tvDirs->currentItem() ? frm.tvDirs->currentItem()->text(0) : QString();
+        for (int i = 0; i < frm.lNames->count(); ++i) names << frm.lNames->item(i)->text();
+        frm.btOK->click();
+    });
+    EXPECT_EQ(current, QStringLiteral("Birds"));
+    EXPECT_EQ(names, QStringList({"owl.wav"}));
+    EXPECT_EQ(name, QStringLiteral("owl.wav"));
+}
+
+TEST_F(PickerTest, NothingSelectedForANameOutsideOrNone)
+{
+    for (const QString &current : {QString(), QStringLiteral("/home/someone/owl2.wav")}) {
+        SCOPED_TRACE(current.toStdString());
+        bool selected = true;
+        int listed = -1;
+        const QString name = Pick(0, current, [&](TResListFrm &frm) {
+            selected = frm.tvDirs->currentItem() != nullptr;
+            listed = frm.lNames->count();
+            frm.btOK->click(); // nothing selected: OK does nothing
+            frm.Button2->click();
+        });
+        EXPECT_FALSE(selected);
+        EXPECT_EQ(listed, 0);
+        EXPECT_EQ(name, QString());
+    }
+}
+
+TEST_F(PickerTest, OkGivesTheBareNameAndCancelNothing)
+{
+    auto chooseCat = [](TResListFrm &frm) {
+        frm.SelectNode(frm.Tree.FindFolderNode(QStringLiteral("ANIMALS")));
+        ClickName(frm, frm.FindNameIndex(QStringLiteral("cat.wav")));
+    };
+    EXPECT_EQ(Pick(0, QString(), [&](TResListFrm &frm) {
+                  chooseCat(frm);
+                  EXPECT_EQ(frm.ResultPath, QStringLiteral("ANIMALS\\Cat.wav"));
+                  frm.btOK->click();
+              }),
+              QStringLiteral("Cat.wav"));
+    EXPECT_EQ(Pick(0, QString(), [&](TResListFrm &frm) {
+                  chooseCat(frm);
+                  frm.Button2->click();
+              }),
+              QString());
+}
+
+TEST_F(PickerTest, FromFileBareInsideTheSoundFoldersElseThePath)
+{
+    const QString inside = Folders.WriteFile(QStringLiteral("program/Sound/Animals/moo.wav"), "RIFF");
+    const QString outside = Folders.WriteFile(QStringLiteral("elsewhere/moo.wav"), "RIFF");
+    QString filter, start;
+    for (const auto &[file, expected] : {std::pair{inside, QStringLiteral("moo.wav")},
+                                         std::pair{outside, ToStoredPath(outside)}}) {
+        SetOpenFileChooser([&, file = file](const QString &folder, const QString &, const QString &f, int, bool) {
+            filter = f;
+            start = folder;
+            return QStringList{file};
+        });
+        EXPECT_EQ(Pick(0, QString(), [](TResListFrm &frm) { frm.btFile->click(); }), expected);
+    }
+    EXPECT_EQ(start, SoundDir);
+    EXPECT_EQ(filter, ToQtFilter(QStringLiteral("Pliki MP3|*.mp3|Pliki dźwiękowe (WAV)|*.wav")));
+    EXPECT_TRUE(ToStoredPath(outside).contains(QLatin1Char('\\')));
+}
+
+TEST_F(PickerTest, FromFileCancelledEndsOnlyAnEmptyList)
+{
+    SetOpenFileChooser([](const QString &, const QString &, const QString &, int, bool) { return QStringList(); });
+    bool stayed = false;
+    EXPECT_EQ(Pick(0, QStringLiteral("owl.wav"), [&](TResListFrm &frm) {
+                  frm.btFile->click();
+                  stayed = frm.isVisible();
+                  frm.tvDirs->setCurrentItem(nullptr);
+                  frm.btFile->click();
+              }),
+              QString());
+    EXPECT_TRUE(stayed);
+}
+
+TEST_F(PickerTest, TreeFilesGoToTheDataFolderOnly)
+{
+    Pick(1, QString(), [](TResListFrm &frm) { frm.Button2->click(); });
+    QStringList lines;
+    ASSERT_TRUE(LoadStringsFromFile(lines, DataDir + QStringLiteral("res/sound.idx")));
+    EXPECT_EQ(lines, QStringList({"\\", "Animals", "\tBirds", "Noises"}));
+    ASSERT_TRUE(LoadStringsFromFile(lines, DataDir + QStringLiteral("res/graphics.idx")));
+    EXPECT_EQ(lines, QStringList({"\\"}));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("res/sound.idx")));
+    EXPECT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("res/graphics.idx")));
+    // Read at each call: a tree changed on disk is the one shown next.
+    SaveStringsToFile({"\\", "Other"}, DataDir + QStringLiteral("res/sound.idx"));
+    QString second;
+    Pick(0, QString(), [&](TResListFrm &frm) {
+        second = frm.tvDirs->topLevelItem(1)->text(0);
+        frm.Button2->click();
+    });
+    EXPECT_EQ(second, QStringLiteral("Other"));
+}
+
+TEST_F(PickerTest, NoArchiveGivesTheRootAlone)
+{
+    QFile::remove(SoundPackFile);
+    QStringList top;
+    Pick(0, QStringLiteral("owl.wav"), [&](TResListFrm &frm) {
+        for (int i = 0; i < frm.tvDirs->topLevelItemCount(); ++i) top << frm.tvDirs->topLevelItem(i)->text(0);
+        frm.Button2->click();
+    });
+    EXPECT_EQ(top, QStringList({"\\"}));
+}
+
+} // namespace
