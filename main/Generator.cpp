@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -443,6 +444,8 @@ void BuildRandomDrill(TMainFrm *frm, const TGenRows &rows, const TRandomRequest 
         }
         return;
     }
+    // A user's folder that is not there yet is made, as the save dialogs would offer it.
+    ForceFolders(QFileInfo(temporary).absolutePath());
     if (!Drill->SaveToFile(temporary)) {
         ZXMessageBox("Zentarix 5", QString(), Drill->LastError(), 2, 0);
         return;

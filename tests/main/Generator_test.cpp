@@ -198,6 +198,15 @@ TEST_F(RandomCommand, ALearnRunWithASplitRunsTheWholeExercise)
     EXPECT_EQ(SeenQuestions, 12);
 }
 
+TEST_F(RandomCommand, AUserFolderNotThereYetIsMadeForTheRun)
+{
+    UserDrillDir = Folders.Root() + "/new/user";
+    CountDuring();
+    Frm->findChild<QAbstractButton *>("btPanRandom")->click();
+    EXPECT_EQ(SeenQuestions, 10);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
+}
+
 TEST_F(RandomCommand, TheTemporaryFileGoesAfterASessionThatRaised)
 {
     RegisterSessionWindow("TMLTTestFrm", [](const TSessionFields &) -> QDialog * {

@@ -442,3 +442,30 @@ TEST(DemoContent, TheCompletionExerciseCarriesATemplateNamedAsItsKind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConvertCommand, SplitXmlAndTheBatchStayOfferedRandomNeedsRowsOrASelection)
+{
+    const auto enabled = [this](const char *name) {
+        QObject *object = Frm->findChild<QObject *>(name);
+        EXPECT_TRUE(object) << name;
+        return object && object->property("enabled").toBool();
+    };
+    Category({});
+    Frm->UpdateActions();
+    EXPECT_FALSE(enabled("btPanRandom"));
+    Exercise("plain.DIC", 2, 3);
+    Category({"plain.DIC"});
+    Frm->tlDrills->clearSelection();
+    Frm->UpdateActions();
+    for (const char *name : {"Podziel1", "acPodziel", "miSaveXML", "Convert1", "btPanRandom"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char *name : {"Naukalosowo1", "Testlosowo1", "acRandomLearn", "acRandomTest"})
+        EXPECT_FALSE(enabled(name)) << name;
+    Select({"plain.DIC"});
+    for (const char *name : {"Naukalosowo1", "Testlosowo1", "acRandomLearn", "acRandomTest"})
+        EXPECT_TRUE(enabled(name)) << name;
+}
+
+}  // namespace
