@@ -88,10 +88,10 @@ int SplitPartCount(bool split, int perPart, int count)
 
 TInstructions GetTemplateInstructions(const TIniFile &addIni, int kind, int position)
 {
-    const TTemplateEntry entry = ReadTemplateEntry(addIni, kind, TemplatePositionOfCode(position));
+    const TTemplateFields entry = ReadTemplateEntry(addIni, kind, TemplatePositionOfCode(position));
     TInstructions result;
-    result.First = {entry.Value(TTemplateEntry::Instruction1), entry.Value(TTemplateEntry::Sound1)};
-    result.Second = {entry.Value(TTemplateEntry::Instruction2), entry.Value(TTemplateEntry::Sound2)};
+    result.First = {entry.FirstInstruction, entry.FirstSound};
+    result.Second = {entry.SecondInstruction, entry.SecondSound};
     return result;
 }
 

@@ -65,44 +65,28 @@ QStringList PartFileNames(const QString &target, int questions, int perPart)
     return names;
 }
 
-TTemplateEntry ReadTemplateEntry(const TIniFile &addIni, int kind, int position)
+TTemplateFields ReadTemplateEntry(const TIniFile &addIni, int kind, int position)
 {
-    TTemplateEntry entry;
-    QString section;
-    GetKindFamily(kind, section);
-    const QString key = QString::number(position);
-    entry.Found = position >= 0 && addIni.ValueExists(section, key);
-    QStringList fields;
-    if (entry.Found) SplitSemicolon(addIni.ReadString(section, key, QString()), fields);
-    for (int i = 0; i < TTemplateEntry::FieldCount; ++i) entry.Fields << fields.value(i);
-    return entry;
+    return SplitTemplateValue(ReadTemplateValues(addIni, kind).value(position));
 }
 
-void ApplyTemplate(TFileHeader &header, const TTemplateEntry &entry, int position)
+void ApplyTemplate(TFileHeader &header, const TTemplateFields &entry, int position)
 {
-    header.WordField2 = quint16((position + 1) * 100 + (entry.InsertCorrectFlag() ? 1 : 0));
-    header.Description1.Str = entry.Value(TTemplateEntry::Description1);
-    header.Description2.Str = entry.Value(TTemplateEntry::Description2);
-    header.Instruction1.Str = entry.Value(TTemplateEntry::Instruction1);
-    header.Instruction2.Str = entry.Value(TTemplateEntry::Instruction2);
-    header.Instruction1.Wave = entry.Value(TTemplateEntry::Sound1);
-    header.Instruction2.Wave = entry.Value(TTemplateEntry::Sound2);
-    header.Additional1.Str = entry.Value(TTemplateEntry::Additional1);
-    header.Additional2.Str = entry.Value(TTemplateEntry::Additional2);
+    header.WordField2 = quint16(TemplateCode(position, entry.InsertCorrect));
+    header.Description1.Str = entry.FirstName;
+    header.Description2.Str = entry.SecondName;
+    header.Instruction1 = {entry.FirstInstruction, entry.FirstSound};
+    header.Instruction2 = {entry.SecondInstruction, entry.SecondSound};
+    header.Additional1.Str = entry.Additional1;
+    header.Additional2.Str = entry.Additional2;
 }
 
 QStringList TemplateCaptions(const TIniFile &addIni, int kind, bool english)
 {
-    QString section;
-    GetKindFamily(kind, section);
     QStringList captions;
-    const TIniFile::Section *found = addIni.FindSection(section);
-    if (!found) return captions;
-    for (const TIniFile::Entry &e : found->Entries) {
-        if (!e.HasValue || e.Key.startsWith(QLatin1Char(';'))) continue;
-        QStringList fields;
-        SplitSemicolon(e.Value, fields);
-        captions << fields.value(english ? 1 : 0);
+    for (const QString &value : ReadTemplateValues(addIni, kind)) {
+        const TTemplateFields fields = SplitTemplateValue(value);
+        captions << (english ? fields.SecondName : fields.FirstName);
     }
     return captions;
 }

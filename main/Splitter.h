@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/templates.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -35,23 +37,12 @@ QString PartFileName(const QString &target, int k, int digits);
 QStringList PartFileNames(const QString &target, int questions, int perPart);
 
 // --- template entries ---
-// A template entry of the data file: description, instruction,
-// insert-correct flag, instruction sounds and additional texts, each in the
-// two languages (nine fields separated by ";").
-struct TTemplateEntry {
-    enum Field {
-        Description1, Description2, Instruction1, Instruction2, InsertCorrect, Sound1, Sound2, Additional1,
-        Additional2, FieldCount
-    };
-    QStringList Fields;   // always FieldCount entries; "" for a missing field
-    bool Found = false;
-    QString Value(int field) const { return Fields.value(field); }
-    bool InsertCorrectFlag() const { return Value(InsertCorrect) == QLatin1String("1"); }
-};
-TTemplateEntry ReadTemplateEntry(const TIniFile &addIni, int kind, int position);
+// The entry at a position of the kind family's templates; every field
+// empty when there is none.
+TTemplateFields ReadTemplateEntry(const TIniFile &addIni, int kind, int position);
 // Code (position + 1) * 100 + flag and the entry's texts; a missing field
 // empties its text.
-void ApplyTemplate(TFileHeader &header, const TTemplateEntry &entry, int position);
+void ApplyTemplate(TFileHeader &header, const TTemplateFields &entry, int position);
 // The captions of the family's templates in file order, in the interface language.
 QStringList TemplateCaptions(const TIniFile &addIni, int kind, bool english);
 // The save dialog's filter of a kind: its group's entry for a grouped kind.

@@ -11,6 +11,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "main/ExerciseList.h"
+#include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
 #include "platform/Cp1250.h"
@@ -58,8 +59,8 @@ protected:
         ListFile = GetListFolder(TreeFile) + "Drill1.tvt";
         QDir().mkpath(GetListFolder(TreeFile));
         ASSERT_TRUE(SaveStringsToFile({}, ListFile));
-        Frm->AddTreePage(TreeFile, "T", true, QString());
-        Frm->pnDrills->setCurrentIndex(0);
+        // The file browser stands before a page added later.
+        Frm->pnDrills->setCurrentWidget(Frm->AddTreePage(TreeFile, "T", true, QString()));
         Frm->pnDrillsChange();
         Frm->show();
         QTest::qWait(20);

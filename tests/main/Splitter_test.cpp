@@ -83,7 +83,7 @@ TEST(TemplateEntry, MissingFieldsAndEntriesGiveEmptyTextsAndTheCodeFollowsThePos
         TFileHeader header;
         header.Description1.Str = "old";
         header.Additional2.Str = "old";
-        const TTemplateEntry entry = ReadTemplateEntry(ini, c.Kind, c.Position);
+        const TTemplateFields entry = ReadTemplateEntry(ini, c.Kind, c.Position);
         ApplyTemplate(header, entry, c.Position);
         EXPECT_EQ(header.WordField2, c.Code) << c.Position;
         EXPECT_EQ(header.Description1.Str, c.Description) << c.Position;
