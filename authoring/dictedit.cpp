@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -88,7 +89,8 @@ TDictTree::TDictTree(QWidget *parent) : QTreeWidget(parent)
 void TDictTree::CommitEdit()
 {
     if (state() != QAbstractItemView::EditingState) return;
-    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    // The text cells open line edits, made as children of the viewport.
+    for (QLineEdit *editor : viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -321,8 +323,6 @@ void TDictEditFrm::LoadEntryNumbers(const QString &numbers)
         if (!part.isEmpty()) EntryNumbers << part;
 }
 
-int TDictEditFrm::ShownLine() const { return FLine; }
-
 QTreeWidgetItem *TDictEditFrm::MakeRow(TDictTree *tree, QTreeWidgetItem *parent, const QString &tag,
                                        const QString &text, int piece, int at)
 {
@@ -387,7 +387,11 @@ void TDictEditFrm::ShowPartOfSpeech()
     FillTree(tlTypes, nullptr, FShown.Forms, true);
     FillTree(tlMeans, nullptr, FShown.Meanings, false);
     FillTree(tlPhrasal, nullptr, FShown.Phrasal, false);
-    for (TDictTree *tree : {tlTypes, tlMeans, tlPhrasal}) tree->expandAll();
+    // Rows go into a line only when it has its part-of-speech piece.
+    for (TDictTree *tree : {tlTypes, tlMeans, tlPhrasal}) {
+        tree->expandAll();
+        tree->setEnabled(FShown.HeadPiece >= 0);
+    }
     xpEntry->setCurrentWidget(tsMeans);
     xpEntry->setTabVisible(xpEntry->indexOf(tsPhrasal), FPart == VerbPosition);
     FFilling = false;

@@ -90,8 +90,6 @@ public:
 
     // The trees as rows, for composing.
     static TDictRows TreeRows(const QTreeWidget *tree);
-    // The shown entry's line position in CurrentLines, -1 when none is shown.
-    int ShownLine() const;
 
     static constexpr int HelpTopic = 14200;
 

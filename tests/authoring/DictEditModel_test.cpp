@@ -7,6 +7,7 @@
 
 #include "core/dictsearch.h"
 #include "core/tools.h"
+#include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
@@ -189,6 +190,16 @@ TEST(DictLine, PartsOfSpeechAndTheirFormRows)
     EXPECT_EQ(DictFormRowTags(2), DictFormRowTags(3));
     EXPECT_TRUE(DictFormRowTags(6).isEmpty());
     EXPECT_EQ(DictEditorTags().size(), 14 + 12 + 5);
+}
+
+TEST(DictLine, DemoLanguageFilesNameEveryTag)
+{
+    for (const char *file : {"zx50pl.lng", "zx50en.lng"}) {
+        const TIniFile language(QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + file, TIniFile::Style::RawLines);
+        ASSERT_TRUE(language.Exists()) << file;
+        for (const QString &tag : DictEditorTags())
+            EXPECT_FALSE(language.ReadString("Dictionary", tag, QString()).isEmpty()) << file << " " << tag.toStdString();
+    }
 }
 
 // ---- the files ----
