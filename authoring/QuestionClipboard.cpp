@@ -237,11 +237,15 @@ bool TEditFrm::CopyQuestionToFile(const QString &fileName)
         return false;
     }
     if (!CopyQuestion() || !PasteQuestionInto(target)) return false;
-    if (!target.SaveToFile(fileName)) {
-        ZXMessageBox(BoxCaption, QString(), target.LastError().isEmpty() ? fileName : target.LastError(), 2, 0);
-        return false;
+    QString error;
+    try {
+        if (target.SaveToFile(fileName)) return true;
+        error = target.LastError();
+    } catch (const EZXError &e) {
+        error = e.Message;
     }
-    return true;
+    ZXMessageBox(BoxCaption, QString(), error.isEmpty() ? fileName : error, 2, 0);
+    return false;
 }
 
 bool TEditFrm::MoveQuestionToFile(const QString &fileName)

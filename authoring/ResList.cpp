@@ -248,8 +248,11 @@ TResListFrm::TResListFrm(QWidget *parent) : QDialog(parent)
     im = Place(new QLabel(this), "im", 516, 56, 193, 177);
     im->setScaledContents(true);
     im->setFrameShape(QFrame::StyledPanel);
-    lPicInfo = Place(new QLabel(this), "lPicInfo", 22, 380, 480, 18);
+    // Under the preview, so that a long description neither hides the tree nor is cut.
+    lPicInfo = Place(new QLabel(this), "lPicInfo", 516, 240, 193, 60);
     lPicInfo->setTextFormat(Qt::PlainText);
+    lPicInfo->setWordWrap(true);
+    lPicInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont bold = lPicInfo->font();
     bold.setBold(true);
     lPicInfo->setFont(bold);
@@ -371,12 +374,12 @@ void TResListFrm::SetupForKind(int kind)
     acPLay->setEnabled(sound);
     btPlay->setEnabled(sound);
     im->setVisible(!sound);
+    lPicInfo->setVisible(!sound);
     acZoom->setEnabled(!sound);
     btZoom->setEnabled(!sound);
     acPLay->setShortcut(sound ? QKeySequence(Qt::Key_F3) : QKeySequence());
     acZoom->setShortcut(sound ? QKeySequence() : QKeySequence(Qt::Key_F3));
     lNames->resize(sound ? 501 : 301, lNames->height());
-    lNames->setGridSize(QSize(lNames->width() / 4 - 2, lNames->fontMetrics().height() + 4));
 }
 
 int TResListFrm::FindNameIndex(const QString &fileName) const
