@@ -25,6 +25,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
+#include "main/DialogCommands.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -319,6 +320,7 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
     CreateOpenCommands(this);
+    CreateDialogCommands(this);
 }
 
 TMainFrm::~TMainFrm()
