@@ -7,6 +7,7 @@
 #include "core/Crypt.h"
 #include "core/hmsg.h"
 #include "core/struct.h"
+#include "core/students.h"
 #include "core/tools.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
@@ -22,6 +23,7 @@ QString ProgramDir;
 QString SoundIndexFile;
 QString PictureIndexFile;
 QString SoundPackFile;
+QString WallpaperPackFile;
 QString PicturePackFile;
 QString InterfacePackFile;
 QString HandbookFile;
@@ -241,6 +243,7 @@ void LoadOptions()
     SoundIndexFile = ProgramDir + QStringLiteral("zxr40.rxa");
     PictureIndexFile = ProgramDir + QStringLiteral("zxr40.rxp");
     SoundPackFile = ProgramDir + QStringLiteral("res/sound.res");
+    WallpaperPackFile = ProgramDir + QStringLiteral("res/wallpapers.res");
     PicturePackFile = ProgramDir + QStringLiteral("res/graphics.res");
     InterfacePackFile = ProgramDir + QStringLiteral("res/interface.res");
     HandbookFile = ProgramDir + QStringLiteral("zx50gr.chm");
@@ -259,8 +262,7 @@ void LoadOptions()
     if (file.open(QIODevice::ReadOnly)) ReadOptions(file, ZXOptions);
 
     LoadKeyboardMap(ProgramDir + KeyboardMapFile);
-    DefaultStudent = ReadIniString(ProgramDir + ZXOptions.Language.FileName, QStringLiteral("Main"),
-                                   QStringLiteral("DefaultStudentName"));
+    DefaultStudent = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
 }
 
 void ReadOptions(QIODevice &f, TZXOptions &options)

@@ -128,6 +128,7 @@ extern QString ProgramDir;         // program folder, ends with "/"
 extern QString SoundIndexFile;
 extern QString PictureIndexFile;
 extern QString SoundPackFile;
+extern QString WallpaperPackFile;  // "res/wallpapers.res"
 extern QString PicturePackFile;
 extern QString InterfacePackFile;
 extern QString HandbookFile;

@@ -5,10 +5,13 @@
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cmath>
@@ -134,6 +137,25 @@ TStatisticRec &TStatisticsSummary::FindOrAdd(const QString &key)
     return *FRecords.back();
 }
 
+QString DefaultStudentOverrideFile() { return DataDir + QStringLiteral("Data/zx50.usr"); }
+
+QString ReadDefaultStudentName(const QString &languageFile)
+{
+    const QString own = ReadIniString(DefaultStudentOverrideFile(), QStringLiteral("Main"),
+                                      QStringLiteral("DefaultStudentName"));
+    if (!own.trimmed().isEmpty()) return own;
+    return ReadIniString(languageFile, QStringLiteral("Main"), QStringLiteral("DefaultStudentName"));
+}
+
+bool WriteDefaultStudentName(const QString &name, QString *error)
+{
+    const QString existing = FindFileNoCase(DefaultStudentOverrideFile());
+    if (existing.isEmpty()) QDir().mkpath(QFileInfo(DefaultStudentOverrideFile()).absolutePath());
+    TIniFile ini(existing.isEmpty() ? DefaultStudentOverrideFile() : existing);
+    ini.WriteString(QStringLiteral("Main"), QStringLiteral("DefaultStudentName"), name);
+    return ini.UpdateFile(error);
+}
+
 TStudents::TPlaces TStudents::ProgramPlaces()
 {
     return {DataDir + QStringLiteral("Data/zx50.sta"), ZXOptions.SharedStatisticsFile,
@@ -147,8 +169,7 @@ void TStudents::AddFallbackStudent()
 
 void TStudents::ReadDefaultStudent(const TPlaces &places)
 {
-    DefaultStudent = ReadIniString(places.LanguageFile, QStringLiteral("Main"),
-                                   QStringLiteral("DefaultStudentName"));
+    DefaultStudent = ReadDefaultStudentName(places.LanguageFile);
 }
 
 bool TStudents::LoadFromFile(QString *problem) { return LoadFromFile(ProgramPlaces(), problem); }

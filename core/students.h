@@ -141,6 +141,16 @@ private:
     void ReadDefaultStudent(const TPlaces &places);
 };
 
+// The default student's display name. The program folder is never written,
+// so a name the user gave the default student lives in the data folder
+// ("Data/zx50.usr", section "Main", key "DefaultStudentName") and wins over
+// the language file's name.
+QString DefaultStudentOverrideFile();
+QString ReadDefaultStudentName(const QString &languageFile);
+// Stores the user's name for the default student; false (reason in error)
+// when the file could not be written, the previous one then staying whole.
+bool WriteDefaultStudentName(const QString &name, QString *error = nullptr);
+
 // The program's students, created at start and freed at the end.
 extern TStudents *Students;
 // The result that counts per "<file>;<student>", rebuilt by the main window.

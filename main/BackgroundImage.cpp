@@ -1,6 +1,60 @@
 #include "main/BackgroundImage.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include "core/cfg.h"
+#include "core/hmsg.h"
+#include "core/media.h"
+#include "core/random.h"
+#include "core/resources.h"
+#include "core/ui/ZXMsgBox.h"
+#include "main/Main.h"
+
+namespace {
+
+QString FileNamePart(const QString &stored)
+{
+    return stored.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+}
+
+}  // namespace
+
+QStringList WallpaperEntries(TResources &resources, const QString &archive)
+{
+    QStringList stored;
+    resources.ListArchive(archive, stored);
+    QStringList pictures;
+    for (const QString &name : stored)
+        if (!FileNamePart(name).isEmpty()) pictures << name;
+    return pictures;
+}
+
+bool ChooseWallpaper(TResources &resources, const QString &archive, const QString &tempDir, TWallpaper &wallpaper)
+{
+    const QStringList entries = WallpaperEntries(resources, archive);
+    if (entries.isEmpty()) return false;
+    const QString stored = entries.at(Random(int(entries.size())));
+    const QString entry = FileNamePart(stored);
+    if (!QDir(tempDir).exists()) QDir().mkpath(tempDir);
+    const QString suffix = QFileInfo(entry).suffix();
+    const QString target = tempDir + QStringLiteral("/zxr50back") + (suffix.isEmpty() ? QString() : u'.' + suffix);
+    // The copy replaces the previous one only when it is whole.
+    if (!resources.ExtractMember(archive, stored, target)) return false;
+    QImage picture;
+    if (!LoadPictureFile(target, picture) || picture.isNull()) return false;
+    wallpaper = {entry, target, picture};
+    return true;
+}
+
+QString WallpaperDescription(const QString &entry)
+{
+    if (entry.isEmpty()) return QString();
+    return ReadIniString(ProgramDir + QStringLiteral("zxrdesc.lst"), QStringLiteral("Descriptions"), entry);
+}
 
 TBackgroundImage::TBackgroundImage(QWidget *parent) : QWidget(parent)
 {
@@ -28,6 +82,12 @@ void TBackgroundImage::SetColor(const QColor &color)
     setPalette(p);
 }
 
+void TBackgroundImage::SetPictureVisible(bool visible)
+{
+    FPictureVisible = visible;
+    update();
+}
+
 double TBackgroundImage::CoverScale(const QSize &area, const QSize &picture)
 {
     if (picture.isEmpty() || area.width() <= 0) return 0;
@@ -46,13 +106,40 @@ void TBackgroundImage::resizeEvent(QResizeEvent *event)
     UpdateScale();
 }
 
+void TBackgroundImage::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) emit RightClicked();
+}
+
 void TBackgroundImage::paintEvent(QPaintEvent *)
 {
-    if (FPicture.isNull()) return;
+    if (FPicture.isNull() || !FPictureVisible) return;
     QPainter p(this);
     p.setOpacity(FOpacity / 255.0);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF shown(FPicture.width() * FScale, FPicture.height() * FScale);
     const QRectF target((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height());
     p.drawImage(target, FPicture);
+}
+
+void TMainFrm::LoadRandomWallpaper()
+{
+    if (!ZXOptions.ShowWallpaper) {
+        Image1->SetPictureVisible(false);
+        return;
+    }
+    Image1->SetPictureVisible(true);
+    static TResources own;
+    TWallpaper wallpaper;
+    if (!ChooseWallpaper(Resources ? *Resources : own, WallpaperPackFile, TempDir, wallpaper)) return;
+    WallpaperEntry = wallpaper.Entry;
+    Image1->SetPicture(wallpaper.Picture);
+    StatusPanels[2]->setText(WallpaperDescription(WallpaperEntry));
+}
+
+void TMainFrm::Image1MouseDown()
+{
+    const QString text = WallpaperDescription(WallpaperEntry);
+    if (!text.trimmed().isEmpty()) ZXMessageBox("Zentarix 5", QString(), text, 1, 0);
 }

@@ -31,6 +31,7 @@
 #include "main/Generator.h"
 #include "main/Splitter.h"
 #include "main/convert.h"
+#include "main/DialogCommands.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -336,6 +337,7 @@ void TMainFrm::CreateParts()
     CreateRandomCommands(this);
     CreateSplitCommand(this);
     CreateConvertCommands(this);
+    CreateDialogCommands(this);
 }
 
 TMainFrm::~TMainFrm()

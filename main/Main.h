@@ -263,10 +263,27 @@ public:
     void ApplyContentUpdates();
 
     // --- steps of other parts of the program, not there yet ---
-    void LoadRandomWallpaper() {}
-    // Returns the state of the tip's check box.
-    bool ShowTipOfTheDay(const QString &, const QString &, bool checked, const QString &) { return checked; }
-    void ShowOptions() {}
+    // Background pictures (BackgroundImage.cpp): a random picture of the
+    // wallpaper archive, its description in status panel 2 and on a right click.
+    void LoadRandomWallpaper();
+    void Image1MouseDown();
+    QString WallpaperEntry;
+    QAction *acLoadImage = nullptr;
+    // The tip of the day (ZXTip.cpp); returns the state of the tip's check box.
+    bool ShowTipOfTheDay(const QString &Caption, const QString &SoundFile, bool CheckState,
+                         const QString &CheckCaption);
+    void TipoftheDay1Click();
+    // The about box and the program's web page (About.cpp).
+    void miHAboutClick();
+    void miGotoWWWClick();
+    // The options dialog (opt.cpp): true when closed with OK; the options
+    // command asks the password, shows it and applies what changed.
+    bool ShowOptions();
+    void miOOptionsExecute();
+    // The students dialog (stud.cpp), then the chosen student applied.
+    void miOStudentClick();
+    QAction *miOOptions = nullptr, *miOStudent = nullptr, *NextImage1 = nullptr, *TipoftheDay1 = nullptr,
+            *miHAbout = nullptr, *miGotoWWW = nullptr;
 
     void FormResize();
     // The list's colours by result, from the options.

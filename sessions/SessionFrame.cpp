@@ -7,6 +7,7 @@
 #include "core/media.h"
 #include "core/random.h"
 #include "core/struct.h"
+#include "core/students.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -738,7 +739,7 @@ void TSessionFrm::SaveResult()
     try {
         QString languageFile = ZXOptions.Language.FileName;
         ExpandProgramPath(languageFile);
-        DefaultStudent = ReadIniString(languageFile, QStringLiteral("Main"), QStringLiteral("DefaultStudentName"));
+        DefaultStudent = ReadDefaultStudentName(languageFile);
         const QDateTime now = QDateTime::currentDateTime();
         TStatItem record;
         record.FileName = Drill->FileName;

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "core/students.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -1407,7 +1408,7 @@ void TTestFrm::FormClose()
     StopSound();
     QString languageFile = ZXOptions.Language.FileName;
     ExpandProgramPath(languageFile);
-    const QString name = ReadIniString(languageFile, QStringLiteral("Main"), QStringLiteral("DefaultStudentName"));
+    const QString name = ReadDefaultStudentName(languageFile);
     if (Mode == ModeTest && name != ZXOptions.StudentName && ItemCount() > 0 && !FStatsWritten) {
         FStatsWritten = true;
         try {

@@ -152,6 +152,7 @@ protected:
 
         {
             ZXOptions.ShowStudentsAtStart = false;   // the name prompt waits for a name
+            ZXOptions.TipOfTheDay = false;           // so does the tip of the day
             TMainFrm main;
             main.show();
             QCoreApplication::processEvents();

@@ -33,6 +33,7 @@ protected:
         if (!Drill) Drill = new TDrill;
         // Showing the window must not wait for a name.
         ZXOptions.ShowStudentsAtStart = false;
+        ZXOptions.TipOfTheDay = false;
         SetZXMessageBoxes(&Boxes);
         SetFolderChooser([this](const QString &, const QString &) {
             ++FolderQuestions;

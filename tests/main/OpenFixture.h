@@ -57,6 +57,7 @@ protected:
         DrillDir = Folders.Root() + "/drill";
         QDir().mkpath(DrillDir);
         ZXOptions.ShowStudentsAtStart = false;
+        ZXOptions.TipOfTheDay = false;
         if (!Drill) Drill = new TDrill;
         SetZXMessageBoxes(&Boxes);
         SetFolderChooser([this](const QString &, const QString &) {
