@@ -44,6 +44,8 @@ bool IsKindExtension(const QString &suffix)
     return ext == QLatin1String(".PCU") || ext == QLatin1String(".TCU");
 }
 
+}  // namespace
+
 QString DurationText(double days)
 {
     const qint64 seconds = qMax<qint64>(0, qRound64(days * 86400.0));
@@ -60,6 +62,8 @@ QString DateText(double days)
     return locale.toString(moment.date(), QLocale::ShortFormat) + Blank
            + locale.toString(moment.time(), QLocale::ShortFormat);
 }
+
+namespace {
 
 void NeutralResults(TExerciseRow &row)
 {

@@ -31,6 +31,8 @@
 #include "main/Generator.h"
 #include "main/Splitter.h"
 #include "main/convert.h"
+#include "main/HelpCommands.h"
+#include "main/stat.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -336,6 +338,8 @@ void TMainFrm::CreateParts()
     CreateRandomCommands(this);
     CreateSplitCommand(this);
     CreateConvertCommands(this);
+    CreateStatCommands(this);
+    CreateHelpCommands(this);
 }
 
 TMainFrm::~TMainFrm()
