@@ -25,6 +25,7 @@
 
 #include "core/cfg.h"
 #include "core/help.h"
+#include "core/kinds.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "core/tools.h"
@@ -223,13 +224,16 @@ void TStatFrm::FormShow()
     FClickHint = GetMessageText(QStringLiteral("hmsgResultsClickHint"),
                                 QStringLiteral("Kliknij słupek na diagramie, aby zobaczyć szczegóły"));
     bvFileName->setText(FClickHint);
-    if (!BranchMode && MainFrm) FolderFileCount = CountExerciseFiles(MainFrm->DrillFolders);
+    if (!BranchMode && LookupFolders()) FolderFileCount = CountExerciseFiles(LookupFolders()->DrillFolders);
 
-    if (Students) Students->LoadFromFile();
+    // The program's students are read again; without them a copy of the file serves.
+    TStudents copy;
+    TStudents *students = Students ? Students : &copy;
+    students->LoadFromFile();
     cbStudents->blockSignals(true);
     cbStudents->clear();
-    if (Students) {
-        for (const TStudentItem &student : *Students) {
+    {
+        for (const TStudentItem &student : *students) {
             const QString name = student.Name == DefaultStudentKey ? DefaultStudent : student.Name;
             if (name.isEmpty() || cbStudents->findText(name, Qt::MatchExactly) >= 0) continue;
             cbStudents->addItem(name);
