@@ -15,21 +15,38 @@
 #include "platform/Format.h"
 #include "platform/StoredPath.h"
 
-QString TFileKeys::Path(const QString &fileName)
+const TFileKeys::TEntry &TFileKeys::Entry(const QString &fileName)
 {
-    auto it = FPaths.constFind(fileName);
-    if (it == FPaths.constEnd()) it = FPaths.insert(fileName, FindDrillFile(FromStoredPath(fileName)));
+    auto it = FEntries.constFind(fileName);
+    if (it == FEntries.constEnd()) {
+        TEntry entry;
+        entry.Path = FindDrillFile(FromStoredPath(fileName));
+        entry.Key = UpperCaseCp1250(entry.Path);
+        entry.Temporary = IsTemporaryDrill(fileName);
+        it = FEntries.insert(fileName, entry);
+    }
     return *it;
 }
 
-QString TFileKeys::Key(const QString &fileName) { return UpperCaseCp1250(Path(fileName)); }
+QString TFileKeys::Path(const QString &fileName) { return Entry(fileName).Path; }
+
+QString TFileKeys::Key(const QString &fileName) { return Entry(fileName).Key; }
+
+bool TFileKeys::Temporary(const QString &fileName) { return Entry(fileName).Temporary; }
+
+bool THeaderCache::Exists(const QString &path)
+{
+    auto it = FExists.constFind(path);
+    if (it == FExists.constEnd()) it = FExists.insert(path, QFileInfo(path).isFile());
+    return *it;
+}
 
 const TFileHeader *THeaderCache::Header(const QString &path)
 {
     auto it = FHeaders.find(path);
     if (it == FHeaders.end()) {
         std::optional<TFileHeader> header;
-        if (QFileInfo(path).isFile()) {
+        if (Exists(path)) {
             try {
                 TFileHeader h;
                 TDrill().ReadHeader(path, h);
@@ -112,12 +129,12 @@ QVector<THistoryRow> BuildHistory(const TStudentItem &student, const TBranchFilt
     for (const TStatItem &item : student.Stats) {
         const QString path = keys.Path(item.FileName);
         if (!filter.Passes(keys.Key(item.FileName))) continue;
-        if (!QFileInfo(path).isFile()) continue;
+        if (!headers.Exists(path)) continue;
         const TFileHeader *header = headers.Header(path);
         THistoryRow row;
         row.Test = item.IsTest == 1;
         row.Drill = DescriptionOf(header);
-        row.FileName = QFileInfo(path).fileName();
+        row.FileName = path.mid(path.lastIndexOf(u'/') + 1);
         row.Date = DateText(item.Date);
         row.Duration = DurationText(item.Duration);
         if (row.Test) {
@@ -157,8 +174,8 @@ TChartSeries BuildChartSeries(const TStudentItem &student, const TBranchFilter &
         const QString key = keys.Key(item.FileName);
         if (!filter.Passes(key)) continue;
         const double mark = ChartMark(item, item.Mark > 6 ? headers.Header(keys.Path(item.FileName)) : nullptr);
-        series.Bars << TResultBar{mark, item.FileName, DateText(item.Date)};
-        if (!IsTemporaryDrill(item.FileName)) {
+        series.Bars << TResultBar{mark, item.FileName, item.Date};
+        if (!keys.Temporary(item.FileName)) {
             auto it = latest.find(key);
             if (it != latest.end()) {
                 progress -= *it - 1;

@@ -25,9 +25,16 @@ public:
     QString Path(const QString &fileName);
     // That path upper-cased with the Windows-1250 mapping.
     QString Key(const QString &fileName);
+    // Whether the file is a temporary random exercise.
+    bool Temporary(const QString &fileName);
 
 private:
-    QHash<QString, QString> FPaths;
+    struct TEntry {
+        QString Path, Key;
+        bool Temporary = false;
+    };
+    const TEntry &Entry(const QString &fileName);
+    QHash<QString, TEntry> FEntries;
 };
 
 // Exercise headers by path, each read at most once; nullptr when the file is
@@ -35,9 +42,12 @@ private:
 class THeaderCache {
 public:
     const TFileHeader *Header(const QString &path);
+    // The path names a file (asked of the file system once).
+    bool Exists(const QString &path);
 
 private:
     QHash<QString, std::optional<TFileHeader>> FHeaders;
+    QHash<QString, bool> FExists;
 };
 
 // Which results count: all of them, or only those of the branch's exercises.
@@ -82,7 +92,7 @@ QVector<THistoryRow> BuildHistory(const TStudentItem &student, const TBranchFilt
 struct TResultBar {
     double Mark = 0;
     QString FileName;
-    QString Date;
+    double Date = 0;   // a day count, formatted when it is shown
 };
 
 // The chart series of one student: a bar per TEST result, and the progress

@@ -364,7 +364,7 @@ void TStatFrm::BarClicked(int i)
     const int bar = FPages[ResultsChart] * BarsPerPage + i;
     if (i < 0 || bar >= FSeries.Bars.size()) return;
     const TResultBar &b = FSeries.Bars[bar];
-    bvFileName->setText(QStringLiteral("  ") + b.FileName + u' ' + b.Date);
+    bvFileName->setText(QStringLiteral("  ") + b.FileName + u' ' + DateText(b.Date));
 }
 
 void TStatFrm::DrawLineChart(int chart)
