@@ -194,7 +194,7 @@ TStatFrm::TStatFrm(QWidget *parent) : QDialog(parent)
         UpdatePageButtons();
     });
 
-    QSize size(760, 520);
+    QSize size(880, 540);
     if (QScreen *screen = QApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(size);
