@@ -9,6 +9,7 @@
 #include "authoring/Edit.h"
 #include "authoring/chsFT.h"
 #include "authoring/dict.h"
+#include "core/ui/HelpViewer.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
 #include "core/comments.h"
@@ -26,6 +27,8 @@
 namespace {
 
 std::function<void(const QString &)> Observer;
+// The help window's viewer, from the main window's creation to its end.
+std::unique_ptr<TChmHelpViewer> HelpViewer;
 
 void Step(const QString &name)
 {
@@ -154,6 +157,8 @@ void CreateProgramWindows(const QStringList &args)
     Status("hmsgStart1", "Warming up...");
     MainFrm = new TMainFrm;
     MainFrm->CommandLine = args;
+    HelpViewer = std::make_unique<TChmHelpViewer>();
+    SetHelpViewer(HelpViewer.get());
     RegisterExerciseEditor(&EditorOpener);
     // The editor's New asks the kind in the same dialog as the main window's.
     SetEditKindChooser([] { return ChooseFileType(); });
@@ -173,6 +178,8 @@ void CreateProgramWindows(const QStringList &args)
 void FreeProgramWindows()
 {
     Free(DictFrm);
+    SetHelpViewer(nullptr);
+    HelpViewer.reset();
     RegisterExerciseEditor(nullptr);
     Free(EditFrm);
     Free(LSplashFrm);

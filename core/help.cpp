@@ -17,6 +17,8 @@ void SetHelpViewer(IHelpViewer *viewer) { HelpViewer = viewer ? viewer : &NoHelp
 
 void THtmlHelp::ShowTopic(int context) const { HelpViewer->ShowHelp(FileName, context); }
 
+void THtmlHelp::ShowIndex() const { HelpViewer->ShowIndex(FileName); }
+
 void SetProgramHelp(const THtmlHelp *help, const THtmlHelp *handbook)
 {
     ProgramHelp = help;

@@ -10,6 +10,8 @@ class IHelpViewer {
 public:
     virtual ~IHelpViewer() = default;
     virtual void ShowHelp(const QString &helpFile, int context) = 0;
+    // The help file's index; a viewer without one shows the contents.
+    virtual void ShowIndex(const QString &helpFile) { ShowHelp(helpFile, 0); }
 };
 // nullptr: the do-nothing viewer (the program has no viewer of its own yet).
 void SetHelpViewer(IHelpViewer *viewer);
@@ -19,6 +21,7 @@ class THtmlHelp {
 public:
     QString FileName;
     void ShowTopic(int context) const;
+    void ShowIndex() const;
 };
 
 // The program's help file and the grammar handbook; null until the main

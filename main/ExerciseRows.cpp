@@ -1,5 +1,7 @@
 #include "main/ExerciseRows.h"
 
+#include <cmath>
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -44,6 +46,8 @@ bool IsKindExtension(const QString &suffix)
     return ext == QLatin1String(".PCU") || ext == QLatin1String(".TCU");
 }
 
+}  // namespace
+
 QString DurationText(double days)
 {
     const qint64 seconds = qMax<qint64>(0, qRound64(days * 86400.0));
@@ -55,11 +59,18 @@ QString DurationText(double days)
 
 QString DateText(double days)
 {
-    const QDateTime moment = DaysToDateTime(days);
+    // The stored day count is already the local wall-clock time: its date and
+    // time of day are shown as they are, without the slow time-zone round trip
+    // of a local QDateTime (the statistics format tens of thousands of them).
+    const double whole = std::trunc(days);
+    const int msecs = static_cast<int>(std::lround(std::fabs(days - whole) * 86400000.0));
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(qBound(0, msecs, 86400000 - 1));
     const QLocale locale;
-    return locale.toString(moment.date(), QLocale::ShortFormat) + Blank
-           + locale.toString(moment.time(), QLocale::ShortFormat);
+    return locale.toString(date, QLocale::ShortFormat) + Blank + locale.toString(time, QLocale::ShortFormat);
 }
+
+namespace {
 
 void NeutralResults(TExerciseRow &row)
 {

@@ -80,6 +80,10 @@ QByteArray WriteRowCache(const TExerciseRows &rows);
 TExerciseRow ReadRowCacheLine(const QString &line, const TRowContext &context);
 TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context);
 
+// A duration in days as "hh:nn:ss", a stored date in the short date and time formats.
+QString DurationText(double days);
+QString DateText(double days);
+
 // --- category list ---
 // The name a category list keeps for a file: the bare name when the
 // exercise folders find that very file by it, else the stored path.

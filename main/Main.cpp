@@ -32,6 +32,8 @@
 #include "main/Splitter.h"
 #include "main/convert.h"
 #include "main/DialogCommands.h"
+#include "main/HelpCommands.h"
+#include "main/stat.h"
 #include "main/stname.h"
 #include "core/help.h"
 #include "sessions/SessionServices.h"
@@ -338,6 +340,8 @@ void TMainFrm::CreateParts()
     CreateSplitCommand(this);
     CreateConvertCommands(this);
     CreateDialogCommands(this);
+    CreateStatCommands(this);
+    CreateHelpCommands(this);
 }
 
 TMainFrm::~TMainFrm()

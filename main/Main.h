@@ -131,6 +131,23 @@ public:
     static void ClearTempFolder();
     void TimerTimer();
 
+    // --- statistics (stat.cpp) and help (HelpCommands.cpp) ---
+    // The statistics window for all exercises, for the selected category, the
+    // category with its descendants, and the current tree.
+    void tbStatClick();
+    void acStatExecute();
+    void acStatSubsExecute();
+    void acSTatTreeExecute();
+    // Adds the full paths of the node's list (and its descendants' lists) to List, each once.
+    void CollectBranchFiles(TTreeNode *Node, bool WithDescendants, QStringList &List) const;
+    QAction *miOStatistics, *acStat, *acStatSubs, *acSTatTree;
+    // The help file's and the handbook's contents and index, and the dictionary window.
+    void miHContentsClick();
+    void miHIndexClick();
+    void miHandContentsClick();
+    void miHandIndexClick();
+    void btDictionaryClick();
+
     // What a command line asks for: exactly one argument names an exercise.
     QStringList CommandLine;
 

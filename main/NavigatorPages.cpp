@@ -281,7 +281,6 @@ void TMainFrm::menuDrillSplitterMoved()
     }
 }
 
-void TMainFrm::ShowStatisticsLine(const QString &Prefix) { menudrillinfo->setText(Prefix); }
 
 TRowContext TMainFrm::RowContext(const TIniFile *addIni) const
 {

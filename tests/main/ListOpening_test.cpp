@@ -213,7 +213,8 @@ TEST_F(ListOpening, ATestOfSevenRightOfEightShowsItsMarkInTheOpenedRowOnly)
     EXPECT_EQ(a[colWynikID], QString::number(CalcMark(50, 88)));
     EXPECT_FALSE(a[colData].isEmpty());
     EXPECT_EQ(RowCells("b.STM"), before);
-    EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2)");
+    // The line after the session counts the one TEST result: 7 of 8 is 87.5 %.
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2) Learned :0, Tested: 1 (average result=88%)");
 }
 
 TEST_F(ListOpening, LearningOnlyLeavesTheResultEmptyAndViewChangesNothing)

@@ -299,7 +299,7 @@ TEST_F(Navigator, CategoryWithoutItsListShowsItsNameAndNoRows)
     Frm->pnDrillsChange();
     EXPECT_EQ(Frm->CurrentListFile, "Drill1.tvt");
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
-    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (0)");
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (0) Learned :0, Tested: 0 (average result=0%)");
 }
 
 TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
@@ -315,7 +315,7 @@ TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
     Frm->pnDrillsChange();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
-    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (3)");
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Czasy (3) Learned :0, Tested: 0 (average result=0%)");
     EXPECT_TRUE(QFile::exists(Trees() + "Typy/Drill1.pl"));
     EXPECT_EQ(Frm->tlDrills->FirstSelected(), 0);
 
