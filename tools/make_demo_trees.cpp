@@ -3,15 +3,19 @@
 // the tree order file.
 //
 //   make_demo_trees SOURCE_FOLDER DATA_FOLDER
+//   make_demo_trees --update SOURCE_FOLDER UPDATE_FOLDER
 //
 // Every "*.txt" of SOURCE_FOLDER (UTF-8) becomes DATA_FOLDER/Trees/<name>.cat
 // with its lists in DATA_FOLDER/Trees/<name>/; "order.txt" becomes
 // DATA_FOLDER/Data/zx50.tro. In a source "#" starts a note, "captions: A;B"
 // gives the tree's captions, "[Polish | English]" opens a category (one ">"
 // in front per level below the top) and every other line names an exercise
-// of the category above it.
+// of the category above it. With --update the trees and their list folders
+// go straight into UPDATE_FOLDER, as a delivered update holds them, and an
+// "order.txt" (optional) becomes UPDATE_FOLDER/zx50.tro.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "core/tools.h"
@@ -97,23 +101,25 @@ bool BuildTree(const QString &source, const QString &treesFolder)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        Err() << "usage: make_demo_trees SOURCE_FOLDER DATA_FOLDER\n";
+    const bool update = argc == 4 && qstrcmp(argv[1], "--update") == 0;
+    if (argc != 3 && !update) {
+        Err() << "usage: make_demo_trees [--update] SOURCE_FOLDER DATA_FOLDER\n";
         return 2;
     }
-    const QDir source(QString::fromLocal8Bit(argv[1]));
-    const QString data = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
-    const QString trees = data + QStringLiteral("Trees/");
+    const QDir source(QString::fromLocal8Bit(argv[update ? 2 : 1]));
+    const QString data = QString::fromLocal8Bit(argv[update ? 3 : 2]) + QLatin1Char('/');
+    const QString trees = update ? data : data + QStringLiteral("Trees/");
+    const QString orderFile = update ? data + QStringLiteral("zx50.tro") : data + QStringLiteral("Data/zx50.tro");
     QDir().mkpath(trees);
-    QDir().mkpath(data + QStringLiteral("Data"));
+    if (!update) QDir().mkpath(data + QStringLiteral("Data"));
     for (const QFileInfo &info : source.entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         if (info.fileName() == QLatin1String("order.txt")) continue;
         if (!BuildTree(info.filePath(), trees)) return 1;
     }
     QStringList order;
     QString error;
-    if (!ReadLines(source.filePath(QStringLiteral("order.txt")), order)
-        || !SaveStringsToFile(order, data + QStringLiteral("Data/zx50.tro"), &error)) {
+    if (update && !QFileInfo::exists(source.filePath(QStringLiteral("order.txt")))) return 0;
+    if (!ReadLines(source.filePath(QStringLiteral("order.txt")), order) || !SaveStringsToFile(order, orderFile, &error)) {
         Err() << "cannot write the tree order file " << error << "\n";
         return 1;
     }
