@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include "app/DisplayWait.h"
 #include "app/zx50start.h"
 #include "main/Main.h"
 #include "sessions/ChsDirection.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    WaitForDisplay();
     QApplication app(argc, argv);
     if (!Cp1250Available()) {
         QTextStream(stderr) << "The Windows-1250 text converter is missing from this Qt installation.\n";

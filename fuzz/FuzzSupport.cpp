@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "core/cfg.h"
@@ -110,11 +110,16 @@ void CheckCurrentFolderEmpty()
     }
 }
 
-qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void CheckTime(qint64 startMs, qint64 limitMs, const char *what)
 {
-    const qint64 spent = NowMs() - startMs;
+    const qint64 spent = CpuMs() - startMs;
     if (spent > limitMs) {
         std::fprintf(stderr, "%s took %lld ms (bound %lld ms)\n", what, static_cast<long long>(spent),
                      static_cast<long long>(limitMs));

@@ -31,9 +31,11 @@ void ClearScratch();
 // outside the folders the program owns.
 void CheckCurrentFolderEmpty();
 
-// Aborts with what when the milliseconds since start passed limit.
+// Aborts with what when the milliseconds of work since start passed limit.
+// The work is the process's processor time, not the clock's: fuzzing runs
+// niced on shared machines, where the clock also counts the waits.
 void CheckTime(qint64 startMs, qint64 limitMs, const char *what);
-qint64 NowMs();
+qint64 CpuMs();
 
 // Aborts with what when condition is false (kept in release builds).
 void Require(bool condition, const char *what);

@@ -16,7 +16,7 @@ void Run(const QByteArray &input)
     const qsizetype cut = input.indexOf('\0');
     const QString expected = FromCp1250(cut < 0 ? input : input.left(cut));
     const QString given = cut < 0 ? QString() : FromCp1250(input.mid(cut + 1));
-    const qint64 start = fuzz::NowMs();
+    const qint64 start = fuzz::CpuMs();
     CompareAnswer(expected, given);
     CompareAnswer(given, expected);
     for (bool strict : {false, true}) {

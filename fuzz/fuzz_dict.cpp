@@ -13,7 +13,7 @@ void Run(const QByteArray &input)
     const qsizetype cut = input.indexOf('\n');
     const QString phrase = FromCp1250(cut < 0 ? input : input.left(cut));
     const QByteArray dictionary = cut < 0 ? QByteArray() : input.mid(cut + 1);
-    const qint64 start = fuzz::NowMs();
+    const qint64 start = fuzz::CpuMs();
     const QStringList lines = FromCp1250(dictionary).split(QLatin1Char('\n'));
     for (const QString &line : lines) TDictItem item(line);
     BuildDictIndex(lines);

@@ -18,7 +18,7 @@ void Run(const QByteArray &input)
         if (number) args.append(value);
         else args.append(lines[i]);
     }
-    const qint64 start = fuzz::NowMs();
+    const qint64 start = fuzz::CpuMs();
     const QString out = Format(lines.value(0), args);
     // A width pads as far as it says ("%551615s" is half a million blanks);
     // past 64 M characters a width is no longer a width but a fault.

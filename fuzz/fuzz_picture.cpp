@@ -11,7 +11,7 @@ namespace {
 void Run(const QByteArray &input)
 {
     QImage image(2, 3, QImage::Format_RGB32);
-    const qint64 start = fuzz::NowMs();
+    const qint64 start = fuzz::CpuMs();
     if (!DecodePicture(input, image)) fuzz::Require(image.size() == QSize(2, 3), "a refused picture changed the old one");
     else fuzz::Require(!image.isNull(), "a decoded picture is empty");
     fuzz::CheckTime(start, 5000, "decoding a picture");

@@ -3,16 +3,20 @@
 # and a growing corpus, one target at a time, each in its own empty current
 # folder. A crash, a leak, a broken check or a timeout stops that target and
 # leaves the input in the findings folder; the script then fails.
-#   scripts/fuzz.sh [-t SECONDS] [-b BUILD_DIR] [TARGET...]
+#   scripts/fuzz.sh [-t SECONDS] [-u INPUT_SECONDS] [-b BUILD_DIR] [TARGET...]
+# -u is how long one input may take by the clock (default 20); give more on a
+# loaded machine, where a niced run waits most of its time.
 # The build folder must have been configured with clang and -DZX_FUZZ=ON
-# (scripts/sanitize-build.sh does that). Defaults: 300 seconds, build-asan.
+# (scripts/sanitize.sh does that). Defaults: 300 seconds, build-asan.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=300
+input_seconds=20
 build="$root/build-asan"
-while getopts "t:b:" opt; do
+while getopts "t:u:b:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
+    u) input_seconds=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) ;;
     *) exit 2 ;;
   esac
@@ -38,7 +42,7 @@ for target in "${targets[@]}"; do
   cwd=$(mktemp -d)
   log="$work/$target.log"
   set +e
-  (cd "$cwd" && "$build/bin/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  (cd "$cwd" && "$build/bin/$target" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=2048 \
       -max_len=262144 -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$build/fuzz-seeds/$target") >"$log" 2>&1
   rc=$?
