@@ -4,7 +4,10 @@
 //
 //   make_demo_media pictures FOLDER
 //       FOLDER/Mes_quest.jpg, Mes_info.jpg, Mes_exclam.jpg, Mes_infoans.jpg,
-//       Mes_update.jpg (members of the interface archive) and splash.jpg
+//       Mes_update.jpg, Mes_tip.jpg, about.jpg (members of the interface
+//       archive) and splash.jpg
+//   make_demo_media wallpapers FOLDER
+//       the five background pictures FOLDER/*.jpg of the wallpaper archive
 //   make_demo_media sounds FOLDER [--silent-mp3 | --mp3-sources FOLDER2]
 //       FOLDER/FXGRA/*.wav and FOLDER/FXINV/*.wav; the MP3 effects either as
 //       WAV sources in FOLDER2 (for an MP3 encoder to turn into FOLDER/...mp3)
@@ -141,6 +144,109 @@ QImage Splash()
     return image;
 }
 
+// The tip of the day's face: a light panel with a bulb in the left margin
+// and a band behind the check box and the buttons.
+QImage TipFace()
+{
+    QImage image = BoxFace(390, 230, QColor(0xE0, 0xA8, 0x20), QString());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xF4, 0xB0));
+    p.drawEllipse(QRectF(22, 38, 24, 24));
+    p.setBrush(QColor(0x80, 0x80, 0x80));
+    p.drawRect(QRectF(29, 62, 10, 7));
+    return image;
+}
+
+// The about box's face: a title band with the program's name over a soft page.
+QImage AboutFace()
+{
+    QImage image(400, 450, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient back(0, 0, 0, 450);
+    back.setColorAt(0, QColor(0x1B, 0x3A, 0x6B));
+    back.setColorAt(0.32, QColor(0x3C, 0x8D, 0xBC));
+    back.setColorAt(0.33, QColor(0xF4, 0xF6, 0xFC));
+    back.setColorAt(1, QColor(0xDD, 0xE6, 0xF6));
+    p.fillRect(image.rect(), back);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(36);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 40, 400, 60), Qt::AlignCenter, QStringLiteral("Zentarix 5"));
+    p.setPen(QPen(QColor(0x1B, 0x3A, 0x6B), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 397, 447), 10, 10);
+    return image;
+}
+
+// The background pictures: five drawn landscapes.
+QImage Landscape(int scene)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const struct { QColor SkyTop, SkyBottom, Sun, Near, Far; double SunX, SunY; } looks[5] = {
+        {QColor(0x2A, 0x4E, 0x9A), QColor(0xF6, 0xB2, 0x6B), QColor(0xFF, 0xE0, 0x80), QColor(0x3E, 0x5A, 0x3A), QColor(0x6A, 0x6E, 0x9A), 0.7, 0.45},
+        {QColor(0x4F, 0xA3, 0xE0), QColor(0xD8, 0xF0, 0xFF), QColor(0xFF, 0xF6, 0xC0), QColor(0x1E, 0x6F, 0xA8), QColor(0x3C, 0x9A, 0xCC), 0.25, 0.25},
+        {QColor(0x05, 0x0A, 0x28), QColor(0x1C, 0x2A, 0x5A), QColor(0xF0, 0xF0, 0xE0), QColor(0x10, 0x18, 0x20), QColor(0x22, 0x2C, 0x48), 0.8, 0.18},
+        {QColor(0x78, 0xC0, 0xF0), QColor(0xE8, 0xF6, 0xFF), QColor(0xFF, 0xF0, 0x90), QColor(0x58, 0xA8, 0x3C), QColor(0x8C, 0xC8, 0x60), 0.15, 0.2},
+        {QColor(0x3A, 0x20, 0x5A), QColor(0xE8, 0x80, 0x60), QColor(0xFF, 0xC8, 0x70), QColor(0x28, 0x22, 0x30), QColor(0x50, 0x40, 0x60), 0.5, 0.55},
+    };
+    const auto &look = looks[scene];
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, look.SkyTop);
+    sky.setColorAt(0.7, look.SkyBottom);
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    if (scene == 2)
+        for (int i = 0; i < 120; ++i) {
+            p.setBrush(QColor(255, 255, 255, 120 + (i * 37) % 135));
+            p.drawEllipse(QPointF((i * 139) % 800, (i * 71) % 380), 1.2, 1.2);
+        }
+    p.setBrush(look.Sun);
+    p.drawEllipse(QPointF(800 * look.SunX, 600 * look.SunY), 46, 46);
+    // Two rows of hills, or a sea with a shore, or roofs of a town.
+    QPainterPath far, near;
+    far.moveTo(0, 600);
+    near.moveTo(0, 600);
+    for (int x = 0; x <= 800; x += 20) {
+        const double t = x / 800.0;
+        if (scene == 4) {
+            far.lineTo(x, 380 - ((x / 60) % 3) * 40 - (x % 140 < 20 ? 60 : 0));
+            near.lineTo(x, 470 - ((x / 40) % 2) * 30);
+        } else {
+            far.lineTo(x, 380 - 80 * std::sin(t * M_PI * (2 + scene)) * (scene == 1 ? 0.1 : 1));
+            near.lineTo(x, 470 - 50 * std::sin(t * M_PI * (3 + scene) + 1) * (scene == 1 ? 0.2 : 1));
+        }
+    }
+    far.lineTo(800, 600);
+    near.lineTo(800, 600);
+    p.setBrush(look.Far);
+    p.drawPath(far);
+    p.setBrush(look.Near);
+    p.drawPath(near);
+    if (scene == 4) {
+        p.setBrush(QColor(0xFF, 0xD8, 0x70));
+        for (int i = 0; i < 40; ++i) p.drawRect(QRectF((i * 97) % 780 + 6, 480 + (i * 53) % 100, 6, 9));
+    }
+    return image;
+}
+
+bool MakeWallpapers(const QString &folder)
+{
+    const char *names[5] = {"Mountains.jpg", "Seaside.jpg", "Night.jpg", "Meadow.jpg", "Town.jpg"};
+    for (int i = 0; i < 5; ++i)
+        if (!SaveJpeg(Landscape(i), folder + QLatin1Char('/') + QString::fromLatin1(names[i]))) {
+            Err() << "cannot write " << names[i] << "\n";
+            return false;
+        }
+    return true;
+}
+
 bool MakePictures(const QString &folder)
 {
     const QColor blue(0x2E, 0x6D, 0xB4), green(0x2F, 0x9E, 0x5A), orange(0xE0, 0x8A, 0x1E);
@@ -151,6 +257,8 @@ bool MakePictures(const QString &folder)
         {"Mes_infoans.jpg", BoxFace(613, 200, green, QStringLiteral("i"))},
         {"Mes_update.jpg", BoxFace(500, 300, blue, QStringLiteral("\u2193"))},
         {"splash.jpg", Splash()},
+        {"Mes_tip.jpg", TipFace()},
+        {"about.jpg", AboutFace()},
     };
     for (const auto &picture : pictures)
         if (!SaveJpeg(picture.Image, folder + QLatin1Char('/') + QString::fromLatin1(picture.Name))) {
@@ -238,6 +346,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("pictures")) return MakePictures(args[2]) ? 0 : 1;
+    if (args.size() >= 3 && args[1] == QLatin1String("wallpapers")) return MakeWallpapers(args[2]) ? 0 : 1;
     if (args.size() >= 3 && args[1] == QLatin1String("sounds")) {
         const bool silent = args.size() >= 4 && args[3] == QLatin1String("--silent-mp3");
         const QString sources = args.size() >= 5 && args[3] == QLatin1String("--mp3-sources") ? args[4] : QString();
@@ -247,6 +356,6 @@ int main(int argc, char **argv)
         }
         return MakeSounds(args[2], silent, sources) ? 0 : 1;
     }
-    Err() << "usage: make_demo_media pictures FOLDER | sounds FOLDER (--silent-mp3 | --mp3-sources FOLDER)\n";
+    Err() << "usage: make_demo_media pictures FOLDER | wallpapers FOLDER | sounds FOLDER (--silent-mp3 | --mp3-sources FOLDER)\n";
     return 2;
 }

@@ -1,0 +1,213 @@
+#include "main/BackgroundImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QSettings>
+
+#include "core/random.h"
+#include "core/resources.h"
+#include "main/About.h"
+#include "main/ZXTip.h"
+#include "tests/common/ModalScript.h"
+#include "tests/core/ZipFixture.h"
+#include "tests/main/OpenFixture.h"
+
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace {
+
+QByteArray Png(const QColor &colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Always the same index (clamped to the count).
+class FixedRandom : public IRandomSource {
+public:
+    explicit FixedRandom(int index) : Index(index) {}
+    int Random(int n) override { return n <= 0 ? 0 : qMin(Index, n - 1); }
+    int Index;
+};
+
+class Wallpapers : public OpenFixture {
+protected:
+    void SetUp() override
+    {
+        OpenFixture::SetUp();
+        WallpaperPackFile = ProgramDir + "res/wallpapers.res";
+        Folders.WriteFile("program/zxrdesc.lst", "[Descriptions]\r\nSea.png=The sea\r\nHills.png=Green hills\r\n");
+    }
+};
+
+TEST_F(Wallpapers, OneEntryIsShownEveryTimeWithItsDescription)
+{
+    WriteZip(WallpaperPackFile, {{"Sea.png", Png(Qt::blue)}});
+    for (int pick : {0, 5}) {
+        FixedRandom random(pick);
+        TScopedRandomSource scope(random);
+        Frm->WallpaperEntry.clear();
+        Frm->LoadRandomWallpaper();
+        EXPECT_EQ(Frm->WallpaperEntry, "Sea.png");
+        EXPECT_EQ(Frm->Image1->Picture().pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(Frm->StatusPanels[2]->text(), "The sea");
+        EXPECT_TRUE(QFileInfo(TempDir + "/zxr50back.png").isFile());
+    }
+    Frm->Image1MouseDown();
+    EXPECT_EQ(Boxes.Texts.value(0), "The sea");
+}
+
+TEST_F(Wallpapers, SameNamedEntriesShareADescriptionAndFoldersAreNeverChosen)
+{
+    WriteZip(WallpaperPackFile, {{"a/", {}}, {"a/Hills.png", Png(Qt::green)}, {"b/", {}}, {"b/Hills.png", Png(Qt::red)}});
+    TResources resources;
+    EXPECT_EQ(WallpaperEntries(resources, WallpaperPackFile), QStringList({"a/Hills.png", "b/Hills.png"}));
+    for (int pick : {0, 1}) {
+        FixedRandom random(pick);
+        TScopedRandomSource scope(random);
+        Frm->LoadRandomWallpaper();
+        EXPECT_EQ(Frm->WallpaperEntry, "Hills.png");
+        EXPECT_EQ(Frm->StatusPanels[2]->text(), "Green hills");
+        EXPECT_EQ(Frm->Image1->Picture().pixelColor(0, 0), QColor(pick ? Qt::red : Qt::green));
+    }
+}
+
+TEST_F(Wallpapers, AnEmptyArchiveOrABadEntryChangesNothing)
+{
+    WriteZip(WallpaperPackFile, {{"Sea.png", Png(Qt::blue)}});
+    Frm->LoadRandomWallpaper();
+    ASSERT_EQ(Frm->WallpaperEntry, "Sea.png");
+    for (const ZipMembers &members : {ZipMembers{}, ZipMembers{{"folder/", {}}}, ZipMembers{{"Hills.png", "not a picture"}}}) {
+        QFile::remove(WallpaperPackFile);
+        if (!members.empty()) WriteZip(WallpaperPackFile, members);
+        Frm->LoadRandomWallpaper();
+        EXPECT_EQ(Frm->WallpaperEntry, "Sea.png");
+        EXPECT_EQ(Frm->Image1->Picture().pixelColor(0, 0), QColor(Qt::blue));
+    }
+}
+
+TEST_F(Wallpapers, SwitchedOffOnlyHidesThePicture)
+{
+    WriteZip(WallpaperPackFile, {{"Sea.png", Png(Qt::blue)}});
+    Frm->LoadRandomWallpaper();
+    ZXOptions.ShowWallpaper = false;
+    WriteZip(WallpaperPackFile, {{"Hills.png", Png(Qt::green)}});
+    Frm->acLoadImage->trigger();
+    EXPECT_FALSE(Frm->Image1->PictureVisible());
+    EXPECT_EQ(Frm->WallpaperEntry, "Sea.png");
+}
+
+struct VersionCase {
+    const char *Name;
+    TVersionValues Values;
+    const char *Line;
+};
+
+class VersionLines : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionLines, AsTheAboutBoxShowsThem)
+{
+    EXPECT_EQ(VersionLine(GetParam().Values), QString::fromLatin1(GetParam().Line));
+    // A comma as the decimal separator changes nothing.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(VersionLine(GetParam().Values), QString::fromLatin1(GetParam().Line));
+    QLocale::setDefault(QLocale::c());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, VersionLines,
+    testing::Values(VersionCase{"Nothing", {}, "Wersja 5.00 Standard "},
+                    VersionCase{"ProA", {"512", "a", "Pro", std::nullopt}, "Wersja 5.12a Pro "},
+                    VersionCase{"Language", {"501", std::nullopt, std::nullopt, "PL"}, "Wersja 5.01 Standard PL"},
+                    VersionCase{"NotANumber", {"5.1 beta", std::nullopt, "Pro", std::nullopt}, "Wersja 5.1 beta Pro "}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(VersionValues, ReadFromTheSetupGroup)
+{
+    QTemporaryDir dir;
+    QSettings setup(dir.filePath("setup.ini"), QSettings::IniFormat);
+    setup.setValue("Setup/Version", "512");
+    setup.setValue("Setup/Type", "Pro");
+    const TVersionValues values = ReadVersionValues(setup);
+    EXPECT_EQ(values.Version, std::optional<QString>("512"));
+    EXPECT_EQ(values.Type, std::optional<QString>("Pro"));
+    EXPECT_FALSE(values.SubVer.has_value());
+}
+
+struct LinkCase {
+    const char *Href;
+    const char *Opened;   // "" when nothing opens
+};
+
+class PageLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(PageLinks, OnlyWebAndMailLinksOpen)
+{
+    QStringList opened;
+    SetUrlOpener([&opened](const QUrl &url) { opened << url.toString(); });
+    OpenPageLink(QString::fromLatin1(GetParam().Href));
+    SetUrlOpener(nullptr);
+    const QString expected = QString::fromLatin1(GetParam().Opened);
+    EXPECT_EQ(opened, expected.isEmpty() ? QStringList() : QStringList({expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PageLinks,
+                         testing::Values(LinkCase{"https://www.example.com/zx/", "https://www.example.com/zx/"},
+                                         LinkCase{"http://example.com", "http://example.com"},
+                                         LinkCase{"mailto:zx@example.com", "mailto:zx@example.com"},
+                                         LinkCase{"zx@example.com", "mailto:zx@example.com"},
+                                         LinkCase{"file:///etc/passwd", ""}, LinkCase{"file:C:/zx50.exe", ""},
+                                         LinkCase{"Tips/Tip02.htm", ""}, LinkCase{"javascript:alert(1)", ""},
+                                         LinkCase{"ftp://example.com/a", ""}, LinkCase{"http://", ""}),
+                         [](const auto &info) { return std::to_string(info.index); });
+
+class TipOfTheDay : public OpenFixture {};
+
+TEST_F(TipOfTheDay, TheMenuSavesOnlyAfterAChange)
+{
+    Folders.WriteFile("program/Tips/One.htm", "<p>Tip one</p>");
+    ZXOptions.TipOfTheDay = true;
+    QFile::remove(OptionsFileName());
+    {
+        ModalScript close([](QDialog *dialog) {
+            auto *tip = static_cast<TZXTipFrm *>(dialog);
+            EXPECT_TRUE(tip->cbCheck->isChecked());
+            EXPECT_TRUE(tip->ShownTip.endsWith("One.htm"));
+            tip->bt2->click();
+        });
+        Frm->TipoftheDay1->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(OptionsFileName()));
+    {
+        ModalScript untick([](QDialog *dialog) {
+            auto *tip = static_cast<TZXTipFrm *>(dialog);
+            tip->cbCheck->setChecked(false);
+            tip->reject();
+        });
+        Frm->TipoftheDay1->trigger();
+    }
+    EXPECT_FALSE(ZXOptions.TipOfTheDay);
+    EXPECT_TRUE(QFile::exists(OptionsFileName()));
+}
+
+TEST_F(TipOfTheDay, NoTipFileLeavesANoteInTheViewer)
+{
+    TZXTipFrm tip;
+    EXPECT_TRUE(tip.Tips.isEmpty());
+    tip.ShowTip();
+    EXPECT_TRUE(tip.ShownTip.isEmpty());
+    EXPECT_FALSE(tip.TipViewer->toPlainText().isEmpty());
+}
+
+}  // namespace
