@@ -110,7 +110,7 @@ TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesTher
     EXPECT_EQ(Frm->pnDrills->widget(browser)->objectName(), "FileBrowser");
     Frm->pnDrills->setCurrentIndex(browser);
     Frm->pnDrillsChange();
-    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (0)");
+    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (0) Learned :0, Tested: 0 (average result=0%)");
 
     TDrill drill;
     drill.Header.FileType = 10;
@@ -119,7 +119,7 @@ TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesTher
     ASSERT_TRUE(drill.SaveToFile(folder + "/.hidden.STM"));
     Frm->FolderTree1Click();
     ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
-    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (2)");
+    EXPECT_EQ(Frm->menudrillinfo->text(), folder + "/ (2) Learned :0, Tested: 0 (average result=0%)");
     EXPECT_EQ(Frm->CurrentTreeView(), nullptr);
 
     // Nothing on this page writes a tree or a list.
