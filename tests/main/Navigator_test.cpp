@@ -169,6 +169,7 @@ TEST_P(StoredPlace, WindowShowsWhollyOnTheScreen)
         reg->setValue("Height", c.Stored.height());
     }
     ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
     Create()->show();
     const QRect area = Frm->screen()->availableGeometry();
     const QSize margins = Frm->frameGeometry().size() - Frm->size();
@@ -195,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Navigator, PlaceAndSizeComeBackAfterClosing)
 {
     ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
     Create()->show();
     Frm->setGeometry(70, 60, 520, 410);
     Frm->close();
@@ -206,6 +208,7 @@ TEST_F(Navigator, PlaceAndSizeComeBackAfterClosing)
 TEST_F(Navigator, MaximizedWindowComesBackMaximized)
 {
     ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
     Create()->show();
     Frm->setGeometry(70, 60, 520, 410);
     Frm->showMaximized();
@@ -219,6 +222,7 @@ TEST_F(Navigator, MaximizedWindowComesBackMaximized)
 TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)
 {
     ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
     Create()->show();
     Frm->setGeometry(-4000, 5000, 520, 410);
     Frm->close();
