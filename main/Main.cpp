@@ -195,7 +195,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Timer->start();
 
     iRec = RecordingFrames();
-    ilEdit.MakeWith(EditPictures);
+    ilEdit = EditPictures();
     SetRecordingFrames(&iRec);
     SetEditPictures(&ilEdit);
     SetProgramHelp(&HTMLHelp, &GramHelp);
