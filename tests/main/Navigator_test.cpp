@@ -168,7 +168,9 @@ TEST_P(StoredPlace, WindowShowsWhollyOnTheScreen)
         reg->setValue("Width", c.Stored.width());
         reg->setValue("Height", c.Stored.height());
     }
+    // The first activation runs below: nothing modal may open there.
     ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
     Create()->show();
     const QRect area = Frm->screen()->availableGeometry();
     const QSize margins = Frm->frameGeometry().size() - Frm->size();
