@@ -168,6 +168,7 @@ TEST_P(StoredPlace, WindowShowsWhollyOnTheScreen)
         reg->setValue("Width", c.Stored.width());
         reg->setValue("Height", c.Stored.height());
     }
+    // The first activation runs below: nothing modal may open there.
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
     Create()->show();
