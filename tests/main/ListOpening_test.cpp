@@ -76,24 +76,7 @@ protected:
         view->setCurrentItem(view->topLevelItem(0));
         Frm->menuTVDrillsChange(view, view->Selected());
     }
-    int RowOf(const QString &bare) const
-    {
-        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i)
-            if (Frm->tlDrills->Row(i)[colFileName] == bare) return i;
-        return -1;
-    }
     const TExerciseRow &RowCells(const QString &bare) const { return Frm->tlDrills->Row(RowOf(bare)); }
-    // Selects the rows and puts the focus on the last one.
-    void Select(const QStringList &bares)
-    {
-        TExerciseList *list = Frm->tlDrills;
-        list->clearSelection();
-        for (const QString &bare : bares) {
-            QTreeWidgetItem *item = list->topLevelItem(RowOf(bare));
-            list->setCurrentItem(item, 0, QItemSelectionModel::Select);
-        }
-        Frm->UpdateActions();
-    }
     // A session that stores a result of the current student for the opened file.
     void StoreResult(bool test, int questions, int correct)
     {

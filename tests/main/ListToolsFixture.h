@@ -104,19 +104,6 @@ protected:
         view->setCurrentItem(view->topLevelItem(0));
         Frm->menuTVDrillsChange(view, view->Selected());
     }
-    int RowOf(const QString &bare) const
-    {
-        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i)
-            if (Frm->tlDrills->Row(i)[colFileName] == bare) return i;
-        return -1;
-    }
-    void Select(const QStringList &bares)
-    {
-        TExerciseList *list = Frm->tlDrills;
-        list->clearSelection();
-        for (const QString &bare : bares) list->setCurrentItem(list->topLevelItem(RowOf(bare)), 0, QItemSelectionModel::Select);
-        Frm->UpdateActions();
-    }
     QStringList ListLines() const
     {
         QStringList lines;

@@ -15,6 +15,7 @@
 #include "core/cfg.h"
 #include "core/struct.h"
 #include "core/ui/Choosers.h"
+#include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
@@ -118,6 +119,23 @@ protected:
         int Index;
         bool Multiple;
     };
+
+    // The row of a file in the shown list; -1 when none.
+    int RowOf(const QString &bare) const
+    {
+        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i)
+            if (Frm->tlDrills->Row(i)[colFileName] == bare) return i;
+        return -1;
+    }
+    // Selects the rows and puts the focus on the last one.
+    void Select(const QStringList &bares)
+    {
+        TExerciseList *list = Frm->tlDrills;
+        list->clearSelection();
+        for (const QString &bare : bares)
+            list->setCurrentItem(list->topLevelItem(RowOf(bare)), 0, QItemSelectionModel::Select);
+        Frm->UpdateActions();
+    }
 
     TestFolders Folders;
     RecordingBoxes Boxes;
