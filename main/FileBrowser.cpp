@@ -60,10 +60,24 @@ void TMainFrm::CreateFileBrowserPage()
     FolderTree1->setParent(page);
     layout->addWidget(FolderTree1);
     FolderTree1->show();
+    ChooseMyFilesFolder();
+}
+
+void TMainFrm::ChooseMyFilesFolder()
+{
+    // The caller decides whether the folder is listed, so the tree's own
+    // change of folder lists nothing here.
     const bool building = FBuildingPages;
     FBuildingPages = true;
     SetBrowserFolder(Media->GetMyFilesFolder());
     FBuildingPages = building;
+}
+
+void TMainFrm::ShowMyFilesFolder()
+{
+    ChooseMyFilesFolder();
+    if (FindFileBrowserPage() >= 0 && FindFileBrowserPage() == pnDrills->currentIndex())
+        Guarded([this] { FolderTree1Click(); });
 }
 
 void TMainFrm::ParkFolderTree()

@@ -204,6 +204,10 @@ public:
     // The folder chosen in the folder tree ("" when none), and choosing one.
     QString BrowserFolder() const;
     void SetBrowserFolder(const QString &Folder);
+    // Chooses the user's files folder in the folder tree; Show also lists it
+    // when the file-browser page is the one shown.
+    void ChooseMyFilesFolder();
+    void ShowMyFilesFolder();
     // Moves the folder tree off its page so that it outlives the pages.
     void ParkFolderTree();
     QTreeView *FolderTree1 = nullptr;

@@ -878,4 +878,5 @@ void TMainFrm::miOOptionsExecute()
     windowPalette.setColor(QPalette::Window, WindowsColor(ZXOptions.MainColor));
     setPalette(windowPalette);
     ApplySmallIcons();
+    ShowMyFilesFolder();
 }

@@ -1,0 +1,135 @@
+// The options command as a whole: the password, the dialog, and what the main
+// window shows afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+#include "main/opt.h"
+#include "tests/common/ModalScript.h"
+#include "tests/main/TreeEditFixture.h"
+
+namespace {
+
+struct FolderCase {
+    const char *Name;
+    // "" runs without a protection password; otherwise what is typed.
+    const char *Typed;
+    bool PasswordTaken;
+    bool BrowserShown;
+    // The user's folder typed in the dialog; "" leaves the documents folder's default.
+    bool OwnFolder;
+};
+
+void PrintTo(const FolderCase &c, std::ostream *os) { *os << c.Name; }
+
+class OptionsCommandFolder : public TreeEditFixture, public testing::WithParamInterface<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        SavedUserDir = UserDrillDir;
+        UserDrillDir.clear();
+        WriteExercise("a.STM", 10, 50, "Alpha");
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM"});
+        Open("T");
+        Select("K");
+        Elsewhere = Folders.Root() + "/elsewhere";
+        QDir().mkpath(Elsewhere);
+        Frm->SetBrowserFolder(Elsewhere);
+    }
+    void TearDown() override
+    {
+        ZXOptions.Program.ProtectPassword.clear();
+        UserDrillDir = SavedUserDir;
+        TreeEditFixture::TearDown();
+    }
+    QString SavedUserDir, Elsewhere;
+};
+
+TEST_P(OptionsCommandFolder, TheFolderTreeShowsTheUsersFolderAfterTheOptions)
+{
+    const FolderCase &c = GetParam();
+    const QString mine = c.OwnFolder
+                             ? Folders.Root() + "/mine"
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/My Zentarix Files";
+    QDir().mkpath(mine);
+    TDrill drill;
+    drill.Header.FileType = 10;
+    ASSERT_TRUE(drill.SaveToFile(mine + "/b.STM"));
+    ASSERT_TRUE(drill.SaveToFile(mine + "/c.STM"));
+    if (c.BrowserShown) {
+        Frm->pnDrills->setCurrentIndex(Frm->FindFileBrowserPage());
+        Frm->pnDrillsChange();
+        ASSERT_EQ(Frm->tlDrills->RowCount(), 0);
+    } else {
+        ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
+    }
+
+    bool optionsShown = false;
+    std::optional<ModalScript> options;
+    auto closeOptions = [&](QDialog *dialog) {
+        auto *frm = qobject_cast<TOptFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        optionsShown = true;
+        frm->eUserFolder->setText(c.OwnFolder ? mine : QString());
+        frm->btClose->click();
+    };
+    std::optional<ModalScript> password;
+    if (*c.Typed) {
+        ZXOptions.Program.ProtectPassword = "Tajne";
+        password.emplace([&](QDialog *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>("eProtect");
+            ASSERT_TRUE(edit);
+            QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+            if (c.PasswordTaken) {
+                options.emplace(closeOptions);
+                dialog->findChild<QPushButton *>("btOK")->click();
+            } else {
+                dialog->findChild<QPushButton *>("btCancel")->click();
+            }
+        });
+    } else {
+        options.emplace(closeOptions);
+    }
+    Frm->miOOptionsExecute();
+
+    EXPECT_EQ(optionsShown, c.PasswordTaken);
+    if (!c.PasswordTaken) {
+        EXPECT_EQ(Frm->BrowserFolder(), Elsewhere);
+        return;
+    }
+    EXPECT_EQ(Frm->BrowserFolder(), QDir::cleanPath(mine));
+    if (c.BrowserShown) {
+        // The shown page lists the user's folder at once.
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+        EXPECT_TRUE(Frm->menudrillinfo->text().startsWith(QDir::cleanPath(mine) + "/ (2)"))
+            << Frm->menudrillinfo->text().toStdString();
+    } else {
+        // A category stays listed; the folder is listed when its page is chosen.
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 1);
+        EXPECT_NE(RowOf("a.STM"), -1);
+        Frm->pnDrills->setCurrentIndex(Frm->FindFileBrowserPage());
+        Frm->pnDrillsChange();
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsCommandFolder,
+    testing::Values(FolderCase{"BrowserShown", "", true, true, true},
+                    FolderCase{"TreeShown", "", true, false, true},
+                    FolderCase{"DocumentsDefault", "", true, true, false},
+                    FolderCase{"AfterThePassword", "tajne", true, true, true},
+                    FolderCase{"PasswordCancelled", "tajne", false, true, true}),
+    [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
