@@ -18,11 +18,13 @@ void Run(const QByteArray &input)
         if (number) args.append(value);
         else args.append(lines[i]);
     }
+    qsizetype texts = lines.value(0).size();
+    for (const TFormatArg &a : args)
+        if (const QString *text = std::get_if<QString>(&a)) texts += text->size();
     const qint64 start = fuzz::CpuMs();
     const QString out = Format(lines.value(0), args);
-    // A width pads as far as it says ("%551615s" is half a million blanks);
-    // past 64 M characters a width is no longer a width but a fault.
-    fuzz::Require(out.size() <= 64 * 1024 * 1024, "formatted text out of all proportion");
+    // Padding, zeros and repeats add at most 4 M characters to the texts given.
+    fuzz::Require(out.size() <= texts + (qsizetype(1) << 22), "formatted text out of all proportion");
     fuzz::CheckTime(start, 2000, "formatting");
 }
 

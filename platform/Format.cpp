@@ -4,6 +4,17 @@
 
 namespace {
 
+// A width or precision past this raises EConvertError, whether written out or
+// taken from an argument.
+constexpr int MaxNumber = 1000000;
+
+// Format texts come from message files, so a text of a few kilobytes could
+// otherwise ask for gigabytes ("%1000000d" a thousand times, or "%0:s" a
+// thousand times over a long name). Beyond the format and its texts, each
+// taken once, a result grows by at most this many characters (8 MB) of
+// padding, zeros and repeated arguments; past it the format counts as invalid.
+constexpr qsizetype MaxGrowth = qsizetype(1) << 22;
+
 [[noreturn]] void Invalid(const QString &format)
 {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
@@ -11,7 +22,12 @@ namespace {
 
 class TFormatter {
 public:
-    TFormatter(const QString &format, const QList<TFormatArg> &args) : F(format), Args(args) {}
+    TFormatter(const QString &format, const QList<TFormatArg> &args) : F(format), Args(args)
+    {
+        Limit = F.size() + MaxGrowth;
+        for (const TFormatArg &a : Args)
+            if (const QString *text = std::get_if<QString>(&a)) Limit += text->size();
+    }
 
     QString Run()
     {
@@ -27,7 +43,7 @@ public:
                 ++Pos;
                 continue;
             }
-            out += Specifier();
+            out += Specifier(out.size());
         }
         return out;
     }
@@ -38,12 +54,14 @@ private:
     {
         if (Pos < F.size() && F[Pos] == u'*') {
             ++Pos;
-            return int(IntegerArg(Next++));
+            const qint64 value = IntegerArg(Next++);
+            if (value > MaxNumber) Invalid(F);
+            return value < 0 ? -1 : int(value);
         }
         int value = -1;
         while (Pos < F.size() && F[Pos].isDigit() && F[Pos].unicode() < 128) {
             value = (value < 0 ? 0 : value * 10) + (F[Pos].unicode() - '0');
-            if (value > 1000000) Invalid(F);
+            if (value > MaxNumber) Invalid(F);
             ++Pos;
         }
         return value;
@@ -62,7 +80,8 @@ private:
         return std::get<qint64>(a);
     }
 
-    QString Specifier()
+    // The text of one specifier, to follow "done" characters already formatted.
+    QString Specifier(qsizetype done)
     {
         int width = Number();
         if (Pos < F.size() && F[Pos] == u':') {
@@ -89,6 +108,7 @@ private:
             if (!std::holds_alternative<QString>(a)) Invalid(F);
             text = std::get<QString>(a);
             if (precision >= 0) text.truncate(precision);
+            Grow(done, text.size());
         } else if (type == u'd' || type == u'u' || type == u'x') {
             const qint64 value = IntegerArg(Next++);
             if (type == u'x')
@@ -97,20 +117,29 @@ private:
                 text = QString::number(quint32(value));
             else
                 text = QString::number(value < 0 ? -value : value);
+            Grow(done, precision + 1);
             if (precision > text.size()) text = QString(precision - text.size(), u'0') + text;
             if (type == u'd' && value < 0) text.prepend(u'-');
         } else {
             Invalid(F);
         }
         if (width > text.size()) {
+            Grow(done, width);
             const QString pad(width - text.size(), u' ');
             text = left ? text + pad : pad + text;
         }
         return text;
     }
 
+    // Checked before the characters are made, so an oversized result is never allocated.
+    void Grow(qsizetype done, qsizetype more) const
+    {
+        if (more > Limit - done) Invalid(F);
+    }
+
     const QString &F;
     const QList<TFormatArg> &Args;
+    qsizetype Limit = 0;
     int Pos = 0;
     int Next = 0;
 };

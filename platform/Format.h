@@ -8,7 +8,9 @@
 // a specifier without one takes the argument after the one used last, so
 // "%1:d %d" uses arguments 1 and 2. Width and precision may be "*", taken from
 // the next integer argument. A missing argument, a text given to a number
-// specifier or an unknown type raises EConvertError.
+// specifier, an unknown type or a result out of all proportion to its format
+// and texts (more than 4 M characters of padding and repeats) raises
+// EConvertError.
 
 #include <QList>
 #include <QString>

@@ -4,6 +4,7 @@
 # short fixed time over its seeds. CI runs it after ./test.sh; developers may
 # too. Builds into ./build-asan with clang.
 #   scripts/sanitize.sh [FUZZ_SECONDS]      (default 10 per target)
+# ZX_JOBS caps the build's and the tests' parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${1:-10}
@@ -19,7 +20,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # Only what the tests and the fuzz runs need: no benchmarks.
 targets=(platform_tests core_tests core_ui_tests sessions_tests authoring_tests main_tests app_tests
          demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"${ZX_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -33,7 +34,7 @@ mkdir -p "$HOME" "$ZX50_DATA_DIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+(cd "$build" && ctest --output-on-failure -j"${ZX_JOBS:-$(nproc)}" --timeout 600)
 
 unset ZX50_DATA_DIR
 "$root/scripts/fuzz.sh" -t "$fuzz_seconds" -b "$build"

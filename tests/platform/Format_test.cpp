@@ -48,4 +48,54 @@ TEST(Format, BadSpecifiersRaiseConvertError)
         EXPECT_THROW(Format(QString::fromUtf8(bad), {QStringLiteral("text")}), EConvertError) << bad;
 }
 
+// Message files are outside input: however a format text pads or repeats,
+// the result stays within its own size, its texts taken once, and 4 M
+// characters, and an oversized one raises EConvertError before it is built.
+struct LimitCase {
+    const char *name;
+    QString format;
+    QList<TFormatArg> args;
+    qsizetype expectedSize;   // -1: raises EConvertError
+};
+void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
+
+QString Repeated(const char *piece, int times)
+{
+    return QString::fromLatin1(piece).repeated(times);
+}
+
+const QString LongName(3000000, u'n');
+
+class FormatLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(FormatLimits, KeepResultsInProportion)
+{
+    const LimitCase &c = GetParam();
+    if (c.expectedSize < 0) {
+        EXPECT_THROW(Format(c.format, c.args), EConvertError);
+    } else {
+        EXPECT_EQ(Format(c.format, c.args).size(), c.expectedSize);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideFormats, FormatLimits,
+    testing::Values(
+        LimitCase{"OneWidestWidth", "%1000000d", {qint64(7)}, 1000000},
+        LimitCase{"FourWidestWidths", Repeated("%0:1000000d", 4), {qint64(7)}, 4000000},
+        LimitCase{"FiveWidestWidths", Repeated("%0:1000000d", 5), {qint64(7)}, -1},
+        LimitCase{"WidthPastItsLimit", "%1000001d", {qint64(7)}, -1},
+        LimitCase{"ThousandWidths", Repeated("%0:999999s", 1000), {QStringLiteral("x")}, -1},
+        LimitCase{"ThousandPrecisions", Repeated("%0:.999999d", 1000), {qint64(7)}, -1},
+        LimitCase{"StarWidthNearTwoToThe31", "%*d", {qint64(2147483646), qint64(7)}, -1},
+        LimitCase{"StarWidthPastTwoToThe32", "%*d", {qint64(4294967297), qint64(7)}, -1},
+        LimitCase{"StarPrecisionPastItsLimit", "%.*d", {qint64(1000001), qint64(7)}, -1},
+        LimitCase{"StarWidthWithinItsLimit", "%*d", {qint64(1000), qint64(7)}, 1000},
+        LimitCase{"NegativeStarWidth", "%*d|", {qint64(-5), qint64(7)}, 2},
+        LimitCase{"LongTextOnce", "[%s]", {LongName}, 3000002},
+        LimitCase{"LongTextTwice", "%0:s%0:s", {LongName}, 6000000},
+        LimitCase{"LongTextThreeTimes", "%0:s%0:s%0:s", {LongName}, -1},
+        LimitCase{"ShortTextThousandTimes", Repeated("%0:s", 1000), {QStringLiteral("name")}, 4000}),
+    [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+
 } // namespace
