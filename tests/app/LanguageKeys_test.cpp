@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
+#include <QTabWidget>
 
 #include "authoring/dict.h"
 #include "authoring/dictedit.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/struct.h"
+#include "core/students.h"
+#include "core/tools.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
+#include "main/TTreeViewExUnit.h"
+#include "main/TreeFiles.h"
 #include "platform/IniFile.h"
 #include "sessions/DICTest.h"
 #include "sessions/MLTTest.h"
@@ -22,6 +31,7 @@
 #include "sessions/PHRTest.h"
 #include "sessions/TypedAnswers.h"
 #include "sessions/WPDTest.h"
+#include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/sessions/WindowFixture.h"
 
@@ -40,20 +50,53 @@ QMap<QString, QSet<QString>> AskedCaptions;
 
 void RecordKey(const QString &key) { AskedKeys.insert(key); }
 
-void RecordSection(QWidget *form, const QString &section)
+// Shown in the window, or on a page of its page controls that the user can
+// choose; a widget the window hides itself does not count.
+bool ShownOnSomePage(QWidget *w, QWidget *form)
+{
+    for (QWidget *up = w; up && up != form; up = up->parentWidget()) {
+        if (up->isVisibleTo(up->parentWidget())) continue;
+        QWidget *stack = up->parentWidget();
+        auto *pages = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (!pages || pages->indexOf(up) < 0 || !pages->isTabVisible(pages->indexOf(up))) return false;
+    }
+    return true;
+}
+
+// One letter or sign ("...", "<", "1/3") is no word to translate.
+bool IsWord(const QString &text)
+{
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) > 1;
+}
+
+void RecordCaptions(QWidget *form, const QString &section)
 {
     QSet<QString> &names = AskedCaptions[section];
     if (!form->windowTitle().isEmpty()) names.insert(QString());
     for (QWidget *w : form->findChildren<QWidget *>()) {
-        if (w->objectName().isEmpty() || !w->isVisibleTo(form)) continue;
+        if (w->objectName().isEmpty() || !ShownOnSomePage(w, form)) continue;
         QString text;
         if (auto *label = qobject_cast<QLabel *>(w))
             text = label->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            text = group->title();
         else if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->icon().isNull())
             text = button->text();
-        // One letter or sign is no word to translate.
-        if (text.trimmed().size() > 1) names.insert(w->objectName());
+        if (IsWord(text)) names.insert(w->objectName());
     }
+}
+
+// The sections each live window asked for. A window asking again (the main
+// window after the options) shows texts of the run by then, a student's name
+// or a list's count, which no section captions.
+QList<QPair<QPointer<QWidget>, QString>> Asked;
+
+void RecordSection(QWidget *form, const QString &section)
+{
+    for (const auto &asked : Asked)
+        if (asked.first == form && asked.second == section) return;
+    Asked.append({QPointer<QWidget>(form), section});
+    RecordCaptions(form, section);
 }
 
 class RecordingBoxes : public IZXMessageBoxes {
@@ -142,6 +185,7 @@ protected:
         DrillDir = folders.Root() + QStringLiteral("/drill");
         QDir().mkpath(DrillDir);
         if (!Drill) Drill = new TDrill;
+        if (!Students) Students = new TStudents;   // made by the program's start
         ZXOptions = TZXOptions();
         ZXOptions.Intensity = 1;
         ZXOptions.ProgramDir = Program;
@@ -153,9 +197,32 @@ protected:
         {
             ZXOptions.ShowStudentsAtStart = false;   // the name prompt waits for a name
             ZXOptions.TipOfTheDay = false;           // so does the tip of the day
+            // One tree of one category, for the statistics of a branch and of a tree.
+            const QString trees = DataDir + QStringLiteral("Trees/");
+            QDir().mkpath(trees + QStringLiteral("T"));
+            QDir().mkpath(DataDir + QStringLiteral("Data"));
+            ASSERT_TRUE(SaveTreeFile(trees + QStringLiteral("T.cat"), QStringLiteral("T;T"),
+                                     {TTreeNodeRec::Category(TTreeNodeData(QStringLiteral("Drill1.tvt"),
+                                                                           QStringLiteral("K"), QStringLiteral("K")))}));
+            ASSERT_TRUE(SaveStringsToFile({}, trees + QStringLiteral("T/Drill1.tvt")));
+            ZXOptions.Dirs.DrillCatFolder = trees;
+            ZXOptions.DrillCategoryFile = trees + QStringLiteral("T.cat");
             TMainFrm main;
             main.show();
             QCoreApplication::processEvents();
+            ASSERT_TRUE(main.CurrentTreeView());
+            main.CurrentTreeView()->setCurrentItem(main.CurrentTreeView()->AllNodes().value(0));
+            ASSERT_TRUE(main.CurrentTreeView()->Selected());
+            // The statistics window, of everything, of a branch and of a tree; the
+            // options, the students, the tip of the day and the about box.
+            for (void (TMainFrm::*command)() :
+                 {&TMainFrm::tbStatClick, &TMainFrm::acStatExecute, &TMainFrm::acStatSubsExecute,
+                  &TMainFrm::acSTatTreeExecute, &TMainFrm::miOOptionsExecute, &TMainFrm::miOStudentClick,
+                  &TMainFrm::TipoftheDay1Click, &TMainFrm::miHAboutClick}) {
+                ModalScript close([](QDialog *window) { window->reject(); });
+                (main.*command)();
+                EXPECT_TRUE(close.Ran());
+            }
             main.OpenExercise(DrillDir + QStringLiteral("/none.FIX"), 2);   // a missing file
             TDrill other;
             other.Header.FileType = 10;   // a kind without a window here
@@ -188,9 +255,11 @@ TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
     // The collection itself works: keys of the frame, the opener and the
     // kinds' names, and the windows' sections.
     for (const char *key : {"hmsgLearnIndicatorText", "hmsgFileMissing", "hmsgKindNotAvailable", "hmsgFileType7",
-                            "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone"})
+                            "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone", "hmsgStatResultsTitle",
+                            "hmsgBranchStat", "hmsgBranchSubsStat", "hmsgTreeStat"})
         EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
-    for (const char *section : {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions", "DictEditCaptions"})
+    for (const char *section :
+         {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions", "DictEditCaptions", "StatFrmCaptions"})
         EXPECT_TRUE(AskedCaptions.contains(QString::fromLatin1(section))) << section;
     EXPECT_TRUE(AskedCaptions.value(QStringLiteral("LearnTestFormCaptions")).contains(QStringLiteral("lbQuestion")));
 }
