@@ -382,6 +382,9 @@ void TStatFrm::DrawLineChart(int chart)
     QAbstractSeries *shown = line;
     if (chart == ProgressChart) {
         auto *area = new QAreaSeries(line);
+        // The area does not own the line it spans: without a parent every
+        // redraw of the chart would leave the old line behind.
+        line->setParent(area);
         area->setColor(QColor(0x2E, 0x7D, 0xD7, 160));
         area->setBorderColor(QColor(0x1B, 0x4F, 0x8A));
         shown = area;

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "core/cfg.h"
+#include "core/oldf.h"
 #include "core/struct.h"
 #include "core/ui/Choosers.h"
 #include "main/ExerciseList.h"
@@ -60,6 +62,9 @@ protected:
         ZXOptions.ShowStudentsAtStart = false;
         ZXOptions.TipOfTheDay = false;
         if (!Drill) Drill = new TDrill;
+        // The program start creates the converter before any window; the
+        // commands that convert older files call it.
+        if (!Converter) OwnConverter.reset(Converter = new TConverter);
         SetZXMessageBoxes(&Boxes);
         SetFolderChooser([this](const QString &, const QString &) {
             ++FolderQuestions;
@@ -75,6 +80,8 @@ protected:
     void TearDown() override
     {
         delete Frm;
+        if (OwnConverter) Converter = nullptr;
+        OwnConverter.reset();
         SetZXMessageBoxes(nullptr);
         SetFolderChooser(nullptr);
         SetOpenFileChooser(nullptr);
@@ -149,4 +156,5 @@ protected:
     QStringList ChosenFiles;
     QList<TOpenDialog> OpenDialogs;
     TMainFrm *Frm = nullptr;
+    std::unique_ptr<TConverter> OwnConverter;   // the converter the fixture made, if it made one
 };

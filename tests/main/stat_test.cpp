@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -178,6 +181,22 @@ TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheExercises)
     branch.BranchFiles = {A, B};
     branch.FormShow();
     EXPECT_EQ(LeftAxis(branch.Chart1)->max(), 10);
+}
+
+TEST_F(StatWindow, ARedrawnProgressChartLeavesNoLineBehind)
+{
+    WriteStudents({Result(A, 4)});
+    TStatFrm form(Frm);
+    form.BranchMode = false;
+    form.FormShow();
+    ASSERT_EQ(form.Chart1->series().size(), 1);
+    auto *area = qobject_cast<QAreaSeries *>(form.Chart1->series().first());
+    ASSERT_NE(area, nullptr);
+    const QPointer<QLineSeries> line = area->upperSeries();
+    ASSERT_FALSE(line.isNull());
+    form.cbStudentsChange();
+    EXPECT_TRUE(line.isNull()) << "the old chart's line outlived its area";
+    ASSERT_EQ(form.Chart1->series().size(), 1);
 }
 
 TEST_F(StatWindow, ABranchWithDescendantsTakesTheirListsAndNothingElse)
