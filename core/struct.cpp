@@ -111,6 +111,8 @@ void WriteExtras(TFieldWriter &f, const Record &r)
 // count is held against before anything is reserved for it.
 constexpr qsizetype MinQuestionBytes = 2 + 2 + 2 + 2 + 2 + 2 + 2 + 2;
 constexpr qsizetype MinAnswerBytes = 2 + 2 + 2;
+// The four numbers and four texts a current-generation record adds.
+constexpr qsizetype MinExtrasBytes = 4 * 2 + 4 * 2;
 
 // One block holds the header of nearly every exercise; a longer header is
 // read whole from the file.
@@ -275,7 +277,9 @@ void TDrill::ReadBody(const QByteArray &bytes)
 
     // Counts are only a promise: reading stops where the data ends, and no
     // more is reserved than the data left could hold.
-    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / MinQuestionBytes)));
+    const qsizetype minQuestion = MinQuestionBytes + (extras ? MinExtrasBytes : 0);
+    const qsizetype minAnswer = MinAnswerBytes + (extras ? MinExtrasBytes : 0);
+    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / minQuestion)));
     for (int qi = 0; qi < Header.QuestionCount && !f.AtEnd(); ++qi) {
         TQuestionItem &q = Questions.Add();
         f.W(q.QuestionNo);
@@ -288,7 +292,7 @@ void TDrill::ReadBody(const QByteArray &bytes)
         f.S(q.Prefix);
         q.ItemType = Header.FileType;
         if (extras) ReadExtras(f, q);
-        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / MinAnswerBytes)));
+        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / minAnswer)));
         for (int ai = 0; ai < q.AnswersCount && !f.AtEnd(); ++ai) {
             TAnswerItem &a = q.Answers.Add();
             f.W(a.AnswerNo);
