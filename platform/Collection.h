@@ -28,7 +28,9 @@ public:
     TCollection &operator=(TCollection &&other) noexcept
     {
         if (this != &other) {
-            Clear();
+            // other may belong to one of our own items (a list of sub-items):
+            // take it over before our old items, and with them other, are freed.
+            TCollection old(std::move(*this));
             Take(other);
         }
         return *this;
@@ -43,8 +45,9 @@ public:
         if (count <= Count()) return;
         FItems.reserve(size_t(count));
         const size_t wanted = size_t(count - Count());
-        const size_t ready = FFree.size() + size_t(FEnd - FNext);
-        if (ready < wanted) NewBlock(wanted - size_t(FEnd - FNext));
+        // A new block leaves the rest of the last one unused, so it alone must
+        // hold what the free places cannot.
+        if (FFree.size() + size_t(FEnd - FNext) < wanted) NewBlock(wanted - std::min(wanted, FFree.size()));
     }
     T &Add() { return Place(Count()); }
     T &Insert(int index)

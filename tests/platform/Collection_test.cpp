@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -20,6 +21,11 @@ struct TCounted {
         ++Alive;
     }
     TCounted(TCounted &&other) noexcept : Text(std::move(other.Text)) { ++Alive; }
+    TCounted &operator=(TCounted &&other) noexcept
+    {
+        Text = std::move(other.Text);
+        return *this;
+    }
     ~TCounted() { --Alive; }
 };
 int TCounted::Alive = 0;
@@ -119,5 +125,115 @@ TEST_F(CollectionTest, AFailedConstructionLeavesTheListAsItWas)
     c.Insert(0).Text = "b";
     EXPECT_EQ(Texts(c), "ba");
 }
+
+// An item with sub-items of its own kind, as a dictionary meaning holds its own.
+struct TNode {
+    TCounted Value;
+    TCollection<TNode> Children;
+};
+
+TNode &AddNode(TCollection<TNode> &list, const char *text)
+{
+    TNode &node = list.Add();
+    node.Value.Text = text;
+    return node;
+}
+
+// "a(a1,a2)b(b1)": each item's text, its sub-items in brackets.
+QString Tree(const TCollection<TNode> &list)
+{
+    QString out;
+    for (const TNode &node : list) {
+        if (!out.isEmpty() && !out.endsWith('(')) out += ',';
+        out += node.Value.Text;
+        if (!node.Children.IsEmpty()) out += '(' + Tree(node.Children) + ')';
+    }
+    return out;
+}
+
+// Items and whole lists handed from one list to another; whichever list holds
+// an item at the end frees it, once.
+struct TAcrossCase {
+    const char *Name;
+    std::function<void(TCollection<TNode> &a, TCollection<TNode> &b)> Step;
+    const char *Expected;   // Tree(a) + "|" + Tree(b) after the step
+};
+
+void PrintTo(const TAcrossCase &c, std::ostream *os) { *os << c.Name; }
+
+class AcrossLists : public testing::TestWithParam<TAcrossCase> {
+protected:
+    void SetUp() override { TCounted::Alive = TCounted::FailAt = TCounted::Made = 0; }
+    void TearDown() override { EXPECT_EQ(TCounted::Alive, 0); }
+};
+
+TEST_P(AcrossLists, EveryItemIsFreedOnceByTheListHoldingIt)
+{
+    {
+        auto a = std::make_unique<TCollection<TNode>>();
+        auto b = std::make_unique<TCollection<TNode>>();
+        TNode &first = AddNode(*a, "a");
+        AddNode(first.Children, "a1");
+        AddNode(first.Children, "a2");
+        AddNode(AddNode(*a, "b").Children, "b1");
+        AddNode(AddNode(*b, "c").Children, "c1");
+        GetParam().Step(*a, *b);
+        EXPECT_EQ((Tree(*a) + '|' + Tree(*b)).toStdString(), GetParam().Expected);
+        // The list that gave items away goes first; what it gave must outlive it.
+        a.reset();
+        EXPECT_EQ(Tree(*b).toStdString(), QString(GetParam().Expected).section('|', 1).toStdString());
+    }
+    EXPECT_EQ(TCounted::Alive, 0);
+}
+
+using TList = TCollection<TNode>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcrossLists,
+    testing::Values(
+        TAcrossCase{"ExtractedItemAppendedElsewhere", [](TList &a, TList &b) { b.Append(a.Extract(0)); },
+                    "b(b1)|c(c1),a(a1,a2)"},
+        TAcrossCase{"SubItemAppendedToAnotherList",
+                    [](TList &a, TList &b) { b.Append(a[0].Children.Extract(1)); }, "a(a1),b(b1)|c(c1),a2"},
+        TAcrossCase{"ItemAppendedAmongSubItems",
+                    [](TList &a, TList &b) { a[1].Children.Append(b.Extract(0)); }, "a(a1,a2),b(b1,c(c1))|"},
+        TAcrossCase{"ListTakesTheSubItemsOfItsOwnItem",
+                    [](TList &a, TList &) { a = std::move(a[0].Children); }, "a1,a2|c(c1)"},
+        TAcrossCase{"SubItemsTakeAnotherList", [](TList &a, TList &b) { a[0].Children = std::move(b); },
+                    "a(c(c1)),b(b1)|"},
+        TAcrossCase{"ListTakesSubItemsThenTheirOwnerGoes",
+                    [](TList &a, TList &b) {
+                        b = std::move(a[0].Children);
+                        a.Delete(0);
+                    },
+                    "b(b1)|a1,a2"},
+        TAcrossCase{"ListsSwapped", [](TList &a, TList &b) { std::swap(a, b); }, "c(c1)|a(a1,a2),b(b1)"},
+        TAcrossCase{"ItemsSwappedAcrossLists",
+                    [](TList &a, TList &b) {
+                        std::swap(a[0].Value, b[0].Value);
+                        std::swap(a[0].Children, b[0].Children);
+                    },
+                    "c(c1),b(b1)|a(a1,a2)"},
+        TAcrossCase{"EveryItemMovedThenTheEmptiedListRefilled",
+                    [](TList &a, TList &b) {
+                        while (!a.IsEmpty()) b.Append(a.Extract(0));
+                        AddNode(a, "x");
+                    },
+                    "x|c(c1),a(a1,a2),b(b1)"},
+        TAcrossCase{"MovedFromListGivesAnItemAway",
+                    [](TList &a, TList &b) {
+                        TList taken(std::move(a));
+                        AddNode(a, "x");
+                        b.Append(taken.Extract(1));
+                    },
+                    "x|c(c1),b(b1)"},
+        TAcrossCase{"ExtractedItemOutlivesTheClearOfItsList",
+                    [](TList &a, TList &b) {
+                        std::unique_ptr<TNode> kept = a.Extract(0);
+                        a.Clear();
+                        b.Append(std::move(kept));
+                    },
+                    "|c(c1),a(a1,a2)"}),
+    [](const testing::TestParamInfo<TAcrossCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
