@@ -12,6 +12,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -58,6 +62,29 @@ void Report(QTextStream &out, const QString &what, Timing op, Timing floor, cons
         << op.Median / floor.Median << "\n";
 }
 
+// Reads the whole file into freshly mapped memory and frees it again; the
+// bytes read.
+qint64 ReadIntoFreshMemory(const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const size_t size = size_t(st.st_size);
+    void *memory = ::mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    qint64 done = 0;
+    if (memory != MAP_FAILED) {
+        while (size_t(done) < size) {
+            const ssize_t n = ::read(fd, static_cast<char *>(memory) + done, size - size_t(done));
+            if (n <= 0) break;
+            done += n;
+        }
+        ::munmap(memory, size ? size : 1);
+    }
+    ::close(fd);
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -89,12 +116,27 @@ int main(int argc, char *argv[])
     Report(out, "save", save, write, "write + rename of the same bytes");
 
     const Timing load = Time(runs, [&] { drill.LoadFromFile(big, QString()); });
-    const Timing read = Time(runs, [&] {
+    // What any load must do first: open, read the whole file into memory not
+    // touched before (its pages are faulted in by the read), close.
+    qint64 readSize = 0;
+    const Timing read = Time(runs, [&] { readSize += ReadIntoFreshMemory(big); });
+    // The loader's own way: a new buffer from the heap each time, freed after.
+    const Timing newRead = Time(runs, [&] {
         QFile f(big);
         f.open(QIODevice::ReadOnly);
-        bytes = f.readAll();
+        readSize += f.readAll().size();
     });
-    Report(out, "load", load, read, "read of the file into memory");
+    // For comparison only: the same read into one buffer reused warm every time.
+    QByteArray warm(bytes.size(), Qt::Uninitialized);
+    const Timing warmRead = Time(runs, [&] {
+        QFile f(big);
+        f.open(QIODevice::ReadOnly);
+        readSize += f.read(warm.data(), warm.size());
+    });
+    if (readSize != 3 * qint64(runs) * bytes.size()) out << "the floor's read came short\n";
+    Report(out, "load", load, read, "open + read whole into fresh memory + close");
+    Report(out, "load", load, newRead, "open + read whole into a new heap buffer + close");
+    Report(out, "load", load, warmRead, "read into a warm buffer, for comparison");
 
     const int files = 5000;
     Fill(drill, 10, 3);

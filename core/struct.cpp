@@ -65,11 +65,13 @@ void OpenForReading(QFile &file, const QString &name)
 
 // Question and answer texts: scrambled in an unprotected file, enciphered
 // under the password in a protected one.
-QString ReadProtected(TFieldCursor &f, const TFileHeader &header)
+// plain: the file is not protected (its marker text stands as it is); known
+// once per file, not compared again for every text.
+QString ReadProtected(TFieldCursor &f, const TFileHeader &header, bool plain)
 {
     const QByteArrayView stored = f.SBytes();
     // Unscrambled while decoding; a stored zero (byte 255) is a character here.
-    if (header.PP == ProtectionMarker) return FromCp1250(stored.data(), stored.size(), 1);
+    if (plain) return FromCp1250(stored.data(), stored.size(), 1);
     const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
     const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
     return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), header.Password));
@@ -111,6 +113,8 @@ void WriteExtras(TFieldWriter &f, const Record &r)
 // count is held against before anything is reserved for it.
 constexpr qsizetype MinQuestionBytes = 2 + 2 + 2 + 2 + 2 + 2 + 2 + 2;
 constexpr qsizetype MinAnswerBytes = 2 + 2 + 2;
+// The four numbers and four texts a current-generation record adds.
+constexpr qsizetype MinExtrasBytes = 4 * 2 + 4 * 2;
 
 // One block holds the header of nearly every exercise; a longer header is
 // read whole from the file.
@@ -272,14 +276,17 @@ void TDrill::ReadBody(const QByteArray &bytes)
     ReadHeaderFields(f, Header);
     Header.IsEncrypted = 0;
     const bool extras = HasExtras(Header);
+    const bool plain = Header.PP == ProtectionMarker;
 
     // Counts are only a promise: reading stops where the data ends, and no
     // more is reserved than the data left could hold.
-    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / MinQuestionBytes)));
+    const qsizetype minQuestion = MinQuestionBytes + (extras ? MinExtrasBytes : 0);
+    const qsizetype minAnswer = MinAnswerBytes + (extras ? MinExtrasBytes : 0);
+    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / minQuestion)));
     for (int qi = 0; qi < Header.QuestionCount && !f.AtEnd(); ++qi) {
         TQuestionItem &q = Questions.Add();
         f.W(q.QuestionNo);
-        q.Question = ReadProtected(f, Header);
+        q.Question = ReadProtected(f, Header, plain);
         f.W(q.HelpIndex);
         f.W(q.AnswersCount);
         f.W(q.CCount);
@@ -288,11 +295,11 @@ void TDrill::ReadBody(const QByteArray &bytes)
         f.S(q.Prefix);
         q.ItemType = Header.FileType;
         if (extras) ReadExtras(f, q);
-        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / MinAnswerBytes)));
+        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / minAnswer)));
         for (int ai = 0; ai < q.AnswersCount && !f.AtEnd(); ++ai) {
             TAnswerItem &a = q.Answers.Add();
             f.W(a.AnswerNo);
-            a.Answer = ReadProtected(f, Header);
+            a.Answer = ReadProtected(f, Header, plain);
             f.S(a.WaveFile);
             if (extras) ReadExtras(f, a);
         }

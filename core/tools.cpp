@@ -138,32 +138,6 @@ bool WriteD(QIODevice &f, double value)
     return WriteLittle(f, bits);
 }
 
-bool TFieldCursor::Take(void *out, qsizetype size)
-{
-    if (Left() < size) {
-        P = End;
-        FShort = true;
-        return false;
-    }
-    std::memcpy(out, P, size_t(size));
-    P += size;
-    return true;
-}
-
-QByteArrayView TFieldCursor::SBytes()
-{
-    quint16 raw = 0;
-    if (!Take(&raw, sizeof raw)) return {};
-    qsizetype length = qFromLittleEndian(raw);
-    if (length > Left()) {
-        length = Left();
-        FShort = true;
-    }
-    const QByteArrayView bytes(P, length);
-    P += length;
-    return bytes;
-}
-
 void TFieldCursor::S(QString &text)
 {
     const QByteArrayView bytes = SBytes();
@@ -184,20 +158,6 @@ void TFieldCursor::WS(TWaveString &value)
 {
     S(value.Str);
     S(value.Wave);
-}
-
-void TFieldCursor::W(quint16 &value)
-{
-    quint16 raw;
-    value = Take(&raw, sizeof raw) ? qFromLittleEndian(raw) : 0;
-}
-
-void TFieldCursor::B(quint8 &value) { Take(&value, 1); }
-
-void TFieldCursor::I(qint32 &value)
-{
-    qint32 raw;
-    if (Take(&raw, sizeof raw)) value = qFromLittleEndian(raw);
 }
 
 void TFieldCursor::D(double &value)

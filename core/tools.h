@@ -69,17 +69,47 @@ public:
     bool RanShort() const { return FShort; }
 
     // The raw bytes of an S field (not cut at a zero byte).
-    QByteArrayView SBytes();
+    QByteArrayView SBytes()
+    {
+        quint16 raw = 0;
+        if (!Take(&raw, sizeof raw)) return {};
+        qsizetype length = qFromLittleEndian(raw);
+        if (length > Left()) {
+            length = Left();
+            FShort = true;
+        }
+        const QByteArrayView bytes(P, length);
+        P += length;
+        return bytes;
+    }
     void S(QString &text);               // cut at its first zero byte
     void ES(QString &text, const QString &key);
     void WS(TWaveString &value);
-    void W(quint16 &value);              // 0 when the data ends
-    void B(quint8 &value);               // unchanged when the data ends
-    void I(qint32 &value);               // unchanged when the data ends
+    void W(quint16 &value)               // 0 when the data ends
+    {
+        quint16 raw;
+        value = Take(&raw, sizeof raw) ? qFromLittleEndian(raw) : 0;
+    }
+    void B(quint8 &value) { Take(&value, 1); }   // unchanged when the data ends
+    void I(qint32 &value)                // unchanged when the data ends
+    {
+        qint32 raw;
+        if (Take(&raw, sizeof raw)) value = qFromLittleEndian(raw);
+    }
     void D(double &value);               // unchanged when the data ends
 
 private:
-    bool Take(void *out, qsizetype size);
+    bool Take(void *out, qsizetype size)
+    {
+        if (Left() < size) {
+            P = End;
+            FShort = true;
+            return false;
+        }
+        std::memcpy(out, P, size_t(size));
+        P += size;
+        return true;
+    }
     const char *P;
     const char *End;
     bool FShort = false;

@@ -195,7 +195,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Timer->start();
 
     iRec = RecordingFrames();
-    ilEdit = EditPictures();
+    ilEdit.MakeWith(EditPictures);
     SetRecordingFrames(&iRec);
     SetEditPictures(&ilEdit);
     SetProgramHelp(&HTMLHelp, &GramHelp);

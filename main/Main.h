@@ -13,6 +13,7 @@
 
 #include "core/help.h"
 #include "core/kinds.h"
+#include "core/ui/LazyPictures.h"
 #include "main/ExerciseEditor.h"
 #include "sessions/SessionWindows.h"
 
@@ -85,7 +86,7 @@ public:
     // The four frames of the recording animation, and the editing pictures
     // (6 is the save picture).
     QList<QPixmap> iRec;
-    QList<QPixmap> ilEdit;
+    TLazyPictures ilEdit;   // drawn when a window first asks for one
 
     QLabel *StatusPanels[3];
     QTimer *Timer;

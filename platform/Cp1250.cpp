@@ -107,9 +107,18 @@ QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift)
     if (size <= 0) return QString();
     const auto &chars = Table().Chars;
     QString out(size, Qt::Uninitialized);
-    QChar *dst = out.data();
+    auto *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes);
-    for (qsizetype i = 0; i < size; ++i) dst[i] = chars[static_cast<unsigned char>(src[i] - shift)];
+    qsizetype i = 0;
+    // As in the encoder: whole blocks of ASCII are widened without a look-up.
+    constexpr qsizetype Block = 16;
+    for (; i + Block <= size; i += Block) {
+        unsigned char any = 0;
+        for (qsizetype k = 0; k < Block; ++k) any |= static_cast<unsigned char>(src[i + k] - shift);
+        if (any >= 0x80) break;
+        for (qsizetype k = 0; k < Block; ++k) dst[i + k] = static_cast<unsigned char>(src[i + k] - shift);
+    }
+    for (; i < size; ++i) dst[i] = chars[static_cast<unsigned char>(src[i] - shift)].unicode();
     return out;
 }
 

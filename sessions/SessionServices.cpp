@@ -18,7 +18,7 @@ namespace {
 
 TSessionServices *Installed = nullptr;
 const QList<QPixmap> *RecordingFrameList = nullptr;
-const QList<QPixmap> *EditPictureList = nullptr;
+const TLazyPictures *EditPictureList = nullptr;
 
 TComments *CommentsOf(TCommentSet set)
 {
@@ -34,12 +34,12 @@ TComments *CommentsOf(TCommentSet set)
 } // namespace
 
 void SetRecordingFrames(const QList<QPixmap> *frames) { RecordingFrameList = frames; }
-void SetEditPictures(const QList<QPixmap> *pictures) { EditPictureList = pictures; }
+void SetEditPictures(const TLazyPictures *pictures) { EditPictureList = pictures; }
 
 QPixmap TSessionServices::EditPicture(int index)
 {
     if (!EditPictureList || index < 0 || index >= EditPictureList->size()) return QPixmap();
-    return EditPictureList->at(index);
+    return (*EditPictureList)[index];
 }
 
 int TSessionServices::ExecDialog(QDialog *dialog) { return dialog->exec(); }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/students.h"
+#include "core/ui/LazyPictures.h"
 
 class QFont;
 class QPixmap;
@@ -96,6 +97,6 @@ TSessionServices &SessionServices();
 void SetSessionServices(TSessionServices *services);
 // The main window's animation frames; nullptr: none.
 void SetRecordingFrames(const QList<QPixmap> *frames);
-// The main window's editing pictures; nullptr: none.
-void SetEditPictures(const QList<QPixmap> *pictures);
+// The main window's editing pictures, drawn on first use; nullptr: none.
+void SetEditPictures(const TLazyPictures *pictures);
 

@@ -68,3 +68,24 @@ TEST(Cp1250, EncodingOfLongTextsMatchesCharacterByCharacter)
     EXPECT_TRUE(IsCp1250Text(QStringLiteral("zażółć €")));
     EXPECT_FALSE(IsCp1250Text(QStringLiteral("ж")));
 }
+
+TEST(Cp1250, DecodingOfLongTextsMatchesByteByByte)
+{
+    // Bytes of 15 to 40 with one byte outside ASCII (or a zero, which the
+    // unscrambling turns into byte 255) at each place, plain and scrambled.
+    for (const unsigned char odd : {0x00, 0x7f, 0x80, 0x9f, 0xbf, 0xff}) {
+        for (int length : {15, 16, 17, 31, 32, 33, 40}) {
+            for (int at = 0; at < length; ++at) {
+                for (const unsigned char shift : {0, 1}) {
+                    QByteArray bytes(length, 'a');
+                    bytes[at] = static_cast<char>(odd);
+                    QString expected;
+                    for (char b : bytes)
+                        expected += FromCp1250(QByteArray(1, static_cast<char>(static_cast<unsigned char>(b) - shift)));
+                    ASSERT_EQ(FromCp1250(bytes.constData(), length, shift), expected)
+                        << length << " " << at << " " << int(odd) << " " << int(shift);
+                }
+            }
+        }
+    }
+}
