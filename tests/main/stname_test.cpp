@@ -13,56 +13,16 @@
 #include "core/cfg.h"
 #include "core/students.h"
 #include "tests/common/ModalScript.h"
-#include "tests/common/RecordingBoxes.h"
-#include "tests/common/TestFolders.h"
+#include "tests/main/StudentsFixture.h"
 
 namespace {
 
-class StudentNamePrompt : public testing::Test {
+class StudentNamePrompt : public StudentsFixture {
 protected:
     void SetUp() override
     {
-        SavedOptions = ZXOptions;
-        SavedDefault = DefaultStudent;
-        SavedDirs = {DataDir, ProgramDir};
-        DataDir = Folders.DataDir();
-        ProgramDir = Folders.ProgramDir();
-        ZXOptions.Language.FileName = "test.lng";
-        ZXOptions.SharedStatisticsFile.clear();
+        StudentsFixture::SetUp();
         ZXOptions.ShowStudentsAtStart = true;
-        Folders.WriteFile("program/test.lng", "[Main]\r\nDefaultStudentName=Student\r\n");
-        if (!Students) {
-            Students = new TStudents;
-            OwnStudents = true;
-        }
-        SetZXMessageBoxes(&Boxes);
-    }
-    void TearDown() override
-    {
-        SetZXMessageBoxes(nullptr);
-        if (OwnStudents) {
-            delete Students;
-            Students = nullptr;
-        }
-        ZXOptions = SavedOptions;
-        DefaultStudent = SavedDefault;
-        DataDir = SavedDirs[0];
-        ProgramDir = SavedDirs[1];
-    }
-    void WriteStudents(const QStringList &names)
-    {
-        TStudents students;
-        for (const QString &name : names) students.Add().Name = name;
-        QDir().mkpath(DataDir + "Data");
-        students.SaveToFile(DataDir + "Data/zx50.sta");
-    }
-    QStringList StoredStudents()
-    {
-        TStudents students;
-        students.LoadFromFile();
-        QStringList names;
-        for (int i = 0; i < students.Count(); ++i) names << students.GetItem(i).Name;
-        return names;
     }
     static QStringList Listed(const TStNameFrm &frm)
     {
@@ -76,12 +36,6 @@ protected:
         QTest::keyClicks(dialog->findChild<QComboBox *>("cbstudents")->lineEdit(), name);
     }
 
-    TestFolders Folders;
-    RecordingBoxes Boxes;
-    TZXOptions SavedOptions;
-    QString SavedDefault;
-    QStringList SavedDirs;
-    bool OwnStudents = false;
 };
 
 TEST_F(StudentNamePrompt, ListsEachNameOnceInFileOrderWithTheDefaultStudentByName)

@@ -12,8 +12,7 @@
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "core/ui/tools_ui.h"
-#include "tests/common/RecordingBoxes.h"
-#include "tests/common/TestFolders.h"
+#include "tests/main/StudentsFixture.h"
 
 namespace {
 
@@ -31,65 +30,27 @@ public:
     QStringList Answers, Captions, Presets;
 };
 
-class StudentsDialog : public testing::Test {
+class StudentsDialog : public StudentsFixture {
 protected:
     void SetUp() override
     {
-        SavedOptions = ZXOptions;
-        SavedDefault = DefaultStudent;
-        SavedDirs = {DataDir, ProgramDir};
-        DataDir = Folders.DataDir();
-        ProgramDir = Folders.ProgramDir();
-        ZXOptions.Language.FileName = "test.lng";
-        ZXOptions.SharedStatisticsFile.clear();
+        StudentsFixture::SetUp();
         ZXOptions.StudentName = "Student";
         ZXOptions.UseDefaultStudent = true;
-        LanguageBytes = "[Main]\r\nDefaultStudentName=Student\r\n";
-        Folders.WriteFile("program/test.lng", LanguageBytes);
         Folders.WriteFile("program/other.lng", LanguageBytes);
-        if (!Students) {
-            Students = new TStudents;
-            OwnStudents = true;
-        }
-        SetZXMessageBoxes(&Boxes);
         SetInputQuery(&Query);
     }
     void TearDown() override
     {
-        SetZXMessageBoxes(nullptr);
         SetInputQuery(nullptr);
-        if (OwnStudents) {
-            delete Students;
-            Students = nullptr;
-        }
-        ZXOptions = SavedOptions;
-        DefaultStudent = SavedDefault;
-        DataDir = SavedDirs[0];
-        ProgramDir = SavedDirs[1];
+        StudentsFixture::TearDown();
     }
-    void WriteStudents(const QStringList &names)
-    {
-        TStudents students;
-        for (const QString &name : names) {
-            TStudentItem &student = students.Add();
-            student.Name = name;
-            student.Stats.Add().FileName = name + ".MLT";
-        }
-        QDir().mkpath(DataDir + "Data");
-        students.SaveToFile(DataDir + "Data/zx50.sta");
-    }
+    // Every student written holds a result, so a rename or a delete shows on them too.
+    void WriteStudents(const QStringList &names) { StudentsFixture::WriteStudents(names, true); }
     static QStringList Listed(const TStudFrm &frm)
     {
         QStringList names;
         for (int i = 0; i < frm.lbStudents->count(); ++i) names << frm.lbStudents->item(i)->text();
-        return names;
-    }
-    static QStringList Stored()
-    {
-        TStudents students;
-        students.LoadFromFile();
-        QStringList names;
-        for (const TStudentItem &s : students) names << s.Name;
         return names;
     }
     static void Select(TStudFrm &frm, const QString &name)
@@ -99,14 +60,7 @@ protected:
         frm.lbStudents->setCurrentItem(found.first());
     }
 
-    TestFolders Folders;
-    RecordingBoxes Boxes;
     ScriptedQuery Query;
-    TZXOptions SavedOptions;
-    QString SavedDefault;
-    QStringList SavedDirs;
-    QByteArray LanguageBytes;
-    bool OwnStudents = false;
 };
 
 TEST_F(StudentsDialog, ListsEachDisplayNameOnceWithNothingSelected)
@@ -134,7 +88,7 @@ TEST_F(StudentsDialog, AddRefusesTakenBlankAndDefaultNamesAndTrims)
         TStudFrm frm;
         Query.Answers = {QString::fromLatin1(c.Typed)};
         frm.btAddClick();
-        EXPECT_EQ(Stored(), c.Expected) << c.Typed;
+        EXPECT_EQ(StoredStudents(), c.Expected) << c.Typed;
     }
 }
 
@@ -146,12 +100,12 @@ TEST_F(StudentsDialog, RenamingTheDefaultStudentFillsTheOverrideAndLeavesTheProg
     Query.Answers = {"Gość"};
     frm.btRenameClick();
     EXPECT_EQ(ReadIniString(DataDir + "Data/zx50.usr", "Main", "DefaultStudentName"), QString::fromUtf8("Gość"));
-    EXPECT_EQ(QFile(ProgramDir + "test.lng").size(), LanguageBytes.size());
+    EXPECT_EQ(QFile(ProgramDir + "test.lng").size(), qstrlen(LanguageBytes));
     EXPECT_EQ(QDir(ProgramDir).entryList(QDir::Files), QStringList({"other.lng", "test.lng"}));
     EXPECT_EQ(Listed(frm), QStringList({QString::fromUtf8("Gość"), "Ala"}));
     EXPECT_EQ(frm.lbStudents->currentRow(), 0);
     // The default student keeps its stored name and its results; the current student follows.
-    EXPECT_EQ(Stored(), QStringList({"DSN", "Ala"}));
+    EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Ala"}));
     EXPECT_EQ(ZXOptions.StudentName, QString::fromUtf8("Gość"));
     // What the students, the options and the sessions read takes the override.
     EXPECT_EQ(ReadDefaultStudentName(ProgramDir + "test.lng"), QString::fromUtf8("Gość"));
@@ -165,7 +119,7 @@ TEST_F(StudentsDialog, RenameRefusesATakenOrBlankNameSoNoTwoStudentsMerge)
         Select(frm, "Ala");
         Query.Answers = {QString::fromLatin1(typed)};
         frm.btRenameClick();
-        EXPECT_EQ(Stored(), QStringList({"DSN", "Ala", "Ola"})) << typed;
+        EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Ala", "Ola"})) << typed;
     }
 }
 
@@ -181,7 +135,7 @@ TEST_F(StudentsDialog, ARenameOfTheCurrentStudentSurvivesCancel)
     EXPECT_EQ(Query.Presets, QStringList({"Ala"}));
     frm.done(QDialog::Rejected);
     EXPECT_EQ(ZXOptions.StudentName, "Alicja");
-    EXPECT_EQ(Stored(), QStringList({"DSN", "Alicja"}));
+    EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Alicja"}));
 }
 
 TEST_F(StudentsDialog, DeletingTheCurrentStudentMakesTheFirstOneCurrent)
@@ -192,7 +146,7 @@ TEST_F(StudentsDialog, DeletingTheCurrentStudentMakesTheFirstOneCurrent)
     Select(frm, "Ala");
     Boxes.Answers = {ZXResultYes};
     frm.btDeleteClick();
-    EXPECT_EQ(Stored(), QStringList({"DSN", "Ola"}));
+    EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Ola"}));
     EXPECT_EQ(ZXOptions.StudentName, "Student");
     EXPECT_EQ(frm.lCurrent->text(), "Current: Student");
 }
@@ -205,14 +159,14 @@ TEST_F(StudentsDialog, DeleteNeedsAYesAndNeverTakesTheLastStudent)
         Select(frm, "Ala");
         Boxes.Answers = {answer};
         frm.btDeleteClick();
-        EXPECT_EQ(Stored(), QStringList({"DSN", "Ala"})) << answer;
+        EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Ala"})) << answer;
     }
     WriteStudents({"Ala"});
     TStudFrm frm;
     Select(frm, "Ala");
     Boxes.Texts.clear();
     frm.btDeleteClick();
-    EXPECT_EQ(Stored(), QStringList({"Ala"}));
+    EXPECT_EQ(StoredStudents(), QStringList({"Ala"}));
     EXPECT_EQ(Boxes.Texts, QStringList({QString::fromUtf8("Nie można usunąć jedynego użytkownika.")}));
 }
 
