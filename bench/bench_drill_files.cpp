@@ -55,6 +55,22 @@ Timing Time(int runs, const std::function<void()> &step)
     return {ms.first(), ms[ms.size() / 2]};
 }
 
+// The operation and its floor in turns, so that a change in the machine's
+// load during the run falls on both alike.
+std::pair<Timing, Timing> TimeInTurns(int runs, const std::function<void()> &op, const std::function<void()> &floor)
+{
+    QList<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        const Timing x = Time(1, op);
+        const Timing y = Time(1, floor);
+        a << x.Min;
+        b << y.Min;
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {{a.first(), a[a.size() / 2]}, {b.first(), b[b.size() / 2]}};
+}
+
 void Report(QTextStream &out, const QString &what, Timing op, Timing floor, const QString &floorName)
 {
     out << what << ": min " << op.Min << " ms, median " << op.Median << " ms; floor (" << floorName << ") min "
@@ -93,7 +109,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTemporaryDir dir;
     TDrill drill;
-    const int runs = 9;
+    const int runs = 15;
 
     const QString big = dir.filePath(QStringLiteral("big.FIX"));
     Fill(drill, 20000, 5);
@@ -105,38 +121,42 @@ int main(int argc, char *argv[])
         bytes = f.readAll();
     }
     out << "exercise of 20000 questions x 5 answers: " << bytes.size() << " bytes\n";
-    const Timing save = Time(runs, [&] { drill.SaveToFile(big); });
     const QString copy = dir.filePath(QStringLiteral("copy.FIX"));
-    const Timing write = Time(runs, [&] {
+    const auto writeCopy = [&] {
         QSaveFile f(copy);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         f.commit();
-    });
-    Report(out, "save", save, write, "write + rename of the same bytes");
+    };
+    // Made question by question in memory, its texts lie scattered over the heap.
+    const auto [saveBuilt, writeBuilt] = TimeInTurns(runs, [&] { drill.SaveToFile(big); }, writeCopy);
+    Report(out, "save (made in memory)", saveBuilt, writeBuilt, "write + rename of the same bytes");
 
-    const Timing load = Time(runs, [&] { drill.LoadFromFile(big, QString()); });
-    // What any load must do first: open, read the whole file into memory not
-    // touched before (its pages are faulted in by the read), close.
+    const auto loadOnce = [&] { drill.LoadFromFile(big, QString()); };
     qint64 readSize = 0;
-    const Timing read = Time(runs, [&] { readSize += ReadIntoFreshMemory(big); });
     // The loader's own way: a new buffer from the heap each time, freed after.
-    const Timing newRead = Time(runs, [&] {
+    const auto [load, newRead] = TimeInTurns(runs, loadOnce, [&] {
         QFile f(big);
         f.open(QIODevice::ReadOnly);
         readSize += f.readAll().size();
     });
-    // For comparison only: the same read into one buffer reused warm every time.
+    // For comparison: the whole file read into memory not touched before (its
+    // pages are faulted in by the read) ...
+    const auto [loadFresh, read] = TimeInTurns(runs, loadOnce, [&] { readSize += ReadIntoFreshMemory(big); });
+    // ... and into one buffer reused warm every time.
     QByteArray warm(bytes.size(), Qt::Uninitialized);
-    const Timing warmRead = Time(runs, [&] {
+    const auto [loadWarm, warmRead] = TimeInTurns(runs, loadOnce, [&] {
         QFile f(big);
         f.open(QIODevice::ReadOnly);
         readSize += f.read(warm.data(), warm.size());
     });
     if (readSize != 3 * qint64(runs) * bytes.size()) out << "the floor's read came short\n";
-    Report(out, "load", load, read, "open + read whole into fresh memory + close");
     Report(out, "load", load, newRead, "open + read whole into a new heap buffer + close");
-    Report(out, "load", load, warmRead, "read into a warm buffer, for comparison");
+    Report(out, "load", loadFresh, read, "open + read whole into fresh memory + close, for comparison");
+    Report(out, "load", loadWarm, warmRead, "read into a warm buffer, for comparison");
+    // What a teacher does: open the exercise, change it, save it.
+    const auto [saveLoaded, writeLoaded] = TimeInTurns(runs, [&] { drill.SaveToFile(big); }, writeCopy);
+    Report(out, "save (as loaded)", saveLoaded, writeLoaded, "write + rename of the same bytes");
 
     const int files = 5000;
     Fill(drill, 10, 3);
@@ -147,17 +167,18 @@ int main(int argc, char *argv[])
         drill.SaveToFile(names.back());
     }
     TFileHeader header;
-    const Timing headers = Time(runs, [&] {
-        for (const QString &name : names) drill.ReadHeader(name, header);
-    });
     char block[256];
-    const Timing opens = Time(runs, [&] {
-        for (const QString &name : names) {
-            QFile f(name);
-            f.open(QIODevice::ReadOnly);
-            f.read(block, sizeof block);
-        }
-    });
+    const auto [headers, opens] = TimeInTurns(
+        runs, [&] {
+            for (const QString &name : names) drill.ReadHeader(name, header);
+        },
+        [&] {
+            for (const QString &name : names) {
+                QFile f(name);
+                f.open(QIODevice::ReadOnly);
+                f.read(block, sizeof block);
+            }
+        });
     Report(out, QStringLiteral("ReadHeader over %1 files").arg(files), headers, opens,
            "open + read 256 bytes + close per file");
     return 0;

@@ -188,13 +188,13 @@ void TFieldWriter::SBytes(QByteArrayView bytes)
     if (!bytes.isEmpty()) std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
 }
 
-void TFieldWriter::S(const QString &text, unsigned char shift)
+void TFieldWriter::SText(const QString &text, unsigned char shift)
 {
     // One byte per character: the length is known before encoding.
     const qsizetype length = text.size();
     if (length > MaxFieldBytes) ThrowFieldTooLong(length);
     W(static_cast<quint16>(length));
-    if (length > 0) EncodeCp1250(text.constData(), length, Room(length), shift);
+    EncodeCp1250(text.constData(), length, Room(length), shift);
 }
 
 void TFieldWriter::ES(const QString &text, const QString &key)

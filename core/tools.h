@@ -121,7 +121,12 @@ public:
     explicit TFieldWriter(qsizetype reserve = 0) { Buffer.resize(std::max<qsizetype>(reserve, 64)); }
     void SBytes(QByteArrayView bytes);   // raises ERangeError past MaxFieldBytes
     // The text encoded, each byte raised by shift (the scramble of exercise texts).
-    void S(const QString &text, unsigned char shift = 0);
+    // Most fields of a record are empty: they take no call.
+    void S(const QString &text, unsigned char shift = 0)
+    {
+        if (text.isEmpty()) W(0);
+        else SText(text, shift);
+    }
     void ES(const QString &text, const QString &key);
     void WS(const TWaveString &value);
     void W(quint16 value) { Little(value); }
@@ -142,6 +147,7 @@ private:
         return at;
     }
     void Grow(qsizetype size);
+    void SText(const QString &text, unsigned char shift);
     template <class T>
     void Little(T value)
     {
