@@ -85,7 +85,8 @@ public:
         for (T *item : FItems) item->~T();
         FItems.clear();
         FFree.clear();
-        FBlocks.clear();
+        FMoreBlocks.clear();
+        FFirstBlock.reset();
         FNext = FEnd = nullptr;
     }
     void Exchange(int a, int b)
@@ -135,7 +136,8 @@ private:
         auto block = std::make_unique_for_overwrite<TSlot[]>(count);
         FNext = block.get();
         FEnd = FNext + count;
-        FBlocks.push_back(std::move(block));
+        if (!FFirstBlock) FFirstBlock = std::move(block);
+        else FMoreBlocks.push_back(std::move(block));
     }
     // A free place for one item: a deleted item's, else the next of the block.
     T *Slot()
@@ -177,16 +179,20 @@ private:
     {
         FItems = std::move(other.FItems);
         FFree = std::move(other.FFree);
-        FBlocks = std::move(other.FBlocks);
+        FFirstBlock = std::move(other.FFirstBlock);
+        FMoreBlocks = std::move(other.FMoreBlocks);
         FNext = std::exchange(other.FNext, nullptr);
         FEnd = std::exchange(other.FEnd, nullptr);
         other.FItems.clear();
         other.FFree.clear();
-        other.FBlocks.clear();
+        other.FMoreBlocks.clear();
     }
 
     std::vector<T *> FItems;
     std::vector<T *> FFree;                     // places of deleted items
-    std::vector<std::unique_ptr<TSlot[]>> FBlocks;
+    // Most lists (a question's answers) fill one reserved block: it is held
+    // here, so that such a list costs no allocation for its list of blocks.
+    std::unique_ptr<TSlot[]> FFirstBlock;
+    std::vector<std::unique_ptr<TSlot[]>> FMoreBlocks;
     TSlot *FNext = nullptr, *FEnd = nullptr;    // the unused rest of the last block
 };
