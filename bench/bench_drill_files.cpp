@@ -42,15 +42,16 @@ struct Timing {
     double Min, Median;
 };
 
-Timing Time(int runs, const std::function<void()> &step)
+double Ms(const std::function<void()> &step)
 {
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        ms << double(timer.nsecsElapsed()) / 1e6;
-    }
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+Timing Summary(QList<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     return {ms.first(), ms[ms.size() / 2]};
 }
@@ -61,14 +62,10 @@ std::pair<Timing, Timing> TimeInTurns(int runs, const std::function<void()> &op,
 {
     QList<double> a, b;
     for (int i = 0; i < runs; ++i) {
-        const Timing x = Time(1, op);
-        const Timing y = Time(1, floor);
-        a << x.Min;
-        b << y.Min;
+        a << Ms(op);
+        b << Ms(floor);
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {{a.first(), a[a.size() / 2]}, {b.first(), b[b.size() / 2]}};
+    return {Summary(a), Summary(b)};
 }
 
 void Report(QTextStream &out, const QString &what, Timing op, Timing floor, const QString &floorName)

@@ -76,8 +76,8 @@ void TMainFrm::ChooseMyFilesFolder()
 void TMainFrm::ShowMyFilesFolder()
 {
     ChooseMyFilesFolder();
-    if (FindFileBrowserPage() >= 0 && FindFileBrowserPage() == pnDrills->currentIndex())
-        Guarded([this] { FolderTree1Click(); });
+    const int page = FindFileBrowserPage();
+    if (page >= 0 && page == pnDrills->currentIndex()) Guarded([this] { FolderTree1Click(); });
 }
 
 void TMainFrm::ParkFolderTree()
