@@ -185,7 +185,7 @@ public:
 
 private:
     void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
-    void ReadBody(QIODevice &f);
+    void LoadBytes(const QByteArray &bytes, const QString &password);
     void ReadBody(const QByteArray &bytes);
     bool WriteRange(QIODevice &f, int first, int count);
     QByteArray RangeBytes(int first, int count);
