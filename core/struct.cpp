@@ -588,9 +588,9 @@ public:
         : Questions(questions), PlainWrite(header.PP == ProtectionMarker), ChoiceKind(header.FileType < 2)
     {
     }
-    // The file's bytes of question qi when they are what writing it would
-    // give (they are then added to the run), nullptr when it is written field by field.
-    bool Take(int qi)
+    // Takes question qi into the run of copied bytes when its bytes are what
+    // writing it would give; a run it does not continue is written first.
+    bool Take(int qi, TFieldWriter &f)
     {
         if (!PlainWrite) return false;
         size_t ordinal = 0;
@@ -606,13 +606,12 @@ public:
         // A choice exercise drops empty answers: that question is rewritten.
         if (!(flags & SavesAsRead) || (ChoiceKind && (flags & HasEmptyAnswer))) return false;
         const qsizetype start = LastBytes->Starts[ordinal], end = LastBytes->Starts[ordinal + 1];
-        if (RunBytes == LastBytes && RunEnd == start) {
-            RunEnd = end;
-        } else {
+        if (!Pending || RunBytes != LastBytes || RunEnd != start) {
+            Flush(f);
             RunBytes = LastBytes;
             RunStart = start;
-            RunEnd = end;
         }
+        RunEnd = end;
         Pending = true;
         return true;
     }
@@ -634,19 +633,6 @@ private:
     qsizetype RunStart = 0, RunEnd = 0;
     bool Pending = false;
 };
-
-// The bytes the questions first .. last - 1 will take, or a fair guess for
-// those made in memory.
-qsizetype EstimatedSize(const TQuestions &questions, int first, int last)
-{
-    qsizetype size = 512;
-    for (int qi = first; qi < last; ++qi) {
-        size_t ordinal = 0;
-        const auto *bytes = dynamic_cast<const TQuestionBytes *>(questions.PendingSource(qi, ordinal));
-        size += bytes ? bytes->Starts[ordinal + 1] - bytes->Starts[ordinal] : 0;
-    }
-    return size;
-}
 
 } // namespace
 
@@ -675,7 +661,7 @@ QByteArray TDrill::RangeBytes(int first, int count)
 
     TCopiedRuns copied(Questions, Header);
     for (int qi = std::max(0, first); qi < last; ++qi) {
-        if (copied.Take(qi)) continue;
+        if (copied.Take(qi, f)) continue;
         copied.Flush(f);
         if (Header.FileType < 2) RemoveEmptyAnswers(*this, qi);
         TQuestionItem &q = Questions[qi];
