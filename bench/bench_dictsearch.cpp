@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
 
 #include "bench/BenchTiming.h"
 #include "core/dictsearch.h"
@@ -104,9 +105,16 @@ int main(int argc, char *argv[])
     const auto [again, scanned] = TimeInTurns(Runs, search, [&] { scan(held); });
     Report(out, QStringLiteral("DictionarySearch of \"%1\", bytes held").arg(word), again, scanned,
            "case-insensitive scan of the held bytes");
+    // For comparison, the least any scan of the held bytes can cost: one pass
+    // of the C library's memchr for a byte the dictionary does not hold.
+    const auto [again2, touched] = TimeInTurns(Runs, search, [&] {
+        if (std::memchr(held.constData(), 0, size_t(held.size()))) ++found;
+    });
+    Report(out, QStringLiteral("DictionarySearch of \"%1\", bytes held").arg(word), again2, touched,
+           "one memchr pass over the held bytes, for comparison");
     // A first search reads the dictionary: a new time on the file makes the
     // search take it as changed.
-    int touched = 0;
+    int newTime = 0;
     const auto [first, readScanned] = TimeInTurns(
         Runs, search,
         [&] {
@@ -117,7 +125,7 @@ int main(int argc, char *argv[])
         [&] {
             QFile f(dictFile);
             f.open(QIODevice::ReadWrite);
-            f.setFileTime(QDateTime::currentDateTime().addSecs(++touched), QFileDevice::FileModificationTime);
+            f.setFileTime(QDateTime::currentDateTime().addSecs(++newTime), QFileDevice::FileModificationTime);
         });
     Report(out, QStringLiteral("DictionarySearch of \"%1\", first search").arg(word), first, readScanned,
            "read of the file + case-insensitive scan");
