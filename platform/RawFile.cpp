@@ -1,9 +1,11 @@
 #include "platform/RawFile.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,3 +83,17 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 }
 
 QString ReadErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) return false;
+    if (!writer(file) || !file.flush()) return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError) return false;
+    // rename(2) puts the new file in place of an old one in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}

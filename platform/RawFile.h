@@ -10,6 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // The whole file: open, fstat, read, close. A folder gives EISDIR.
 int ReadFileBytes(const QString &path, QByteArray &bytes);
 
@@ -19,3 +23,11 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 
 // The text of an errno value, as QFile reports it.
 QString ReadErrorText(int error);
+
+// Writes a file the program makes again whenever it needs it (a copy taken
+// out of an archive into the temporary folder) through writer: into a new
+// file beside it, renamed over it only when writer returns true and every
+// write succeeded, so that nothing ever reads it half written. Unlike
+// WriteFileSafely it does not wait for the disk: a lost copy is only made
+// again, and the wait cost a picture or a sound far more than its copying.
+bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer);

@@ -58,4 +58,24 @@ TEST(RawFile, MissingFilesAndFoldersAreTold)
     EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
 }
 
+TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.jpg");
+    Write(path, "old picture");
+    EXPECT_FALSE(ReplaceScratchFile(path, [](QIODevice &out) {
+        out.write("half");
+        return false;
+    }));
+    QByteArray bytes;
+    ReadFileBytes(path, bytes);
+    EXPECT_EQ(bytes, "old picture");
+    EXPECT_TRUE(ReplaceScratchFile(path, [](QIODevice &out) { return out.write("new picture") == 11; }));
+    ReadFileBytes(path, bytes);
+    EXPECT_EQ(bytes, "new picture");
+    // No copy in the making is left behind, and a folder that is not there fails.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.jpg"});
+    EXPECT_FALSE(ReplaceScratchFile(dir.filePath("none/copy.jpg"), [](QIODevice &) { return true; }));
+}
+
 } // namespace
