@@ -1,5 +1,7 @@
 #include "app/zx50start.h"
 
+#include "app/ExitAfterPaint.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -190,6 +192,7 @@ void FreeProgramWindows()
 
 int RunProgram(QApplication &app)
 {
+    ExitAfterFirstPaint(MainFrm);
     MainFrm->show();
     return app.exec();
 }
