@@ -63,28 +63,17 @@ TTreeViewEx::~TTreeViewEx() { FreeNodes(); }
 
 void TTreeViewEx::AddNodes(const TTreeNodes &nodes, bool loaded)
 {
-    // Each subtree is built off the view and added whole, level by level
-    // through a stack of our own, so neither a deep tree nor the model's
-    // bookkeeping for every insertion costs much.
-    struct TLevel {
-        QTreeWidgetItem *Parent;
-        const TTreeNodes *Records;
-        size_t Next;
-    };
+    // The tree is built off the view and added whole: neither a deep tree
+    // nor the model's bookkeeping for every insertion costs much.
     QList<QTreeWidgetItem *> top;
-    std::vector<TLevel> stack{{nullptr, &nodes, 0}};
-    while (!stack.empty()) {
-        TLevel &level = stack.back();
-        if (level.Next == level.Records->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const TTreeNodeRec &record = (*level.Records)[level.Next++];
+    std::vector<TTreeNode *> last;   // the node last made on each level
+    WalkNodes(nodes, [&](const TTreeNodeRec &record, int level) {
         auto *node = new TTreeNode(record);
-        if (level.Parent) level.Parent->addChild(node);
-        else top << node;
-        if (!record.Children.empty()) stack.push_back({node, &record.Children, 0});
-    }
+        if (level == 0) top << node;
+        else last[level - 1]->addChild(node);
+        last.resize(level);
+        last.push_back(node);
+    });
     addTopLevelItems(top);
     if (loaded && OnNodeLoaded)
         for (TTreeNode *node : AllNodes()) OnNodeLoaded(node);

@@ -84,28 +84,6 @@ private:
     std::vector<TPending> Open;
 };
 
-// Pre-order over records without recursion: visit(node, level), the top
-// level 0, children in their order.
-template <typename Visit>
-void WalkNodes(const TTreeNodes &nodes, Visit visit)
-{
-    struct TLevel {
-        const TTreeNodes *Nodes;
-        size_t Next;
-    };
-    std::vector<TLevel> stack{{&nodes, 0}};
-    while (!stack.empty()) {
-        TLevel &level = stack.back();
-        if (level.Next == level.Nodes->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const TTreeNodeRec &node = (*level.Nodes)[level.Next++];
-        visit(node, int(stack.size()) - 1);
-        if (!node.Children.empty()) stack.push_back({&node.Children, 0});
-    }
-}
-
 // --- text form ---
 // Reads count top-level nodes with their subtrees from line 3 on; stops at
 // the first line it cannot read (tree.Error says why).

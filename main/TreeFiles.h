@@ -67,6 +67,28 @@ using TTreeNodes = std::vector<TTreeNodeRec>;
 
 int CountNodes(const TTreeNodes &nodes);
 
+// Every node in pre-order, without recursion: visit(node, level), the top
+// level 0, children in their order.
+template <typename Visit>
+void WalkNodes(const TTreeNodes &nodes, Visit visit)
+{
+    struct TLevel {
+        const TTreeNodes *Nodes;
+        size_t Next;
+    };
+    std::vector<TLevel> stack{{&nodes, 0}};
+    while (!stack.empty()) {
+        TLevel &level = stack.back();
+        if (level.Next == level.Nodes->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TTreeNodeRec &node = (*level.Nodes)[level.Next++];
+        visit(node, int(stack.size()) - 1);
+        if (!node.Children.empty()) stack.push_back({&node.Children, 0});
+    }
+}
+
 // The readers and writers of both forms hold no recursion: a tree as deep as
 // its file is read and written whole.
 

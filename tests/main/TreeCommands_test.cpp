@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -214,6 +215,34 @@ TEST_F(BareOrderLines, ARenamedTreeComesBackUnderItsNewName)
     ASSERT_EQ(View()->topLevelItemCount(), 1);
     EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "X");
     EXPECT_EQ(Lines(List(QString::fromUtf8("Składnia"), "Drill1.tvt")), QStringList{"x.STM"});
+}
+
+TEST_F(BareOrderLines, TheOrderDialogCaptionsEveryLineByItsNameCutBeforeItsFirstDot)
+{
+    const QString nbsp = QString(QChar(0xa0));
+    ASSERT_TRUE(SaveStringsToFile({"Gramatyka=1", "Gramatyka.old.cat=1", "sub\\D.cat=0", " \t", nbsp}, TreeOrderFile));
+    QStringList rows, files;
+    ModalScript order([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TTreeOrdFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        for (int i = 0; i < frm->tlItems->topLevelItemCount(); ++i) {
+            rows << frm->tlItems->topLevelItem(i)->text(TTreeOrdFrm::tlPrim);
+            files << frm->tlItems->topLevelItem(i)->text(TTreeOrdFrm::tlFileName);
+        }
+        frm->tlItems->setCurrentItem(frm->tlItems->topLevelItem(1));
+        frm->sbUpClick();
+        frm->btOK->click();
+    });
+    Frm->TBXItem4Click();
+    EXPECT_TRUE(order.Ran());
+    // A line of blanks and control characters is no tree; a no-break space is.
+    EXPECT_EQ(rows, QStringList({"Gramatyka", "Gramatyka", "sub\\D", nbsp}));
+    EXPECT_EQ(files, QStringList({"Gramatyka", "Gramatyka.old.cat", "sub\\D.cat", nbsp}));
+    EXPECT_EQ(Order(), QStringList({"Gramatyka.old.cat=1", "Gramatyka=1", "sub\\D.cat=0", nbsp + "=0"}));
+    // The pages rebuilt from it carry the same captions.
+    QStringList tabs;
+    for (int i = 0; i < Frm->pnDrills->count(); ++i) tabs << Frm->pnDrills->tabText(i);
+    EXPECT_EQ(tabs.mid(0, 4), QStringList({"Gramatyka", "Gramatyka", "sub\\D", nbsp}));
 }
 
 TEST_F(BareOrderLines, ADeletedTreeLeavesNoPageBehind)
