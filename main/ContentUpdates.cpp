@@ -70,17 +70,11 @@ bool CopyOver(const QString &source, const QString &target)
     return WriteFileSafely(target, file.readAll());
 }
 
-void DeleteCaches(const QString &listFile)
-{
-    for (bool english : {false, true})
-        if (const QString cache = ExistingFile(RowCacheName(listFile, english)); !cache.isEmpty()) QFile::remove(cache);
-}
-
 // A new category's list from the update, with its caches; a cache left
 // behind under the new name by an earlier list would belong to other lines.
 void CopyNewList(const QString &source, const QString &target)
 {
-    DeleteCaches(target);
+    DeleteRowCaches(target);
     if (source.isEmpty() || !CopyOver(source, target)) return;
     for (bool english : {false, true})
         if (const QString cache = ExistingFile(RowCacheName(source, english)); !cache.isEmpty())
@@ -106,7 +100,7 @@ void MergeList(const QString &source, const QString &target)
     }
     if (!changed) return;
     const QString path = existing.isEmpty() ? target : existing;
-    if (SaveStringsToFile(lines, path)) DeleteCaches(path);
+    if (SaveStringsToFile(lines, path)) DeleteRowCaches(path);
 }
 
 // What merging an update tree into an existing one does to the list files,
