@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,7 +34,10 @@
 #include "core/tools.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
+#include "main/ExerciseList.h"
 #include "main/Main.h"
+#include "main/pwd.h"
+#include "main/stname.h"
 #include "main/stud.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
@@ -152,7 +156,12 @@ void RecordCaptions(QWidget *form, const QString &section)
         auto *tool = qobject_cast<QToolButton *>(w);
         if (tool && tool->defaultAction()) continue;   // the action's own caption
         QString text;
-        if (auto *label = qobject_cast<QLabel *>(w))
+        auto *label = qobject_cast<QLabel *>(w);
+        // A label of plain text showing a message the program looked up (a
+        // dialog's line about its work) is no design caption.
+        if (label && label->textFormat() == Qt::PlainText && PolishTexts().Messages.contains(label->text().trimmed()))
+            ;
+        else if (label)
             text = label->text();
         else if (auto *group = qobject_cast<QGroupBox *>(w))
             text = group->title();
@@ -360,7 +369,9 @@ protected:
             ASSERT_TRUE(SaveTreeFile(trees + QStringLiteral("T.cat"), QStringLiteral("T;T"),
                                      {TTreeNodeRec::Category(TTreeNodeData(QStringLiteral("Drill1.tvt"),
                                                                            QStringLiteral("K"), QStringLiteral("K")))}));
-            ASSERT_TRUE(SaveStringsToFile({}, trees + QStringLiteral("T/Drill1.tvt")));
+            // Its one exercise, for the list's random exercise and splitting.
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_DRILL_DIR "/BeVerb.MLT"), DrillDir + QStringLiteral("/BeVerb.MLT")));
+            ASSERT_TRUE(SaveStringsToFile({QStringLiteral("BeVerb.MLT")}, trees + QStringLiteral("T/Drill1.tvt")));
             ZXOptions.Dirs.DrillCatFolder = trees;
             ZXOptions.DrillCategoryFile = trees + QStringLiteral("T.cat");
             TMainFrm main;
@@ -377,6 +388,25 @@ protected:
                   &TMainFrm::miHAboutClick}) {
                 ModalScript close([](QDialog *window) { window->reject(); });
                 (main.*command)();
+                EXPECT_TRUE(close.Ran());
+            }
+            // The list's and the menus' dialogs: the random exercise, the splitting,
+            // the conversion of files, the order of the trees; the protection
+            // password and the student's name.
+            main.tlDrills->SelectOnly(0);
+            for (const char *name : {"Naukalosowo1", "Podziel1", "Convert1", "TBXItem4"}) {
+                ModalScript close([](QDialog *window) { window->reject(); });
+                main.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+                EXPECT_TRUE(close.Ran()) << name;
+            }
+            {
+                ModalScript close([](QDialog *window) { window->reject(); });
+                AskProtectionPassword();
+                EXPECT_TRUE(close.Ran());
+            }
+            {
+                ModalScript close([](QDialog *window) { window->done(QDialog::Accepted); });
+                AskStudentName();
                 EXPECT_TRUE(close.Ran());
             }
             // The prompts: a student added and renamed, a category and a tree
@@ -435,7 +465,9 @@ TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
                             "hmsgBranchStat", "hmsgBranchSubsStat", "hmsgTreeStat"})
         EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
     for (const char *section :
-         {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions", "DictEditCaptions", "StatFrmCaptions"})
+         {"LearnTestFormCaptions", "MainFormCaptions", "DictCaptions", "DictEditCaptions", "StatFrmCaptions",
+          "OptionsFormCaptions", "StudFrm", "CatFormCaptions", "GeneratorFormCaptions", "SplitterFormCaptions",
+          "ConvertFormCaptions", "TreeOrdFormCaptions", "PWDFormCaptions", "StNameFrm"})
         EXPECT_TRUE(AskedCaptions.contains(QString::fromLatin1(section))) << section;
     EXPECT_TRUE(AskedCaptions.value(QStringLiteral("LearnTestFormCaptions")).contains(QStringLiteral("lbQuestion")));
 }
