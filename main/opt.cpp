@@ -163,6 +163,8 @@ TOptFrm::TOptFrm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl1");
+    // Every page's tab stays in sight, in either language: the window grows to them.
+    PageControl->setUsesScrollButtons(false);
     layout->addWidget(PageControl, 1);
     CreateProgramPage();
     CreateTeachPage();
