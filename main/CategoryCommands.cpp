@@ -251,8 +251,10 @@ void CreateCategoryCommands(TMainFrm *frm)
     bind(btPanFolPaste, acDPaste);
     auto *pasteMenu = new QMenu(btPanFolPaste);
     pasteMenu->setObjectName("pmPaste");
-    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in current brench"));
-    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as main brench"));
+    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in &current brench"));
+    pasteHere->setObjectName("miPasteCurrent");
+    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as &main brench"));
+    pasteMain->setObjectName("miPasteMain");
     QObject::connect(pasteHere, &QAction::triggered, acDPaste, &QAction::trigger);
     QObject::connect(pasteMain, &QAction::triggered, acDPasteMain, &QAction::trigger);
     btPanFolPaste->setMenu(pasteMenu);
@@ -392,7 +394,7 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view) return;
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowa kategoria"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
     if (first.isEmpty() && second.isEmpty()) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
@@ -445,7 +447,7 @@ void TMainFrm::acDEditExecute()
     TTreeNode *node = view->Selected();
     QString first = node->Data ? node->Data->Caption1 : node->text(0);
     QString second = node->Data ? node->Data->Caption2 : QString();
-    if (AskNames(QStringLiteral("Zmiana nazwy kategorii"), first, second)) {
+    if (AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second)) {
         if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
         *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
         node->setText(0, first);
