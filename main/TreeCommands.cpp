@@ -56,7 +56,7 @@ void RemoveListFolder(const QString &folder)
 void TMainFrm::NewTree()
 {
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowe drzewo"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewTree", "Nowe drzewo"), first, second)) return;
     if (first.isEmpty() || second.isEmpty()) {
         Inform("hmsgTreeCaptionsNotSet", "Proszę podać oba opisy drzewa.");
         return;
@@ -104,6 +104,7 @@ void TMainFrm::tbUsunClick()
     RemoveListFolder(GetListFolder(treeFile));
     QFile::remove(treeFile);
     ClearLookupCache();
+    const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -114,7 +115,7 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), fileName), TreeOrderFile);
+    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName), TreeOrderFile);
 }
 
 void TMainFrm::tbRenameClick()
@@ -124,7 +125,7 @@ void TMainFrm::tbRenameClick()
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second)) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
@@ -144,8 +145,7 @@ void TMainFrm::tbRenameClick()
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order =
-        RenameTreeOrderLines(ReadTreeOrder(), QFileInfo(oldFile).fileName(), first + QStringLiteral(".cat"));
+    const QStringList order = RenameTreeOrderLines(ReadTreeOrder(), oldFirst, QFileInfo(oldFile).fileName(), first);
     if (oldFile != newFile) {
         if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
