@@ -25,6 +25,7 @@
 #include "core/help.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/SafeFile.h"
 
 TDictFrm *DictFrm = nullptr;
@@ -120,11 +121,12 @@ TDictFrm::TDictFrm(QWidget *parent) : QDialog(parent)
     connect(btDelete, &QPushButton::clicked, this, &TDictFrm::btDeleteClick);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Creation: the state cleared and the index loaded. A missing index does
-    // not stop the program; the search then says that no dictionary is installed.
+    // Creation: the state cleared and the index loaded. A missing index is
+    // said once, here, and does not stop the program; the search then says
+    // that no dictionary is installed.
     PasswordGiven = false;
     FirstSearchText.clear();
-    if (!LoadIndex()) qWarning("%s", qPrintable(IndexError));
+    if (!LoadIndex()) ShowError(IndexError);
     SetDictionaryView(this);
 }
 
@@ -140,7 +142,9 @@ bool TDictFrm::LoadIndex()
     const QString file = DataDir + DictIndexFileName;
     QStringList rows;
     if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
-        IndexError = QStringLiteral("Cannot open file \"%1\".").arg(file);
+        IndexError = Format(GetMessageText(QStringLiteral("hmsgCannotOpenFile"),
+                                           QStringLiteral("Nie można otworzyć pliku \"%s\".")),
+                            {file});
         return false;
     }
     for (const QString &row : rows) {
