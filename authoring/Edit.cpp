@@ -1,5 +1,6 @@
 #include "authoring/Edit.h"
 #include "authoring/EditSteps.h"
+#include "core/ui/HeldRow.h"
 
 #include "authoring/answ.h"
 #include "authoring/listo.h"
@@ -70,7 +71,6 @@ bool IsStKind(int kind) { return kind == STM || kind == STE; }
 
 using editsteps::Reporting;
 using editsteps::Silently;
-using editsteps::TListRow;
 
 // Text entering the exercise is reduced to what its file can hold.
 QString Typed(const QString &text) { return ReduceToCp1250(text); }
@@ -1840,7 +1840,7 @@ void TEditFrm::HeaderTextClick(TButtonEdit *field, QLabel *label)
 
 void TEditFrm::AnswerWizardClick(TAnswerList *list)
 {
-    const TListRow row(list, list->currentItem());
+    const THeldRow row(list, list->currentItem());
     if (!row.Item()) return;
     const QString deflt = list == tlItemsWMPD ? QStringLiteral("Kreator opdowiedzi") : QStringLiteral("Kreator odpowiedzi");
     // The wizard takes the focus: the cell editor closes behind it (its text

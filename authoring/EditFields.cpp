@@ -15,11 +15,11 @@
 #include "core/cfg.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "core/ui/HeldRow.h"
 #include "platform/StoredPath.h"
 
 using editsteps::Reporting;
 using editsteps::Silently;
-using editsteps::TListRow;
 
 namespace {
 const QString Mp3 = QStringLiteral(".mp3");
@@ -170,7 +170,7 @@ void TEditFrm::DeriveRowSound(int row)
 
 void TEditFrm::AnswerSoundClick(TAnswerList *list, int button)
 {
-    const TListRow row(list, list->currentItem());
+    const THeldRow row(list, list->currentItem());
     // The picker takes the focus: the cell editor closes behind it and is
     // deleted, so it is asked for again after the picker.
     auto openSoundEditor = [list]() -> QLineEdit * {

@@ -39,6 +39,13 @@ TDictPasswordPrompt PasswordPrompt;
 
 void ShowError(const QString &text) { ZXMessageBox(Caption, QString(), text, 2, 0); }
 
+// The platform's message for a file that cannot be read, in the interface language.
+QString CannotOpen(const QString &file)
+{
+    return Format(GetMessageText(QStringLiteral("hmsgCannotOpenFile"), QStringLiteral("Nie można otworzyć pliku \"%s\".")),
+                  {file});
+}
+
 QString JoinEach(const QStringList &parts)
 {
     QString text;
@@ -142,9 +149,7 @@ bool TDictFrm::LoadIndex()
     const QString file = DataDir + DictIndexFileName;
     QStringList rows;
     if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
-        IndexError = Format(GetMessageText(QStringLiteral("hmsgCannotOpenFile"),
-                                           QStringLiteral("Nie można otworzyć pliku \"%s\".")),
-                            {file});
+        IndexError = CannotOpen(file);
         return false;
     }
     for (const QString &row : rows) {
@@ -304,7 +309,7 @@ void TDictFrm::btEditClick()
     QStringList dictionary, lines, numbers;
     QString error;
     if (!LoadStringsFromFile(dictionary, DataDir + DictFileName)) {
-        ShowError(QStringLiteral("Cannot open file \"%1\".").arg(DataDir + DictFileName));
+        ShowError(CannotOpen(DataDir + DictFileName));
         return;
     }
     // Each line goes to the editor with its own number, or Edit stops here.

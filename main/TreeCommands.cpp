@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -94,11 +95,12 @@ void TMainFrm::NewTree()
 
 void TMainFrm::tbUsunClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
                              .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    if (!page) return;
     // Only the page's own files: its tree file and the folder beside it.
     const QString treeFile = page->TreeFile;
     RemoveListFolder(GetListFolder(treeFile));
@@ -108,7 +110,7 @@ void TMainFrm::tbUsunClick()
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
-    delete page;
+    delete page.data();
     FBuildingPages = building;
     Guarded([this] { pnDrillsChange(); });
     Guarded([this] {
@@ -119,12 +121,12 @@ void TMainFrm::tbUsunClick()
 
 void TMainFrm::tbRenameClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second)) return;
+    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second) || !page) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
