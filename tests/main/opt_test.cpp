@@ -23,6 +23,7 @@ struct NumberCase {
     const char *Name;
     int Number;
 };
+void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.Name; }
 
 class CommentSetNumbers : public testing::TestWithParam<NumberCase> {};
 

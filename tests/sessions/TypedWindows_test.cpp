@@ -216,6 +216,12 @@ struct FillCase {
     int SoundMs;
     bool AutoRepeat;
 };
+std::string FillCaseName(const FillCase &c)
+{
+    return std::string(c.Mode == ModeLearn ? "Learn" : c.Mode == ModeTest ? "Test" : "View")
+           + (c.SoundMs < 0 ? "Silent" : "Sounds") + (c.AutoRepeat ? "Repeat" : "");
+}
+void PrintTo(const FillCase &c, std::ostream *os) { *os << FillCaseName(c); }
 
 class PictureGapFill : public TypedWindowTest, public testing::WithParamInterface<FillCase> {};
 
@@ -247,12 +253,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, PictureGapFill,
                          testing::Values(FillCase{ModeLearn, -1, true}, FillCase{ModeLearn, 5, true},
                                          FillCase{ModeLearn, 5, false}, FillCase{ModeTest, 5, false},
                                          FillCase{ModeView, 5, false}),
-                         [](const testing::TestParamInfo<FillCase> &info) {
-                             return std::string(info.param.Mode == ModeLearn  ? "Learn"
-                                                : info.param.Mode == ModeTest ? "Test"
-                                                                              : "View") +
-                                    (info.param.SoundMs < 0 ? "Silent" : "Sounds") +
-                                    (info.param.AutoRepeat ? "Repeat" : "");
-                         });
+                         [](const testing::TestParamInfo<FillCase> &info) { return FillCaseName(info.param); });
 
 } // namespace
