@@ -11,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "authoring/ResList.h"
 #include "authoring/answ.h"
+#include "authoring/chsFT.h"
 #include "tests/authoring/EditFixture.h"
 #include "tests/authoring/ResourceArchives.h"
 #include "tests/common/ModalScript.h"
@@ -84,6 +86,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerWizardDialog,
                                          TWizardCase{"ItemsCancel", MLT, false, "is"},
                                          TWizardCase{"ItemsWMPDOk", WPD, true, "is/be"},
                                          TWizardCase{"ItemsWMPDCancel", WPD, false, "is"}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// --- New: the kind from the choose-kind dialog, as the program installs it ---
+
+struct TNewCase {
+    const char *Name;
+    const char *Item;   // nullptr: Cancel
+    int Kind;           // the kind edited afterwards
+};
+void PrintTo(const TNewCase &c, std::ostream *os) { *os << c.Name; }
+
+class EditNewDialog : public EditTest, public testing::WithParamInterface<TNewCase> {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        SetEditKindChooser([] { return ChooseFileType(); });
+    }
+    void TearDown() override
+    {
+        SetEditKindChooser(nullptr);
+        EditTest::TearDown();
+    }
+};
+
+TEST_P(EditNewDialog, TheChosenKindIsTheNewExercise)
+{
+    const TNewCase &c = GetParam();
+    const QString file = WriteDrill(MLT, {{"is", "are"}});
+    ASSERT_TRUE(OpenFile(file));
+    ModalScript script([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TChsFTFrm *>(dialog);
+        ASSERT_NE(frm, nullptr);
+        if (!c.Item) return frm->btCancel->click();
+        frm->Item(c.Item)->click();
+        frm->btOK->click();
+    });
+    Frm->acNew->trigger();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(Frm->Kind, c.Kind);
+    EXPECT_EQ(Drill->Header.FileType, c.Kind);
+    EXPECT_EQ(Drill->FileName.isEmpty(), c.Item != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditNewDialog,
+                         testing::Values(TNewCase{"Vocabulary", "teItem2", 2}, TNewCase{"Cancel", nullptr, MLT}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // --- the resource picker from the editor's fields ---
