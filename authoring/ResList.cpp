@@ -576,6 +576,9 @@ QDialog *ShowPictureWindow(const QString &file, const QString &caption, bool mod
         window->exec();
         return nullptr;
     }
+    // It takes the keys at once, so that Esc closes the picture, not its owner.
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
