@@ -403,6 +403,8 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     QString error;
+    // A deleted category of this number may have left its caches behind.
+    DeleteRowCaches(folder + listFile);
     if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
         ZXMessageBox("Zentarix 5", QString(), error.isEmpty() ? folder : error, 2, 0);
         return;
@@ -434,11 +436,12 @@ void TMainFrm::acDDelCExecute()
     auto *node = held.As<TTreeNode>();
     if (!node) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    // The caches go with their list: a later category of the same number must not show these rows.
     for (const QString &listFile : ListFilesOfBranch(node)) {
         const QString path = FindFileNoCase(folder + listFile);
         if (!path.isEmpty()) QFile::remove(path);
+        DeleteRowCaches(folder + listFile);
     }
-    ClearLookupCache();
     delete node;
     SaveTree();
 }
@@ -460,6 +463,7 @@ void TMainFrm::acDEditExecute()
     }
     Guarded([this] { SaveTree(); });
     if (held) held->viewport()->update();
+    ShowListCaption();
 }
 
 void TMainFrm::acDCopyExecute()
@@ -517,6 +521,7 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
         [&](QTreeWidgetItem *parent, const TClipboardNode &source) {
             const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
             QString error;
+            DeleteRowCaches(folder + listFile);
             if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) throw EZXError(error);
             held << listFile;
             auto *node = new TTreeNode(
@@ -610,6 +615,7 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
     }
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
 }
 
 bool TMainFrm::TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event)
@@ -666,6 +672,7 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
     View->setCurrentItem(Node);
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
     return true;
 }
 
@@ -696,12 +703,12 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     QString error;
     // The rows leave the shown category only once the target holds them.
     if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
-    for (bool english : {false, true})
-        if (const QString cache = FindFileNoCase(RowCacheName(targetFile, english)); !cache.isEmpty()) QFile::remove(cache);
-    ClearLookupCache();
+    DeleteRowCaches(targetFile);
     if (Copy || CurrentListFile.isEmpty()) return true;
     for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
         if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
-    if (!SaveCategoryList(folder + CurrentListFile, &error)) throw EZXError(error);
+    const bool saved = SaveCategoryList(folder + CurrentListFile, &error);
+    ShowListCaption();
+    if (!saved) throw EZXError(error);
     return true;
 }
