@@ -253,8 +253,10 @@ void CreateCategoryCommands(TMainFrm *frm)
     bind(btPanFolPaste, acDPaste);
     auto *pasteMenu = new QMenu(btPanFolPaste);
     pasteMenu->setObjectName("pmPaste");
-    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in current brench"));
-    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as main brench"));
+    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in &current brench"));
+    pasteHere->setObjectName("miPasteCurrent");
+    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as &main brench"));
+    pasteMain->setObjectName("miPasteMain");
     QObject::connect(pasteHere, &QAction::triggered, acDPaste, &QAction::trigger);
     QObject::connect(pasteMain, &QAction::triggered, acDPasteMain, &QAction::trigger);
     btPanFolPaste->setMenu(pasteMenu);
@@ -396,7 +398,7 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     // The names dialog takes the focus; the view and the parent are found again after it.
     const THeldRow parent(view, Parent);
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowa kategoria"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
     if (first.isEmpty() && second.isEmpty()) return;
     if (!view || (Parent && !parent.Item())) return;
     Parent = parent.As<TTreeNode>();
@@ -454,7 +456,7 @@ void TMainFrm::acDEditExecute()
     const THeldRow row(view, view->Selected());
     QString first = view->Selected()->Data ? view->Selected()->Data->Caption1 : view->Selected()->text(0);
     QString second = view->Selected()->Data ? view->Selected()->Data->Caption2 : QString();
-    if (AskNames(QStringLiteral("Zmiana nazwy kategorii"), first, second)) {
+    if (AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second)) {
         if (auto *node = row.As<TTreeNode>()) {
             if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
             *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
