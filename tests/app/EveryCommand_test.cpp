@@ -187,6 +187,7 @@ protected:
         ASSERT_TRUE(SaveStringsToFile(order << QStringLiteral("Moje.cat=1"), data + QStringLiteral("Data/zx50.tro")));
         qputenv("ZX50_PROGRAM_DIR", Program.toLocal8Bit());
         SetFormTextsHook(RecordSection);
+        FreeKeptWindows();
         StartUnits();
         const TCommandsCase &c = GetParam();
         Language = TIniFile(Program + QString::fromLatin1(c.Language));
@@ -207,14 +208,19 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != MainFrm) w->hide();
         FreeProgramWindows();
-        // The windows kept to the end of a run: the next case is a run of its own.
+        FreeKeptWindows();
+        StopUnits();
+        SetFormTextsHook(nullptr);
+        Sections().clear();
+    }
+
+    // The windows a run keeps to its end (other tests' runs too): each case is a run of its own.
+    static void FreeKeptWindows()
+    {
         delete OptFrm;
         OptFrm = nullptr;
         delete ResListFrm;
         ResListFrm = nullptr;
-        StopUnits();
-        SetFormTextsHook(nullptr);
-        Sections().clear();
     }
 
     // The main window on the tree page, its first category that lists the
