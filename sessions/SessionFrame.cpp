@@ -579,8 +579,9 @@ void TSessionFrm::NextItem()
                 answer->setFocus();
                 answer->moveCursor(QTextCursor::End);
             }
-            // The memo takes text only once the item's sound has been heard.
-            answer->setReadOnly(true);
+            // The learner may type while the item's sound plays; a window
+            // that asks to listen first opens the field when it has ended.
+            answer->setReadOnly(!AnswerOpenDuringSound());
             if (!FirstShow) {
                 const QString sound = QuestionSound(item);
                 if (!sound.isEmpty() && ZXOptions.PlayQuestions) services.PlayWave(sound);

@@ -207,6 +207,9 @@ protected:
     // The item has a sound for the Play button and the first hint (the
     // choice windows play the right answer's).
     virtual bool HasPlaySound(const TQuestionItem &item) const;
+    // The answer field takes text while the shown item's sound plays (the
+    // given-word window opens it only once the sound has ended).
+    virtual bool AnswerOpenDuringSound() const { return true; }
     // The item on show is ready to be answered: its sound has ended.
     virtual void ItemReady() {}
     // What stands between the mark word and the percentage in the TEST end message.
