@@ -47,6 +47,7 @@ public:
     explicit TSessionFrm(TShape shape, QWidget *parent = nullptr);
     // The window's outline in client coordinates; every control lies inside it.
     static QRegion ShapeRegion(TShape shape);
+    TShape Shape() const { return FShape; }
     // The text, wrapped at word boundaries, fits a rectangle of that size.
     static bool TextFits(const QString &text, const QFont &font, const QSize &size);
     ~TSessionFrm() override;
@@ -130,8 +131,9 @@ public:
 
     virtual void btHintClick();
     void UpdateIndicator();
-    // The indicator's text whole in its label: wrapped, then in a smaller font.
-    void FitIndicator();
+    // Shows an indicator text whole in its label: on one line, else broken
+    // between its items, then in a smaller font.
+    void FitIndicator(const QString &text);
     // The ten values the indicator formats are applied to.
     QString IndicatorText() const;
 

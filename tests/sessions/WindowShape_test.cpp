@@ -1,0 +1,131 @@
+#include "tests/sessions/DemoWindowFixture.h"
+
+#include "sessions/IndicatorLine.h"
+#include "sessions/LookUpPoint.h"
+#include "sessions/SkinButton.h"
+
+#include <QLabel>
+#include <QRegion>
+#include <QTextLayout>
+
+// Every session window as a real display shows it: the shape comes from the
+// routine that gives the window its mask, so the check holds on a platform
+// without masks too.
+namespace {
+
+struct ShapeCase {
+    const char *file;
+    const char *language;
+};
+void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.file << " " << c.language; }
+
+std::string CaseName(const testing::TestParamInfo<ShapeCase> &info)
+{
+    std::string name = info.param.file;
+    for (char &ch : name)
+        if (ch == '.') ch = '_';
+    return name + "_" + info.param.language;
+}
+
+// Controls with a name of their own: a widget's inner parts are not counted.
+QList<QWidget *> NamedVisibleControls(QWidget &window)
+{
+    QList<QWidget *> list;
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("MainIMG") && w->isVisibleTo(&window) &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            list << w;
+    return list;
+}
+
+QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+class WindowShapeTest : public DemoWindowTest, public testing::WithParamInterface<ShapeCase> {
+protected:
+    void SetUp() override
+    {
+        DemoWindowTest::SetUp();
+        UseLanguage(QString::fromLatin1(GetParam().language));
+    }
+};
+
+// Every control inside the shape, in each state of an item: shown,
+// answered (Next in place of OK), with the list of all answers open.
+TEST_P(WindowShapeTest, EveryControlLiesInsideTheShapeTheWindowGets)
+{
+    for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
+        SCOPED_TRACE(mode == ModeLearn ? "LEARN" : mode == ModeTest ? "TEST" : "VIEW");
+        TSessionFrm &form = OpenDemo(QString::fromLatin1(GetParam().file), mode);
+        const QRegion shape = TSessionFrm::ShapeRegion(form.Shape());
+        EXPECT_EQ(form.mask(), shape);
+        auto expectInside = [&](const char *state) {
+            SCOPED_TRACE(state);
+            for (QWidget *w : NamedVisibleControls(form)) {
+                const QRect r = InWindow(w, form);
+                EXPECT_TRUE(QRegion(r).subtracted(shape).isEmpty())
+                    << w->objectName().toStdString() << " at " << Describe(r).toStdString() << " leaves the shape";
+            }
+        };
+        expectInside("shown");
+        if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form))
+            choice->MLTAns1Click(1);
+        else
+            form.btOKClick();
+        expectInside("answered");
+        if (form.btShowAll->isVisible() && form.btShowAll->isEnabled()) {
+            form.btShowAll->setChecked(true);
+            expectInside("all answers open");
+        }
+        Window.reset();
+    }
+}
+
+// The content panel, which holds every control and shows the frame
+// picture, stops at the outline; the picture's painted rim runs along it.
+TEST_P(WindowShapeTest, TheContentPanelAndTheFramePictureFollowTheShape)
+{
+    TSessionFrm &form = OpenDemo(QString::fromLatin1(GetParam().file), ModeLearn);
+    const QRegion shape = TSessionFrm::ShapeRegion(form.Shape());
+    QLabel *panel = form.MainIMG;
+    QRegion drawn(InWindow(panel, form));
+    if (!panel->mask().isEmpty()) drawn &= panel->mask().translated(panel->mapTo(&form, QPoint(0, 0)));
+    const QRegion outside = drawn.subtracted(shape);
+    EXPECT_TRUE(outside.isEmpty()) << "the content panel stands out at " << Describe(outside.boundingRect()).toStdString();
+
+    const QImage picture = panel->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QRect bounds = shape.boundingRect();
+    EXPECT_GE(picture.width(), bounds.width());
+    EXPECT_GE(picture.height(), bounds.height());
+    // Along the right edge of the shape, row by row: the rim is the darkest
+    // mark within a few pixels inside the edge, darker than the body beside it.
+    for (int y = 12; y < bounds.bottom() - 12; y += 5) {
+        int right = -1;
+        for (int x = bounds.right(); x >= 0 && right < 0; --x)
+            if (shape.contains(QPoint(x, y))) right = x;
+        ASSERT_GE(right, 10);
+        int rim = 255;
+        for (int x = right - 3; x <= right; ++x) rim = qMin(rim, qGray(picture.pixel(x, y)));
+        const int body = qGray(picture.pixel(right - 8, y));
+        EXPECT_LT(rim, body - 25) << "no rim at the shape's right edge " << right << " in row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, WindowShapeTest,
+    ::testing::Values(ShapeCase{"BeVerb.MLT", "pl"}, ShapeCase{"BeVerb.MLT", "en"}, ShapeCase{"Shapes.MPD", "en"},
+                      ShapeCase{"Home.DIC", "pl"}, ShapeCase{"Food.DEP", "en"}, ShapeCase{"Colours.WPD", "pl"},
+                      ShapeCase{"PastSimple.FIL", "en"}, ShapeCase{"Requests.PHR", "pl"},
+                      ShapeCase{"GivenWords.FIX", "pl"}, ShapeCase{"Prepositions.FIX", "en"},
+                      ShapeCase{"Sentences.STM", "pl"}, ShapeCase{"Sentences.STE", "en"},
+                      ShapeCase{"Holidays.LTE", "pl"}, ShapeCase{"Town.LTM", "en"}, ShapeCase{"WordOrder.WRD", "pl"},
+                      ShapeCase{"WordOrder.WRD", "en"}, ShapeCase{"Weekend.LTD", "pl"},
+                      ShapeCase{"ColourWords.PMD", "en"}, ShapeCase{"Animals.STD", "pl"}, ShapeCase{"Family.STD", "en"}),
+    CaseName);
+
+} // namespace
