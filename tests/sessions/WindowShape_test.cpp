@@ -116,6 +116,55 @@ TEST_P(WindowShapeTest, TheContentPanelAndTheFramePictureFollowTheShape)
     }
 }
 
+// The lines a label draws its text in, as the click look-up lays them out.
+QStringList DrawnLines(const QLabel &label)
+{
+    QTextLayout layout(label.text(), label.font());
+    LayOutDrawnText(layout, label.contentsRect(), int(label.alignment()), label.wordWrap());
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString text = layout.text().mid(line.textStart(), line.textLength());
+        text.remove(QChar::LineSeparator);
+        lines << text.trimmed();
+    }
+    return lines;
+}
+
+// The indicator at its longest (three-digit counts, 100 %, two-digit hint
+// counts) in every mode: whole in its label, in a readable font, and broken,
+// when it must be, only between its items.
+TEST_P(WindowShapeTest, TheIndicatorBreaksOnlyBetweenItsItems)
+{
+    TSessionFrm &form = OpenDemo(QString::fromLatin1(GetParam().file), ModeLearn);
+    Drill->RepeatQuestions(quint8((100 + Drill->Questions.Count() - 1) / Drill->Questions.Count()));
+    const int items = Drill->Questions.Count();
+    ASSERT_GE(items, 100);
+    Drill->AnsweredCount = items;
+    Drill->CorrectCount = items;
+    ZXOptions.Intensity = 10;
+    form.ItemHints = 12;
+    form.SessionHints = 99;
+    for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
+        form.Mode = mode;
+        form.UpdateIndicator();
+        QLabel *line = form.lInd;
+        const QString shown = line->text();
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_TRUE(SearchedText(shown).simplified().contains(QStringLiteral("( 100 %)")));
+        const QFontMetrics fm(line->font());
+        const QStringList lines = DrawnLines(*line);
+        EXPECT_LE(int(lines.size()) * fm.lineSpacing(), line->contentsRect().height());
+        for (const QString &l : lines) {
+            EXPECT_LE(fm.horizontalAdvance(l), line->contentsRect().width()) << '"' << l.toStdString() << '"';
+            EXPECT_EQ(l.count(u'('), l.count(u')')) << "a bracket broken in \"" << l.toStdString() << '"';
+            EXPECT_FALSE(l.startsWith(u'%') || l.startsWith(u')') || l.endsWith(u'(')) << '"' << l.toStdString() << '"';
+        }
+        const QFont f = line->font();
+        EXPECT_GE(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize(), 9);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Demo, WindowShapeTest,
     ::testing::Values(ShapeCase{"BeVerb.MLT", "pl"}, ShapeCase{"BeVerb.MLT", "en"}, ShapeCase{"Shapes.MPD", "en"},
