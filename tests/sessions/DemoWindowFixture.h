@@ -43,6 +43,19 @@ inline TSessionFrm *MakeSessionWindow(quint8 kind)
     }
 }
 
+// Controls with a name of their own: a widget's inner parts are not counted.
+inline QList<QWidget *> VisibleControls(QWidget &window)
+{
+    QList<QWidget *> list;
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("MainIMG") && w->isVisibleTo(&window) &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            list << w;
+    return list;
+}
+
+inline QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
+
 class DemoWindowTest : public WindowTest {
 protected:
     // "pl" or "en".

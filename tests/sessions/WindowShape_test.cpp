@@ -27,19 +27,6 @@ std::string CaseName(const testing::TestParamInfo<ShapeCase> &info)
     return name + "_" + info.param.language;
 }
 
-// Controls with a name of their own: a widget's inner parts are not counted.
-QList<QWidget *> NamedVisibleControls(QWidget &window)
-{
-    QList<QWidget *> list;
-    for (QWidget *w : window.findChildren<QWidget *>())
-        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("MainIMG") && w->isVisibleTo(&window) &&
-            !w->objectName().startsWith(QLatin1String("qt_")))
-            list << w;
-    return list;
-}
-
-QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
-
 QString Describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -65,7 +52,7 @@ TEST_P(WindowShapeTest, EveryControlLiesInsideTheShapeTheWindowGets)
         EXPECT_EQ(form.mask(), shape);
         auto expectInside = [&](const char *state) {
             SCOPED_TRACE(state);
-            for (QWidget *w : NamedVisibleControls(form)) {
+            for (QWidget *w : VisibleControls(form)) {
                 const QRect r = InWindow(w, form);
                 EXPECT_TRUE(QRegion(r).subtracted(shape).isEmpty())
                     << w->objectName().toStdString() << " at " << Describe(r).toStdString() << " leaves the shape";
