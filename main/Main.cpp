@@ -210,9 +210,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
 void TMainFrm::CreateParts()
 {
-    QMenu *miFile = menuBar()->addMenu(QStringLiteral("Plik"));
+    QMenu *miFile = menuBar()->addMenu(QStringLiteral("&Plik"));
     miFile->setObjectName("miFile");
-    miExit = miFile->addAction(QStringLiteral("Zakończ"));
+    miExit = miFile->addAction(QStringLiteral("&Zakończ"));
     miExit->setObjectName("miExit");
     connect(miExit, &QAction::triggered, this, [this] { close(); });
 
@@ -242,6 +242,9 @@ void TMainFrm::CreateParts()
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
         toolbar->addWidget(b.Button);
     }
+    // Their bitmaps are faces without words: the captions come in the interface
+    // language. The grammar, dictionary and help buttons carry signs.
+    for (TSkinButton *b : {btPanel, btLearn, btTest, btEdit, btOptions, btStat, btUzytkownicy}) b->SetCaptionOnFace(true);
     toolbar->addStretch(1);
     btPanel->setCheckable(true);
     btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
@@ -321,7 +324,7 @@ void TMainFrm::CreateParts()
     action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
     action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
     action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Nawigator"), QKeySequence());
-    action(acSelectAll, "acSelectAll", QStringLiteral("Zaznacz wszystko"), QKeySequence());
+    action(acSelectAll, "acSelectAll", QStringLiteral("&Zaznacz wszystko"), QKeySequence());
     for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
     connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
     connect(acmenuPanelShow, &QAction::triggered, this, [this] { HideNavigator(!menuPanel->isHidden()); });
