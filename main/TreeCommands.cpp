@@ -106,6 +106,7 @@ void TMainFrm::tbUsunClick()
     RemoveListFolder(GetListFolder(treeFile));
     QFile::remove(treeFile);
     ClearLookupCache();
+    const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -116,7 +117,7 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), fileName), TreeOrderFile);
+    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName), TreeOrderFile);
 }
 
 void TMainFrm::tbRenameClick()
@@ -146,8 +147,7 @@ void TMainFrm::tbRenameClick()
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order =
-        RenameTreeOrderLines(ReadTreeOrder(), QFileInfo(oldFile).fileName(), first + QStringLiteral(".cat"));
+    const QStringList order = RenameTreeOrderLines(ReadTreeOrder(), oldFirst, QFileInfo(oldFile).fileName(), first);
     if (oldFile != newFile) {
         if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
