@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -94,11 +95,12 @@ void TMainFrm::NewTree()
 
 void TMainFrm::tbUsunClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
                              .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    if (!page) return;
     // Only the page's own files: its tree file and the folder beside it.
     const QString treeFile = page->TreeFile;
     RemoveListFolder(GetListFolder(treeFile));
@@ -109,7 +111,7 @@ void TMainFrm::tbUsunClick()
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
-    delete page;
+    delete page.data();
     FBuildingPages = building;
     Guarded([this] { pnDrillsChange(); });
     Guarded([this] {
@@ -120,12 +122,12 @@ void TMainFrm::tbUsunClick()
 
 void TMainFrm::tbRenameClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second) || !page) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;

@@ -157,6 +157,7 @@ struct StoredPlaceCase {
     int FrameLeft, FrameTop;  // where the frame shows, or FarEdge
     bool FillsTheScreen;  // larger than the screen: shrunk to it
 };
+void PrintTo(const StoredPlaceCase &c, std::ostream *os) { *os << c.Name; }
 
 class StoredPlace : public Navigator, public testing::WithParamInterface<StoredPlaceCase> {};
 
