@@ -571,10 +571,18 @@ void RemoveEmptyAnswers(TDrill &drill, int questionIndex)
     q.CCount = static_cast<quint16>(correct < 0 ? 0 : correct);
 }
 
+namespace {
+
+// What a save to a device gathers before handing it over: small enough to
+// stay in memory already touched, big enough for few writes.
+constexpr qsizetype WriteBlock = qsizetype(1) << 20;
+
+} // namespace
+
 bool TDrill::WriteRange(QIODevice &device, int first, int count)
 {
-    const QByteArray bytes = RangeBytes(first, count);
-    return device.write(bytes) == bytes.size();
+    TFieldWriter f(2 * WriteBlock);
+    return WriteFields(f, first, count, &device) && f.Drain(device);
 }
 
 namespace {
@@ -590,7 +598,7 @@ public:
     }
     // Takes question qi into the run of copied bytes when its bytes are what
     // writing it would give; a run it does not continue is written first.
-    bool Take(int qi, TFieldWriter &f)
+    bool Take(int qi, TFieldWriter &f, QIODevice *device, bool &written)
     {
         if (!PlainWrite) return false;
         size_t ordinal = 0;
@@ -607,7 +615,7 @@ public:
         if (!(flags & SavesAsRead) || (ChoiceKind && (flags & HasEmptyAnswer))) return false;
         const qsizetype start = LastBytes->Starts[ordinal], end = LastBytes->Starts[ordinal + 1];
         if (!Pending || RunBytes != LastBytes || RunEnd != start) {
-            Flush(f);
+            written = Flush(f, device) && written;
             RunBytes = LastBytes;
             RunStart = start;
         }
@@ -615,13 +623,19 @@ public:
         Pending = true;
         return true;
     }
-    // Writes the run taken so far.
-    void Flush(TFieldWriter &f)
+    // Writes the run taken so far: into f, or, given a device, straight from
+    // the file's bytes after what f holds. False when the device took less.
+    bool Flush(TFieldWriter &f, QIODevice *device)
     {
-        if (!Pending) return;
-        f.Raw(QByteArrayView(RunBytes->Bytes).sliced(RunStart, RunEnd - RunStart));
+        if (!Pending) return true;
+        const QByteArrayView run = QByteArrayView(RunBytes->Bytes).sliced(RunStart, RunEnd - RunStart);
         Pending = false;
         RunBytes = nullptr;
+        if (!device) {
+            f.Raw(run);
+            return true;
+        }
+        return f.Drain(*device) && device->write(run.data(), run.size()) == run.size();
     }
 
 private:
@@ -640,6 +654,18 @@ QByteArray TDrill::RangeBytes(int first, int count)
 {
     const int last = std::min(Questions.Count(), first + count);
     TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 256);
+    WriteFields(f, first, count, nullptr);
+    return f.Take();
+}
+
+// The header and the questions first .. first + count - 1 into f; given a
+// device, f is written to it whenever it holds a block, and runs of copied
+// questions go to it straight from their file's bytes. False when the device
+// took less than it was given.
+bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
+{
+    const int last = std::min(Questions.Count(), first + count);
+    bool written = true;
     f.S(Header.AppSig);
     f.S(Header.AppName);
     if (Header.PP == ProtectionMarker) f.S(ProtectionMarker);
@@ -660,9 +686,10 @@ QByteArray TDrill::RangeBytes(int first, int count)
     WriteExtras(f, Header);
 
     TCopiedRuns copied(Questions, Header);
-    for (int qi = std::max(0, first); qi < last; ++qi) {
-        if (copied.Take(qi, f)) continue;
-        copied.Flush(f);
+    for (int qi = std::max(0, first); qi < last && written; ++qi) {
+        if (copied.Take(qi, f, device, written)) continue;
+        written = copied.Flush(f, device) && written;
+        if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
         if (Header.FileType < 2) RemoveEmptyAnswers(*this, qi);
         TQuestionItem &q = Questions[qi];
         q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
@@ -682,8 +709,7 @@ QByteArray TDrill::RangeBytes(int first, int count)
             WriteExtras(f, a);
         }
     }
-    copied.Flush(f);
-    return f.Take();
+    return copied.Flush(f, device) && written;
 }
 
 bool TDrill::SaveRange(const QString &fileName, int first, int count)

@@ -10,6 +10,7 @@
 #include "platform/Collection.h"
 
 class QIODevice;
+class TFieldWriter;
 
 struct TWaveString {
     QString Str;   // the text
@@ -189,6 +190,7 @@ private:
     void ReadBody(const QByteArray &bytes);
     bool WriteRange(QIODevice &f, int first, int count);
     QByteArray RangeBytes(int first, int count);
+    bool WriteFields(TFieldWriter &f, int first, int count, QIODevice *device);
     QString FLastError;
 };
 

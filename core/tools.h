@@ -142,6 +142,10 @@ public:
     qsizetype Size() const { return Used; }
     // The bytes written so far; the writer is empty afterwards.
     QByteArray Take();
+    // Writes the bytes written so far to device and starts again in the same
+    // room, so that a long file is written through a buffer of its own size
+    // at most once touched. False when the device took less.
+    bool Drain(QIODevice &device);
 
 private:
     // Room for size more bytes, counted as written.

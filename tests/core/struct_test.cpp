@@ -540,6 +540,15 @@ TEST_P(SaveBack, ReachedOrNotAQuestionSavesTheSame)
     ReachEveryQuestion(reached);
     const QByteArray fromBytes = untouched.SaveToBytes();
     EXPECT_EQ(fromBytes, reached.SaveToBytes());
+    // A save to a file writes the same bytes, copied runs straight from the loaded ones.
+    TestFolders folders;
+    for (TDrill *drill : {&untouched, &reached}) {
+        const QString path = folders.DataDir() + QStringLiteral("back.FIX");
+        ASSERT_TRUE(drill->SaveToFile(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), fromBytes);
+    }
     // And what was saved reads back as the same exercise.
     TDrill back;
     LoadBytes(back, fromBytes, GetParam().Password);
@@ -648,6 +657,40 @@ TEST_F(ExerciseFile, TextsTakenFromAnExerciseOutliveItsNextLoad)
     drill.Clear();
     EXPECT_EQ(question, QStringLiteral("Zażółć gęślą jaźń"));
     EXPECT_EQ(answer, QStringLiteral("yz"));
+}
+
+TEST_F(ExerciseFile, ALongExercisePartlyChangedSavesToAFileAsToBytes)
+{
+    // Several megabytes, so that the file is written block by block, with
+    // copied runs of every length between questions written field by field.
+    TDrill source;
+    for (int qi = 0; qi < 9000; ++qi) {
+        TQuestionItem &q = source.Questions.Add();
+        q.QuestionNo = static_cast<quint16>(qi);
+        q.Question = QStringLiteral("Pytanie %1 ").arg(qi) + QString(qi % 700, QChar(u'ż'));
+        TAnswerItem &a = q.Answers.Add();
+        a.Answer = QStringLiteral("odpowiedź %1").arg(qi);
+    }
+    const QString path = Path(QStringLiteral("long.FIX")), again = Path(QStringLiteral("again.FIX"));
+    ASSERT_TRUE(source.SaveToFile(path));
+    TDrill drill;
+    drill.LoadFromFile(path, QString());
+    for (int qi = 0, step = 1; qi < drill.Questions.Count(); qi += step++)
+        drill.Questions[qi].Answers[0].Answer += QStringLiteral(" zmieniona");
+    drill.Questions.Exchange(10, 8000);
+    const QByteArray expected = drill.SaveToBytes();
+    EXPECT_GT(expected.size(), 3 << 20);
+    ASSERT_TRUE(drill.SaveToFile(again));
+    QFile f(again);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    TDrill back;
+    back.LoadFromFile(again, QString());
+    ASSERT_EQ(back.Questions.Count(), 9000);
+    EXPECT_EQ(back.Questions[10].QuestionNo, 8000);
+    EXPECT_EQ(back.Questions[8000].Question, source.Questions[10].Question);
+    EXPECT_EQ(back.Questions[6].Answers[0].Answer, QStringLiteral("odpowiedź 6 zmieniona"));
+    EXPECT_EQ(back.Questions[7].Answers[0].Answer, QStringLiteral("odpowiedź 7"));
 }
 
 TEST_F(ExerciseFile, QuestionsOfTwoFilesInAnyOrderSaveAsTheirFields)
