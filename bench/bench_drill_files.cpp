@@ -211,33 +211,45 @@ struct TBench {
         if (read != qint64(Runs) * files * headerBytes) Out << "the floor's read came short\n";
     }
 
-    // Load and save per question at three sizes; linear cost gives the same
-    // figure at each.
+    // Load and save per question at three sizes, each in turns with its
+    // floor for the same bytes; linear cost gives the same figure per
+    // question at each size, and the same ratio to the floor.
     void Scale()
     {
         const int sizes[] = {2000, 20000, 60000};
         double loadBase = 0, saveBase = 0, builtBase = 0;
+        const auto perQuestion = [](const TTiming &t, int n) { return t.Min * 1000 / n; };
+        const auto figure = [&](const char *what, const TTiming &op, const TTiming &floor, int n, double base) {
+            Out << ", " << what << " " << QString::number(op.Min, 'f', 2) << " ms ("
+                << QString::number(perQuestion(op, n), 'f', 3) << " us a question, "
+                << QString::number(perQuestion(op, n) / base, 'f', 2) << " of 2,000's; floor "
+                << QString::number(floor.Min, 'f', 2) << " ms, ratio " << QString::number(op.Min / floor.Min, 'f', 2)
+                << ")";
+        };
         for (int n : sizes) {
             TDrill drill;
             Fill(drill, n, 5);
             const QString name = Dir.filePath(QStringLiteral("scale%1.FIX").arg(n));
-            const TTiming built = TimeRuns(Runs, [&] { drill.SaveToFile(name); });
+            const QByteArray path = Native(name), floorTarget = Native(name + ".floor");
+            drill.SaveToFile(name);
+            const QByteArray bytes = FileBytes(name);
+            QByteArray buffer(bytes.size(), Qt::Uninitialized);
+            const auto readFloor = [&] { ReadFloor(path, buffer); };
+            const auto writeFloor = [&] { WriteFloor(floorTarget, bytes); };
+            const auto [built, builtFloor] = TimeInTurns(Runs, [&] { drill.SaveToFile(name); }, writeFloor);
             drill.LoadFromFile(name, QString());
-            const TTiming load = TimeRuns(Runs, [&] { drill.LoadFromFile(name, QString()); });
-            const TTiming save = TimeRuns(Runs, [&] { drill.SaveToFile(name); });
-            const double perLoad = load.Min * 1000 / n, perSave = save.Min * 1000 / n, perBuilt = built.Min * 1000 / n;
+            const auto [load, loadFloor] = TimeInTurns(Runs, [&] { drill.LoadFromFile(name, QString()); }, readFloor);
+            const auto [save, saveFloor] = TimeInTurns(Runs, [&] { drill.SaveToFile(name); }, writeFloor);
             if (loadBase == 0) {
-                loadBase = perLoad;
-                saveBase = perSave;
-                builtBase = perBuilt;
+                loadBase = perQuestion(load, n);
+                saveBase = perQuestion(save, n);
+                builtBase = perQuestion(built, n);
             }
-            Out << n << " questions: load " << QString::number(load.Min, 'f', 2) << " ms ("
-                << QString::number(perLoad, 'f', 3) << " us a question, " << QString::number(perLoad / loadBase, 'f', 2)
-                << " of 2,000's), save as loaded " << QString::number(save.Min, 'f', 2) << " ms ("
-                << QString::number(perSave, 'f', 3) << " us, " << QString::number(perSave / saveBase, 'f', 2)
-                << "), save made in memory " << QString::number(built.Min, 'f', 2) << " ms ("
-                << QString::number(perBuilt, 'f', 3) << " us, " << QString::number(perBuilt / builtBase, 'f', 2)
-                << ")\n";
+            Out << n << " questions (" << bytes.size() << " bytes)";
+            figure("load", load, loadFloor, n, loadBase);
+            figure("save as loaded", save, saveFloor, n, saveBase);
+            figure("save made in memory", built, builtFloor, n, builtBase);
+            Out << "\n";
             Out.flush();
         }
     }
