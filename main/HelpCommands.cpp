@@ -1,8 +1,11 @@
 #include "main/HelpCommands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWhatsThis>
 
 #include "authoring/dict.h"
 #include "core/cfg.h"
@@ -20,7 +23,29 @@ QMenu *MenuNamed(TMainFrm *frm, const char *name, const QString &title)
     return menu;
 }
 
+// F1 while "What's this" is on.
+class TWhatsThisF1 : public QObject {
+public:
+    explicit TWhatsThisF1(TMainFrm *frm) : QObject(frm), Frm(frm) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
+            && QWhatsThis::inWhatsThisMode()) {
+            RunCommand([this] { Frm->WhatsThis1F1KeyDown(); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    TMainFrm *Frm;
+};
+
 }  // namespace
+
+void TMainFrm::WhatsThis1F1KeyDown()
+{
+    QWhatsThis::leaveWhatsThisMode();
+    miHContentsClick();
+}
 
 void TMainFrm::miHContentsClick()
 {
@@ -67,8 +92,27 @@ void CreateHelpCommands(TMainFrm *frm)
     item(handbook, "miHandIndex", "&Index", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G), &TMainFrm::miHandIndexClick);
     item(handbook, "miDictionary", "Dictionary", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainFrm::btDictionaryClick);
     QMenu *help = MenuNamed(frm, "miHelp", QStringLiteral("Help"));
-    item(help, "miHContents", "Help &Contents", QKeySequence(Qt::Key_F1), &TMainFrm::miHContentsClick);
+    // F1 belongs to the action acHelp; the menu item only shows it, or two keys would cancel each other.
+    item(help, "miHContents", "Help &Contents", QKeySequence(Qt::Key_F1), &TMainFrm::miHContentsClick)
+        ->setShortcutContext(Qt::WidgetShortcut);
     item(help, "miHIndex", "Help &Index", QKeySequence(Qt::CTRL | Qt::Key_F1), &TMainFrm::miHIndexClick);
+    frm->acHelp = new QAction(QStringLiteral("Help"), frm);
+    frm->acHelp->setObjectName("acHelp");
+    frm->acHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    frm->addAction(frm->acHelp);
+    QObject::connect(frm->acHelp, &QAction::triggered, frm, [frm] { RunCommand([frm] { frm->miHContentsClick(); }); });
+    // "What's this": a click shows a control's text; F1 meanwhile opens the help's contents.
+    frm->WhatsThis1 = help->addAction(QStringLiteral("A co to"));
+    frm->WhatsThis1->setObjectName("WhatsThis1");
+    frm->WhatsThis1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    frm->WhatsThis1->setShortcutContext(Qt::WindowShortcut);
+    auto *f1 = new TWhatsThisF1(frm);
+    QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [f1] {
+        QWhatsThis::enterWhatsThisMode();
+        // After the mode's own filter, so that this one sees F1 first.
+        qApp->removeEventFilter(f1);
+        qApp->installEventFilter(f1);
+    });
 
     const struct {
         TSkinButton *Button;

@@ -26,7 +26,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
-#include "main/WindowPlacement.h"
+#include "core/ui/WindowPlacement.h"
 #include "main/CategoryCommands.h"
 #include "main/Generator.h"
 #include "main/Splitter.h"
@@ -172,7 +172,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("MainFrm");
     setWindowTitle("Zentarix 5");
-    setMinimumSize(200, 200);
+    // The smallest size is what the layouts need, so that no control is cut
+    // or covers another (it is well above 200 by 200); it follows the
+    // captions of the language.
     const int widths[3] = {180, 150, 0};
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
@@ -261,6 +263,7 @@ void TMainFrm::CreateParts()
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->setSpacing(2);
     auto *title = new QWidget(menuPanel);
+    title->setObjectName("menuPanelTitle");
     auto *titleLayout = new QHBoxLayout(title);
     titleLayout->setContentsMargins(4, 0, 0, 0);
     auto *titleLabel = new QLabel(QStringLiteral("Exercise Navigator"), title);
@@ -287,7 +290,7 @@ void TMainFrm::CreateParts()
     DrillTreesPanel->setObjectName("DrillTreesPanel");
     auto *treesLayout = new QVBoxLayout(DrillTreesPanel);
     treesLayout->setContentsMargins(0, 0, 0, 0);
-    pnDrills = new QTabWidget(DrillTreesPanel);
+    pnDrills = new TPageControl(DrillTreesPanel);
     pnDrills->setObjectName("pnDrills");
     pnDrills->setUsesScrollButtons(true);
     treesLayout->addWidget(pnDrills);
@@ -306,6 +309,7 @@ void TMainFrm::CreateParts()
     menuDrillSplitter->addWidget(DrillTreesPanel);
     menuDrillSplitter->addWidget(DrillsPanel);
     menuDrillSplitter->setStretchFactor(1, 1);
+    menuDrillSplitter->setChildrenCollapsible(false);
     menuDrillSplitter->setSizes({240, 760});
     panelLayout->addWidget(menuDrillSplitter, 1);
     connect(menuDrillSplitter, &QSplitter::splitterMoved, this, [this] { menuDrillSplitterMoved(); });
@@ -320,7 +324,7 @@ void TMainFrm::CreateParts()
     action(acTab, "acTab", QStringLiteral("Tab"), QKeySequence(Qt::Key_Tab));
     action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
     action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
-    action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Nawigator"), QKeySequence());
+    action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Panel menu"), QKeySequence(Qt::Key_F3));
     action(acSelectAll, "acSelectAll", QStringLiteral("Zaznacz wszystko"), QKeySequence());
     for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
     connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
@@ -462,7 +466,44 @@ void TMainFrm::FormResize()
 void TMainFrm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    RecordNormalGeometry();
     FormResize();
+}
+
+void TMainFrm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    RecordNormalGeometry();
+}
+
+void TMainFrm::RecordNormalGeometry()
+{
+    if (FPlacing || !isVisible()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // The window manager frames a new window a moment after it shows: then the frame must fit too.
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra != FFrameExtra) {
+        FFrameExtra = frameExtra;
+        FPlacing = true;
+        KeepWindowOnScreen(this);
+        FPlacing = false;
+    }
+    if (geometry() != FNormalGeometry) {
+        FPreviousNormalGeometry = FNormalGeometry;
+        FNormalGeometry = geometry();
+    }
+    FNormalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+}
+
+void TMainFrm::FillScreenWhenNotMaximized()
+{
+    if (!isMaximized() || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    if (frameGeometry().size() == area.size()) return;
+    FPlacing = true;
+    const QSize margins = frameGeometry().size() - size();
+    setGeometry(QRect(area.topLeft() + (geometry().topLeft() - frameGeometry().topLeft()), area.size() - margins));
+    FPlacing = false;
 }
 
 void TMainFrm::FormDestroy()
@@ -533,18 +574,28 @@ bool TMainFrm::LoadWindowSettings()
     MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
     HideFileBrowserPage(!MyComputerVisible);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
+    const bool hasTop = reg->contains("Top");
     // Left and Top are where the frame stands, Width and Height the inner size.
     QRect bounds(pos(), size());
+    if (!hasTop && screen()) {
+        // The first start is maximized; its normal place is two thirds of the screen, centred.
+        const QRect area = screen()->availableGeometry();
+        bounds.setSize(area.size() * 2 / 3);
+        bounds.moveCenter(area.center());
+    }
     if (value("Left") >= -999) bounds.moveLeft(value("Left"));
     if (value("Top") >= -999) bounds.moveTop(value("Top"));
     if (value("Width") >= -999) bounds.setWidth(value("Width"));
     if (value("Height") >= -999) bounds.setHeight(value("Height"));
     resize(bounds.size());
     move(bounds.topLeft());
-    // The window system's own record also knows the frame, the screen and a maximized state.
-    const QByteArray geometry = reg->value("Geometry").toByteArray();
-    if (!geometry.isEmpty()) restoreGeometry(geometry);
-    const bool hasTop = reg->contains("Top");
+    FNormalGeometry = FPreviousNormalGeometry = QRect(bounds.topLeft(), size());
+    FNormalFrameOffset = QPoint();
+    // The place is applied by the program, not by the window system's record
+    // of it, which guesses a title bar where there may be none.
+    reg->remove("Geometry");
+    FRestoreMaximized = hasTop && reg->value("Maximized", 0).toInt() == 1;
+    if (FRestoreMaximized) setWindowState(windowState() | Qt::WindowMaximized);
     Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
     Guarded([&] {
         UserDrillDir = reg->value("UserDrillPath").toString();
@@ -563,13 +614,14 @@ void TMainFrm::SaveWindowSettings()
     reg->setValue("DrillPageWidth", DrillTreesPanel->width());
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
     reg->setValue("MyComputerVisible", MyComputerVisible ? 1 : 0);
-    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    reg->setValue("Left", bounds.left() - frameOffset.x());
-    reg->setValue("Top", bounds.top() - frameOffset.y());
-    reg->setValue("Width", bounds.width());
-    reg->setValue("Height", bounds.height());
-    reg->setValue("Geometry", saveGeometry());
+    // The normal place, also of a maximized window, so that the restore button gives it back.
+    RecordNormalGeometry();
+    reg->setValue("Left", FNormalGeometry.left() - FNormalFrameOffset.x());
+    reg->setValue("Top", FNormalGeometry.top() - FNormalFrameOffset.y());
+    reg->setValue("Width", FNormalGeometry.width());
+    reg->setValue("Height", FNormalGeometry.height());
+    reg->setValue("Maximized", isMaximized() ? 1 : 0);
+    reg->remove("Geometry");
     reg->setValue("Blend", Image1->Opacity());
     reg->sync();
 }
@@ -602,8 +654,14 @@ void TMainFrm::StopRecording()
 
 void TMainFrm::setVisible(bool visible)
 {
-    // Settings saved on another screen layout may lie off the screens there are now.
-    if (visible && !FShown) KeepWindowOnScreen(this);
+    // Settings saved on another screen layout may lie off the screens there
+    // are now; a window shown maximized keeps a normal place on them too.
+    if (visible && !FShown) {
+        FPlacing = true;
+        KeepWindowOnScreen(this, true);
+        FPlacing = false;
+        FNormalGeometry = QRect(pos(), size());
+    }
     QMainWindow::setVisible(visible);
 }
 
@@ -614,6 +672,7 @@ void TMainFrm::showEvent(QShowEvent *event)
         FShown = true;
         // Again once the window system knows the frame's margins: the frame, not only the inside, fits.
         KeepWindowOnScreen(this);
+        RecordNormalGeometry();
         FormShow();
         // The first activation follows the first showing once the window is up.
         QTimer::singleShot(0, this, [this] {
@@ -626,6 +685,14 @@ void TMainFrm::showEvent(QShowEvent *event)
 void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        // A window manager may resize to the maximized size before it tells the state.
+        if (isMaximized() && FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
+            FNormalGeometry = FPreviousNormalGeometry;
+        // Back to normal: the normal place fits the screen as it is now.
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown)
+            QTimer::singleShot(0, this, [this] { KeepWindowOnScreen(this); });
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
 }
 
@@ -657,10 +724,10 @@ void TMainFrm::FormActivate()
     if (FActivated) return;
     FActivated = true;
     if (CurrentTreeView() && !menuPanel->isHidden()) CurrentTreeView()->setFocus();
-    if (MaximizeAtStart) {
-        // Without a window manager a maximized state alone changes no size.
-        if (screen()) setGeometry(screen()->availableGeometry());
+    if (MaximizeAtStart || FRestoreMaximized) {
         showMaximized();
+        // Without a window manager a maximized state alone changes no size.
+        QTimer::singleShot(500, this, [this] { FillScreenWhenNotMaximized(); });
     }
     FormResize();
     QCoreApplication::processEvents();
@@ -734,6 +801,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         }
     } stopRecording{this, Mode};
 
+    // The file opened: the caller's, or the converted copy of an older one.
+    QString fileName = FileName;
     QString path = FindDrillFile(FileName);
     if (!QFileInfo(path).isFile()) {
         ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundFileMissing", QString()),
@@ -751,6 +820,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         // The user kept a file of the converted name: nothing to open.
         if (converted.isEmpty()) return;
         path = converted;
+        fileName = converted;
     }
     int kind = 0;
     try {
@@ -774,8 +844,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
         // The extension with its dot: the bare suffix names no kind.
-        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(FileName).suffix());
-        fields.DrillFile = FileName;
+        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(fileName).suffix());
+        fields.DrillFile = fileName;
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
         if (Students) Guarded([] { Students->LoadFromFile(); });

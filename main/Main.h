@@ -148,6 +148,9 @@ public:
     void miHandContentsClick();
     void miHandIndexClick();
     void btDictionaryClick();
+    // F1 of "What's this": leaves that mode and opens the help's contents.
+    void WhatsThis1F1KeyDown();
+    QAction *acHelp = nullptr, *WhatsThis1 = nullptr;
 
     // What a command line asks for: exactly one argument names an exercise.
     QStringList CommandLine;
@@ -181,6 +184,8 @@ public:
     void pnDrillsChange();
     void menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node);
     void RefreshPageCaptions();
+    // A page's captions text (first caption ";" second caption), or its caption.
+    QString PageCaptions(int index) const;
     int FindPageByCaption(const QString &Text) const;
     void SelectTreePage(const QString &FileName);
     void SelectNodeByListFile(const QString &ListFile, TTreeNode *Node = nullptr);
@@ -319,6 +324,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void CreateParts();
@@ -329,6 +335,20 @@ private:
     void LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button);
     bool FActivated = false;
     bool FShown = false;
+    // The place of the window in its normal state (neither maximized nor
+    // minimized), kept while it is maximized: what is stored at closing and
+    // what the restore button gives. The frame's offset is the window system's.
+    QRect FNormalGeometry, FPreviousNormalGeometry;
+    QPoint FNormalFrameOffset;
+    // The stored state was maximized; the window is maximized at its first activation.
+    bool FRestoreMaximized = false;
+    // Set while the program itself moves the window (no normal place is recorded).
+    bool FPlacing = false;
+    // The frame's margins as last seen: the window manager adds them after the window shows.
+    QSize FFrameExtra;
+    void RecordNormalGeometry();
+    // Without a window manager a maximized state changes no size: the window then fills the screen itself.
+    void FillScreenWhenNotMaximized();
     bool FBuildingPages = false;
     int FNextPageTag = 0;
 };

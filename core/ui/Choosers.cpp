@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/ui/WindowPlacement.h"
+
 namespace {
 
 TFolderChooser FolderChooser;
@@ -18,14 +20,15 @@ void SetSaveFileChooser(TSaveFileChooser chooser) { SaveFileChooser = std::move(
 QString ChooseFolder(const QString &startFolder, const QString &title)
 {
     if (FolderChooser) return FolderChooser(startFolder, title);
-    return QFileDialog::getExistingDirectory(nullptr, title, startFolder);
+    return QFileDialog::getExistingDirectory(OpenerWindow(), title, startFolder);
 }
 
 QStringList ChooseOpenFiles(const QString &startFolder, const QString &title, const QString &filter,
                             int filterIndex, bool multiple)
 {
     if (OpenFileChooser) return OpenFileChooser(startFolder, title, filter, filterIndex, multiple);
-    QFileDialog dialog(nullptr, title, startFolder, filter);
+    // Over the window that asked, which it belongs to.
+    QFileDialog dialog(OpenerWindow(), title, startFolder, filter);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const QStringList filters = filter.split(QStringLiteral(";;"));
     if (filterIndex >= 0 && filterIndex < filters.size()) dialog.selectNameFilter(filters[filterIndex]);
@@ -37,7 +40,8 @@ QString ChooseSaveFile(const QString &startFolder, const QString &title, const Q
                        const QString &defaultSuffix, const QString &fileName)
 {
     if (SaveFileChooser) return SaveFileChooser(startFolder, title, filter, defaultSuffix, fileName);
-    QFileDialog dialog(nullptr, title, startFolder, filter);
+    // Over the window that asked, which it belongs to.
+    QFileDialog dialog(OpenerWindow(), title, startFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
