@@ -352,14 +352,27 @@ void TExerciseList::FitColumns()
     if (FFitTimer) FFitTimer->stop();
     if (RowCount() == 0) return;
     const auto shown = [this](int column) { return !isColumnHidden(column) && columnWidth(column) > 0; };
+    // Each cell measured in the font it is drawn in (a tested row may be bold),
+    // with the room the drawing leaves, so that a fitted cell needs no hint.
+    const auto needed = [this](int column) {
+        int width = header()->sectionSizeHint(column);
+        for (int i = 0; i < RowCount(); ++i) {
+            const QModelIndex index = model()->index(i, column);
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+            int cell = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 8;
+            if (index.data(Qt::DecorationRole).isValid()) cell += iconSize().width() + 4;
+            width = qMax(width, cell);
+        }
+        return width;
+    };
     if (ZXOptions.AutoFit) {
         for (int column : {colOpis, colTyp, colRodzaj, colTematyka})
-            if (shown(column)) resizeColumnToContents(column);
+            if (shown(column)) setColumnWidth(column, needed(column));
         if (shown(colOpis) && header()->visualIndex(colOpis) == 1) setColumnWidth(colOpis, columnWidth(colOpis) + 38);
     }
-    // The delegate measures each cell in its own font: a bold row is wider.
     for (int column : {colTyp, colCzas, colData, colWynik})
-        if (shown(column)) setColumnWidth(column, qMax(columnWidth(column), sizeHintForColumn(column)));
+        if (shown(column)) setColumnWidth(column, qMax(columnWidth(column), needed(column)));
 }
 
 void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)

@@ -1,8 +1,6 @@
 #include "main/HelpCommands.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWhatsThis>
@@ -22,22 +20,6 @@ QMenu *MenuNamed(TMainFrm *frm, const char *name, const QString &title)
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
 }
-
-// F1 while "What's this" is on.
-class TWhatsThisF1 : public QObject {
-public:
-    explicit TWhatsThisF1(TMainFrm *frm) : QObject(frm), Frm(frm) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-            && QWhatsThis::inWhatsThisMode()) {
-            RunCommand([this] { Frm->WhatsThis1F1KeyDown(); });
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    TMainFrm *Frm;
-};
 
 }  // namespace
 
@@ -100,19 +82,16 @@ void CreateHelpCommands(TMainFrm *frm)
     frm->acHelp->setObjectName("acHelp");
     frm->acHelp->setShortcut(QKeySequence(Qt::Key_F1));
     frm->addAction(frm->acHelp);
-    QObject::connect(frm->acHelp, &QAction::triggered, frm, [frm] { RunCommand([frm] { frm->miHContentsClick(); }); });
+    // F1 while "What's this" is on is that mode's key: the mode ends and the contents open.
+    QObject::connect(frm->acHelp, &QAction::triggered, frm, [frm] {
+        RunCommand([frm] { QWhatsThis::inWhatsThisMode() ? frm->WhatsThis1F1KeyDown() : frm->miHContentsClick(); });
+    });
     // "What's this": a click shows a control's text; F1 meanwhile opens the help's contents.
     frm->WhatsThis1 = help->addAction(QStringLiteral("A co to"));
     frm->WhatsThis1->setObjectName("WhatsThis1");
     frm->WhatsThis1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     frm->WhatsThis1->setShortcutContext(Qt::WindowShortcut);
-    auto *f1 = new TWhatsThisF1(frm);
-    QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [f1] {
-        QWhatsThis::enterWhatsThisMode();
-        // After the mode's own filter, so that this one sees F1 first.
-        qApp->removeEventFilter(f1);
-        qApp->installEventFilter(f1);
-    });
+    QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [] { QWhatsThis::enterWhatsThisMode(); });
 
     const struct {
         TSkinButton *Button;

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -239,12 +240,18 @@ void TMainFrm::CreateParts()
                    {btOptions, "btOptions", "Opcje"},      {btStat, "btStat", "Statystyka"},
                    {btGramatyka, "btGramatyka", "Gramatyka"}, {btDictionary, "btDictionary", "Słownik"},
                    {btPomoc, "btPomoc", "Pomoc"},          {btUzytkownicy, "btUzytkownicy", "Uczniowie"}};
+    // A narrow window keeps the buttons it cannot hold behind the row's extension button.
+    auto *buttonRow = new QToolBar(xpPanel1);
+    buttonRow->setObjectName("xpButtons");
+    buttonRow->setMovable(false);
+    buttonRow->setFloatable(false);
+    buttonRow->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; spacing: 4px; }"));
+    toolbar->addWidget(buttonRow, 1);
     for (const auto &b : buttons) {
-        b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), xpPanel1);
+        b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), buttonRow);
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
-        toolbar->addWidget(b.Button);
+        buttonRow->addWidget(b.Button);
     }
-    toolbar->addStretch(1);
     btPanel->setCheckable(true);
     btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
     connect(btPanel, &QPushButton::clicked, this, [this] { RunCommand([this] { btPanelClick(); }); });
@@ -482,8 +489,9 @@ void TMainFrm::RecordNormalGeometry()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     // The window manager frames a new window a moment after it shows: then the frame must fit too.
     const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra != FFrameExtra) {
+    if (frameExtra != FFrameExtra || FFitWhenPlaced) {
         FFrameExtra = frameExtra;
+        FFitWhenPlaced = false;
         FPlacing = true;
         KeepWindowOnScreen(this);
         FPlacing = false;
@@ -595,7 +603,14 @@ bool TMainFrm::LoadWindowSettings()
     // of it, which guesses a title bar where there may be none.
     reg->remove("Geometry");
     FRestoreMaximized = hasTop && reg->value("Maximized", 0).toInt() == 1;
-    if (FRestoreMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+    if (FRestoreMaximized) {
+        // The place the restore button gives lies on the screen too.
+        const QRect fitted = FitOnScreens(QRect(pos(), size()), ScreenAreas());
+        resize(fitted.size());
+        move(fitted.topLeft());
+        FNormalGeometry = FPreviousNormalGeometry = QRect(fitted.topLeft(), size());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
     Guarded([&] {
         UserDrillDir = reg->value("UserDrillPath").toString();
@@ -686,12 +701,22 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        // A window manager may resize to the maximized size before it tells the state.
-        if (isMaximized() && FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
-            FNormalGeometry = FPreviousNormalGeometry;
-        // Back to normal: the normal place fits the screen as it is now.
-        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown)
+        if (isMaximized()) {
+            // Qt keeps the place it maximized from; a window manager may instead
+            // have resized to the maximized size before it told the state.
+            const QRect kept = normalGeometry();
+            const QRect area = screen() ? screen()->availableGeometry() : QRect();
+            const QSize margins = frameGeometry().size() - size();
+            if (kept.isValid() && (area.isEmpty() || kept.width() + margins.width() < area.width()
+                                   || kept.height() + margins.height() < area.height()))
+                FNormalGeometry = kept;
+            else if (FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
+                FNormalGeometry = FPreviousNormalGeometry;
+        } else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown) {
+            // Back to normal: the normal place fits the screen as it is now.
+            FFitWhenPlaced = true;
             QTimer::singleShot(0, this, [this] { KeepWindowOnScreen(this); });
+        }
     }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
 }

@@ -21,6 +21,7 @@ class TIniFile;
 class QAction;
 class QFileSystemModel;
 class QKeyEvent;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 class QLabel;
@@ -115,7 +116,8 @@ public:
     void TBItem4Click();
     void tlDrillsDblClick();
     // The list's own opening buttons, the row menu's items and the menu items of the toolbar commands.
-    QWidget *DrillButtons;
+    // The list's buttons; those the width does not hold wait behind the row's extension button.
+    QToolBar *DrillButtons;
     QAction *acLearn, *miLearn, *miTest, *miEdit;
     QAction *pmDNauka, *pmDTest, *pmDView, *pmDEdit, *pmDNew;
 
@@ -346,6 +348,8 @@ private:
     bool FPlacing = false;
     // The frame's margins as last seen: the window manager adds them after the window shows.
     QSize FFrameExtra;
+    // Back from maximized: the next place the window system gives is fitted to the screen.
+    bool FFitWhenPlaced = false;
     void RecordNormalGeometry();
     // Without a window manager a maximized state changes no size: the window then fills the screen itself.
     void FillScreenWhenNotMaximized();

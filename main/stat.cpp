@@ -1,5 +1,6 @@
 #include "main/stat.h"
 
+#include <QToolBar>
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -596,15 +597,17 @@ void CreateStatCommands(TMainFrm *frm)
     } buttons[] = {{"btPanStat", frm->acStat, "DrillButtons"}, {"btPanFoldStat", frm->acSTatTree, "TreesBtnPanel"}};
     for (const auto &b : buttons) {
         auto *panel = frm->findChild<QWidget *>(QString::fromLatin1(b.Panel));
+        auto *row = qobject_cast<QToolBar *>(panel);
         auto *layout = qobject_cast<QBoxLayout *>(panel ? panel->layout() : nullptr);
-        if (!layout) continue;
+        if (!row && !layout) continue;
         auto *button = new QToolButton(panel);
         button->setObjectName(QString::fromLatin1(b.Name));
         button->setToolTip(b.Action->text());
         button->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
         button->setAutoRaise(true);
-        // Before the stretch that ends the row.
-        layout->insertWidget(qMax(0, layout->count() - 1), button);
+        // Before the stretch that ends a row of a layout.
+        if (row) row->addWidget(button);
+        else layout->insertWidget(qMax(0, layout->count() - 1), button);
         QObject::connect(button, &QAbstractButton::clicked, b.Action, &QAction::trigger);
     }
     frm->btStat->setToolTip(QStringLiteral("Show statistics"));

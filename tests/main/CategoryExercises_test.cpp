@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "main/CategoryCommands.h"
+#include "platform/Registry.h"
 #include "platform/StoredPath.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -156,11 +157,12 @@ TEST_F(Exercises, TheFileBrowserPageStartsInTheUsersFolderAndIsAPageOfItsOwn)
     QDir().mkpath(own);
     const QString savedUser = UserDrillDir;
     for (const QString &user : {own, own + "/not/made/yet"}) {
-        UserDrillDir = user;
+        OpenUserRegistry()->setValue("UserDrillPath", user);
         Open("T");
         // A folder not made yet shows the nearest one above it.
         EXPECT_EQ(Frm->BrowserFolder(), own) << user.toStdString();
     }
+    OpenUserRegistry()->remove("UserDrillPath");
     UserDrillDir = savedUser;
 
     const int browser = Frm->FindFileBrowserPage();

@@ -321,14 +321,15 @@ TEST_F(Navigator, KeysAndMenuEntriesOfTheNavigatorHelpAndStatistics)
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QTest::keyClick(Frm->tlDrills, Qt::Key_F1);
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
     EXPECT_EQ(help.Contexts, (QList<int>{0, 0}));
     SetHelpViewer(nullptr);
 
     // The statistics buttons of the branch and of the tree are made and act.
-    for (const char *name : {"btPanStat", "btPanFoldStat"}) {
+    for (auto [name, row] : {std::pair{"btPanStat", "DrillButtons"}, std::pair{"btPanFoldStat", "TreesBtnPanel"}}) {
         auto *button = Frm->findChild<QToolButton *>(name);
         ASSERT_TRUE(button) << name;
-        EXPECT_TRUE(button->isVisibleTo(Frm)) << name;
+        EXPECT_EQ(button->parentWidget()->objectName(), row) << name;
     }
     Frm->UpdateActions();
     EXPECT_TRUE(Frm->findChild<QToolButton *>("btPanFoldStat")->isEnabled());
@@ -396,12 +397,13 @@ TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
     QTest::qWait(20);
     EXPECT_GT(Frm->minimumWidth(), 200);
     EXPECT_GT(Frm->minimumHeight(), 200);
-    for (const char *name : {"xpPanel1", "DrillButtons", "TreesBtnPanel", "Panel1"}) {
+    for (const char *name : {"xpButtons", "DrillButtons", "TreesBtnPanel", "Panel1"}) {
         auto *panel = Frm->findChild<QWidget *>(name);
         ASSERT_TRUE(panel) << name;
         QList<QAbstractButton *> buttons;
+        // A row's extension button stands for the buttons that wait behind it.
         for (QAbstractButton *b : panel->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
-            if (b->isVisible()) buttons << b;
+            if (b->isVisible() && b->objectName() != "qt_toolbar_ext_button") buttons << b;
         ASSERT_FALSE(buttons.isEmpty()) << name;
         for (QAbstractButton *b : buttons) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << name << " " << b->objectName().toStdString();

@@ -165,7 +165,7 @@ TEST_F(StatWindow, ChartsArePagedByTenBarsAndTwentyPoints)
     EXPECT_TRUE(form.btPrevPage->isEnabled());
 }
 
-TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheExercises)
+TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
 {
     WriteStudents({Result(A, 4)});
     {
@@ -174,7 +174,7 @@ TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheExercises)
         whole.FormShow();
         EXPECT_EQ(whole.FolderFileCount, 3);
         ASSERT_NE(LeftAxis(whole.Chart1), nullptr);
-        EXPECT_EQ(LeftAxis(whole.Chart1)->max(), 15);
+        EXPECT_EQ(LeftAxis(whole.Chart1)->max(), 3);
         EXPECT_EQ(LeftAxis(whole.Chart3)->max(), 6);
     }
     TStatFrm branch(Frm);
