@@ -310,6 +310,8 @@ void TMainFrm::CreateParts()
     menudrillinfo->setObjectName("menudrillinfo");
     menudrillinfo->setTextFormat(Qt::PlainText);
     menudrillinfo->setFont(bold);
+    // A long category name or folder does not widen the window: the label shows what fits.
+    menudrillinfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tlDrills = new TExerciseList(DrillsPanel);
     drillsLayout->addWidget(menudrillinfo);
     drillsLayout->addWidget(tlDrills, 1);
@@ -739,6 +741,8 @@ void TMainFrm::FormShow()
     LoadFormTexts(this, ZXOptions.Language.FileName, "MainFormCaptions");
     FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
     RefreshPageCaptions();
+    // The captions may have widened the buttons: the smallest size follows them.
+    menuPanel->updateGeometry();
     tlDrills->setSortingEnabled(true);
     tlDrills->sortByColumn(colOpis, Qt::AscendingOrder);
     Guarded([] { ClearTempFolder(); });
@@ -780,6 +784,8 @@ void TMainFrm::FormActivate()
             Guarded([] { SaveOptions(); });
         }
     }
+    // The navigator's contents are all there now: the window's smallest size counts them.
+    menuPanel->updateGeometry();
     if (CommandLine.size() == 1) {
         const bool navigator = !menuPanel->isHidden();
         HideNavigator(true);

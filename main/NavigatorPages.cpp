@@ -296,7 +296,12 @@ bool TMainFrm::SaveTree(QString *error)
 
 int TMainFrm::FindListRow(const QString &Path) const { return tlDrills->FindRow(ListNameOf(Path)); }
 
-void TMainFrm::HideNavigator(bool Hide) { menuPanel->setVisible(!Hide); }
+void TMainFrm::HideNavigator(bool Hide)
+{
+    menuPanel->setVisible(!Hide);
+    // What the panel needs was not passed on while it was hidden: the window's smallest size counts it again.
+    if (!Hide) menuPanel->updateGeometry();
+}
 
 void TMainFrm::btPanelClick() { HideNavigator(btPanel->isChecked()); }
 

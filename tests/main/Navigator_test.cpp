@@ -341,13 +341,15 @@ TEST_F(Navigator, TheFirstStartIsMaximizedOverANormalPlaceOfTwoThirdsOfTheScreen
     ZXOptions.TipOfTheDay = false;
     Create();
     const QRect area = Frm->screen()->availableGeometry();
-    const QSize normal = (area.size() * 2 / 3).expandedTo(Frm->minimumSize());
-    EXPECT_EQ(Frm->size(), normal);
+    // Two thirds, unless the window's smallest size is more (the captions may widen it once shown).
+    const auto normal = [&] { return (area.size() * 2 / 3).expandedTo(Frm->minimumSize()); };
+    EXPECT_EQ(Frm->size(), normal());
     Frm->show();
     QTest::qWait(20);   // the first activation maximizes it
     EXPECT_TRUE(Frm->isMaximized());
     Frm->close();
-    EXPECT_EQ(OpenUserRegistry()->value("Width").toInt(), normal.width());
+    EXPECT_GE(OpenUserRegistry()->value("Width").toInt(), area.width() * 2 / 3);
+    EXPECT_LT(OpenUserRegistry()->value("Width").toInt(), area.width());
     EXPECT_EQ(OpenUserRegistry()->value("Maximized").toInt(), 1);
     // Maximized again at the next start, and its normal place is the one before.
     Create()->show();
@@ -355,7 +357,7 @@ TEST_F(Navigator, TheFirstStartIsMaximizedOverANormalPlaceOfTwoThirdsOfTheScreen
     EXPECT_TRUE(Frm->isMaximized());
     Frm->showNormal();
     QTest::qWait(10);
-    EXPECT_EQ(Frm->size(), normal);
+    EXPECT_EQ(Frm->size(), normal());
     EXPECT_TRUE(area.contains(Frm->frameGeometry())) << Frm->frameGeometry();
 }
 
