@@ -715,9 +715,19 @@ void TMainFrm::changeEvent(QEvent *event)
             else if (FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
                 FNormalGeometry = FPreviousNormalGeometry;
         } else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown) {
-            // Back to normal: the normal place fits the screen as it is now.
+            // Back to normal: at the normal place (a window manager may not know
+            // it when the window was shown maximized), fitted to the screen as it is now.
             FFitWhenPlaced = true;
-            QTimer::singleShot(0, this, [this] { KeepWindowOnScreen(this); });
+            const bool wasMaximized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized;
+            QTimer::singleShot(0, this, [this, wasMaximized] {
+                if (wasMaximized && !isMaximized() && FNormalGeometry.isValid() && geometry() != FNormalGeometry) {
+                    FPlacing = true;
+                    resize(FNormalGeometry.size());
+                    move(FNormalGeometry.topLeft() - FNormalFrameOffset);
+                    FPlacing = false;
+                }
+                KeepWindowOnScreen(this);
+            });
         }
     }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
