@@ -970,7 +970,8 @@ void TEditFrm::LoadDrill(const QString &fileName)
     try {
         isProtected = Drill->IsEncrypted(fileName);
         if (isProtected
-            && !InputQueryDlg(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu..."), password))
+            && !InputQueryDlg(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu..."), password,
+                             TInputEcho::Password))
             return;
         Drill->LoadFromFile(fileName, password);
     } catch (const EZXError &e) {

@@ -321,7 +321,7 @@ void TDictFrm::btAddClick()
 {
     if (!PasswordGate()) return;
     QString word;
-    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word, false)) return;
+    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word)) return;
     word = ReduceToCp1250(word.trimmed());
     if (word.isEmpty()) return;
     if (!DictTextAllowed(word, true)) {

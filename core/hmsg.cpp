@@ -1,5 +1,11 @@
 #include "core/hmsg.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
 #include "core/cfg.h"
 #include "core/tools.h"
 #include "platform/FileLookup.h"
@@ -16,6 +22,22 @@ const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 } // namespace
 
+QString QtTranslationName()
+{
+    return ZXOptions.Language.Name == EnglishLanguageName ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl");
+}
+
+void LoadQtTranslations()
+{
+    // One translator for the run, loaded anew at each change of language.
+    static std::unique_ptr<QTranslator> translator;
+    if (!QCoreApplication::instance()) return;
+    if (translator) QCoreApplication::removeTranslator(translator.get());
+    translator = std::make_unique<QTranslator>();
+    if (translator->load(QtTranslationName(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator.get());
+}
+
 void LoadMessages(const QString &fileName)
 {
     QString path = fileName;
@@ -23,6 +45,7 @@ void LoadMessages(const QString &fileName)
     delete MessageIni;
     MessageIni = new TIniFile(path, TIniFile::Style::RawLines);
     LoadTypeNames();
+    LoadQtTranslations();
 }
 
 void FreeMessages()

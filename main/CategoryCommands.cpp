@@ -251,8 +251,10 @@ void CreateCategoryCommands(TMainFrm *frm)
     bind(btPanFolPaste, acDPaste);
     auto *pasteMenu = new QMenu(btPanFolPaste);
     pasteMenu->setObjectName("pmPaste");
-    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in current brench"));
-    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as main brench"));
+    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in &current brench"));
+    pasteHere->setObjectName("miPasteCurrent");
+    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as &main brench"));
+    pasteMain->setObjectName("miPasteMain");
     QObject::connect(pasteHere, &QAction::triggered, acDPaste, &QAction::trigger);
     QObject::connect(pasteMain, &QAction::triggered, acDPasteMain, &QAction::trigger);
     btPanFolPaste->setMenu(pasteMenu);
@@ -405,11 +407,13 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view) return;
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowa kategoria"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
     if (first.isEmpty() && second.isEmpty()) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     QString error;
+    // A deleted category of this number may have left its caches behind.
+    DeleteRowCaches(folder + listFile);
     if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
         ZXMessageBox("Zentarix 5", QString(), error.isEmpty() ? folder : error, 2, 0);
         return;
@@ -439,11 +443,12 @@ void TMainFrm::acDDelCExecute()
     // Only a Yes deletes: a box closed without an answer keeps the branch.
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    // The caches go with their list: a later category of the same number must not show these rows.
     for (const QString &listFile : ListFilesOfBranch(node)) {
         const QString path = FindFileNoCase(folder + listFile);
         if (!path.isEmpty()) QFile::remove(path);
+        DeleteRowCaches(folder + listFile);
     }
-    ClearLookupCache();
     delete node;
     SaveTree();
 }
@@ -455,13 +460,14 @@ void TMainFrm::acDEditExecute()
     TTreeNode *node = view->Selected();
     QString first = node->Data ? node->Data->Caption1 : node->text(0);
     QString second = node->Data ? node->Data->Caption2 : QString();
-    if (AskNames(QStringLiteral("Zmiana nazwy kategorii"), first, second)) {
+    if (AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second)) {
         if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
         *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
         node->setText(0, first);
     }
     Guarded([this] { SaveTree(); });
     view->viewport()->update();
+    ShowListCaption();
 }
 
 void TMainFrm::acDCopyExecute()
@@ -519,6 +525,7 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
         [&](QTreeWidgetItem *parent, const TClipboardNode &source) {
             const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
             QString error;
+            DeleteRowCaches(folder + listFile);
             if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) throw EZXError(error);
             held << listFile;
             auto *node = new TTreeNode(
@@ -612,6 +619,7 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
     }
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
 }
 
 bool TMainFrm::TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event)
@@ -668,6 +676,7 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
     View->setCurrentItem(Node);
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
     return true;
 }
 
@@ -698,12 +707,12 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     QString error;
     // The rows leave the shown category only once the target holds them.
     if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
-    for (bool english : {false, true})
-        if (const QString cache = FindFileNoCase(RowCacheName(targetFile, english)); !cache.isEmpty()) QFile::remove(cache);
-    ClearLookupCache();
+    DeleteRowCaches(targetFile);
     if (Copy || CurrentListFile.isEmpty()) return true;
     for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
         if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
-    if (!SaveCategoryList(folder + CurrentListFile, &error)) throw EZXError(error);
+    const bool saved = SaveCategoryList(folder + CurrentListFile, &error);
+    ShowListCaption();
+    if (!saved) throw EZXError(error);
     return true;
 }

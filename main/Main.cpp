@@ -213,9 +213,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
 void TMainFrm::CreateParts()
 {
-    QMenu *miFile = menuBar()->addMenu(QStringLiteral("Plik"));
+    QMenu *miFile = menuBar()->addMenu(QStringLiteral("&Plik"));
     miFile->setObjectName("miFile");
-    miExit = miFile->addAction(QStringLiteral("Zakończ"));
+    miExit = miFile->addAction(QStringLiteral("&Zakończ"));
     miExit->setObjectName("miExit");
     connect(miExit, &QAction::triggered, this, [this] { close(); });
 
@@ -252,6 +252,9 @@ void TMainFrm::CreateParts()
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
         buttonRow->addWidget(b.Button);
     }
+    // Their bitmaps are faces without words: the captions come in the interface
+    // language. The grammar, dictionary and help buttons carry signs.
+    for (TSkinButton *b : {btPanel, btLearn, btTest, btEdit, btOptions, btStat, btUzytkownicy}) b->SetCaptionOnFace(true);
     btPanel->setCheckable(true);
     btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
     connect(btPanel, &QPushButton::clicked, this, [this] { RunCommand([this] { btPanelClick(); }); });
@@ -334,7 +337,7 @@ void TMainFrm::CreateParts()
     action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
     action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
     action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Panel menu"), QKeySequence(Qt::Key_F3));
-    action(acSelectAll, "acSelectAll", QStringLiteral("Zaznacz wszystko"), QKeySequence());
+    action(acSelectAll, "acSelectAll", QStringLiteral("&Zaznacz wszystko"), QKeySequence());
     for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
     connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
     connect(acmenuPanelShow, &QAction::triggered, this, [this] { HideNavigator(!menuPanel->isHidden()); });

@@ -74,15 +74,7 @@ QString FocusedFile(const TExerciseList *list)
     return row < 0 ? QString() : RowPath(list->Row(row)[colFileName]);
 }
 
-void SelectRow(TExerciseList *list, int row)
-{
-    if (row < 0 || row >= list->RowCount()) return;
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    list->clearSelection();
-    list->setCurrentItem(item);
-    item->setSelected(true);
-    list->scrollToItem(item);
-}
+void SelectRow(TExerciseList *list, int row) { list->SelectOnly(row); }
 
 void FocusList(TExerciseList *list)
 {
@@ -162,11 +154,11 @@ void CreateOpenCommands(TMainFrm *frm)
         const char *Name;
         const char *Caption;
         void (TMainFrm::*Command)();
-    } items[] = {{frm->pmDNauka, "pmDNauka", "Nauka", &TMainFrm::pmLearnClick},
-                 {frm->pmDTest, "pmDTest", "Test", &TMainFrm::pmDTestClick},
-                 {frm->pmDView, "pmDView", "Podgląd", &TMainFrm::btPanViewClick},
-                 {frm->pmDEdit, "pmDEdit", "Edycja", &TMainFrm::pmEditClick},
-                 {frm->pmDNew, "pmDNew", "Nowe ćwiczenie", &TMainFrm::TBItem4Click}};
+    } items[] = {{frm->pmDNauka, "pmDNauka", "&Nauka", &TMainFrm::pmLearnClick},
+                 {frm->pmDTest, "pmDTest", "&Test", &TMainFrm::pmDTestClick},
+                 {frm->pmDView, "pmDView", "&Podgląd", &TMainFrm::btPanViewClick},
+                 {frm->pmDEdit, "pmDEdit", "&Edycja", &TMainFrm::pmEditClick},
+                 {frm->pmDNew, "pmDNew", "No&we ćwiczenie", &TMainFrm::TBItem4Click}};
     for (const auto &i : items) {
         i.Action = MakeAction(frm->tlDrills, i.Name, QString::fromUtf8(i.Caption));
         menu->insertAction(before, i.Action);
@@ -176,9 +168,9 @@ void CreateOpenCommands(TMainFrm *frm)
 
     // The toolbar commands also stand in the File menu, above Exit.
     QMenu *file = frm->menuBar()->findChild<QMenu *>("miFile");
-    frm->miLearn = MakeAction(frm, "miLearn", "Nauka...");
-    frm->miTest = MakeAction(frm, "miTest", "Test...");
-    frm->miEdit = MakeAction(frm, "miEdit", "Edycja...");
+    frm->miLearn = MakeAction(frm, "miLearn", "&Nauka...");
+    frm->miTest = MakeAction(frm, "miTest", "&Test...");
+    frm->miEdit = MakeAction(frm, "miEdit", "&Edycja...");
     if (file) {
         file->insertActions(frm->miExit, {frm->miLearn, frm->miTest, frm->miEdit});
         file->insertSeparator(frm->miExit);
@@ -258,10 +250,7 @@ void RunSession(TMainFrm *frm, int mode)
     frm->OpenSelected(mode);
     TMainFrm::RefreshStatisticsSummary();
 
-    TTreeViewEx *view = frm->CurrentTreeView();
-    TTreeNode *node = view ? view->Selected() : nullptr;
-    const QString nodeText = node ? node->NodeText() : frm->menudrillinfo->text().section(QStringLiteral(" ("), 0, 0);
-    frm->ShowStatisticsLine(nodeText + QStringLiteral(" (%1)").arg(list->RowCount()));
+    frm->ShowListCaption();
 
     // The row that was opened is refreshed, whichever row has the focus.
     const int row = RowOfFile(list, opened);
@@ -356,8 +345,7 @@ void TMainFrm::pmEditClick()
         tlDrills->viewport()->update();
         // The caches hold the old header cells; the next load reads the files again.
         const QString listFile = CategoryListFile(this);
-        if (!listFile.isEmpty())
-            for (const bool english : {false, true}) QFile::remove(RowCacheName(listFile, english));
+        if (!listFile.isEmpty()) DeleteRowCaches(listFile);
     }
 
     const QString saved = Drill ? Drill->FileName : QString();

@@ -56,7 +56,7 @@ void RemoveListFolder(const QString &folder)
 void TMainFrm::NewTree()
 {
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowe drzewo"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewTree", "Nowe drzewo"), first, second)) return;
     if (first.isEmpty() || second.isEmpty()) {
         Inform("hmsgTreeCaptionsNotSet", "Proszę podać oba opisy drzewa.");
         return;
@@ -124,7 +124,7 @@ void TMainFrm::tbRenameClick()
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second)) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
