@@ -723,13 +723,16 @@ void TMainFrm::changeEvent(QEvent *event)
             FFitWhenPlaced = true;
             const bool wasMaximized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized;
             QTimer::singleShot(0, this, [this, wasMaximized] {
-                if (wasMaximized && !isMaximized() && FNormalGeometry.isValid() && geometry() != FNormalGeometry) {
-                    FPlacing = true;
-                    resize(FNormalGeometry.size());
-                    move(FNormalGeometry.topLeft() - FNormalFrameOffset);
-                    FPlacing = false;
-                }
-                KeepWindowOnScreen(this);
+                if (isMaximized() || isFullScreen() || isMinimized()) return;
+                const QSize margins = frameGeometry().size() - size();
+                QRect frame(pos(), frameGeometry().size());
+                if (wasMaximized && FNormalGeometry.isValid())
+                    frame = QRect(FNormalGeometry.topLeft() - FNormalFrameOffset, FNormalGeometry.size() + margins);
+                const QRect fitted = FitOnScreens(frame, ScreenAreas());
+                FPlacing = true;
+                resize(fitted.size() - margins);
+                move(fitted.topLeft());
+                FPlacing = false;
             });
         }
     }
