@@ -513,8 +513,16 @@ void TMainFrm::FillScreenWhenNotMaximized()
     if (!isMaximized() || !screen()) return;
     const QRect area = screen()->availableGeometry();
     if (frameGeometry().size() == area.size()) return;
-    FPlacing = true;
     const QSize margins = frameGeometry().size() - size();
+    if (!margins.isEmpty() && !FMaximizeAskedAgain) {
+        // A frame means a window manager, which missed the request while it mapped the window: ask once more.
+        FMaximizeAskedAgain = true;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        QTimer::singleShot(500, this, [this] { FillScreenWhenNotMaximized(); });
+        return;
+    }
+    FPlacing = true;
     setGeometry(QRect(area.topLeft() + (geometry().topLeft() - frameGeometry().topLeft()), area.size() - margins));
     FPlacing = false;
 }

@@ -357,6 +357,7 @@ private:
     void RecordNormalGeometry();
     // Without a window manager a maximized state changes no size: the window then fills the screen itself.
     void FillScreenWhenNotMaximized();
+    bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
     int FNextPageTag = 0;
 };
