@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -925,12 +926,13 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
     }
     fields.DrillFile = path;
     ExpandDrillPath(fields.DrillFile);
-    QDialog *window = factory(fields);
+    // Held guarded: the window is freed here, unless something freed it during its run.
+    QPointer<QDialog> window = factory(fields);
     if (!window) return;
     ActiveExerciseForm = window;
     window->exec();
-    delete window;
     ActiveExerciseForm = nullptr;
+    delete window.data();
     if (Students) Guarded([] { Students->LoadFromFile(); });
     Guarded([] { RefreshStatisticsSummary(); });
 }

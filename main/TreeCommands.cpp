@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -94,37 +95,39 @@ void TMainFrm::NewTree()
 
 void TMainFrm::tbUsunClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
                              .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    if (!page) return;
     // Only the page's own files: its tree file and the folder beside it.
     const QString treeFile = page->TreeFile;
     RemoveListFolder(GetListFolder(treeFile));
     QFile::remove(treeFile);
     ClearLookupCache();
+    const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
-    delete page;
+    delete page.data();
     FBuildingPages = building;
     Guarded([this] { pnDrillsChange(); });
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), fileName), TreeOrderFile);
+    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName), TreeOrderFile);
 }
 
 void TMainFrm::tbRenameClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second) || !page) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
@@ -144,8 +147,7 @@ void TMainFrm::tbRenameClick()
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order =
-        RenameTreeOrderLines(ReadTreeOrder(), QFileInfo(oldFile).fileName(), first + QStringLiteral(".cat"));
+    const QStringList order = RenameTreeOrderLines(ReadTreeOrder(), oldFirst, QFileInfo(oldFile).fileName(), first);
     if (oldFile != newFile) {
         if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);

@@ -111,6 +111,7 @@ struct BindingCase {
     int Mode;
     std::function<void(TMainFrm *)> Trigger;
 };
+void PrintTo(const BindingCase &c, std::ostream *os) { *os << c.Name; }
 
 class ListBindings : public ListOpening, public testing::WithParamInterface<BindingCase> {};
 

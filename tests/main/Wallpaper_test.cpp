@@ -136,6 +136,7 @@ struct VersionCase {
     TVersionValues Values;
     const char *Line;
 };
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.Name; }
 
 class VersionLines : public testing::TestWithParam<VersionCase> {};
 
@@ -172,6 +173,7 @@ struct LinkCase {
     const char *Href;
     const char *Opened;   // "" when nothing opens
 };
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.Href; }
 
 class PageLinks : public testing::TestWithParam<LinkCase> {};
 
