@@ -192,6 +192,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
     statusBar()->setObjectName("StatusBar");
+    // The status bar squeezes its fixed panels over each other when narrow: it
+    // holds them side by side and a part of the picture's caption.
+    statusBar()->setMinimumWidth(widths[0] + widths[1] + 160);
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -418,6 +419,16 @@ TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
                     << b->objectName().toStdString() << " covers " << other->objectName().toStdString();
         }
     }
+    // The status bar's panels stand side by side, the fixed ones whole.
+    QList<QLabel *> panels;
+    for (int i = 0; i < 3; ++i) panels << Frm->findChild<QLabel *>(QStringLiteral("StatusBarPanel%1").arg(i));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(panels[i]) << i;
+        EXPECT_TRUE(Frm->statusBar()->rect().contains(panels[i]->geometry())) << i;
+        if (i < 2) EXPECT_EQ(panels[i]->width(), panels[i]->minimumWidth()) << i;
+        if (i > 0) EXPECT_LE(panels[i - 1]->geometry().right(), panels[i]->geometry().left()) << i;
+    }
+    EXPECT_GT(panels[2]->width(), 100);
 }
 
 TEST_F(Navigator, ExamLevelKeysNamedByLettersGiveEmptyCaptions)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -115,6 +116,24 @@ TEST_F(StatWindow, TheCurrentStudentIsShownAtOnceAndAnotherOnChoosing)
     ASSERT_EQ(form.Series().Bars.size(), 1);
     EXPECT_EQ(form.Series().Bars[0].Mark, 6);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatWindow, TheHistoryColumnsHoldTheirWidestCellsWhole)
+{
+    const QString longName = WriteExercise("sub/a_rather_long_name_of_an_exercise_file.MLT", 0, 50, "Delta");
+    WriteStudents({Result(A, 4), Result(longName, 6), Result(B, 2, false)});
+    TStatFrm form(Frm);
+    form.BranchMode = false;
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.tlHist->topLevelItemCount(), 3);
+    const QFontMetrics metrics(form.tlHist->font());
+    for (int column = 2; column <= 5; ++column)
+        for (int row = 0; row < form.tlHist->topLevelItemCount(); ++row) {
+            const QString text = form.tlHist->topLevelItem(row)->text(column);
+            EXPECT_GE(form.tlHist->columnWidth(column), metrics.horizontalAdvance(text))
+                << "column " << column << " cuts " << text.toStdString();
+        }
 }
 
 TEST_F(StatWindow, TheResultsChartIsDrawnWithABarAClickShowsItsFile)
