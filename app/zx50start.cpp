@@ -1,5 +1,7 @@
 #include "app/zx50start.h"
 
+#include "app/ExitAfterPaint.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -206,6 +208,7 @@ void FreeProgramWindows()
 
 int RunProgram(QApplication &app)
 {
+    ExitAfterFirstPaint(MainFrm);
     MainFrm->show();
     return app.exec();
 }

@@ -1,22 +1,29 @@
-// Times the exercise file against what the machine needs for the same bytes:
-// a full load and save of a large exercise, and the header read over many
-// files. Each line gives the operation, its floor and their ratio, as the
-// minimum and the median of several runs. Not a test: run it by hand.
+// Times the exercise file against the least the machine must do for the
+// same bytes, each operation and its floor in turns in one run:
+//   load   against open + read of the whole file into a buffer + close;
+//   save   against write + sync + close + rename of the same bytes (what a
+//          safe write of them needs, and what the save's own write does);
+//   ReadHeader over many files against open + read of the header's bytes
+//          + close per file;
+// and how load and save grow with the number of questions. Each line gives
+// the figure, its floor and their ratio as the minimum and the median of the
+// runs. Not a test: run it by hand.
+//
+//   bench_drill_files [runs] [load|save|headers|scale ...]
+#include "bench/BenchTiming.h"
 #include "core/struct.h"
+#include "core/tools.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <functional>
+
+#include <memory>
 
 namespace {
 
@@ -38,65 +45,215 @@ void Fill(TDrill &drill, int questions, int answers)
     }
 }
 
-struct Timing {
-    double Min, Median;
-};
-
-double Ms(const std::function<void()> &step)
+// Every question reached once, as a session or the editor's grid does.
+int ReadEveryQuestion(const TDrill &drill)
 {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return double(timer.nsecsElapsed()) / 1e6;
+    int texts = 0;
+    for (const TQuestionItem &q : drill.Questions) texts += int(q.Question.size()) + q.Answers.Count();
+    return texts;
 }
 
-Timing Summary(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms.first(), ms[ms.size() / 2]};
-}
+QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
-// The operation and its floor in turns, so that a change in the machine's
-// load during the run falls on both alike.
-std::pair<Timing, Timing> TimeInTurns(int runs, const std::function<void()> &op, const std::function<void()> &floor)
+// The floor of a load: open, read the whole file into a buffer kept warm, close.
+qint64 ReadFloor(const QByteArray &path, QByteArray &buffer)
 {
-    QList<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        a << Ms(op);
-        b << Ms(floor);
-    }
-    return {Summary(a), Summary(b)};
-}
-
-void Report(QTextStream &out, const QString &what, Timing op, Timing floor, const QString &floorName)
-{
-    out << what << ": min " << op.Min << " ms, median " << op.Median << " ms; floor (" << floorName << ") min "
-        << floor.Min << " ms, median " << floor.Median << " ms; ratio min " << op.Min / floor.Min << ", median "
-        << op.Median / floor.Median << "\n";
-}
-
-// Reads the whole file into freshly mapped memory and frees it again; the
-// bytes read.
-qint64 ReadIntoFreshMemory(const QString &name)
-{
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
-    struct stat st {};
-    ::fstat(fd, &st);
-    const size_t size = size_t(st.st_size);
-    void *memory = ::mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     qint64 done = 0;
-    if (memory != MAP_FAILED) {
-        while (size_t(done) < size) {
-            const ssize_t n = ::read(fd, static_cast<char *>(memory) + done, size - size_t(done));
-            if (n <= 0) break;
-            done += n;
-        }
-        ::munmap(memory, size ? size : 1);
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + done, size_t(buffer.size() - done));
+        if (n <= 0) break;
+        done += n;
     }
     ::close(fd);
     return done;
 }
+
+// The floor of a save: the same bytes into a new file, synced, closed and
+// renamed over the old one.
+bool WriteFloor(const QByteArray &target, const QByteArray &bytes)
+{
+    const QByteArray temp = target + ".new";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) break;
+        done += n;
+    }
+    const bool ok = done == bytes.size() && ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && ok && ::rename(temp.constData(), target.constData()) == 0;
+}
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile f(name);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+struct TBench {
+    QTextStream &Out;
+    QTemporaryDir &Dir;
+    int Runs;
+    QString Big;          // 20,000 questions of 5 answers
+    QByteArray BigBytes;
+
+    void MakeBig()
+    {
+        if (!Big.isEmpty()) return;
+        TDrill drill;
+        Big = Dir.filePath(QStringLiteral("big.FIX"));
+        Fill(drill, 20000, 5);
+        drill.SaveToFile(Big);
+        BigBytes = FileBytes(Big);
+        Out << "exercise of 20,000 questions of 5 answers: " << BigBytes.size() << " bytes\n";
+    }
+
+    void Load()
+    {
+        MakeBig();
+        QByteArray buffer(BigBytes.size(), Qt::Uninitialized);
+        const QByteArray path = Native(Big);
+        qint64 read = 0;
+        const auto floor = [&] { read += ReadFloor(path, buffer); };
+        const QString floorName = QStringLiteral("open + read whole into a buffer + close");
+
+        TDrill held;
+        held.LoadFromFile(Big, QString());
+        const auto [again, floor1] = TimeInTurns(Runs, [&] { held.LoadFromFile(Big, QString()); }, floor);
+        Report(Out, "load into the exercise already held", again, floor1, floorName);
+
+        std::unique_ptr<TDrill> fresh;
+        const auto [empty, floor2] = TimeInTurns(
+            Runs, [&] { fresh->LoadFromFile(Big, QString()); }, floor, [&] { fresh = std::make_unique<TDrill>(); });
+        Report(Out, "load into an empty exercise", empty, floor2, floorName);
+        fresh.reset();
+
+        // Questions are made from the file's bytes when first reached: what
+        // that costs when every one of them is, and what freeing them costs
+        // the next load.
+        int texts = 0;
+        const auto [all, floor3] = TimeInTurns(Runs, [&] {
+            held.LoadFromFile(Big, QString());
+            texts += ReadEveryQuestion(held);
+        }, floor);
+        Report(Out, "load, then every question reached", all, floor3, floorName);
+        const auto [reload, floor4] = TimeInTurns(
+            Runs, [&] { held.LoadFromFile(Big, QString()); }, floor, [&] { texts += ReadEveryQuestion(held); });
+        Report(Out, "load into an exercise whose every question was reached", reload, floor4, floorName);
+        if (read != 4 * qint64(Runs) * BigBytes.size() || texts == 0) Out << "a floor's read came short\n";
+    }
+
+    void Save()
+    {
+        MakeBig();
+        const QString target = Dir.filePath(QStringLiteral("saved.FIX"));
+        const QByteArray floorTarget = Native(Dir.filePath(QStringLiteral("floor.FIX")));
+        bool written = true;
+        const auto floor = [&] { written = WriteFloor(floorTarget, BigBytes) && written; };
+        const QString floorName = QStringLiteral("write + sync + close + rename of the same bytes");
+        TDrill drill;
+
+        // Made question by question in memory, as the editor or a generator does.
+        Fill(drill, 20000, 5);
+        const auto [built, floor1] = TimeInTurns(Runs, [&] { written = drill.SaveToFile(target) && written; }, floor);
+        Report(Out, "save, exercise made in memory", built, floor1, floorName);
+        // What a teacher does most: open an exercise, change a little, save it.
+        drill.LoadFromFile(Big, QString());
+        drill.Questions[100].Question += QStringLiteral(" changed");
+        const auto [loaded, floor2] = TimeInTurns(Runs, [&] { written = drill.SaveToFile(target) && written; }, floor);
+        Report(Out, "save, exercise as loaded with one question changed", loaded, floor2, floorName);
+        ReadEveryQuestion(drill);
+        const auto [reached, floor3] = TimeInTurns(Runs, [&] { written = drill.SaveToFile(target) && written; }, floor);
+        Report(Out, "save, exercise as loaded with every question reached", reached, floor3, floorName);
+        if (!written) Out << "a save or a floor's write failed\n";
+    }
+
+    void Headers()
+    {
+        const int files = 5000;
+        TDrill drill;
+        Fill(drill, 10, 3);
+        QStringList names;
+        QList<QByteArray> paths;
+        for (int i = 0; i < files; ++i) {
+            drill.FileName.clear();
+            names << Dir.filePath(QStringLiteral("h%1.MLT").arg(i));
+            paths << Native(names.back());
+            drill.SaveToFile(names.back());
+        }
+        // The header's own bytes: what reading it must read.
+        const QByteArray first = FileBytes(names.first());
+        TFieldCursor cursor(first);
+        TFileHeader parsed;
+        ReadHeaderFields(cursor, parsed);
+        const qsizetype headerBytes = first.size() - cursor.Left();
+        QByteArray block(headerBytes, Qt::Uninitialized);
+        TFileHeader header;
+        qint64 read = 0;
+        const auto [headers, opens] = TimeInTurns(
+            Runs,
+            [&] {
+                for (const QString &name : names) drill.ReadHeader(name, header);
+            },
+            [&] {
+                for (const QByteArray &path : paths) {
+                    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                    read += ::read(fd, block.data(), size_t(block.size()));
+                    ::close(fd);
+                }
+            });
+        Report(Out, QStringLiteral("ReadHeader over %1 files").arg(files), headers, opens,
+               QStringLiteral("open + read of the header's %1 bytes + close per file").arg(headerBytes));
+        if (read != qint64(Runs) * files * headerBytes) Out << "the floor's read came short\n";
+    }
+
+    // Load and save per question at three sizes, each in turns with its
+    // floor for the same bytes; linear cost gives the same figure per
+    // question at each size, and the same ratio to the floor.
+    void Scale()
+    {
+        const int sizes[] = {2000, 20000, 60000};
+        double loadBase = 0, saveBase = 0, builtBase = 0;
+        const auto perQuestion = [](const TTiming &t, int n) { return t.Min * 1000 / n; };
+        const auto figure = [&](const char *what, const TTiming &op, const TTiming &floor, int n, double base) {
+            Out << ", " << what << " " << QString::number(op.Min, 'f', 2) << " ms ("
+                << QString::number(perQuestion(op, n), 'f', 3) << " us a question, "
+                << QString::number(perQuestion(op, n) / base, 'f', 2) << " of 2,000's; floor "
+                << QString::number(floor.Min, 'f', 2) << " ms, ratio " << QString::number(op.Min / floor.Min, 'f', 2)
+                << ")";
+        };
+        for (int n : sizes) {
+            TDrill drill;
+            Fill(drill, n, 5);
+            const QString name = Dir.filePath(QStringLiteral("scale%1.FIX").arg(n));
+            const QByteArray path = Native(name), floorTarget = Native(name + ".floor");
+            drill.SaveToFile(name);
+            const QByteArray bytes = FileBytes(name);
+            QByteArray buffer(bytes.size(), Qt::Uninitialized);
+            const auto readFloor = [&] { ReadFloor(path, buffer); };
+            const auto writeFloor = [&] { WriteFloor(floorTarget, bytes); };
+            const auto [built, builtFloor] = TimeInTurns(Runs, [&] { drill.SaveToFile(name); }, writeFloor);
+            drill.LoadFromFile(name, QString());
+            const auto [load, loadFloor] = TimeInTurns(Runs, [&] { drill.LoadFromFile(name, QString()); }, readFloor);
+            const auto [save, saveFloor] = TimeInTurns(Runs, [&] { drill.SaveToFile(name); }, writeFloor);
+            if (loadBase == 0) {
+                loadBase = perQuestion(load, n);
+                saveBase = perQuestion(save, n);
+                builtBase = perQuestion(built, n);
+            }
+            Out << n << " questions (" << bytes.size() << " bytes)";
+            figure("load", load, loadFloor, n, loadBase);
+            figure("save as loaded", save, saveFloor, n, saveBase);
+            figure("save made in memory", built, builtFloor, n, builtBase);
+            Out << "\n";
+            Out.flush();
+        }
+    }
+};
 
 } // namespace
 
@@ -105,78 +262,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    TDrill drill;
-    const int runs = 15;
-
-    const QString big = dir.filePath(QStringLiteral("big.FIX"));
-    Fill(drill, 20000, 5);
-    drill.SaveToFile(big);
-    QByteArray bytes;
-    {
-        QFile f(big);
-        f.open(QIODevice::ReadOnly);
-        bytes = f.readAll();
+    QStringList args = app.arguments().mid(1);
+    bool isNumber = false;
+    const int runs = args.isEmpty() ? 0 : args.first().toInt(&isNumber);
+    if (isNumber) args.removeFirst();
+    if (args.isEmpty()) args = {"load", "save", "headers", "scale"};
+    TBench bench{out, dir, isNumber && runs > 0 ? runs : 9, {}, {}};
+    for (const QString &part : args) {
+        if (part == "load") bench.Load();
+        else if (part == "save") bench.Save();
+        else if (part == "headers") bench.Headers();
+        else if (part == "scale") bench.Scale();
+        else out << "unknown part " << part << "\n";
     }
-    out << "exercise of 20000 questions x 5 answers: " << bytes.size() << " bytes\n";
-    const QString copy = dir.filePath(QStringLiteral("copy.FIX"));
-    const auto writeCopy = [&] {
-        QSaveFile f(copy);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        f.commit();
-    };
-    // Made question by question in memory, its texts lie scattered over the heap.
-    const auto [saveBuilt, writeBuilt] = TimeInTurns(runs, [&] { drill.SaveToFile(big); }, writeCopy);
-    Report(out, "save (made in memory)", saveBuilt, writeBuilt, "write + rename of the same bytes");
-
-    const auto loadOnce = [&] { drill.LoadFromFile(big, QString()); };
-    qint64 readSize = 0;
-    // The loader's own way: a new buffer from the heap each time, freed after.
-    const auto [load, newRead] = TimeInTurns(runs, loadOnce, [&] {
-        QFile f(big);
-        f.open(QIODevice::ReadOnly);
-        readSize += f.readAll().size();
-    });
-    // For comparison: the whole file read into memory not touched before (its
-    // pages are faulted in by the read) ...
-    const auto [loadFresh, read] = TimeInTurns(runs, loadOnce, [&] { readSize += ReadIntoFreshMemory(big); });
-    // ... and into one buffer reused warm every time.
-    QByteArray warm(bytes.size(), Qt::Uninitialized);
-    const auto [loadWarm, warmRead] = TimeInTurns(runs, loadOnce, [&] {
-        QFile f(big);
-        f.open(QIODevice::ReadOnly);
-        readSize += f.read(warm.data(), warm.size());
-    });
-    if (readSize != 3 * qint64(runs) * bytes.size()) out << "the floor's read came short\n";
-    Report(out, "load", load, newRead, "open + read whole into a new heap buffer + close");
-    Report(out, "load", loadFresh, read, "open + read whole into fresh memory + close, for comparison");
-    Report(out, "load", loadWarm, warmRead, "read into a warm buffer, for comparison");
-    // What a teacher does: open the exercise, change it, save it.
-    const auto [saveLoaded, writeLoaded] = TimeInTurns(runs, [&] { drill.SaveToFile(big); }, writeCopy);
-    Report(out, "save (as loaded)", saveLoaded, writeLoaded, "write + rename of the same bytes");
-
-    const int files = 5000;
-    Fill(drill, 10, 3);
-    QStringList names;
-    for (int i = 0; i < files; ++i) {
-        drill.FileName.clear();
-        names << dir.filePath(QStringLiteral("h%1.MLT").arg(i));
-        drill.SaveToFile(names.back());
-    }
-    TFileHeader header;
-    char block[256];
-    const auto [headers, opens] = TimeInTurns(
-        runs, [&] {
-            for (const QString &name : names) drill.ReadHeader(name, header);
-        },
-        [&] {
-            for (const QString &name : names) {
-                QFile f(name);
-                f.open(QIODevice::ReadOnly);
-                f.read(block, sizeof block);
-            }
-        });
-    Report(out, QStringLiteral("ReadHeader over %1 files").arg(files), headers, opens,
-           "open + read 256 bytes + close per file");
     return 0;
 }

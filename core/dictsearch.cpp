@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -283,18 +286,60 @@ void TDictItem::Parse(const QString &source)
 
 namespace {
 
-// The dictionary's bytes, kept between searches while the file's size and
-// time stay the same: every click searches the whole file.
-QByteArray CachedDictFile(const QString &fileName)
+// Where the next CR or LF from i on lies; size when there is none.
+qsizetype NextBreak(const char *p, qsizetype i, qsizetype size)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (found) return i + __builtin_ctz(found);
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return i;
+    return size;
+}
+
+// A dictionary's bytes with where each of its lines starts (CR, LF or CR LF
+// end a line), so that a search jumps from hit to hit without counting the
+// lines between them.
+struct TDictBytes {
+    QByteArray Bytes;
+    std::vector<qsizetype> LineStarts;
+
+    explicit TDictBytes(QByteArray bytes) : Bytes(std::move(bytes))
+    {
+        const char *p = Bytes.constData();
+        const qsizetype size = Bytes.size();
+        LineStarts.reserve(size_t(size / 64 + 1));
+        LineStarts.push_back(0);
+        for (qsizetype i = NextBreak(p, 0, size); i < size; i = NextBreak(p, i, size)) {
+            i += p[i] == '\r' && i + 1 < size && p[i + 1] == '\n' ? 2 : 1;
+            LineStarts.push_back(i);
+        }
+    }
+    // The number of the line that holds position at.
+    int LineOf(qsizetype at) const
+    {
+        return int(std::upper_bound(LineStarts.begin(), LineStarts.end(), at) - LineStarts.begin()) - 1;
+    }
+};
+
+// The dictionary, kept between searches while the file's size and time stay
+// the same: every click searches the whole file.
+std::shared_ptr<const TDictBytes> CachedDictFile(const QString &fileName)
 {
     static QString cachedName;
     static qint64 cachedSize = -1;
     static QDateTime cachedTime;
-    static QByteArray cached;
+    static std::shared_ptr<const TDictBytes> cached;
     const QFileInfo info(fileName);
-    if (info.isFile() && fileName == cachedName && info.size() == cachedSize && info.lastModified() == cachedTime)
+    if (cached && info.isFile() && fileName == cachedName && info.size() == cachedSize &&
+        info.lastModified() == cachedTime)
         return cached;
-    cached = ReadDictFile(fileName);
+    cached = std::make_shared<const TDictBytes>(ReadDictFile(fileName));
     cachedName = fileName;
     cachedSize = info.size();
     cachedTime = info.lastModified();
@@ -311,9 +356,12 @@ const std::array<unsigned char, 256> &UpperTable()
     return table;
 }
 
-// Finds an upper-cased needle in text without regard to case, by
-// Boyer-Moore-Horspool over the upper-cased bytes: no upper-cased copy of
-// a file of tens of megabytes is made.
+// Finds an upper-cased needle in text without regard to case, with no
+// upper-cased copy of a file of tens of megabytes. Where the needle's first
+// and last characters each have at most two byte forms (a letter's two
+// cases), sixteen places are tested at once for both, and only the places
+// where both fit are compared whole; otherwise Boyer-Moore-Horspool over the
+// upper-cased bytes.
 class TNoCaseFinder {
 public:
     explicit TNoCaseFinder(const QByteArray &upperNeedle) : Needle(upperNeedle)
@@ -327,15 +375,34 @@ public:
             for (int b = 0; b < 256; ++b)
                 if (up[b] == c) Skip[b] = m - 1 - i;
         }
+        if (m > 0) Paired = FormsOf(Needle[0], First) && FormsOf(Needle[m - 1], Last);
     }
 
     qsizetype Find(const char *text, qsizetype size, qsizetype from) const
     {
         const qsizetype m = Needle.size();
-        const auto &up = UpperTable();
+        if (m == 0 || from + m > size) return -1;
         const auto *t = reinterpret_cast<const unsigned char *>(text);
+        qsizetype at = from;
+#ifdef __SSE2__
+        if (Paired) {
+            const __m128i f0 = _mm_set1_epi8(char(First[0])), f1 = _mm_set1_epi8(char(First[1]));
+            const __m128i l0 = _mm_set1_epi8(char(Last[0])), l1 = _mm_set1_epi8(char(Last[1]));
+            for (; at + m - 1 + 16 <= size; at += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + m - 1));
+                const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
+                const __m128i lasts = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
+                for (unsigned both = unsigned(_mm_movemask_epi8(_mm_and_si128(firsts, lasts))); both; both &= both - 1) {
+                    const qsizetype place = at + __builtin_ctz(both);
+                    if (MiddleFits(t + place)) return place;
+                }
+            }
+        }
+#endif
+        const auto &up = UpperTable();
         const auto *n = reinterpret_cast<const unsigned char *>(Needle.constData());
-        for (qsizetype at = from; at + m <= size;) {
+        for (; at + m <= size;) {
             const unsigned char last = t[at + m - 1];
             if (up[last] == n[m - 1]) {
                 qsizetype i = m - 2;
@@ -348,28 +415,75 @@ public:
     }
 
 private:
+    // The bytes whose upper case is c, two at most (one given twice); false for more.
+    static bool FormsOf(char c, std::array<unsigned char, 2> &forms)
+    {
+        const auto &up = UpperTable();
+        int found = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (up[b] != static_cast<unsigned char>(c)) continue;
+            if (found == 2) return false;
+            forms[size_t(found++)] = static_cast<unsigned char>(b);
+        }
+        if (found == 0) return false;
+        if (found == 1) forms[1] = forms[0];
+        return true;
+    }
+    // The needle between its first and last characters fits at place.
+    bool MiddleFits(const unsigned char *place) const
+    {
+        const auto &up = UpperTable();
+        const auto *n = reinterpret_cast<const unsigned char *>(Needle.constData());
+        for (qsizetype i = 1, last = Needle.size() - 1; i < last; ++i)
+            if (up[place[i]] != n[i]) return false;
+        return true;
+    }
+
     QByteArray Needle;
     std::array<qsizetype, 256> Skip{};
+    std::array<unsigned char, 2> First{}, Last{};
+    bool Paired = false;
 };
 
-// Counts the line breaks (CR, LF or CR LF) in [from, to) and gives where the
-// line after the last of them starts (unchanged when there is none).
-int CountLineBreaks(const char *p, qsizetype size, qsizetype from, qsizetype to, qsizetype &lineStart)
+// The line breaks in [from, to): every CR and every LF, a CR LF pair once.
+// A pair cut by to counts here by its CR.
+int CountBreakBytes(const char *p, qsizetype from, qsizetype to)
 {
     int breaks = 0;
-    for (qsizetype i = from; i < to;) {
-        const void *lf = std::memchr(p + i, '\n', size_t(to - i));
-        const void *cr = std::memchr(p + i, '\r', size_t(to - i));
-        const char *next = !lf ? static_cast<const char *>(cr)
-                           : !cr ? static_cast<const char *>(lf)
-                                 : std::min(static_cast<const char *>(lf), static_cast<const char *>(cr));
-        if (!next) break;
-        qsizetype at = next - p;
-        if (p[at] == '\r' && at + 1 < size && p[at + 1] == '\n') ++at;
-        ++breaks;
-        lineStart = at + 1;
-        i = at + 1;
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    // Sixteen bytes at a time, each block looking one byte on for the LF of a pair.
+    for (; i + 17 <= to; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        const __m128i crs = _mm_cmpeq_epi8(v, cr);
+        breaks += __builtin_popcount(unsigned(_mm_movemask_epi8(crs))) +
+                  __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) -
+                  __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_and_si128(crs, _mm_cmpeq_epi8(next, lf)))));
     }
+#endif
+    for (; i < to; ++i) {
+        if (p[i] == '\n') {
+            ++breaks;
+        } else if (p[i] == '\r') {
+            ++breaks;
+            if (i + 1 < to && p[i + 1] == '\n') ++i;
+        }
+    }
+    return breaks;
+}
+
+// Counts the line breaks (CR, LF or CR LF) in [from, to) and gives where the
+// line after the last of them starts (unchanged when there is none); a CR LF
+// pair cut by to counts once and its line starts after the LF.
+int CountLineBreaks(const char *p, qsizetype size, qsizetype from, qsizetype to, qsizetype &lineStart)
+{
+    const int breaks = CountBreakBytes(p, from, to);
+    if (breaks == 0) return 0;
+    qsizetype last = to - 1;
+    while (p[last] != '\r' && p[last] != '\n') --last;
+    lineStart = p[last] == '\r' && last + 1 < size && p[last + 1] == '\n' ? last + 2 : last + 1;
     return breaks;
 }
 
@@ -380,20 +494,28 @@ void SearchDictLines(const QString &fileName, const QString &phraseIn, QStringLi
     lines.clear();
     QString phrase = phraseIn;
     phrase.remove('[').remove(']');
-    const QByteArray bytes = CachedDictFile(fileName);
+    const std::shared_ptr<const TDictBytes> dict = CachedDictFile(fileName);
     if (phrase.trimmed().isEmpty()) return;
     const QByteArray upPhrase = UpperCaseCp1250Bytes(ToCp1250(phrase));
     const TNoCaseFinder finder(upPhrase);
-    const char *p = bytes.constData();
-    const qsizetype size = bytes.size();
-    // Jump from occurrence to occurrence, counting line breaks on the way, so
-    // a large dictionary is scanned once and only candidate lines are decoded.
+    const char *p = dict->Bytes.constData();
+    const qsizetype size = dict->Bytes.size();
+    // A phrase holding a line break is counted line by line, as it always was:
+    // its hits may begin in the middle of a CR LF pair.
+    const bool counting = phrase.contains(QLatin1Char('\r')) || phrase.contains(QLatin1Char('\n'));
+    // Jump from occurrence to occurrence, so that a large dictionary is
+    // scanned once and only candidate lines are decoded.
     int lineNo = 0;
     qsizetype lineStart = 0, counted = 0, from = 0;
     while (true) {
         const qsizetype at = finder.Find(p, size, from);
         if (at < 0) break;
-        lineNo += CountLineBreaks(p, size, counted, at, lineStart);
+        if (counting) {
+            lineNo += CountLineBreaks(p, size, counted, at, lineStart);
+        } else {
+            lineNo = dict->LineOf(at);
+            lineStart = dict->LineStarts[size_t(lineNo)];
+        }
         qsizetype lineEnd = at;
         while (lineEnd < size && p[lineEnd] != '\r' && p[lineEnd] != '\n') ++lineEnd;
         const QString line = FromCp1250(p + lineStart, std::max<qsizetype>(0, lineEnd - lineStart));
@@ -851,8 +973,14 @@ QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int
         page = BuildResultPage(setup.PageHead, hits, result, DictTagNamesFrom(setup.AddIniFile));
     }
     QDir().mkpath(setup.DictDir);
-    QString error;
-    if (!SaveStringsToFile(page, pageFile, &error))
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(pageFile, error));
+    // The page is made again by every search and holds nothing that could be
+    // lost: it is written anew, not through a synced copy, which would cost a
+    // click more than the search. The old page is removed rather than cut to
+    // nothing, which makes the file system write the old one out first.
+    QFile::remove(pageFile);
+    QFile out(pageFile);
+    const QByteArray bytes = JoinTextLines(page);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(pageFile, out.errorString()));
     return pageFile;
 }

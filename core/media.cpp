@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <dlfcn.h>
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
@@ -29,6 +30,50 @@
 #include "platform/StoredPath.h"
 
 const QString RecordingFileName = QStringLiteral("zx.wav");
+
+// --- SDL2 and SDL2_mixer, opened when the audio is first needed ---
+// With what they pull in they are some fifty libraries, as many as the whole
+// rest of the program: loaded with the program they would cost its start as
+// much again, for sounds the first window never plays.
+#define ZX_SDL_FUNCTIONS(X)                                                                                 \
+    X(SDL_SetMainReady) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit)            \
+    X(SDL_GetError) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_DequeueAudio)                     \
+    X(SDL_CloseAudioDevice) X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio)                     \
+    X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_FreeMusic) X(Mix_PlayingMusic) X(Mix_LoadMUS)          \
+    X(Mix_MusicDuration) X(Mix_PlayMusic)
+
+struct TSdl {
+#define ZX_SDL_POINTER(name) decltype(&::name) name = nullptr;
+    ZX_SDL_FUNCTIONS(ZX_SDL_POINTER)
+#undef ZX_SDL_POINTER
+    bool Loaded = false;
+};
+
+namespace {
+
+// The libraries with every function the program calls, or nullptr when they
+// cannot be opened (the program then runs without sound). Opened once; the
+// mixer's library brings SDL2's with it.
+const TSdl *OpenSdl()
+{
+    static const TSdl sdl = [] {
+        TSdl loaded;
+        void *library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return loaded;
+        bool all = true;
+#define ZX_SDL_LOOKUP(name)                                                                                 \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                               \
+    all = all && loaded.name;
+        ZX_SDL_FUNCTIONS(ZX_SDL_LOOKUP)
+#undef ZX_SDL_LOOKUP
+        loaded.Loaded = all;
+        return loaded;
+    }();
+    return sdl.Loaded ? &sdl : nullptr;
+}
+
+} // namespace
+
 
 namespace {
 
@@ -243,26 +288,41 @@ TMedia *MediaServices() { return InstalledMedia; }
 
 // --- TMedia ---
 
-TMedia::TMedia(QObject *parent) : QObject(parent)
+TMedia::TMedia(QObject *parent, TAudioStart start) : QObject(parent)
 {
-    SDL_SetMainReady();
-    // SDL would otherwise take over SIGINT/SIGTERM and the program could not
-    // be stopped from outside.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-            FAudioReady = true;
-            HookTarget = this;
-            Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
-        }
-    }
+    if (start == TAudioStart::Now) StartAudio();
     FRecordPoll = new QTimer(this);
     FRecordPoll->setInterval(50);
     connect(FRecordPoll, &QTimer::timeout, this, &TMedia::PollRecorder);
     if (!InstalledMedia) InstalledMedia = this;
     if (!CommentSound()) SetCommentSound(this);
 }
+
+void TMedia::StartAudio() const
+{
+    if (FAudioStarted) return;
+    FAudioStarted = true;
+    FSdl = OpenSdl();
+    if (!FSdl) return;
+    FSdl->SDL_SetMainReady();
+    // SDL would otherwise take over SIGINT/SIGTERM and the program could not
+    // be stopped from outside.
+    FSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    FSdl->Mix_Init(MIX_INIT_MP3);
+    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    FAudioReady = true;
+    HookTarget = const_cast<TMedia *>(this);
+    FSdl->Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
+}
+
+bool TMedia::AudioReady() const
+{
+    StartAudio();
+    return FAudioReady;
+}
+
+void TMedia::UpdateSoundAvailability() { SoundUnavailable = !AudioReady(); }
 
 TMedia::~TMedia()
 {
@@ -271,14 +331,14 @@ TMedia::~TMedia()
     CloseRecorder();
     if (FAudioReady) {
         // Setting the hook takes the mixer's lock, so no report runs after it.
-        Mix_HookMusicFinished(nullptr);
+        FSdl->Mix_HookMusicFinished(nullptr);
         HookTarget = nullptr;
-        Mix_HaltMusic();
-        if (FMusic) Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
-        Mix_CloseAudio();
-        Mix_Quit();
+        FSdl->Mix_HaltMusic();
+        if (FMusic) FSdl->Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
+        FSdl->Mix_CloseAudio();
+        FSdl->Mix_Quit();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (FSdl) FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void TMedia::MusicFinishedHook()
@@ -291,7 +351,7 @@ void TMedia::MusicFinishedHook()
 void TMedia::MusicStopped()
 {
     // A report can arrive after a newer sound has started: it is stale then.
-    if (FPlayer == TPlayer::None || Mix_PlayingMusic()) return;
+    if (FPlayer == TPlayer::None || FSdl->Mix_PlayingMusic()) return;
     const TPlayer ended = FPlayer;
     if (ended == TPlayer::Snd) SndNotify();
     else BASSPlayer1PlayEnd();
@@ -315,8 +375,8 @@ void TMedia::ClosePlayer(TPlayer player)
 {
     if (FPlayer != player || !FMusic) return;
     FPlayer = TPlayer::None;   // first, so that the halt's report is stale
-    Mix_HaltMusic();
-    Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
+    FSdl->Mix_HaltMusic();
+    FSdl->Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
     FMusic = nullptr;
 }
 
@@ -331,7 +391,7 @@ void TMedia::StopSound()
 
 bool TMedia::SndPlaying() const
 {
-    return FPlayer == TPlayer::Snd && FAudioReady && Mix_PlayingMusic();
+    return FPlayer == TPlayer::Snd && FAudioReady && FSdl->Mix_PlayingMusic();
 }
 
 void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
@@ -339,25 +399,25 @@ void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
     // Both players share the mixer's music stream: a new sound replaces
     // whatever the other player still holds.
     ClosePlayer(FPlayer);
-    Mix_Music *music = Mix_LoadMUS(QFile::encodeName(FileName).constData());
+    Mix_Music *music = FSdl->Mix_LoadMUS(QFile::encodeName(FileName).constData());
     if (!music) {
         SoundPlaying = false;
         if (player == TPlayer::Mp3) return;   // the MP3 player plays nothing, silently
-        throw EInOutError(QStringLiteral("Cannot open the sound file %1: %2").arg(FileName, QString::fromUtf8(Mix_GetError())));
+        throw EInOutError(QStringLiteral("Cannot open the sound file %1: %2").arg(FileName, QString::fromUtf8(FSdl->SDL_GetError())));
     }
     if (player == TPlayer::Snd) {
-        const double seconds = Mix_MusicDuration(music);
+        const double seconds = FSdl->Mix_MusicDuration(music);
         LastSoundLength = seconds >= 0 ? int(seconds * 1000.0 + 0.5) + 10 : -1;
         if (seconds >= 0 && ActiveExerciseForm)
             RetimeSoundTimer(ActiveExerciseForm(), LastSoundLength);
     }
     FMusic = music;
     FPlayer = player;
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (FSdl->Mix_PlayMusic(music, 1) != 0) {
         ClosePlayer(player);
         SoundPlaying = false;
         if (player == TPlayer::Mp3) return;
-        throw EInOutError(QStringLiteral("Cannot play the sound file %1: %2").arg(FileName, QString::fromUtf8(Mix_GetError())));
+        throw EInOutError(QStringLiteral("Cannot play the sound file %1: %2").arg(FileName, QString::fromUtf8(FSdl->SDL_GetError())));
     }
 }
 
@@ -371,7 +431,7 @@ void TMedia::PlaySoundFile(const QString &FileName)
     if (mp3) CloseMp3Player();
     else CloseSnd();
     // Nothing to play: no device, or no file named. Nothing will report an end.
-    if (!FAudioReady || FileName.isEmpty()) {
+    if (!AudioReady() || FileName.isEmpty()) {
         SoundPlaying = false;
         return;
     }
@@ -390,16 +450,16 @@ void TMedia::StartRecording()
     // A recorder left open would be lost (and keep the device): close it first.
     if (RecorderDevice) CloseRecorder();
     if (SoundUnavailable) return;   // no device: recording does nothing
-    SDL_AudioSpec want;
-    SDL_zero(want);
+    StartAudio();
+    SDL_AudioSpec want{};
     want.freq = RecordRate;
     want.format = AUDIO_S16LSB;
     want.channels = RecordChannels;
     want.samples = 1024;
     want.callback = nullptr;   // queued capture, drained by the poll timer
     SDL_AudioSpec have;
-    const SDL_AudioDeviceID device = SDL_WasInit(SDL_INIT_AUDIO)
-        ? SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
+    const SDL_AudioDeviceID device = FSdl && FSdl->SDL_WasInit(SDL_INIT_AUDIO)
+        ? FSdl->SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
     if (!device) {
         LastRecorderError = 1;
         return;
@@ -409,7 +469,7 @@ void TMedia::StartRecording()
     FRecordRate = want.freq;
     FRecordChannels = want.channels;
     FRecorded.clear();
-    SDL_PauseAudioDevice(device, 0);
+    FSdl->SDL_PauseAudioDevice(device, 0);
     FRecordPoll->start();
 }
 
@@ -418,7 +478,7 @@ void TMedia::PollRecorder()
     if (!RecorderDevice) return;
     const qsizetype limit = qsizetype(MaxRecordSeconds) * FRecordRate * FRecordChannels * 2;
     char buffer[8192];
-    while (Uint32 got = SDL_DequeueAudio(RecorderDevice, buffer, sizeof buffer)) {
+    while (Uint32 got = FSdl->SDL_DequeueAudio(RecorderDevice, buffer, sizeof buffer)) {
         if (FRecorded.size() < limit) FRecorded.append(buffer, qsizetype(qMin<qsizetype>(got, limit - FRecorded.size())));
     }
 }
@@ -427,7 +487,7 @@ void TMedia::CloseRecorder()
 {
     if (!RecorderDevice) return;
     FRecordPoll->stop();
-    SDL_CloseAudioDevice(RecorderDevice);
+    FSdl->SDL_CloseAudioDevice(RecorderDevice);
     RecorderDevice = 0;
     FRecorded.clear();
 }
@@ -435,7 +495,7 @@ void TMedia::CloseRecorder()
 void TMedia::StopRecording()
 {
     if (!RecorderDevice) return;
-    SDL_PauseAudioDevice(RecorderDevice, 1);
+    FSdl->SDL_PauseAudioDevice(RecorderDevice, 1);
     PollRecorder();
     if (!RecordFileName.isEmpty()) {
         QDir().mkpath(QFileInfo(RecordFileName).absolutePath());

@@ -4,7 +4,7 @@
 // window for the whole run; the session windows, the exercise object, the
 // comment sets and the message boxes reach it through MediaServices().
 //
-// Sound runs on SDL2 with SDL2_mixer. Two players share the mixer's music
+// Sound runs on SDL2 with SDL2_mixer, opened when first needed. Two players share the mixer's music
 // stream: the MP3 player for ".mp3" files and the media player for every other
 // sound. Their end of play is reported on the user-interface thread; the
 // mixer's own thread only queues the report. Recording runs on SDL2 capture,
@@ -20,6 +20,7 @@
 
 class QImage;
 class QTimer;
+struct TSdl;
 
 // Decodes a picture: JPEG through libjpeg-turbo, any other format through
 // QImage. On failure image is left as it was.
@@ -46,7 +47,10 @@ bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data
 class TMedia : public QObject, public ICommentSound {
     Q_OBJECT
 public:
-    explicit TMedia(QObject *parent = nullptr);
+    // When the audio device is opened: at once, or when something first
+    // needs it (the main window's start puts it off past its first drawing).
+    enum class TAudioStart { Now, OnFirstUse };
+    explicit TMedia(QObject *parent = nullptr, TAudioStart start = TAudioStart::Now);
     ~TMedia() override;
 
     // True from the start of a playback until its end is reported (or a
@@ -70,10 +74,11 @@ public:
     // each wave sound; the main window supplies it.
     std::function<QObject *()> ActiveExerciseForm;
 
-    // Whether the audio device opened at creation.
-    bool AudioReady() const { return FAudioReady; }
+    // Whether the audio device is open. The audio is started by the first
+    // thing that needs it: asking this, a sound or a recording.
+    bool AudioReady() const;
     // What the main window does each time it is shown.
-    void UpdateSoundAvailability() { SoundUnavailable = !FAudioReady; }
+    void UpdateSoundAvailability();
 
     // Plays one sound file (full path). Raises EInOutError when a non-MP3 file
     // cannot be opened or played; SoundPlaying is then already false again.
@@ -118,8 +123,12 @@ private:
     void CloseRecorder();
     QString StandardRecordingPath() const;
     static void MusicFinishedHook();
+    void StartAudio() const;
 
-    bool FAudioReady = false;
+    // The audio is started once, on first need, from const questions too.
+    mutable bool FAudioStarted = false;
+    mutable bool FAudioReady = false;
+    mutable const TSdl *FSdl = nullptr;
     void *FMusic = nullptr;   // Mix_Music of the player in FPlayer
     TPlayer FPlayer = TPlayer::None;
     QTimer *FRecordPoll = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 const QString ProtectionMarker = QStringLiteral("ZXPR");
 QString ExerciseKeyText = QStringLiteral("K48P305M");
@@ -48,13 +52,9 @@ void RequireFile(const QString &name)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file.").arg(name));
 }
 
-void ConvertWhenNeeded(const QString &name)
+void ThrowNotConvertible(const QString &name)
 {
-    quint8 generation = 3;
-    if (!NeedsConversion(name, generation)) return;
-    if (!TheConverter)
-        throw EZXError(QStringLiteral("The file \"%1\" is not an exercise of this version and cannot be converted.").arg(name));
-    TheConverter->Convert(name, generation);
+    throw EZXError(QStringLiteral("The file \"%1\" is not an exercise of this version and cannot be converted.").arg(name));
 }
 
 void OpenForReading(QFile &file, const QString &name)
@@ -63,18 +63,48 @@ void OpenForReading(QFile &file, const QString &name)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
 }
 
+// Errors of an open that mean there is no file of that name.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR || error == EISDIR; }
+
+void ThrowUnreadable(const QString &name, int error)
+{
+    if (error == 0) return;
+    if (IsMissing(error)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file.").arg(name));
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, ReadErrorText(error)));
+}
+
+// Reads through read(name) the file an exercise name stands for: a bare name
+// is looked up in the exercise folders, and the name is opened as it stands;
+// only when there is no such file is it looked up on disk without regard to
+// letter case. The name read; raises EFOpenError when there is none.
+template <class Read>
+QString ReadExerciseName(const QString &fileName, Read read)
+{
+    QString name = ResolveDrillName(fileName);
+    int error = read(name);
+    if (IsMissing(error)) {
+        const QString found = FindFileNoCase(name);
+        if (!found.isEmpty() && found != name) {
+            name = found;
+            error = read(name);
+        }
+    }
+    ThrowUnreadable(name, error);
+    return name;
+}
+
 // Question and answer texts: scrambled in an unprotected file, enciphered
 // under the password in a protected one.
 // plain: the file is not protected (its marker text stands as it is); known
 // once per file, not compared again for every text.
-QString ReadProtected(TFieldCursor &f, const TFileHeader &header, bool plain)
+QString ReadProtected(TFieldCursor &f, const QString &password, bool plain)
 {
     const QByteArrayView stored = f.SBytes();
     // Unscrambled while decoding; a stored zero (byte 255) is a character here.
     if (plain) return FromCp1250(stored.data(), stored.size(), 1);
     const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
     const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
-    return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), header.Password));
+    return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), password));
 }
 
 void WriteProtected(TFieldWriter &f, const TFileHeader &header, const QString &text)
@@ -118,7 +148,159 @@ constexpr qsizetype MinExtrasBytes = 4 * 2 + 4 * 2;
 
 // One block holds the header of nearly every exercise; a longer header is
 // read whole from the file.
-constexpr qint64 HeaderBlock = 4096;
+constexpr qsizetype HeaderBlock = 1024;
+
+// How the texts of one file's questions are read.
+struct TQuestionReading {
+    QString Password;   // the key of a protected file's texts
+    bool Plain = true;  // not protected: texts scrambled
+    bool Extras = true; // a current-generation file: every record has its extras
+    quint8 Kind = 0;    // the kind every question takes as its item type
+};
+
+// One question with its answers, as the reader takes them: answers while
+// the data lasts, the memory-only fields as a load leaves them.
+void ReadQuestion(TFieldCursor &f, TQuestionItem &q, const TQuestionReading &how)
+{
+    f.W(q.QuestionNo);
+    q.Question = ReadProtected(f, how.Password, how.Plain);
+    f.W(q.HelpIndex);
+    f.W(q.AnswersCount);
+    f.W(q.CCount);
+    f.S(q.WaveFile);
+    f.S(q.PictureFile);
+    f.S(q.Prefix);
+    q.ItemType = how.Kind;
+    if (how.Extras) ReadExtras(f, q);
+    const qsizetype minAnswer = MinAnswerBytes + (how.Extras ? MinExtrasBytes : 0);
+    q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / minAnswer)));
+    for (int ai = 0; ai < q.AnswersCount && !f.AtEnd(); ++ai) {
+        TAnswerItem &a = q.Answers.Add();
+        f.W(a.AnswerNo);
+        a.Answer = ReadProtected(f, how.Password, how.Plain);
+        f.S(a.WaveFile);
+        if (how.Extras) ReadExtras(f, a);
+    }
+}
+
+// What is known of a question found in a file's bytes.
+enum : quint8 {
+    // Written back, the question gives its own bytes again: it is whole, and
+    // no text that the reader cuts at a zero byte holds one.
+    SavesAsRead = 1,
+    // An answer's text is empty (a choice exercise drops it on saving).
+    HasEmptyAnswer = 2,
+};
+
+// The questions of one file, made from its bytes when they are first
+// reached: a loaded exercise costs finding its questions, and a question
+// nobody reached is saved by copying its bytes. The bytes stay until every
+// question is made or has left the exercise.
+class TQuestionBytes final : public TItemSource<TQuestionItem> {
+public:
+    QByteArray Bytes;
+    TQuestionReading How;
+    std::vector<qsizetype> Starts;   // of each question, then where the last ends
+    std::vector<quint8> Flags;
+
+    void Fill(TQuestionItem &q, size_t ordinal) const override
+    {
+        const qsizetype start = Starts[ordinal];
+        TFieldCursor f(Bytes.constData() + start, Bytes.size() - start);
+        ReadQuestion(f, q, How);
+    }
+    bool Copyable() const { return How.Plain && How.Extras; }
+};
+
+// Steps over fields the way TFieldCursor reads them, without making any:
+// a field cut by the end of the data takes what is left.
+class TFieldSkipper {
+public:
+    TFieldSkipper(const char *at, const char *end) : P(at), End(end) {}
+    const char *P;
+    const char *End;
+    bool Short = false;
+
+    void Skip(qsizetype size)
+    {
+        if (End - P < size) Cut();
+        else P += size;
+    }
+    quint16 W()
+    {
+        if (End - P < 2) {
+            Cut();
+            return 0;
+        }
+        const quint16 value = qFromLittleEndian<quint16>(P);
+        P += 2;
+        return value;
+    }
+    // The length of the S field stepped over.
+    qsizetype S()
+    {
+        qsizetype length = W();
+        if (length > End - P) {
+            length = End - P;
+            Short = true;
+        }
+        P += length;
+        return length;
+    }
+    // Steps over an S field; false when its text holds a zero byte.
+    bool SWithoutZero()
+    {
+        const char *text = P + 2;
+        const qsizetype length = S();
+        return length == 0 || !std::memchr(text, 0, size_t(length));
+    }
+
+private:
+    void Cut()
+    {
+        P = End;
+        Short = true;
+    }
+};
+
+// Finds up to count questions from at on, each where the one before ended,
+// as the reader would read them.
+void FindQuestions(TQuestionBytes &found, qsizetype at, int count)
+{
+    const char *base = found.Bytes.constData();
+    const bool extras = found.How.Extras;
+    TFieldSkipper f(base + at, base + found.Bytes.size());
+    const qsizetype most = std::min<qsizetype>(count, (f.End - f.P) / MinQuestionBytes + 1);
+    found.Starts.reserve(size_t(most + 1));
+    found.Flags.reserve(size_t(most));
+    for (int qi = 0; qi < count && f.P < f.End; ++qi) {
+        found.Starts.push_back(f.P - base);
+        bool same = true, emptyAnswer = false;
+        f.Skip(2);                               // QuestionNo
+        f.S();                                   // Question: every byte is a character
+        f.Skip(2);                               // HelpIndex
+        const quint16 answers = f.W();
+        f.Skip(2);                               // CCount
+        same &= f.SWithoutZero();                // WaveFile
+        same &= f.SWithoutZero();                // PictureFile
+        same &= f.SWithoutZero();                // Prefix
+        if (extras) {
+            f.Skip(8);
+            for (int k = 0; k < 4; ++k) same &= f.SWithoutZero();
+        }
+        for (int ai = 0; ai < answers && f.P < f.End; ++ai) {
+            f.Skip(2);                           // AnswerNo
+            if (f.S() == 0) emptyAnswer = true;  // Answer
+            same &= f.SWithoutZero();            // WaveFile
+            if (extras) {
+                f.Skip(8);
+                for (int k = 0; k < 4; ++k) same &= f.SWithoutZero();
+            }
+        }
+        found.Flags.push_back(quint8((same && !f.Short ? SavesAsRead : 0) | (emptyAnswer ? HasEmptyAnswer : 0)));
+    }
+    found.Starts.push_back(f.P - base);
+}
 
 quint16 CheckedCount(int count, const char *what)
 {
@@ -207,9 +389,9 @@ qsizetype ReadHeaderFromBlock(QIODevice &file, QByteArray &block, TFileHeader &h
 
 // The generation a file's signature names (the bytes after the first
 // field's length), 0 when it names none; 3 is the current one.
-quint8 GenerationOf(const QByteArray &block)
+quint8 GenerationOf(QByteArrayView block)
 {
-    QByteArray sig = block.mid(2, 4);
+    QByteArrayView sig = block.size() > 2 ? block.sliced(2, std::min<qsizetype>(4, block.size() - 2)) : QByteArrayView();
     const qsizetype zero = sig.indexOf('\0');
     if (zero >= 0) sig.truncate(zero);
     if (sig == "ZX51") return 3;
@@ -220,10 +402,58 @@ quint8 GenerationOf(const QByteArray &block)
 
 bool HasExerciseExtension(const QString &fileName)
 {
-    static const QString kinds =
-        QStringLiteral(";MLT;MPD;DIC;DEP;WPD;FIL;PHR;FIX;QUE;TRA;STM;WRD;LTE;LTM;STE;LTD;PMD;DEE;PCU;TCU;STD;");
-    const QString ext = UpperCaseCp1250(QFileInfo(fileName).suffix());
-    return !ext.isEmpty() && kinds.contains(QLatin1Char(';') + ext + QLatin1Char(';'));
+    // Every kind's extension is three letters; the name's last part is all
+    // that is looked at.
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.size() - dot != 4 || fileName.indexOf(QLatin1Char('/'), dot) >= 0) return false;
+    char ext[3];
+    for (int i = 1; i <= 3; ++i) {
+        const char16_t c = fileName[dot + i].unicode();
+        if (c >= u'a' && c <= u'z') ext[i - 1] = char(c - 32);
+        else if (c >= u'A' && c <= u'Z') ext[i - 1] = char(c);
+        else return false;
+    }
+    static const char kinds[] = ";MLT;MPD;DIC;DEP;WPD;FIL;PHR;FIX;QUE;TRA;STM;WRD;LTE;LTM;STE;LTD;PMD;DEE;PCU;TCU;STD;";
+    for (const char *k = kinds + 1; *k; k += 4)
+        if (k[0] == ext[0] && k[1] == ext[1] && k[2] == ext[2]) return true;
+    return false;
+}
+
+// The generation of a file by its name and its first bytes: 4 for a name
+// that is no exercise's, whatever the bytes.
+quint8 GenerationOf(const QString &name, QByteArrayView head)
+{
+    return HasExerciseExtension(name) ? GenerationOf(head) : 4;
+}
+
+// The first bytes of a file, where nearly every header lies whole.
+struct THeadBlock {
+    char Bytes[HeaderBlock];
+    qsizetype Size = 0;
+    QByteArrayView View() const { return {Bytes, Size}; }
+    int Read(const QString &name) { return ReadFileHead(name, Bytes, HeaderBlock, Size); }
+};
+
+// The header of a file from its first block, or from the whole file when it
+// runs past the block. A second reading gives what reading the whole file at
+// once would: every field the first one set is set again, and those it left
+// (a byte field cut off, the extras of an older file) are left again.
+void ReadHeaderOfFile(const QString &name, const THeadBlock &head, TFileHeader &header)
+{
+    TFieldCursor cursor(head.Bytes, head.Size);
+    ReadHeaderFields(cursor, header);
+    if (!cursor.RanShort() || head.Size < HeaderBlock) return;
+    QByteArray whole;
+    ThrowUnreadable(name, ReadFileBytes(name, whole));
+    TFieldCursor all(whole);
+    ReadHeaderFields(all, header);
+}
+
+// Converts an older file (generation as its bytes name it) in place.
+void Convert(const QString &name, quint8 generation)
+{
+    if (!TheConverter) ThrowNotConvertible(name);
+    TheConverter->Convert(name, generation);
 }
 
 } // namespace
@@ -264,54 +494,25 @@ void TDrill::ResetHeader()
     Header.StringField3 = QStringLiteral("0");
 }
 
-void TDrill::ReadBody(QIODevice &f)
-{
-    const QByteArray bytes = f.readAll();
-    ReadBody(bytes);
-}
-
 void TDrill::ReadBody(const QByteArray &bytes)
 {
     TFieldCursor f(bytes);
     ReadHeaderFields(f, Header);
     Header.IsEncrypted = 0;
-    const bool extras = HasExtras(Header);
-    const bool plain = Header.PP == ProtectionMarker;
-
-    // Counts are only a promise: reading stops where the data ends, and no
-    // more is reserved than the data left could hold.
-    const qsizetype minQuestion = MinQuestionBytes + (extras ? MinExtrasBytes : 0);
-    const qsizetype minAnswer = MinAnswerBytes + (extras ? MinExtrasBytes : 0);
-    Questions.Reserve(Questions.Count() + int(std::min<qsizetype>(Header.QuestionCount, f.Left() / minQuestion)));
-    for (int qi = 0; qi < Header.QuestionCount && !f.AtEnd(); ++qi) {
-        TQuestionItem &q = Questions.Add();
-        f.W(q.QuestionNo);
-        q.Question = ReadProtected(f, Header, plain);
-        f.W(q.HelpIndex);
-        f.W(q.AnswersCount);
-        f.W(q.CCount);
-        f.S(q.WaveFile);
-        f.S(q.PictureFile);
-        f.S(q.Prefix);
-        q.ItemType = Header.FileType;
-        if (extras) ReadExtras(f, q);
-        q.Answers.Reserve(int(std::min<qsizetype>(q.AnswersCount, f.Left() / minAnswer)));
-        for (int ai = 0; ai < q.AnswersCount && !f.AtEnd(); ++ai) {
-            TAnswerItem &a = q.Answers.Add();
-            f.W(a.AnswerNo);
-            a.Answer = ReadProtected(f, Header, plain);
-            f.S(a.WaveFile);
-            if (extras) ReadExtras(f, a);
-        }
-    }
+    // Counts are only a promise: questions are found while the data lasts.
+    auto found = std::make_shared<TQuestionBytes>();
+    found->Bytes = bytes;
+    found->How = {Header.Password, Header.PP == ProtectionMarker, HasExtras(Header), Header.FileType};
+    FindQuestions(*found, bytes.size() - f.Left(), Header.QuestionCount);
+    const size_t count = found->Flags.size();
+    Questions.AddPending(std::move(found), count);
 }
 
-void TDrill::LoadFromDevice(QIODevice &device, const QString &password, bool clearFirst)
+void TDrill::LoadBytes(const QByteArray &bytes, const QString &password)
 {
-    if (clearFirst) Clear();
     Header.Password = password;
     try {
-        ReadBody(device);
+        ReadBody(bytes);
     } catch (...) {
         CurrentIndex = Questions.IsEmpty() ? -1 : 0;
         throw;
@@ -319,16 +520,30 @@ void TDrill::LoadFromDevice(QIODevice &device, const QString &password, bool cle
     CurrentIndex = Questions.IsEmpty() ? -1 : 0;
 }
 
+void TDrill::LoadFromDevice(QIODevice &device, const QString &password, bool clearFirst)
+{
+    if (clearFirst) Clear();
+    LoadBytes(device.readAll(), password);
+}
+
 void TDrill::Load(const QString &fileName, const QString &password, bool convert, bool clearFirst)
 {
-    const QString name = ExpandName(fileName);
-    RequireFile(name);
-    if (convert) ConvertWhenNeeded(name);
-    QFile file(name);
-    OpenForReading(file, name);
+    QByteArray bytes;
+    const auto read = [&bytes](const QString &name) { return ReadFileBytes(name, bytes); };
+    const QString name = ReadExerciseName(fileName, read);
+    if (convert) {
+        quint8 generation = 3;
+        // The converter's own test drops a leading blank of the name first.
+        if (name.startsWith(QLatin1Char(' '))) NeedsConversion(name, generation);
+        else generation = GenerationOf(name, bytes);
+        if (generation != 3) {
+            Convert(name, generation);
+            ThrowUnreadable(name, read(name));
+        }
+    }
     if (clearFirst) Clear();
     FileName = name;
-    LoadFromDevice(file, password, false);
+    LoadBytes(bytes, password);
 }
 
 void TDrill::LoadFromFile(const QString &fileName, const QString &password) { Load(fileName, password, true, true); }
@@ -356,16 +571,101 @@ void RemoveEmptyAnswers(TDrill &drill, int questionIndex)
     q.CCount = static_cast<quint16>(correct < 0 ? 0 : correct);
 }
 
+namespace {
+
+// What a save to a device gathers before handing it over: small enough to
+// stay in memory already touched, big enough for few writes.
+constexpr qsizetype WriteBlock = qsizetype(1) << 20;
+
+} // namespace
+
 bool TDrill::WriteRange(QIODevice &device, int first, int count)
 {
-    const QByteArray bytes = RangeBytes(first, count);
-    return device.write(bytes) == bytes.size();
+    TFieldWriter f(2 * WriteBlock);
+    return WriteFields(f, first, count, &device) && f.Drain(device);
 }
+
+namespace {
+
+// Questions not reached since they were loaded are written by copying their
+// bytes, run by run: they hold what they held in the file, and a save of an
+// exercise as loaded is then one copy of its file.
+class TCopiedRuns {
+public:
+    TCopiedRuns(const TQuestions &questions, const TFileHeader &header)
+        : Questions(questions), PlainWrite(header.PP == ProtectionMarker), ChoiceKind(header.FileType < 2)
+    {
+    }
+    // Takes question qi into the run of copied bytes when its bytes are what
+    // writing it would give; a run it does not continue is written first.
+    bool Take(int qi, TFieldWriter &f, QIODevice *device, bool &written)
+    {
+        if (!PlainWrite) return false;
+        size_t ordinal = 0;
+        const TItemSource<TQuestionItem> *source = Questions.PendingSource(qi, ordinal);
+        if (!source) return false;
+        if (source != Last) {
+            Last = source;
+            const auto *bytes = dynamic_cast<const TQuestionBytes *>(source);
+            LastBytes = bytes && bytes->Copyable() ? bytes : nullptr;
+        }
+        if (!LastBytes) return false;
+        const quint8 flags = LastBytes->Flags[ordinal];
+        // A choice exercise drops empty answers: that question is rewritten.
+        if (!(flags & SavesAsRead) || (ChoiceKind && (flags & HasEmptyAnswer))) return false;
+        const qsizetype start = LastBytes->Starts[ordinal], end = LastBytes->Starts[ordinal + 1];
+        if (!Pending || RunBytes != LastBytes || RunEnd != start) {
+            written = Flush(f, device) && written;
+            RunBytes = LastBytes;
+            RunStart = start;
+        }
+        RunEnd = end;
+        Pending = true;
+        return true;
+    }
+    // Writes the run taken so far: into f, or, given a device, straight from
+    // the file's bytes after what f holds. False when the device took less.
+    bool Flush(TFieldWriter &f, QIODevice *device)
+    {
+        if (!Pending) return true;
+        const QByteArrayView run = QByteArrayView(RunBytes->Bytes).sliced(RunStart, RunEnd - RunStart);
+        Pending = false;
+        RunBytes = nullptr;
+        if (!device) {
+            f.Raw(run);
+            return true;
+        }
+        return f.Drain(*device) && device->write(run.data(), run.size()) == run.size();
+    }
+
+private:
+    const TQuestions &Questions;
+    const bool PlainWrite, ChoiceKind;
+    const TItemSource<TQuestionItem> *Last = nullptr;
+    const TQuestionBytes *LastBytes = nullptr;
+    const TQuestionBytes *RunBytes = nullptr;
+    qsizetype RunStart = 0, RunEnd = 0;
+    bool Pending = false;
+};
+
+} // namespace
 
 QByteArray TDrill::RangeBytes(int first, int count)
 {
     const int last = std::min(Questions.Count(), first + count);
     TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 256);
+    WriteFields(f, first, count, nullptr);
+    return f.Take();
+}
+
+// The header and the questions first .. first + count - 1 into f; given a
+// device, f is written to it whenever it holds a block, and runs of copied
+// questions go to it straight from their file's bytes. False when the device
+// took less than it was given.
+bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
+{
+    const int last = std::min(Questions.Count(), first + count);
+    bool written = true;
     f.S(Header.AppSig);
     f.S(Header.AppName);
     if (Header.PP == ProtectionMarker) f.S(ProtectionMarker);
@@ -385,7 +685,11 @@ QByteArray TDrill::RangeBytes(int first, int count)
     f.W(Header.QuestionCount);
     WriteExtras(f, Header);
 
-    for (int qi = std::max(0, first); qi < last; ++qi) {
+    TCopiedRuns copied(Questions, Header);
+    for (int qi = std::max(0, first); qi < last && written; ++qi) {
+        if (copied.Take(qi, f, device, written)) continue;
+        written = copied.Flush(f, device) && written;
+        if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
         if (Header.FileType < 2) RemoveEmptyAnswers(*this, qi);
         TQuestionItem &q = Questions[qi];
         q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
@@ -405,7 +709,7 @@ QByteArray TDrill::RangeBytes(int first, int count)
             WriteExtras(f, a);
         }
     }
-    return f.Take();
+    return copied.Flush(f, device) && written;
 }
 
 bool TDrill::SaveRange(const QString &fileName, int first, int count)
@@ -453,43 +757,56 @@ QByteArray TDrill::SaveToBytes()
 
 void TDrill::ReadHeader(const QString &fileName, TFileHeader &header)
 {
-    // One resolution of the name and, for a current file, one open and one
-    // block read: the list of a large folder reads thousands of headers.
-    const QString name = ExpandName(fileName);
-    QFile file(name);
-    QByteArray block;
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) block = file.read(HeaderBlock);
-    if (!opened) {
-        RequireFile(name);
-        OpenForReading(file, name);
-    }
-    const quint8 generation = HasExerciseExtension(name) ? GenerationOf(block) : 4;
+    // The exercise list reads the headers of whole folders: the name is
+    // resolved once and a current file is opened and read once.
+    THeadBlock head;
+    const QString name = ReadExerciseName(fileName, [&head](const QString &n) { return head.Read(n); });
+    const quint8 generation = GenerationOf(name, head.View());
     if (generation != 3) {
-        file.close();
-        if (!TheConverter)
-            throw EZXError(QStringLiteral("The file \"%1\" is not an exercise of this version and cannot be converted.").arg(name));
-        TheConverter->Convert(name, generation);
-        OpenForReading(file, name);
-        block = file.read(HeaderBlock);
+        Convert(name, generation);
+        ThrowUnreadable(name, head.Read(name));
     }
     const QString password = header.Password;
-    ReadHeaderFromBlock(file, block, header);
+    ReadHeaderOfFile(name, head, header);
     header.Password = password;
 }
 
 void TDrill::ReadHeaderNoConvert(const QString &fileName, TFileHeader &header)
 {
-    const QString name = ExpandName(fileName);
-    quint8 generation = 3;
-    if (NeedsConversion(name, generation)) {
+    const QString password = header.Password;
+    if (fileName.startsWith(QLatin1Char(' '))) {
+        // The converter's own test drops a leading blank, the read does not.
+        const QString name = ExpandName(fileName);
+        quint8 generation = 3;
+        if (NeedsConversion(name, generation)) {
+            header.AppSig = QStringLiteral("Not ZX51");
+            return;
+        }
+        QFile file(name);
+        OpenForReading(file, name);
+        ReadHeaderFields(file, header);
+        header.Password = password;
+        return;
+    }
+    // A name that is no exercise's is not even opened; one that cannot be
+    // read counts as a file to convert, like an older generation.
+    if (!HasExerciseExtension(fileName)) {
         header.AppSig = QStringLiteral("Not ZX51");
         return;
     }
-    QFile file(name);
-    OpenForReading(file, name);
-    const QString password = header.Password;
-    ReadHeaderFields(file, header);
+    THeadBlock head;
+    QString name;
+    try {
+        name = ReadExerciseName(fileName, [&head](const QString &n) { return head.Read(n); });
+    } catch (const EFOpenError &) {
+        header.AppSig = QStringLiteral("Not ZX51");
+        return;
+    }
+    if (GenerationOf(name, head.View()) != 3) {
+        header.AppSig = QStringLiteral("Not ZX51");
+        return;
+    }
+    ReadHeaderOfFile(name, head, header);
     header.Password = password;
 }
 
@@ -540,8 +857,8 @@ bool NeedsConversion(const QString &fileName, quint8 &generation)
     }
     QString name = ExpandName(fileName);
     if (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
-    generation = 0;
-    QFile file(name);
-    if (file.open(QIODevice::ReadOnly)) generation = GenerationOf(file.read(6));
+    char head[6];
+    qsizetype got = 0;
+    generation = ReadFileHead(name, head, sizeof head, got) == 0 ? GenerationOf(QByteArrayView(head, got)) : 0;
     return generation != 3;
 }

@@ -10,6 +10,7 @@
 #include "platform/Collection.h"
 
 class QIODevice;
+class TFieldWriter;
 
 struct TWaveString {
     QString Str;   // the text
@@ -185,10 +186,11 @@ public:
 
 private:
     void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
-    void ReadBody(QIODevice &f);
+    void LoadBytes(const QByteArray &bytes, const QString &password);
     void ReadBody(const QByteArray &bytes);
     bool WriteRange(QIODevice &f, int first, int count);
     QByteArray RangeBytes(int first, int count);
+    bool WriteFields(TFieldWriter &f, int first, int count, QIODevice *device);
     QString FLastError;
 };
 

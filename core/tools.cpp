@@ -181,6 +181,13 @@ QByteArray TFieldWriter::Take()
     return std::move(Buffer);
 }
 
+bool TFieldWriter::Drain(QIODevice &device)
+{
+    const qsizetype used = Used;
+    Used = 0;
+    return used == 0 || device.write(Buffer.constData(), used) == used;
+}
+
 void TFieldWriter::SBytes(QByteArrayView bytes)
 {
     if (bytes.size() > MaxFieldBytes) ThrowFieldTooLong(bytes.size());

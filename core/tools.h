@@ -64,6 +64,7 @@ public:
     explicit TFieldCursor(const QByteArray &bytes) : TFieldCursor(bytes.constData(), bytes.size()) {}
 
     bool AtEnd() const { return P >= End; }
+    const char *Here() const { return P; }
     qsizetype Left() const { return End - P; }
     // True once a field wanted more bytes than were left.
     bool RanShort() const { return FShort; }
@@ -120,6 +121,11 @@ class TFieldWriter {
 public:
     explicit TFieldWriter(qsizetype reserve = 0) { Buffer.resize(std::max<qsizetype>(reserve, 64)); }
     void SBytes(QByteArrayView bytes);   // raises ERangeError past MaxFieldBytes
+    // Bytes that are whole fields already.
+    void Raw(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty()) std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
     // The text encoded, each byte raised by shift (the scramble of exercise texts).
     // Most fields of a record are empty: they take no call.
     void S(const QString &text, unsigned char shift = 0)
@@ -136,6 +142,10 @@ public:
     qsizetype Size() const { return Used; }
     // The bytes written so far; the writer is empty afterwards.
     QByteArray Take();
+    // Writes the bytes written so far to device and starts again in the same
+    // room, so that a long file is written through a buffer of its own size
+    // at most once touched. False when the device took less.
+    bool Drain(QIODevice &device);
 
 private:
     // Room for size more bytes, counted as written.

@@ -26,6 +26,7 @@
 #include "core/tools.h"
 #include "core/ui/HeldRow.h"
 #include "core/ui/ZXMsgBox.h"
+#include "core/ui/tools_ui.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
@@ -51,7 +52,7 @@ QToolButton *MakeButton(QWidget *parent, const char *name, const QString &hint, 
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
-    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setIcon(SmallStandardIcon(icon));
     button->setAutoRaise(true);
     return button;
 }

@@ -26,6 +26,7 @@
 #include "core/ui/FormTexts.h"
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
+#include "core/ui/tools_ui.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
 #include "core/ui/WindowPlacement.h"
@@ -119,7 +120,7 @@ QList<QPixmap> EditPictures()
     const QStyle::StandardPixmap icons[] = {
         QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
         QStyle::SP_ArrowUp, QStyle::SP_ArrowDown, QStyle::SP_DialogSaveButton};
-    for (QStyle::StandardPixmap icon : icons) pictures << QApplication::style()->standardIcon(icon).pixmap(16, 16);
+    for (QStyle::StandardPixmap icon : icons) pictures << SmallStandardIcon(icon).pixmap(16, 16);
     return pictures;
 }
 
@@ -207,7 +208,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     SetEditPictures(&ilEdit);
     SetProgramHelp(&HTMLHelp, &GramHelp);
 
-    Media = new TMedia(this);
+    Media = new TMedia(this, TMedia::TAudioStart::OnFirstUse);
     Media->ActiveExerciseForm = [] { return static_cast<QObject *>(ActiveExerciseForm); };
     SetMediaServices(Media);
     SetConvertOverwriteQuestion(AskConvertOverwrite);
@@ -753,8 +754,6 @@ void TMainFrm::changeEvent(QEvent *event)
 
 void TMainFrm::FormShow()
 {
-    Media->UpdateSoundAvailability();
-    SoundUnavailable = Media->SoundUnavailable;
     Guarded([] { RefreshStatisticsSummary(); });
     if (!ZXOptions.LastPlace.isEmpty() && !ZXOptions.LastPlace.startsWith(QLatin1String("Browser")))
         SelectNodeByListFile(ZXOptions.LastPlace);
@@ -788,6 +787,14 @@ void TMainFrm::FormActivate()
     }
     FormResize();
     QCoreApplication::processEvents();
+    // The audio starts, and tells whether it can play, once the window is
+    // drawn: the first screen plays nothing, and the sound libraries cost the
+    // start as much as the window itself. Until then sounds play as while the
+    // window was made.
+    QTimer::singleShot(0, this, [this] {
+        Media->UpdateSoundAvailability();
+        SoundUnavailable = Media->SoundUnavailable;
+    });
     if (Students) Guarded([] { Students->LoadFromFile(); });
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "core/cfg.h"
+#include "core/ui/tools_ui.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -46,7 +47,7 @@ QVariant TTreeNode::data(int column, int role) const
 {
     if (column == 0 && role == Qt::DisplayRole) return NodeText();
     if (column == 0 && role == Qt::DecorationRole)
-        return QApplication::style()->standardIcon(childCount() > 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        return SmallStandardIcon(childCount() > 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     return QTreeWidgetItem::data(column, role);
 }
 

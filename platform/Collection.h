@@ -7,15 +7,32 @@
 // survive every other change of the list. Items are made in blocks (a whole
 // reserved count in one), and the places of deleted items are used again:
 // a list of 20,000 questions costs a handful of allocations, not 20,000.
+//
+// A list may also hold items that are made only when first reached: a source
+// (a file's bytes, say) is handed over with their number, and each of them is
+// made from it by GetItem, the iteration or Extract. A loaded exercise thus
+// costs what finding its questions in the bytes costs; the source lives as
+// long as any item it has not yet made is still in the list.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
+
+// What a list makes items from that it holds but has not made yet.
+template <class T>
+class TItemSource {
+public:
+    virtual ~TItemSource() = default;
+    // Fills a newly made item with the source's ordinal-th item.
+    virtual void Fill(T &item, size_t ordinal) const = 0;
+};
 
 template <class T>
 class TCollection {
@@ -61,13 +78,34 @@ public:
         if (FItems.size() == FItems.capacity()) FItems.reserve(std::max<size_t>(8, 2 * FItems.size()));
         T *slot = Slot();
         T *made = MakeIn(slot, [&] { return new (slot) T(std::move(*item)); });
-        FItems.push_back(made);
+        FItems.push_back(Entry(made));
         return *made;
+    }
+    // Appends count items that source makes when they are first reached,
+    // from its ordinals 0 .. count - 1.
+    void AddPending(std::shared_ptr<const TItemSource<T>> source, size_t count)
+    {
+        if (!source || count == 0) return;
+        if (count > MaxOrdinal) throw std::length_error("too many items for one source");
+        FItems.reserve(FItems.size() + count);
+        const size_t index = FSources.size();
+        FSources.push_back({std::move(source), count});
+        for (size_t i = 0; i < count; ++i) FItems.push_back(PendingEntry(index, i));
+    }
+    // The source of an item not made yet, with its ordinal there; nullptr
+    // once the item is made. The item is not made by asking.
+    const TItemSource<T> *PendingSource(int index, size_t &ordinal) const
+    {
+        Check(index);
+        const std::uintptr_t entry = FItems[size_t(index)];
+        if (!IsPending(entry)) return nullptr;
+        ordinal = OrdinalOf(entry);
+        return FSources[SourceOf(entry)].Source.get();
     }
     std::unique_ptr<T> Extract(int index)
     {
         Check(index);
-        T *item = FItems[size_t(index)];
+        T *item = At(size_t(index));
         auto out = std::make_unique<T>(std::move(*item));
         FItems.erase(FItems.begin() + index);
         Free(item);
@@ -76,14 +114,17 @@ public:
     void Delete(int index)
     {
         Check(index);
-        T *item = FItems[size_t(index)];
+        const std::uintptr_t entry = FItems[size_t(index)];
         FItems.erase(FItems.begin() + index);
-        Free(item);
+        if (IsPending(entry)) Forget(SourceOf(entry));
+        else Free(ItemOf(entry));
     }
     void Clear()
     {
-        for (T *item : FItems) item->~T();
+        for (std::uintptr_t entry : FItems)
+            if (!IsPending(entry)) ItemOf(entry)->~T();
         FItems.clear();
+        FSources.clear();
         FFree.clear();
         FMoreBlocks.clear();
         FFirstBlock.reset();
@@ -99,30 +140,84 @@ public:
     {
         Check(from);
         Check(to);
-        T *item = FItems[size_t(from)];
+        const std::uintptr_t item = FItems[size_t(from)];
         FItems.erase(FItems.begin() + from);
         FItems.insert(FItems.begin() + to, item);
     }
 
-    T &GetItem(int index) { Check(index); return *FItems[size_t(index)]; }
-    const T &GetItem(int index) const { Check(index); return *FItems[size_t(index)]; }
+    T &GetItem(int index) { Check(index); return *At(size_t(index)); }
+    const T &GetItem(int index) const { Check(index); return *At(size_t(index)); }
     T &operator[](int index) { return GetItem(index); }
     const T &operator[](int index) const { return GetItem(index); }
 
     // Range-for over the items themselves.
     struct Iterator {
-        typename std::vector<T *>::const_iterator It;
-        T &operator*() const { return **It; }
-        Iterator &operator++() { ++It; return *this; }
-        bool operator!=(const Iterator &o) const { return It != o.It; }
+        const TCollection *List;
+        size_t Index;
+        T &operator*() const { return *List->At(Index); }
+        Iterator &operator++() { ++Index; return *this; }
+        bool operator!=(const Iterator &o) const { return Index != o.Index; }
     };
-    Iterator begin() const { return {FItems.begin()}; }
-    Iterator end() const { return {FItems.end()}; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, FItems.size()}; }
 
 private:
-    struct alignas(T) TSlot {
+    // Item pointers are even (slots are aligned to at least 2); an entry with
+    // its lowest bit set is an item not made yet: its source's index in the
+    // upper half, its ordinal there in the rest.
+    struct alignas(alignof(T) > 2 ? alignof(T) : 2) TSlot {
         std::byte Raw[sizeof(T)];
     };
+    static_assert(sizeof(std::uintptr_t) == 8, "entries hold a source and an ordinal in 64 bits");
+    static constexpr size_t MaxOrdinal = size_t(1) << 31;
+    struct TSourceRef {
+        std::shared_ptr<const TItemSource<T>> Source;
+        size_t Pending;   // its items still in the list and not made
+    };
+
+    static std::uintptr_t Entry(T *item) { return reinterpret_cast<std::uintptr_t>(item); }
+    static std::uintptr_t PendingEntry(size_t source, size_t ordinal)
+    {
+        return (std::uintptr_t(source) << 32) | (std::uintptr_t(ordinal) << 1) | 1;
+    }
+    static bool IsPending(std::uintptr_t entry) { return entry & 1; }
+    static T *ItemOf(std::uintptr_t entry) { return reinterpret_cast<T *>(entry); }
+    static size_t SourceOf(std::uintptr_t entry) { return size_t(entry >> 32); }
+    static size_t OrdinalOf(std::uintptr_t entry) { return size_t((entry & 0xFFFFFFFFu) >> 1); }
+
+    T *At(size_t index) const
+    {
+        const std::uintptr_t entry = FItems[index];
+        return IsPending(entry) ? Make(index) : ItemOf(entry);
+    }
+    // Makes a pending item from its source. When that fails the item stays
+    // pending and the list as it was.
+    T *Make(size_t index) const
+    {
+        const std::uintptr_t entry = FItems[index];
+        const size_t source = SourceOf(entry);
+        const TItemSource<T> &from = *FSources[source].Source;
+        T *slot = Slot();
+        T *made = MakeIn(slot, [&] {
+            T *item = new (slot) T();
+            try {
+                from.Fill(*item, OrdinalOf(entry));
+            } catch (...) {
+                item->~T();
+                throw;
+            }
+            return item;
+        });
+        FItems[index] = Entry(made);
+        Forget(source);
+        return made;
+    }
+    // One item of the source fewer in the list; the last frees the source.
+    void Forget(size_t source) const
+    {
+        TSourceRef &ref = FSources[source];
+        if (--ref.Pending == 0) ref.Source.reset();
+    }
 
     void Check(int index) const { if (index < 0 || index >= Count()) ThrowIndex(index); }
     [[noreturn]] static void ThrowIndex(int index)
@@ -130,7 +225,7 @@ private:
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     }
 
-    void NewBlock(size_t count)
+    void NewBlock(size_t count) const
     {
         // Not zeroed: a reserved place is only touched when an item is made in it.
         auto block = std::make_unique_for_overwrite<TSlot[]>(count);
@@ -140,7 +235,7 @@ private:
         else FMoreBlocks.push_back(std::move(block));
     }
     // A free place for one item: a deleted item's, else the next of the block.
-    T *Slot()
+    T *Slot() const
     {
         if (!FFree.empty()) {
             T *slot = FFree.back();
@@ -151,8 +246,8 @@ private:
         if (FNext == FEnd) NewBlock(std::max<size_t>(4, FItems.size()));
         return reinterpret_cast<T *>(FNext++);
     }
-    template <class Make>
-    T *MakeIn(T *slot, Make make)
+    template <class Maker>
+    T *MakeIn(T *slot, Maker make) const
     {
         try {
             return make();
@@ -167,7 +262,7 @@ private:
         if (FItems.size() == FItems.capacity()) FItems.reserve(std::max<size_t>(8, 2 * FItems.size()));
         T *slot = Slot();
         T *made = MakeIn(slot, [&] { return new (slot) T(); });
-        FItems.insert(FItems.begin() + index, made);
+        FItems.insert(FItems.begin() + index, Entry(made));
         return *made;
     }
     void Free(T *item)
@@ -178,21 +273,26 @@ private:
     void Take(TCollection &other) noexcept
     {
         FItems = std::move(other.FItems);
+        FSources = std::move(other.FSources);
         FFree = std::move(other.FFree);
         FFirstBlock = std::move(other.FFirstBlock);
         FMoreBlocks = std::move(other.FMoreBlocks);
         FNext = std::exchange(other.FNext, nullptr);
         FEnd = std::exchange(other.FEnd, nullptr);
         other.FItems.clear();
+        other.FSources.clear();
         other.FFree.clear();
         other.FMoreBlocks.clear();
     }
 
-    std::vector<T *> FItems;
-    std::vector<T *> FFree;                     // places of deleted items
+    // Reaching an item that is not made yet makes it, also through a const
+    // list: what changes is where the item lies, not what the list holds.
+    mutable std::vector<std::uintptr_t> FItems;
+    mutable std::vector<TSourceRef> FSources;
+    mutable std::vector<T *> FFree;             // places of deleted items
     // Most lists (a question's answers) fill one reserved block: it is held
     // here, so that such a list costs no allocation for its list of blocks.
-    std::unique_ptr<TSlot[]> FFirstBlock;
-    std::vector<std::unique_ptr<TSlot[]>> FMoreBlocks;
-    TSlot *FNext = nullptr, *FEnd = nullptr;    // the unused rest of the last block
+    mutable std::unique_ptr<TSlot[]> FFirstBlock;
+    mutable std::vector<std::unique_ptr<TSlot[]>> FMoreBlocks;
+    mutable TSlot *FNext = nullptr, *FEnd = nullptr;   // the unused rest of the last block
 };

@@ -6,6 +6,10 @@
 
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct CodePage {
@@ -67,6 +71,18 @@ void EncodeCp1250(const QChar *text, qsizetype size, char *out, unsigned char sh
     const auto *src = reinterpret_cast<const char16_t *>(text);
     qsizetype i = 0;
     // Most texts are ASCII: whole blocks of it are narrowed without a look-up.
+#ifdef __SSE2__
+    // Eight characters at a time: a block is ASCII when no bit above the
+    // seventh is set in any of them.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i added = _mm_set1_epi8(static_cast<char>(shift));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, high), _mm_setzero_si128())) != 0xFFFF) break;
+        const __m128i bytes = _mm_add_epi8(_mm_packus_epi16(chars, chars), added);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), bytes);
+    }
+#endif
     constexpr qsizetype Block = 16;
     for (; i + Block <= size; i += Block) {
         char16_t any = 0;

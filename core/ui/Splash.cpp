@@ -61,11 +61,20 @@ void TSplashFrm::SetStatus(const QString &Text)
 {
     lProgress->setText(Text);
     dxfProgressBar1->setValue(qMin(dxfProgressBar1->value() + 1, dxfProgressBar1->maximum()));
-    if (isVisible()) repaint();
+    // The start gives the event loop no turn: the window is drawn at once,
+    // whole the first time and then only what changed.
+    if (!isVisible()) return;
+    if (FDrawn) {
+        repaint(QRegion(lProgress->geometry()) + dxfProgressBar1->geometry());
+    } else {
+        repaint();
+        FDrawn = true;
+    }
 }
 
 void TSplashFrm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    FDrawn = false;
     if (QScreen *screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }

@@ -22,6 +22,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool FDrawn = false;   // drawn whole since it was shown
 };
 
 // Lives only while the program starts.

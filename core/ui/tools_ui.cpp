@@ -1,7 +1,9 @@
 #include "core/ui/tools_ui.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,32 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+
+namespace {
+
+QHash<int, QIcon> &StandardIcons()
+{
+    static QHash<int, QIcon> icons;
+    static const bool cleared = [] {
+        // Pictures must not outlive the application that made them.
+        qAddPostRoutine([] { icons.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return icons;
+}
+
+} // namespace
+
+QIcon SmallStandardIcon(QStyle::StandardPixmap which)
+{
+    QHash<int, QIcon> &icons = StandardIcons();
+    const auto found = icons.constFind(int(which));
+    if (found != icons.constEnd()) return *found;
+    const QIcon icon(QApplication::style()->standardPixmap(which));
+    icons.insert(int(which), icon);
+    return icon;
+}
 
 QSize GetAvgCharSize(const QFontMetrics &metrics)
 {

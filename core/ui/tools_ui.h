@@ -3,14 +3,21 @@
 // one-line password prompt.
 
 #include <QDialog>
+#include <QIcon>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 
 class QFont;
 class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The style's standard picture of that kind at the small icon size, made once
+// for the run. The style's own standard icon decodes its picture in every size
+// it has whenever one is asked for; the program shows them at 16 pixels only.
+QIcon SmallStandardIcon(QStyle::StandardPixmap which);
 
 // Width of the 52 letters A-Z and a-z in the font divided by 52, and their height.
 QSize GetAvgCharSize(const QFontMetrics &metrics);

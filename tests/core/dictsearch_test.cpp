@@ -319,6 +319,41 @@ TEST(DictLines, WholeWordsOnlyAndEmptyPhrases)
               QStringLiteral("[rzeczownik]top[znaczenie]szczyt;[czasownik]stop[znaczenie]stać;"));
 }
 
+// Hits at every place against the blocks the search tests at once, in lines
+// ended by CR LF, LF or CR alone, with empty lines between: each is found
+// with its own line number, in any letter case.
+TEST(DictLines, FoundWhereverTheyLieWhateverEndsTheLines)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/zx50.slo";
+    const char *const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+    QByteArray bytes;
+    QStringList expected;
+    int lineNo = 0;
+    for (int pad = 0; pad < 40; ++pad) {
+        const QString line = QStringLiteral("[rzeczownik]%1 łódka[znaczenie]boat").arg(QString(pad, u'x'));
+        bytes += ToCp1250(line);
+        expected << QStringLiteral("%1>").arg(lineNo, 7, 10, QLatin1Char('0')) + line;
+        const QByteArray end = ends[pad % 5];
+        bytes += end;
+        lineNo += 1 + (end.size() == 4 || end == "\n\n" ? 1 : 0);
+        bytes += ToCp1250(QStringLiteral("[rzeczownik]łódź%1").arg(pad)) + "\n";
+        ++lineNo;
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QStringList lines;
+    for (const QString &phrase : {QStringLiteral("łódka"), QStringLiteral("ŁÓDKA"), QStringLiteral("Łódka")}) {
+        SearchDictLines(file, phrase, lines);
+        EXPECT_EQ(lines, expected) << phrase.toStdString();
+    }
+    SearchDictLines(file, QStringLiteral("ŁÓDŹ7"), lines);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("łódź7"))) << lines[0].toStdString();
+}
+
 TEST(DictIndex, HeadwordsAndAlternativesSortedWithoutCase)
 {
     const QStringList rows = BuildDictIndex({"[rzeczownik]work[znaczenie]praca", "", "[czasownik]Bake[znaczenie]piec",

@@ -304,6 +304,21 @@ TEST_F(MediaTest, RecordingSavesTheCapturedSamplesAsWav)
     EXPECT_EQ(data, input.left(data.size()));   // from the start of the second recording
 }
 
+// The main window's start: nothing is opened until the first sound.
+TEST_F(MediaTest, AudioPutOffToFirstUseOpensWithTheFirstSound)
+{
+    const int openBefore = OpenDevices();
+    TMedia media(nullptr, TMedia::TAudioStart::OnFirstUse);
+    EXPECT_EQ(OpenDevices(), openBefore);
+    media.ActiveExerciseForm = [this] { return &Form; };
+    media.PlaySoundFile(Wave("tone.wav", 300));
+    EXPECT_EQ(OpenDevices(), openBefore + 1);
+    EXPECT_TRUE(media.SoundPlaying);
+    EXPECT_EQ(Timer->interval(), 310);
+    media.UpdateSoundAvailability();
+    EXPECT_FALSE(media.SoundUnavailable);
+}
+
 TEST_F(MediaTest, DeleteRecordingRemovesOnlyTheProgramsOwnRecording)
 {
     TMedia media;

@@ -1,6 +1,7 @@
 #include "core/Crypt.h"
 #include "core/struct.h"
 #include "core/tools.h"
+#include "platform/Cp1250.h"
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -449,7 +452,7 @@ TEST_F(ExerciseFile, HeaderOfAFileCutAnywhereReadsWithoutFailing)
     source.Header.Description1.Str = QString(5000, u'x');   // a header longer than one read block
     const QByteArray whole = source.SaveToBytes();
     const QString path = Path("cut.FIX");
-    for (int length : {0, 1, 2, 5, 6, 40, 4095, 4096, 4097, 5000, 5100, int(whole.size())}) {
+    for (int length : {0, 1, 2, 5, 6, 40, 1023, 1024, 1025, 4095, 4096, 4097, 5000, 5100, int(whole.size())}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(whole.left(length));
@@ -497,4 +500,224 @@ TEST_F(ExerciseFile, EveryDemoExerciseSavesBackToItsOwnBytes)
         drill.LoadFromFile(file.filePath(), header.StoredPassword);
         EXPECT_EQ(drill.SaveToBytes(), original) << file.fileName().toStdString();
     }
+}
+
+namespace {
+
+// Every question of the exercise reached, as a session or the editor does.
+void ReachEveryQuestion(const TDrill &drill)
+{
+    for (const TQuestionItem &q : drill.Questions) (void)q.Question;
+}
+
+// A file and what saving it back must give whether or not its questions
+// were reached first: questions nobody reached are saved by copying their
+// bytes, reached ones field by field.
+struct TSaveBackCase {
+    const char *Name;
+    std::function<QByteArray()> Bytes;
+    QString Password;
+};
+
+void PrintTo(const TSaveBackCase &c, std::ostream *os) { *os << c.Name; }
+
+QByteArray Built(const std::function<void(TDrill &)> &change)
+{
+    TDrill drill;
+    FillTwoQuestions(drill);
+    change(drill);
+    return drill.SaveToBytes();
+}
+
+class SaveBack : public testing::TestWithParam<TSaveBackCase> {};
+
+TEST_P(SaveBack, ReachedOrNotAQuestionSavesTheSame)
+{
+    const QByteArray bytes = GetParam().Bytes();
+    TDrill untouched, reached;
+    LoadBytes(untouched, bytes, GetParam().Password);
+    LoadBytes(reached, bytes, GetParam().Password);
+    ReachEveryQuestion(reached);
+    const QByteArray fromBytes = untouched.SaveToBytes();
+    EXPECT_EQ(fromBytes, reached.SaveToBytes());
+    // A save to a file writes the same bytes, copied runs straight from the loaded ones.
+    TestFolders folders;
+    for (TDrill *drill : {&untouched, &reached}) {
+        const QString path = folders.DataDir() + QStringLiteral("back.FIX");
+        ASSERT_TRUE(drill->SaveToFile(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), fromBytes);
+    }
+    // And what was saved reads back as the same exercise.
+    TDrill back;
+    LoadBytes(back, fromBytes, GetParam().Password);
+    ASSERT_EQ(back.Questions.Count(), reached.Questions.Count());
+    for (int qi = 0; qi < back.Questions.Count(); ++qi) {
+        EXPECT_EQ(back.Questions[qi].Question, reached.Questions[qi].Question) << qi;
+        EXPECT_EQ(back.Questions[qi].WaveFile, reached.Questions[qi].WaveFile) << qi;
+        ASSERT_EQ(back.Questions[qi].Answers.Count(), reached.Questions[qi].Answers.Count()) << qi;
+        for (int ai = 0; ai < back.Questions[qi].Answers.Count(); ++ai)
+            EXPECT_EQ(back.Questions[qi].Answers[ai].Answer, reached.Questions[qi].Answers[ai].Answer) << qi;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveBack,
+    testing::Values(
+        TSaveBackCase{"CurrentGeneration", [] { return Built([](TDrill &) {}); }, {}},
+        TSaveBackCase{"EveryByteValueInATextAndAnExtra",
+                      [] {
+                          return Built([](TDrill &d) {
+                              QString all;
+                              for (int b = 1; b < 256; ++b) all += FromCp1250(QByteArray(1, char(b)));
+                              d.Questions[0].Question = all;
+                              d.Questions[1].Answers[0].StringField2 = all;
+                              d.Questions[1].WordField3 = 7;
+                          });
+                      },
+                      {}},
+        // Older files gain the extras; the writer adds them.
+        TSaveBackCase{"PreviousGeneration", [] { return OneQuestionBytes("ZX50", false); }, {}},
+        TSaveBackCase{"Protected",
+                      [] {
+                          return Built([](TDrill &d) {
+                              d.Header.Password = QStringLiteral("tajne");
+                              d.Header.PP = EncryptString(ProtectionMarker, d.Header.Password);
+                          });
+                      },
+                      QStringLiteral("tajne")},
+        // A multiple-choice exercise drops its empty answers on saving.
+        TSaveBackCase{"ChoiceWithAnEmptyAnswer",
+                      [] {
+                          return Built([](TDrill &d) {
+                              d.Header.FileType = 0;
+                              d.Questions[0].Answers[0].Answer.clear();
+                          });
+                      },
+                      {}},
+        // The reader ends a sound's name at a zero byte; the writer writes what was read.
+        TSaveBackCase{"ZeroByteInASoundName",
+                      [] {
+                          QByteArray bytes = OneQuestionBytes("ZX51", true);
+                          const qsizetype at = bytes.indexOf("q.wav");
+                          bytes[at + 1] = '\0';
+                          return bytes;
+                      },
+                      {}},
+        // The last question cut off: what was read of it is written whole.
+        TSaveBackCase{"LastQuestionCut", [] { return Built([](TDrill &) {}).chopped(3); }, {}},
+        TSaveBackCase{"AnswerCountPastTheEnd",
+                      [] { return HeaderBytes("ZX51", 7, 1, true) + W(1) + S(Shifted("abc")) + W(0) + W(9); },
+                      {}}),
+    [](const testing::TestParamInfo<TSaveBackCase> &info) { return std::string(info.param.Name); });
+
+} // namespace
+
+TEST_F(ExerciseFile, QuestionsAreMadeAsTheLoadLeftThem)
+{
+    // A question reached after the header changed is still read with the
+    // password and the kind of its load.
+    TDrill source;
+    FillTwoQuestions(source);
+    source.Header.Password = QStringLiteral("tajne");
+    source.Header.PP = EncryptString(ProtectionMarker, source.Header.Password);
+    const QByteArray bytes = source.SaveToBytes();
+    TDrill drill;
+    LoadBytes(drill, bytes, QStringLiteral("tajne"));
+    drill.Header.Password = QStringLiteral("inne");
+    drill.Header.FileType = 3;
+    drill.Questions.Add().Question = QStringLiteral("new");
+    EXPECT_EQ(drill.Questions[1].Question, QStringLiteral("Zażółć gęślą jaźń"));
+    EXPECT_EQ(drill.Questions[1].ItemType, 7);
+    EXPECT_EQ(drill.Questions[0].Answers[1].Answer, QStringLiteral("yz"));
+    EXPECT_EQ(drill.Questions.Count(), 3);
+
+    // Reordered, deleted and moved before they are reached, they keep their own texts.
+    TDrill other;
+    LoadBytes(other, bytes, QStringLiteral("tajne"));
+    other.Questions.Exchange(0, 1);
+    TDrill target;
+    other.CopyQuestion(1, target, true);
+    EXPECT_EQ(other.Questions.Count(), 1);
+    EXPECT_EQ(other.Questions[0].Question, QStringLiteral("Zażółć gęślą jaźń"));
+    EXPECT_EQ(target.Questions[0].Question, QStringLiteral("abc"));
+}
+
+TEST_F(ExerciseFile, TextsTakenFromAnExerciseOutliveItsNextLoad)
+{
+    TDrill drill;
+    FillTwoQuestions(drill);
+    const QString path = Path(QStringLiteral("t.FIX"));
+    ASSERT_TRUE(drill.SaveToFile(path));
+    drill.LoadFromFile(path, QString());
+    const QString question = drill.Questions[1].Question;
+    const QString answer = drill.Questions[0].Answers[1].Answer;
+    drill.LoadFromFile(path, QString());
+    drill.Clear();
+    EXPECT_EQ(question, QStringLiteral("Zażółć gęślą jaźń"));
+    EXPECT_EQ(answer, QStringLiteral("yz"));
+}
+
+TEST_F(ExerciseFile, ALongExercisePartlyChangedSavesToAFileAsToBytes)
+{
+    // Several megabytes, so that the file is written block by block, with
+    // copied runs of every length between questions written field by field.
+    TDrill source;
+    for (int qi = 0; qi < 9000; ++qi) {
+        TQuestionItem &q = source.Questions.Add();
+        q.QuestionNo = static_cast<quint16>(qi);
+        q.Question = QStringLiteral("Pytanie %1 ").arg(qi) + QString(qi % 700, QChar(u'ż'));
+        TAnswerItem &a = q.Answers.Add();
+        a.Answer = QStringLiteral("odpowiedź %1").arg(qi);
+    }
+    const QString path = Path(QStringLiteral("long.FIX")), again = Path(QStringLiteral("again.FIX"));
+    ASSERT_TRUE(source.SaveToFile(path));
+    TDrill drill;
+    drill.LoadFromFile(path, QString());
+    for (int qi = 0, step = 1; qi < drill.Questions.Count(); qi += step++)
+        drill.Questions[qi].Answers[0].Answer += QStringLiteral(" zmieniona");
+    drill.Questions.Exchange(10, 8000);
+    const QByteArray expected = drill.SaveToBytes();
+    EXPECT_GT(expected.size(), 3 << 20);
+    ASSERT_TRUE(drill.SaveToFile(again));
+    QFile f(again);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    TDrill back;
+    back.LoadFromFile(again, QString());
+    ASSERT_EQ(back.Questions.Count(), 9000);
+    EXPECT_EQ(back.Questions[10].QuestionNo, 8000);
+    EXPECT_EQ(back.Questions[8000].Question, source.Questions[10].Question);
+    EXPECT_EQ(back.Questions[6].Answers[0].Answer, QStringLiteral("odpowiedź 6 zmieniona"));
+    EXPECT_EQ(back.Questions[7].Answers[0].Answer, QStringLiteral("odpowiedź 7"));
+}
+
+TEST_F(ExerciseFile, QuestionsOfTwoFilesInAnyOrderSaveAsTheirFields)
+{
+    TDrill second;
+    FillOneQuestion(second);
+    second.Questions[0].Question = QStringLiteral("second");
+    const QByteArray a = Built([](TDrill &) {}), b = second.SaveToBytes();
+    const auto load = [&](TDrill &drill) {
+        LoadBytes(drill, a);
+        QBuffer buffer;
+        buffer.setData(b);
+        buffer.open(QIODevice::ReadOnly);
+        drill.LoadFromDevice(buffer, QString(), false);
+        drill.Questions.Exchange(0, 2);
+        drill.Questions.Move(1, 2);
+    };
+    TDrill untouched, reached;
+    load(untouched);
+    load(reached);
+    ReachEveryQuestion(reached);
+    EXPECT_EQ(untouched.SaveToBytes(), reached.SaveToBytes());
+    const QString one = Path(QStringLiteral("one.FIX")), two = Path(QStringLiteral("two.FIX"));
+    ASSERT_TRUE(untouched.SaveRange(one, 1, 2));
+    ASSERT_TRUE(reached.SaveRange(two, 1, 2));
+    QFile f1(one), f2(two);
+    ASSERT_TRUE(f1.open(QIODevice::ReadOnly) && f2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f1.readAll(), f2.readAll());
+    EXPECT_EQ(reached.Questions[0].Question, QStringLiteral("second"));
 }

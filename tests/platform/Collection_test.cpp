@@ -126,6 +126,90 @@ TEST_F(CollectionTest, AFailedConstructionLeavesTheListAsItWas)
     EXPECT_EQ(Texts(c), "ba");
 }
 
+// Makes item n with the text "sN", counting what it made; FailAt makes the
+// fill of that ordinal throw once.
+class TCountingSource : public TItemSource<TCounted> {
+public:
+    mutable int Filled = 0;
+    mutable int FailAt = -1;
+    void Fill(TCounted &item, size_t ordinal) const override
+    {
+        if (int(ordinal) == FailAt) {
+            FailAt = -1;
+            throw std::runtime_error("unreadable");
+        }
+        ++Filled;
+        item.Text = QStringLiteral("s%1").arg(ordinal);
+    }
+};
+
+TEST_F(CollectionTest, PendingItemsAreMadeOnceWhenFirstReached)
+{
+    auto source = std::make_shared<TCountingSource>();
+    const std::weak_ptr<TCountingSource> alive = source;
+    TCollection<TCounted> c;
+    c.Add().Text = "a";
+    c.AddPending(source, 3);
+    source.reset();
+    EXPECT_EQ(c.Count(), 4);
+    EXPECT_EQ(TCounted::Alive, 1);
+    size_t ordinal = 9;
+    EXPECT_EQ(c.PendingSource(2, ordinal), alive.lock().get());
+    EXPECT_EQ(ordinal, 1u);
+    EXPECT_EQ(c.PendingSource(0, ordinal), nullptr);
+    EXPECT_EQ(alive.lock()->Filled, 0);   // asking made nothing
+
+    const TCollection<TCounted> &view = c;
+    const TCounted *made = &view[2];
+    EXPECT_EQ(made->Text, "s1");
+    EXPECT_EQ(&c[2], made);
+    EXPECT_EQ(alive.lock()->Filled, 1);
+    EXPECT_EQ(Texts(c), "as0s1s2");
+    EXPECT_EQ(TCounted::Alive, 4);
+    // Every item made: the source is no longer held.
+    EXPECT_TRUE(alive.expired());
+}
+
+TEST_F(CollectionTest, PendingItemsMoveAndLeaveLikeMadeOnes)
+{
+    auto source = std::make_shared<TCountingSource>();
+    const std::weak_ptr<TCountingSource> alive = source;
+    TCollection<TCounted> c, other;
+    c.AddPending(source, 5);
+    source.reset();
+    c.Exchange(0, 4);
+    c.Move(1, 3);
+    c.Delete(2);                                 // s3, never made
+    other.Append(c.Extract(0)).Text += "!";      // s4, made to be handed over
+    EXPECT_EQ(alive.lock()->Filled, 1);
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(Texts(other), "s4!");
+    TCollection<TCounted> moved(std::move(c));
+    EXPECT_EQ(Texts(moved), "s2s1s0");
+    EXPECT_TRUE(alive.expired());
+
+    auto again = std::make_shared<TCountingSource>();
+    const std::weak_ptr<TCountingSource> second = again;
+    moved.AddPending(std::move(again), 2);
+    moved.Clear();   // frees the made items and lets the source go
+    EXPECT_TRUE(second.expired());
+    EXPECT_EQ(TCounted::Alive, 1);
+}
+
+TEST_F(CollectionTest, AFailedFillLeavesTheItemPending)
+{
+    auto source = std::make_shared<TCountingSource>();
+    source->FailAt = 1;
+    TCollection<TCounted> c;
+    c.AddPending(source, 2);
+    EXPECT_THROW(c[1], std::runtime_error);
+    EXPECT_EQ(TCounted::Alive, 0);
+    size_t ordinal = 0;
+    EXPECT_NE(c.PendingSource(1, ordinal), nullptr);
+    EXPECT_EQ(c[1].Text, "s1");
+    EXPECT_EQ(Texts(c), "s0s1");
+}
+
 // An item with sub-items of its own kind, as a dictionary meaning holds its own.
 struct TNode {
     TCounted Value;

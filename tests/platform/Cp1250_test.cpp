@@ -48,20 +48,23 @@ TEST(Cp1250, CaseMappingOfTextsFollowsTheBytes)
 
 TEST(Cp1250, EncodingOfLongTextsMatchesCharacterByCharacter)
 {
-    // Texts of 15 to 40 characters with a foreign or missing character at
-    // each place: the block path for ASCII must hand over to the table.
-    for (const QChar odd : {QChar(u'ż'), QChar(u'\u4e2d'), QChar(u'€')}) {
-        for (int length : {15, 16, 17, 31, 32, 33, 40}) {
+    // Texts of 7 to 40 characters with a foreign or missing character at
+    // each place: the block paths for ASCII must hand over to the table, and
+    // a shift past 255 wraps as it does character by character.
+    for (const QChar odd : {QChar(u'ż'), QChar(u'\u4e2d'), QChar(u'€'), QChar(u'\u0080')}) {
+        for (int length : {7, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
             for (int at = 0; at < length; ++at) {
                 QString text(length, QLatin1Char('a'));
                 text[at] = odd;
                 QByteArray expected;
                 for (QChar c : text) expected += static_cast<char>(Cp1250Byte(c));
                 ASSERT_EQ(ToCp1250(text), expected) << length << " " << at;
-                QByteArray shifted(length, '\0');
-                EncodeCp1250(text.constData(), length, shifted.data(), 1);
-                for (qsizetype i = 0; i < length; ++i) expected[i] = static_cast<char>(expected[i] + 1);
-                ASSERT_EQ(shifted, expected) << length << " " << at;
+                for (const unsigned char shift : {1, 200}) {
+                    QByteArray shifted(length, '\0'), moved = expected;
+                    EncodeCp1250(text.constData(), length, shifted.data(), shift);
+                    for (qsizetype i = 0; i < length; ++i) moved[i] = static_cast<char>(moved[i] + shift);
+                    ASSERT_EQ(shifted, moved) << length << " " << at << " " << int(shift);
+                }
             }
         }
     }

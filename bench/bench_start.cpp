@@ -1,0 +1,83 @@
+// Times the program's start to its main window painted against a bare Qt
+// widgets window started the same way, the two in turns: each run is a new
+// process, from its spawn to its exit right after the first paint
+// (ZX50_EXIT_AFTER_PAINT). The program starts on a data folder of its own,
+// filled from the demo content by an untimed first run, so the timed runs
+// are the starts of an installed program. Without a display the offscreen
+// platform is used for both.
+//
+//   bench_start [runs]
+#include "bench/BenchTiming.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Runs program to its end; false when it could not be started or failed.
+bool Run(const QByteArray &program, const std::vector<QByteArray> &environment)
+{
+    std::vector<char *> env;
+    for (const QByteArray &e : environment) env.push_back(const_cast<char *>(e.constData()));
+    env.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program.constData()), nullptr};
+    // The offscreen platform's notes on what it cannot do are not the benchmark's output.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int runs = argc > 1 ? std::max(7, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QByteArray program = QFile::encodeName(bin + "/zx50"), bare = QFile::encodeName(bin + "/bench_bare_window");
+
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkpath("run");
+    QFile::setPermissions(scratch.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::vector<QByteArray> environment;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        for (const char *replaced : {"HOME=", "XDG_RUNTIME_DIR=", "ZX50_DATA_DIR=", "ZX50_EXIT_AFTER_PAINT="})
+            if (entry.startsWith(replaced)) goto skip;
+        environment.push_back(entry);
+    skip:;
+    }
+    environment.push_back("HOME=" + QFile::encodeName(scratch.path()));
+    environment.push_back("XDG_RUNTIME_DIR=" + QFile::encodeName(scratch.filePath("run")));
+    environment.push_back("ZX50_DATA_DIR=" + QFile::encodeName(scratch.filePath("data")));
+    environment.push_back("ZX50_EXIT_AFTER_PAINT=1");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) environment.push_back("SDL_AUDIODRIVER=dummy");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+
+    // The first start fills the data folder; it and a first bare window are not timed.
+    bool ok = Run(program, environment) && Run(bare, environment);
+    const auto [start, window] = TimeInTurns(runs, [&] { ok = Run(program, environment) && ok; },
+                                             [&] { ok = Run(bare, environment) && ok; });
+    Report(out, "start to the main window painted", start, window, "a bare Qt widgets window started the same way");
+    if (!ok) out << "a start failed\n";
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#include "platform/RawFile.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int Open(const QString &path)
+{
+    int fd;
+    do fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads until size bytes are in, the file ends or a read fails; the bytes read.
+qsizetype ReadFully(int fd, char *into, qsizetype size, int &failed)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, into + done, size_t(size - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = errno;
+        break;
+    }
+    return done;
+}
+
+} // namespace
+
+int ReadFileBytes(const QString &path, QByteArray &bytes)
+{
+    bytes.clear();
+    const int fd = Open(path);
+    if (fd < 0) return errno;
+    int error = 0;
+    int failed = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else if (st.st_size > 0) {
+        bytes.resize(qsizetype(st.st_size));
+        bytes.truncate(ReadFully(fd, bytes.data(), bytes.size(), failed));
+    } else {
+        // No size known in advance (a pipe, a file of the proc kind): read to the end.
+        constexpr qsizetype Chunk = 64 * 1024;
+        qsizetype done = 0;
+        while (!failed) {
+            bytes.resize(done + Chunk);
+            const qsizetype n = ReadFully(fd, bytes.data() + done, Chunk, failed);
+            done += n;
+            if (n < Chunk) break;
+        }
+        bytes.truncate(done);
+    }
+    ::close(fd);
+    return error;
+}
+
+int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &got)
+{
+    got = 0;
+    const int fd = Open(path);
+    if (fd < 0) return errno;
+    int failed = 0;
+    got = ReadFully(fd, buffer, size, failed);
+    ::close(fd);
+    // A folder opens like a file and refuses the read.
+    return failed == EISDIR ? EISDIR : 0;
+}
+
+QString ReadErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) return false;
+    if (!writer(file) || !file.flush()) return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError) return false;
+    // rename(2) puts the new file in place of an old one in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,81 @@
+#include "platform/RawFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TEST(RawFile, ReadsWholeFilesAndTheirHeads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.bin");
+    QByteArray content;
+    for (int i = 0; i < 100000; ++i) content += char(i % 251);
+    Write(path, content);
+    QByteArray bytes = "old";
+    EXPECT_EQ(ReadFileBytes(path, bytes), 0);
+    EXPECT_EQ(bytes, content);
+    char head[10];
+    qsizetype got = -1;
+    EXPECT_EQ(ReadFileHead(path, head, sizeof head, got), 0);
+    EXPECT_EQ(QByteArray(head, got), content.left(10));
+
+    // A file shorter than the head asked for gives what it has; an empty one nothing.
+    Write(path, "abc");
+    EXPECT_EQ(ReadFileHead(path, head, sizeof head, got), 0);
+    EXPECT_EQ(QByteArray(head, got), "abc");
+    Write(path, "");
+    EXPECT_EQ(ReadFileBytes(path, bytes), 0);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(ReadFileHead(path, head, sizeof head, got), 0);
+    EXPECT_EQ(got, 0);
+}
+
+TEST(RawFile, MissingFilesAndFoldersAreTold)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = "old";
+    char head[4];
+    qsizetype got = -1;
+    EXPECT_EQ(ReadFileBytes(dir.filePath("none"), bytes), ENOENT);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(ReadFileHead(dir.filePath("none"), head, sizeof head, got), ENOENT);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(ReadFileBytes(dir.path(), bytes), EISDIR);
+    EXPECT_EQ(ReadFileHead(dir.path(), head, sizeof head, got), EISDIR);
+    EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
+}
+
+TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.jpg");
+    Write(path, "old picture");
+    EXPECT_FALSE(ReplaceScratchFile(path, [](QIODevice &out) {
+        out.write("half");
+        return false;
+    }));
+    QByteArray bytes;
+    ReadFileBytes(path, bytes);
+    EXPECT_EQ(bytes, "old picture");
+    EXPECT_TRUE(ReplaceScratchFile(path, [](QIODevice &out) { return out.write("new picture") == 11; }));
+    ReadFileBytes(path, bytes);
+    EXPECT_EQ(bytes, "new picture");
+    // No copy in the making is left behind, and a folder that is not there fails.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.jpg"});
+    EXPECT_FALSE(ReplaceScratchFile(dir.filePath("none/copy.jpg"), [](QIODevice &) { return true; }));
+}
+
+} // namespace
