@@ -138,6 +138,8 @@ bool TDictFrm::LoadIndex()
     lbIDX->clear();
     IndexError.clear();
     const QString file = DataDir + DictIndexFileName;
+    // A change of the dictionary stopped halfway is finished (or dropped) first.
+    FinishFilesTogether({DataDir + DictFileName, file});
     QStringList rows;
     if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
         IndexError = QStringLiteral("Cannot open file \"%1\".").arg(file);

@@ -4,12 +4,12 @@
 #include "core/kinds.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <memory>
@@ -161,21 +161,17 @@ bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, co
     zip_file_t *member = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(position), 0);
     if (!member) return false;
 
-    QSaveFile out(Target);
-    bool ok = out.open(QIODevice::WriteOnly);
-    char buffer[65536];
-    while (ok) {
-        const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        ok = out.write(buffer, got) == got;
-    }
+    const bool ok = WriteFileSafely(Target, [member](QIODevice &out) {
+        char buffer[65536];
+        for (;;) {
+            const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
+            if (got < 0) return false;
+            if (got == 0) return true;
+            if (out.write(buffer, got) != got) return false;
+        }
+    });
     zip_fclose(member);
-    if (!ok) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return ok;
 }
 
 QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &places)

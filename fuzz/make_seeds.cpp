@@ -20,6 +20,8 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
+#include "authoring/QuestionClipboard.h"
+#include "main/ExerciseRows.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 
@@ -260,6 +262,62 @@ void ArchiveAndPictureSeeds(const QString &program, const QString &mediaFolder)
     }
 }
 
+// The files of the program folder and the kept resource trees, each behind
+// the mode byte of its reader in fuzz_program_files.
+void ProgramFileSeeds(const QString &program)
+{
+    Seed("fuzz_templates", QStringLiteral("zx50.add"), FileBytes(program + QStringLiteral("demo-data/Data/zx50.add")));
+    Seed("fuzz_templates", QStringLiteral("two-families"),
+         "[MLT]\r\n0=Wybór;Choice;Wybierz;Choose;1;a.mp3;b.mp3;x;y\r\n;comment\r\n1=Krótki;Short\r\n[DIC]\r\n0=;;;;0\r\n");
+    Seed("fuzz_program_files", QStringLiteral("kbd"),
+         Prefixed(0, ToCp1250(QStringLiteral("[Keys]\r\na=ą\r\ne=ę\r\nSHIFT+a=Ą\r\n[KeyExclusions]\r\nTEdit\r\n1=TMemo\r\n"))));
+    Seed("fuzz_program_files", QStringLiteral("zx50.ini"), Prefixed(1, FileBytes(program + QStringLiteral("zx50.ini"))));
+    Seed("fuzz_program_files", QStringLiteral("paths"),
+         Prefixed(1, "[Paths]\r\nDrillPath=Drill\r\nSoundPath=C:\\Sound\r\nDrillCatFolder=\r\nhelpHandbook=..\\gr.chm\r\n"
+                     "[Keys]\r\nOptionsKey=ABC\r\nExerciseKey=\r\n"));
+    Seed("fuzz_program_files", QStringLiteral("zx50.hdx"), Prefixed(2, FileBytes(program + QStringLiteral("zx50.hdx"))));
+    Seed("fuzz_program_files", QStringLiteral("sound.idx"),
+         Prefixed(3, "\\\r\nANIMALS\r\n\tDOGS\r\n\t\tSMALL\r\n\t\t\t\tDEEP\r\nCOLOURS\r\n  BLUE\r\n\r\nVOICES\r\n"));
+}
+
+// Question records of the demo exercises, and the rows and list caches of
+// the demo trees' lists.
+void CategorySeeds(const QString &program)
+{
+    int records = 0;
+    for (const QFileInfo &info : FilesIn(program + QStringLiteral("demo-data/Drill"))) {
+        TDrill drill;
+        try {
+            drill.LoadNoConvert(info.absoluteFilePath(), QString());
+        } catch (const EZXError &) {
+            continue;
+        }
+        for (int q = 0; q < drill.Questions.Count() && q < 2 && records < 40; ++q, ++records)
+            Seed("fuzz_question_clipboard", info.fileName() + QStringLiteral(".%1").arg(q),
+                 ToCp1250(QuestionRecord(drill.Questions[q])));
+    }
+    const QByteArray exercise = FileBytes(program + QStringLiteral("demo-data/Drill/GivenWords.FIX"));
+    QByteArray length(2, '\0');
+    length[0] = char(exercise.size() & 0xff);
+    length[1] = char((exercise.size() >> 8) & 0xff);
+    TRowContext context;
+    context.MissingFormat = QStringLiteral("File %s is missing");
+    context.Student = QStringLiteral("DSN");
+    const QString trees = program + QStringLiteral("demo-data/Trees/");
+    for (const QFileInfo &folder : QDir(trees).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QFileInfo &list : FilesIn(folder.absoluteFilePath())) {
+            const QByteArray lines = FileBytes(list.absoluteFilePath());
+            const QString name = folder.fileName() + QLatin1Char('.') + list.fileName();
+            Seed("fuzz_list_files", name, Prefixed(1, exercise.size() < 65536 ? length + exercise + lines : QByteArray(2, '\0') + lines));
+            TExerciseRows rows;
+            for (const QString &line : SplitTextLines(lines))
+                if (!line.isEmpty())
+                    rows.push_back(BuildExerciseRow(program + QStringLiteral("demo-data/Drill/") + line, context));
+            Seed("fuzz_list_files", name + QStringLiteral(".pl"), Prefixed(0, WriteRowCache(rows)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -280,6 +338,8 @@ int main(int argc, char **argv)
     TextSeeds(program);
     DictSeeds(program);
     ArchiveAndPictureSeeds(program, pictures);
+    ProgramFileSeeds(program);
+    CategorySeeds(program);
     std::printf("%d seeds written to %s\n", Written, qPrintable(Out));
     return Written > 0 ? 0 : 1;
 }

@@ -81,7 +81,7 @@ private:
 
     QString SourceList(const TTreeNodeRec &node) const
     {
-        const QString name = node.Data ? StoredFileName(node.Data->ListFile) : QString();
+        const QString name = node.Data ? BareFileName(node.Data->ListFile) : QString();
         if (name.isEmpty() || UpdateLists.isEmpty()) return QString();
         return FindFileNoCase(UpdateLists + name);
     }
@@ -257,8 +257,8 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places)
         QDir().mkpath(work);
         std::vector<TZipInput> files;
         for (const QString &entry : entries) {
-            const QString fileName = StoredFileName(entry);
-            if (fileName.isEmpty() || fileName == "." || fileName == "..") continue;
+            const QString fileName = BareFileName(entry);
+            if (fileName.isEmpty()) continue;
             if (!resources.ExtractMember(archive, entry, work + fileName)) continue;
             bool listed = false;
             for (const TZipInput &f : files)

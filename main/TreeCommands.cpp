@@ -87,7 +87,7 @@ void TMainFrm::NewTree()
     });
     QStringList order = ReadTreeOrder();
     order << first + QStringLiteral(".cat=1");
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     RefreshPageCaptions();
     AddCategory(nullptr);
 }
@@ -114,7 +114,7 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), fileName), TreeOrderFile);
+    SaveTreeOrder(RemoveTreeOrderLines(ReadTreeOrder(), fileName));
 }
 
 void TMainFrm::tbRenameClick()
@@ -151,7 +151,7 @@ void TMainFrm::tbRenameClick()
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
     }
     ClearLookupCache();
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     page->TreeFile = newFile;
     page->FileCaption = first;
     ZXOptions.DrillCategoryFile = newFile;

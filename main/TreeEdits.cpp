@@ -1,6 +1,7 @@
 #include "main/TreeEdits.h"
 
 #include "core/tools.h"
+#include "platform/StoredPath.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool IsValidTreeName(const QString &name)
 QString TreeOrderLineName(const QString &line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.left(eq);
+    return BareFileName(eq < 0 ? line : line.left(eq));
 }
 
 QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &fileName)

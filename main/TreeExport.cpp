@@ -78,7 +78,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 } catch (const std::exception &) {
                     work.Clear();
                 }
-                const QString fileName = StoredFileName(line);
+                const QString fileName = BareFileName(line);
                 if (QFileInfo(path).isFile() && !fileName.isEmpty() && !CopyIfMissing(path, drills + fileName)) {
                     copied = false;
                     error = QStringLiteral("Cannot write file \"%1\".").arg(drills + fileName);
@@ -101,8 +101,8 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
     picturePlaces.SoundPack = places.PicturePack;
     for (const TResourceName &name : names) {
         const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
-        const QString fileName = StoredFileName(name.Name);
-        if (file.isEmpty() || !QFileInfo(file).isFile() || fileName.isEmpty() || fileName == "." || fileName == "..") continue;
+        const QString fileName = BareFileName(name.Name);
+        if (file.isEmpty() || !QFileInfo(file).isFile() || fileName.isEmpty()) continue;
         if (!CopyIfMissing(file, res + fileName)) {
             copied = false;
             error = QStringLiteral("Cannot write file \"%1\".").arg(res + fileName);
@@ -186,12 +186,14 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     resources.ListArchive(ZipFileName, entries);
     QString treeEntry;
     for (const QString &entry : entries)
-        if (QFileInfo(StoredFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+        if (QFileInfo(BareFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
     if (treeEntry.isEmpty()) {
         Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
         return false;
     }
-    const QString treeName = StoredFileName(treeEntry);
+    // Only the file-name parts of stored names are used: nothing lands outside
+    // the trees folder and the new list folder.
+    const QString treeName = BareFileName(treeEntry);
     const QString base = TreeBaseName(treeName);
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
@@ -223,7 +225,7 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     }
     written << treeFile;
     for (const QString &entry : entries) {
-        const QString name = StoredFileName(entry);
+        const QString name = BareFileName(entry);
         if (!IsListFileName(name) || name.isEmpty()) continue;
         // Two entries of one file name: the first stays.
         if (QFileInfo::exists(listFolder + name)) continue;
@@ -242,6 +244,6 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     QStringList order;
     LoadStringsFromFile(order, FindFileNoCase(TreeOrderFile));
     order << treeName + QStringLiteral("=1");
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     return true;
 }

@@ -184,7 +184,7 @@ bool WriteBinaryNode(QIODevice &device, const TTreeNodeRec &node, int dataSize)
 }  // namespace
 
 TTreeNodeData::TTreeNodeData(const QString &listFile, const QString &caption1, const QString &caption2)
-    : ListFile(listFile.left(ListFileWidth)), Caption1(caption1.left(CaptionWidth)),
+    : ListFile(BareFileName(listFile).left(ListFileWidth)), Caption1(caption1.left(CaptionWidth)),
       Caption2(caption2.left(CaptionWidth))
 {
 }
@@ -203,7 +203,8 @@ std::optional<TTreeNodeData> TTreeNodeData::FromBytes(const QByteArray &bytes)
 {
     if (bytes.size() != Size) return std::nullopt;
     TTreeNodeData data;
-    data.ListFile = GetShortString(bytes, 0, ListFileWidth);
+    // The list file lies in the tree's list folder, whatever folder the record names.
+    data.ListFile = BareFileName(GetShortString(bytes, 0, ListFileWidth));
     data.Caption1 = GetShortString(bytes, 1 + ListFileWidth, CaptionWidth);
     data.Caption2 = GetShortString(bytes, 2 + ListFileWidth + CaptionWidth, CaptionWidth);
     return data;
@@ -361,7 +362,9 @@ std::vector<TTreeOrderEntry> ParseTreeOrder(const QStringList &lines)
         if (line.trimmed().isEmpty()) continue;
         TTreeOrderEntry entry;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        QString name = eq < 0 ? line : line.left(eq);
+        // A tree file lies in the trees folder, whatever folder the line names.
+        QString name = BareFileName(eq < 0 ? line : line.left(eq));
+        if (name.trimmed().isEmpty()) continue;
         if (!name.contains(QLatin1String(".cat"))) name += QLatin1String(".cat");
         entry.FileName = name;
         entry.Caption = TreeBaseName(name);

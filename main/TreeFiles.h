@@ -21,7 +21,7 @@ struct TTreeNodeData {
     static constexpr int CaptionWidth = 250;
     static constexpr int Size = 1 + ListFileWidth + 2 * (1 + CaptionWidth);
 
-    QString ListFile;   // bare name of the category's list file
+    QString ListFile;   // bare name of the category's list file (any folder part is dropped)
     QString Caption1;   // first language
     QString Caption2;   // second language
 

@@ -232,7 +232,7 @@ void TStudFrm::btSwitchClick()
 void TStudFrm::done(int result)
 {
     ZXOptions.ShowStudentsAtStart = cbStartup->isChecked();
-    Guarded([] { SaveOptions(); });
+    Guarded([] { SaveOptionsReporting(); });
     QDialog::done(result);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/StoredPath.h"
 
+#include <algorithm>
+
 QString FromStoredPath(const QString &stored)
 {
     QString out = stored;
@@ -23,4 +25,13 @@ QString StoredFileName(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
+}
+
+QString BareFileName(const QString &name)
+{
+    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')),
+                                    name.lastIndexOf(QLatin1Char(':'))});
+    const QString bare = name.mid(cut + 1);
+    if (bare == QLatin1String(".") || bare == QLatin1String("..")) return QString();
+    return bare;
 }

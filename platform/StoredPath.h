@@ -13,3 +13,8 @@ bool IsBareName(const QString &name);
 
 // The file-name part of a stored or native path (after the last "/" or "\").
 QString StoredFileName(const QString &path);
+
+// The bare name a file gives for another file that must lie in a folder the
+// program chooses: the part after the last "/", "\" or ":" (a drive), so
+// that no stored name reaches another folder; "" for "", "." and "..".
+QString BareFileName(const QString &name);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/hmsg.h"
+#include "core/ui/ZXMsgBox.h"
 #include "platform/Cp1250.h"
 
 namespace {
@@ -211,8 +213,13 @@ THelpFrm *TChmHelpViewer::WindowFor(const QString &helpFile)
     if (FWindow && FWindow->parentWidget() != owner) delete FWindow.data();
     if (!FWindow) FWindow = new THelpFrm(owner);
     if (!FWindow->OpenFile(helpFile)) {
-        // A missing help file shows nothing.
+        // A missing help file shows nothing; a damaged one is refused and said so.
         FWindow->hide();
+        if (!FWindow->File().Error().isEmpty())
+            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(),
+                         GetMessageText(QStringLiteral("hmsgHelpDamaged"), QStringLiteral("Plik pomocy \"%s\" jest uszkodzony."))
+                             .replace(QStringLiteral("%s"), QDir::toNativeSeparators(helpFile)),
+                         2, 0);
         return nullptr;
     }
     return FWindow;

@@ -379,7 +379,7 @@ TEST_F(DictFilesTest, FailingIndexWritePutsTheOldDictionaryBack)
     const QByteArray oldDict = Bytes(DictFile()), oldIndex = Bytes(IndexFile());
     const QString index = IndexFile();
     SetDictFileWriter([index](const QString &path, const QByteArray &data, QString *error) {
-        if (path == index) {
+        if (path.startsWith(index)) {
             *error = "disk full";
             return false;
         }
