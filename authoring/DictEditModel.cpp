@@ -239,6 +239,16 @@ struct TOutPiece {
     int Source;
 };
 
+bool SameRows(const TDictRows &a, const TDictRows &b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].Tag != b[i].Tag || a[i].Text != b[i].Text || a[i].Piece != b[i].Piece
+            || !SameRows(a[i].Children, b[i].Children))
+            return false;
+    return true;
+}
+
 void ComposeTree(const TDictRows &rows, QList<TOutPiece> &out)
 {
     for (const TDictRow &row : rows) {
@@ -254,7 +264,8 @@ QString ComposeDictLine(const TDictLine &loaded, int partOfSpeech, const QString
 {
     // A line nobody changed keeps its order, its empty tags and its spelling.
     const bool unchanged = partOfSpeech == loaded.PartOfSpeech && headword == loaded.Headword
-                           && forms == loaded.Forms && meanings == loaded.Meanings && phrasal == loaded.Phrasal;
+                           && SameRows(forms, loaded.Forms) && SameRows(meanings, loaded.Meanings)
+                           && SameRows(phrasal, loaded.Phrasal);
     if (unchanged || (partOfSpeech < 0 && loaded.HeadPiece < 0)) {
         QString line;
         for (const TDictPiece &piece : loaded.Pieces) line += piece.Raw;

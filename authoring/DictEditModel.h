@@ -47,7 +47,6 @@ struct TDictRow {
     QString Text;
     int Piece = -1;  // the loaded piece the row shows; -1 for a row made in the editor
     QList<TDictRow> Children;
-    bool operator==(const TDictRow &) const = default;
 };
 using TDictRows = QList<TDictRow>;
 

@@ -264,7 +264,7 @@ private:
         L.BlockLength = U32(itsp, 0x10);
         Root = I32(itsp, 0x1c);
         Head = I32(itsp, 0x20);
-        L.BlockCount = U32(itsp, 0x28);
+        L.BlockCount = U32(itsp, 0x2c);
         if (L.BlockLength < 0x20 || L.BlockLength > 0x10000) return QStringLiteral("bad directory block length");
         if (L.BlockCount == 0 || quint64(L.BlockCount) * L.BlockLength > dirLength - ItspLength)
             return QStringLiteral("the directory blocks pass the directory's end");

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "platform/Cp1250.h"
@@ -69,15 +71,25 @@ void RemoveTemporary(const QString &temporary)
 QString TemporaryBeside(const QString &target)
 {
     const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QLatin1Char('/') + info.fileName() + PartMark + QStringLiteral("XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) return QString();
-    const QString name = file.fileName();
-    file.close();
-    QStringList lines = JournalLines();
-    lines << name;
-    WriteJournal(lines);
-    return name;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = info.absolutePath() + QLatin1Char('/') + info.fileName() + PartMark;
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        // Named in the journal before it exists: no moment leaves it unnamed.
+        QStringList lines = JournalLines();
+        lines << name;
+        WriteJournal(lines);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        const int error = errno;
+        lines.removeAll(name);
+        WriteJournal(lines);
+        if (error != EEXIST) return QString();
+    }
+    return QString();
 }
 
 void Discard(const QString &temporary)
