@@ -22,6 +22,8 @@
 #include "core/tools.h"
 #include "authoring/QuestionClipboard.h"
 #include "main/ExerciseRows.h"
+#include "main/TreeFiles.h"
+#include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 
@@ -318,6 +320,51 @@ void CategorySeeds(const QString &program)
     }
 }
 
+// Trees in both forms and the tree order file; dictionary lines; the demo
+// help files; a tree archive and a content update built from a demo tree.
+void TreeAndHelpSeeds(const QString &program)
+{
+    const QString trees = program + QStringLiteral("demo-data/Trees/");
+    for (const QFileInfo &info : FilesIn(trees)) {
+        const QByteArray text = FileBytes(info.absoluteFilePath());
+        Seed("fuzz_tree_files", info.fileName(), Prefixed(0, text));
+        const TTextTree tree = ReadTextTree(text);
+        QByteArray binary;
+        QBuffer buffer(&binary);
+        buffer.open(QIODevice::WriteOnly);
+        WriteBinaryTree(buffer, tree.Nodes);
+        Seed("fuzz_tree_files", info.fileName() + QStringLiteral(".bin"), Prefixed(1, binary));
+    }
+    Seed("fuzz_tree_files", QStringLiteral("zx50.tro"), Prefixed(2, FileBytes(program + QStringLiteral("demo-data/Data/zx50.tro"))));
+    Seed("fuzz_tree_files", QStringLiteral("order-names"), Prefixed(2, "Typy.cat=1\r\nGramatyka=0\r\n..\\x.cat=1\r\n\r\nC:y=1\r\n"));
+
+    const QStringList dictionary = FromCp1250(FileBytes(program + QStringLiteral("demo-data/DICT/zx50.slo"))).split(QStringLiteral("\r\n"));
+    for (int at = 0, n = 0; at < dictionary.size() && n < 12; at += 20, ++n)
+        Seed("fuzz_dict_lines", QStringLiteral("zx50.slo.%1").arg(n), ToCp1250(dictionary.mid(at, 20).join(QStringLiteral("\r\n"))));
+    Seed("fuzz_dict_lines", QStringLiteral("quirks"),
+         ToCp1250(QStringLiteral("x\r\nx[]\r\n[rzeczownik]cat[znaczenie]kot[liczba-mnoga]cats\r\nlead[czasownik]go[lub]went[zwrot\r\n")));
+
+    for (const char *help : {"zxr50.chm", "zx50gr.chm"})
+        Seed("fuzz_chm", QLatin1String(help), FileBytes(program + QLatin1String(help)));
+
+    // Archives are written into the output folder and taken back as bytes.
+    const QString work = Out + QStringLiteral("/.work/");
+    QDir().mkpath(work);
+    const QString typy = trees + QStringLiteral("Typy.cat");
+    std::vector<TZipInput> inputs{{typy, QStringLiteral("Typy.cat")}};
+    for (const QFileInfo &list : FilesIn(trees + QStringLiteral("Typy"))) inputs.push_back({list.absoluteFilePath(), list.fileName()});
+    if (WriteNewZip(work + QStringLiteral("Typy.zip"), inputs))
+        Seed("fuzz_tree_import", QStringLiteral("Typy.zip"), Prefixed(0, FileBytes(work + QStringLiteral("Typy.zip"))));
+    inputs.push_back({typy, QStringLiteral("..\\..\\Evil.cat")});
+    if (WriteNewZip(work + QStringLiteral("Evil.zip"), inputs))
+        Seed("fuzz_tree_import", QStringLiteral("Evil.zip"), Prefixed(0, FileBytes(work + QStringLiteral("Evil.zip"))));
+    const QByteArray sound = FileBytes(program + QStringLiteral("res/sound.res"));
+    const QByteArray update = FileBytes(typy) + '\x01' + FileBytes(trees + QStringLiteral("Typy/Drill1.tvt")) + '\x01'
+                              + "Upd.cat=1\r\n" + '\x01' + sound.left(200000);
+    Seed("fuzz_tree_import", QStringLiteral("update"), Prefixed(1, update));
+    QDir(work).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -340,6 +387,7 @@ int main(int argc, char **argv)
     ArchiveAndPictureSeeds(program, pictures);
     ProgramFileSeeds(program);
     CategorySeeds(program);
+    TreeAndHelpSeeds(program);
     std::printf("%d seeds written to %s\n", Written, qPrintable(Out));
     return Written > 0 ? 0 : 1;
 }

@@ -179,35 +179,40 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     return true;
 }
 
-bool TMainFrm::ImportTree(const QString &ZipFileName)
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result)
 {
+    result = TTreeImport();
     TResources resources;
     QStringList entries;
     resources.ListArchive(ZipFileName, entries);
     QString treeEntry;
     for (const QString &entry : entries)
         if (QFileInfo(BareFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+    const QString noTree = GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń.");
     if (treeEntry.isEmpty()) {
-        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        result.Message = noTree;
         return false;
     }
     // Only the file-name parts of stored names are used: nothing lands outside
     // the trees folder and the new list folder.
     const QString treeName = BareFileName(treeEntry);
     const QString base = TreeBaseName(treeName);
-    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    const QString trees = TreesFolder;
     if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
-        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        result.Message = noTree;
         return false;
     }
+    const QString exists = GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie.");
     if (!FindFileNoCase(trees + treeName).isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        result.Message = exists;
+        result.Icon = 1;
         return false;
     }
     // Lists already in the folder would be mixed with the imported ones.
     const QString existingFolder = FindFolderNoCase(trees + base);
     if (!existingFolder.isEmpty() && !ListFolderSorted(existingFolder, true, true).isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        result.Message = exists;
+        result.Icon = 1;
         return false;
     }
     const QString listFolder = trees + base + '/';
@@ -220,7 +225,7 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     };
     if (!ForceFolders(listFolder) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile)) {
         undo();
-        Report(QStringLiteral("Cannot write file \"%1\".").arg(treeFile));
+        result.Message = QStringLiteral("Cannot write file \"%1\".").arg(treeFile);
         return false;
     }
     written << treeFile;
@@ -231,12 +236,25 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         if (QFileInfo::exists(listFolder + name)) continue;
         if (!resources.ExtractMember(ZipFileName, entry, listFolder + name)) {
             undo();
-            Report(QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name));
+            result.Message = QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name);
             return false;
         }
         written << listFolder + name;
     }
     ClearLookupCache();
+    result.TreeFile = treeFile;
+    result.BaseName = base;
+    return true;
+}
+
+bool TMainFrm::ImportTree(const QString &ZipFileName)
+{
+    TTreeImport import;
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import)) {
+        ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
+        return false;
+    }
+    const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
