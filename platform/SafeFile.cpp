@@ -38,13 +38,16 @@ protected:
         if (Failed()) return -1;
         qint64 allowed = len;
         if (WriteLimit >= 0 && Written + len > WriteLimit) allowed = qMax<qint64>(0, WriteLimit - Written);
-        if (allowed > 0) {
-            const qint64 done = File.write(data, allowed);
-            if (done != allowed) {
-                Reason = File.errorString().isEmpty() ? SystemReason(EIO) : File.errorString();
+        // A short write is tried again: the file reports its reason only
+        // for a write that wrote nothing.
+        for (qint64 done = 0; done < allowed;) {
+            const qint64 n = File.write(data + done, allowed - done);
+            if (n <= 0) {
+                Reason = File.error() == QFileDevice::NoError ? SystemReason(EIO) : File.errorString();
                 return -1;
             }
-            Written += done;
+            done += n;
+            Written += n;
         }
         if (allowed < len) {
             Reason = SystemReason(ENOSPC);
