@@ -153,6 +153,9 @@ void TStudFrm::btAddClick()
         Students->AddStudentRaw(name);
     } catch (const EZXError &e) {
         ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+        // The list shows what the file holds, not a student that was not saved.
+        const int added = Students->IndexOfName(name);
+        if (added >= 0) Students->Delete(added);
     }
     FillList();
 }
