@@ -36,9 +36,9 @@ void PathsFile(const QByteArray &bytes)
                             PicturePackFile, HandbookFile, DrillDir, SoundDir, PictureDir};
     qputenv("ZX50_PROGRAM_DIR", QFile::encodeName(program));
     LoadPathsIni();
-    fuzz::Require(ZXOptions.Dirs.DrillCatFolder.endsWith(QLatin1Char('/'))
-                      && ZXOptions.Dirs.TestCatFolder.endsWith(QLatin1Char('/')),
-                  "a trees folder without its final separator");
+    // An empty value is kept empty; any other folder ends with its separator.
+    for (const QString &folder : {ZXOptions.Dirs.DrillCatFolder, ZXOptions.Dirs.TestCatFolder})
+        fuzz::Require(folder.isEmpty() || folder.endsWith(QLatin1Char('/')), "a trees folder without its final separator");
     qputenv("ZX50_PROGRAM_DIR", before);
     ZXOptions = options;
     QString *globals[] = {&ExerciseKeyText, &OptionsKeyText, &SoundIndexFile, &PictureIndexFile, &SoundPackFile,

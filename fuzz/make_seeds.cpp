@@ -358,10 +358,16 @@ void TreeAndHelpSeeds(const QString &program)
     inputs.push_back({typy, QStringLiteral("..\\..\\Evil.cat")});
     if (WriteNewZip(work + QStringLiteral("Evil.zip"), inputs))
         Seed("fuzz_tree_import", QStringLiteral("Evil.zip"), Prefixed(0, FileBytes(work + QStringLiteral("Evil.zip"))));
-    const QByteArray sound = FileBytes(program + QStringLiteral("res/sound.res"));
-    const QByteArray update = FileBytes(typy) + '\x01' + FileBytes(trees + QStringLiteral("Typy/Drill1.tvt")) + '\x01'
-                              + "Upd.cat=1\r\n" + '\x01' + sound.left(200000);
+    // The demo's content update, and one made of a tree of the demo.
+    const QString demoUpdate = program + QStringLiteral("demo-data/Temp/UPDATE/");
+    const QByteArray update = FileBytes(demoUpdate + QStringLiteral("Gramatyka.cat")) + '\x01'
+                              + FileBytes(demoUpdate + QStringLiteral("Gramatyka/Drill1.tvt")) + '\x01' + "Upd.cat=1\r\n"
+                              + '\x01' + FileBytes(demoUpdate + QStringLiteral("SoundUpdate.zip"));
     Seed("fuzz_tree_import", QStringLiteral("update"), Prefixed(1, update));
+    const QByteArray sound = FileBytes(program + QStringLiteral("res/sound.res"));
+    Seed("fuzz_tree_import", QStringLiteral("update-typy"),
+         Prefixed(1, FileBytes(typy) + '\x01' + FileBytes(trees + QStringLiteral("Typy/Drill1.tvt")) + '\x01'
+                         + "Typy.cat=1\r\nUpd=0\r\n" + '\x01' + sound.left(100000)));
     QDir(work).removeRecursively();
 }
 
