@@ -10,6 +10,7 @@
 #include "sessions/SessionWindows.h"
 #include "platform/AppFolders.h"
 #include "platform/Cp1250.h"
+#include "platform/WindowsFonts.h"
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "The Windows-1250 text converter is missing from this Qt installation.\n";
         return 1;
     }
+    MapWindowsFonts();
     SeedDataFolder(DefaultDataFolder(), ProgramFolder() + "demo-data");
     StartUnits();
     RegisterSessionWindows();

@@ -76,9 +76,23 @@ TEditorOpener EditorOpener;
 
 void SetStartObserver(std::function<void(const QString &)> observer) { Observer = std::move(observer); }
 
+namespace {
+
+// A folder holding no file at any depth: made by hand or left by a start
+// that failed; nothing in it can be lost.
+bool HoldsNoFile(const QString &folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    return !it.hasNext();
+}
+
+}  // namespace
+
 bool SeedDataFolder(const QString &dataFolder, const QString &seedFolder)
 {
-    if (QFileInfo::exists(dataFolder) || !QFileInfo(seedFolder).isDir()) return false;
+    const QFileInfo data(dataFolder);
+    if (data.exists() && !(data.isDir() && HoldsNoFile(dataFolder))) return false;
+    if (!QFileInfo(seedFolder).isDir()) return false;
     const QDir seed(seedFolder);
     const QDir target(dataFolder);
     if (!target.mkpath(".")) return false;

@@ -10,8 +10,9 @@
 
 class QApplication;
 
-// First start: a data folder that does not exist yet is filled with a copy
-// of the seed folder. False when it exists already or cannot be made.
+// First start: a data folder that does not exist yet, or holds no file, is
+// filled with a copy of the seed folder. False when it holds anything (it is
+// the user's, left as it is) or cannot be made.
 bool SeedDataFolder(const QString &dataFolder, const QString &seedFolder);
 
 // Stage one, in this order: options and paths, the converter, the global

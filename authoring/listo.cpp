@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "authoring/EditMarkup.h"
@@ -69,7 +70,28 @@ void TListOFrm::showEvent(QShowEvent *event)
     lbChoice->setVisible(choice);
     lbAlter->setVisible(alter);
     lbOther->setVisible(!choice && !alter);
+    FitToCaption();
     mLista->setFocus();
+}
+
+void TListOFrm::FitToCaption()
+{
+    // The designed 229 pixels hold the captions only in the designer's font;
+    // the language file's texts in this one may need more.
+    int textWidth = 229, textHeight = 16;
+    for (QLabel *label : {lbChoice, lbAlter, lbOther}) {
+        if (label->isHidden()) continue;
+        textWidth = qMax(textWidth, label->sizeHint().width());
+        textHeight = qMax(textHeight, label->sizeHint().height());
+    }
+    const int width = textWidth + 16;
+    const int grow = textHeight - 16;
+    for (QLabel *label : {lbChoice, lbAlter, lbOther}) label->setGeometry(8, 6, textWidth, textHeight);
+    mLista->setGeometry(8, 24 + grow, textWidth, 134);
+    btOK->move(width - 165, 166 + grow);
+    btCancel->move(width - 83, 166 + grow);
+    setFixedSize(width, 199 + grow);
+    if (QScreen *screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 QString EditListItems(const QString &caption, const QString &text, int kind)

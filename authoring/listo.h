@@ -26,6 +26,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // Widens the dialog to the shown caption label and lays out the rest.
+    void FitToCaption();
 };
 
 // Shows the dialog; OK gives "<a;b>", Cancel "".

@@ -427,7 +427,14 @@ void IncludeBackslash(QString &path)
 
 void ExpandDrillPath(QString &name)
 {
-    if (IsBareName(name)) name = FindDrillFile(name);
+    if (IsBareName(name)) {
+        name = FindDrillFile(name);
+        return;
+    }
+    // A list written on Windows may spell a folder or the file in another case.
+    if (QFileInfo(name).isFile()) return;
+    const QString found = FindFileNoCase(name);
+    if (!found.isEmpty()) name = found;
 }
 
 void ExpandProgramPath(QString &name)

@@ -223,7 +223,8 @@ bool FolderExists(const QString &path);
 bool ForceFolders(const QString &path);
 // Appends "/" to a path that is not empty and does not end with one.
 void IncludeBackslash(QString &path);
-// A bare name becomes the path FindDrillFile finds in the exercise folders.
+// A bare name becomes the path FindDrillFile finds in the exercise folders;
+// a (native) path becomes the file it names whatever its letter case.
 void ExpandDrillPath(QString &name);
 // A bare name gets the program folder in front of it (in the letter case it
 // has on disk when it exists).

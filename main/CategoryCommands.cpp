@@ -397,6 +397,8 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     QString error;
+    // A deleted category of this number may have left its caches behind.
+    DeleteRowCaches(folder + listFile);
     if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
         ZXMessageBox("Zentarix 5", QString(), error.isEmpty() ? folder : error, 2, 0);
         return;
@@ -426,11 +428,12 @@ void TMainFrm::acDDelCExecute()
     // Only a Yes deletes: a box closed without an answer keeps the branch.
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    // The caches go with their list: a later category of the same number must not show these rows.
     for (const QString &listFile : ListFilesOfBranch(node)) {
         const QString path = FindFileNoCase(folder + listFile);
         if (!path.isEmpty()) QFile::remove(path);
+        DeleteRowCaches(folder + listFile);
     }
-    ClearLookupCache();
     delete node;
     SaveTree();
 }
@@ -449,6 +452,7 @@ void TMainFrm::acDEditExecute()
     }
     Guarded([this] { SaveTree(); });
     view->viewport()->update();
+    ShowListCaption();
 }
 
 void TMainFrm::acDCopyExecute()
@@ -506,6 +510,7 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
         [&](QTreeWidgetItem *parent, const TClipboardNode &source) {
             const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
             QString error;
+            DeleteRowCaches(folder + listFile);
             if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) throw EZXError(error);
             held << listFile;
             auto *node = new TTreeNode(
@@ -599,6 +604,7 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
     }
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
 }
 
 bool TMainFrm::TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event)
@@ -655,6 +661,7 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
     View->setCurrentItem(Node);
     FBuildingPages = building;
     SaveTree();
+    ShowListCaption();
     return true;
 }
 
@@ -685,12 +692,12 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     QString error;
     // The rows leave the shown category only once the target holds them.
     if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
-    for (bool english : {false, true})
-        if (const QString cache = FindFileNoCase(RowCacheName(targetFile, english)); !cache.isEmpty()) QFile::remove(cache);
-    ClearLookupCache();
+    DeleteRowCaches(targetFile);
     if (Copy || CurrentListFile.isEmpty()) return true;
     for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
         if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
-    if (!SaveCategoryList(folder + CurrentListFile, &error)) throw EZXError(error);
+    const bool saved = SaveCategoryList(folder + CurrentListFile, &error);
+    ShowListCaption();
+    if (!saved) throw EZXError(error);
     return true;
 }

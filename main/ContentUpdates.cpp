@@ -34,16 +34,12 @@ QString WithoutExtension(const QString &path)
     return info.path() + '/' + info.completeBaseName();
 }
 
-void DeleteCaches(const QString &listFile)
-{
-    for (bool english : {false, true})
-        if (const QString cache = FindFileNoCase(RowCacheName(listFile, english)); !cache.isEmpty()) QFile::remove(cache);
-}
-
 // Copies a list with its caches to a new name; nothing replaces a file there.
 void CopyList(const QString &source, const QString &target)
 {
     if (source.isEmpty() || QFileInfo::exists(target)) return;
+    // Caches left by a deleted list of this name describe other exercises.
+    DeleteRowCaches(target);
     QFile::copy(source, target);
     for (bool english : {false, true}) {
         const QString cache = FindFileNoCase(RowCacheName(source, english));
@@ -131,7 +127,7 @@ private:
             changed = true;
         }
         if (!changed) return;
-        if (SaveStringsToFile(lines, path)) DeleteCaches(path);
+        if (SaveStringsToFile(lines, path)) DeleteRowCaches(path);
     }
 
     QString UpdateLists;

@@ -332,11 +332,7 @@ bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
     const QString existing = FindFileNoCase(listFile);
     const QString path = existing.isEmpty() ? listFile : existing;
     const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
-    for (bool english : {false, true}) {
-        const QString cache = FindFileNoCase(RowCacheName(path, english));
-        if (!cache.isEmpty()) QFile::remove(cache);
-    }
-    ClearLookupCache();
+    DeleteRowCaches(path);
     return ok;
 }
 

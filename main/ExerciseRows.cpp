@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
 #include "sessions/SessionFrame.h"
@@ -222,6 +224,13 @@ QString RowCacheName(const QString &listFile, bool english)
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? listFile : listFile.left(listFile.size() - suffix.size() - 1);
     return base + (english ? QStringLiteral(".eng") : QStringLiteral(".pl"));
+}
+
+void DeleteRowCaches(const QString &listFile)
+{
+    for (bool english : {false, true})
+        if (const QString cache = FindFileNoCase(RowCacheName(listFile, english)); !cache.isEmpty()) QFile::remove(cache);
+    ClearLookupCache();
 }
 
 QString RowCacheLine(const TExerciseRow &row)

@@ -72,6 +72,8 @@ void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, co
 // --- list cache ---
 // The cache beside a list file: ".eng" for English, else ".pl".
 QString RowCacheName(const QString &listFile, bool english);
+// Deletes both caches of a list file (found whatever their letter case).
+void DeleteRowCaches(const QString &listFile);
 QString RowCacheLine(const TExerciseRow &row);
 // Whether every cell can be stored in a cache line ("*" separates the
 // cells and a line break ends the row).

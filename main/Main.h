@@ -198,6 +198,10 @@ public:
     void menuDrillSplitterMoved();
     // The statistics of the shown list after a prefix in the information label.
     void ShowStatisticsLine(const QString &Prefix);
+    // The label over the list after its rows or the shown category changed:
+    // the category's caption (the folder on the file-browser page), the row
+    // count and the statistics.
+    void ShowListCaption();
     // --- the file-browser page (FileBrowser.cpp) ---
     void CreateFileBrowserPage();
     int FindFileBrowserPage() const;

@@ -152,6 +152,22 @@ void TMainFrm::pnDrillsChange()
     UpdateActions();
 }
 
+void TMainFrm::ShowListCaption()
+{
+    TTreeViewEx *view = CurrentTreeView();
+    QString prefix;
+    if (view && view->Selected()) {
+        prefix = view->Selected()->NodeText();
+    } else if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage()) {
+        prefix = BrowserFolder();
+        IncludeBackslash(prefix);
+    } else {
+        return;
+    }
+    menudrillinfo->setText(prefix + QStringLiteral(" (%1)").arg(tlDrills->RowCount()));
+    ShowStatisticsLine(menudrillinfo->text());
+}
+
 void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
 {
     if (!View || !Node) return;
@@ -168,8 +184,7 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     CurrentListFile = Node->Data->ListFile;
     const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
     if (QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
-    menudrillinfo->setText(Node->NodeText() + QStringLiteral(" (%1)").arg(tlDrills->RowCount()));
-    ShowStatisticsLine(menudrillinfo->text());
+    ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {
             tlDrills->setCurrentItem(tlDrills->topLevelItem(0));

@@ -259,10 +259,7 @@ void RunSession(TMainFrm *frm, int mode)
     frm->OpenSelected(mode);
     TMainFrm::RefreshStatisticsSummary();
 
-    TTreeViewEx *view = frm->CurrentTreeView();
-    TTreeNode *node = view ? view->Selected() : nullptr;
-    const QString nodeText = node ? node->NodeText() : frm->menudrillinfo->text().section(QStringLiteral(" ("), 0, 0);
-    frm->ShowStatisticsLine(nodeText + QStringLiteral(" (%1)").arg(list->RowCount()));
+    frm->ShowListCaption();
 
     // The row that was opened is refreshed, whichever row has the focus.
     const int row = RowOfFile(list, opened);
@@ -357,8 +354,7 @@ void TMainFrm::pmEditClick()
         tlDrills->viewport()->update();
         // The caches hold the old header cells; the next load reads the files again.
         const QString listFile = CategoryListFile(this);
-        if (!listFile.isEmpty())
-            for (const bool english : {false, true}) QFile::remove(RowCacheName(listFile, english));
+        if (!listFile.isEmpty()) DeleteRowCaches(listFile);
     }
 
     const QString saved = Drill ? Drill->FileName : QString();

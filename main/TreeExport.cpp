@@ -20,6 +20,7 @@
 #include "core/ui/lsplash.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
+#include "main/OpenCommands.h"
 #include "main/TreeFiles.h"
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
@@ -42,8 +43,9 @@ bool CopyIfMissing(const QString &from, const QString &to)
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
 
 // Copies the exercises the lists name and, when the user agrees, their
-// sounds and pictures. False when a target folder cannot be made or a copy fails.
-bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QString &error)
+// sounds and pictures; what cannot be found goes to missing, each once.
+// False when a target folder cannot be made or a copy fails.
+bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QStringList &missing, QString &error)
 {
     const QString drills = ExportFolder + QStringLiteral("Drills/");
     const QString res = ExportFolder + QStringLiteral("Res/");
@@ -51,6 +53,9 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
         error = QStringLiteral("Cannot create folder \"%1\".").arg(ExportFolder);
         return false;
     }
+    const auto miss = [&missing](const QString &name) {
+        if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
+    };
     std::vector<TResourceName> names;
     const auto collect = [&names](const TResourceName &name) {
         for (const TResourceName &n : names)
@@ -70,7 +75,13 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             LoadStringsFromFile(lines, ListFolder + listName);
             for (const QString &line : lines) {
                 if (line.trimmed().isEmpty()) continue;
-                const QString path = FindDrillFile(line);
+                // The file the navigator would open for this line.
+                const QString path = ListRowPath(line);
+                const QString fileName = BareFileName(line);
+                if (!QFileInfo(path).isFile() || fileName.isEmpty()) {
+                    miss(line);
+                    continue;
+                }
                 work.Clear();
                 try {
                     work.LoadFromFile(path, QString());
@@ -78,8 +89,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 } catch (const std::exception &) {
                     work.Clear();
                 }
-                const QString fileName = BareFileName(line);
-                if (QFileInfo(path).isFile() && !fileName.isEmpty() && !CopyIfMissing(path, drills + fileName)) {
+                if (!CopyIfMissing(path, drills + fileName)) {
                     copied = false;
                     error = QStringLiteral("Cannot write file \"%1\".").arg(drills + fileName);
                 }
@@ -100,9 +110,13 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
     picturePlaces.FindSound = places.FindPicture;
     picturePlaces.SoundPack = places.PicturePack;
     for (const TResourceName &name : names) {
-        const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
         const QString fileName = BareFileName(name.Name);
-        if (file.isEmpty() || !QFileInfo(file).isFile() || fileName.isEmpty()) continue;
+        if (fileName.isEmpty()) continue;
+        const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            miss(name.Name);
+            continue;
+        }
         if (!CopyIfMissing(file, res + fileName)) {
             copied = false;
             error = QStringLiteral("Cannot write file \"%1\".").arg(res + fileName);
@@ -171,11 +185,19 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     }
     const QFileInfo archive(ZipFileName);
     const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
-    if (!CopyTreeContents(listFolder, exportFolder, error)) {
+    QStringList missing;
+    if (!CopyTreeContents(listFolder, exportFolder, missing, error)) {
         Report(error);
         return false;
     }
-    ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgExportDone", "Zakończono eksport danych."), 2, 0);
+    const QString done = GetMessageText("hmsgExportDone", "Zakończono eksport danych.");
+    if (missing.isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), done, 2, 0);
+    } else {
+        const QString text = done + QStringLiteral("\r\n")
+                             + GetMessageText("hmsgExportMissing", "Tych plików nie znaleziono, więc ich nie skopiowano:");
+        ZXMessageLines("Zentarix 5", QString(), text, 2, 0, missing);
+    }
     return true;
 }
 

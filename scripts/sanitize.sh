@@ -22,15 +22,7 @@ targets=(platform_tests core_tests core_ui_tests sessions_tests authoring_tests 
          demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)
 cmake --build "$build" -j"${ZX_JOBS:-$(nproc)}" --target "${targets[@]}"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -m 0700 "$scratch/runtime"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-export QT_QPA_PLATFORM=offscreen
-export SDL_AUDIODRIVER=dummy
-export ZX50_DATA_DIR="$scratch/data"
-export HOME="$scratch/home"
-mkdir -p "$HOME" "$ZX50_DATA_DIR"
+source "$root/scripts/test-env.sh"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

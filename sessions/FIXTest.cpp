@@ -94,6 +94,7 @@ void TFIXTestFrm::ShowItem(TQuestionItem &item)
 void TFIXTestFrm::FormShown()
 {
     lAddInfo->setText(EnglishInterface() ? Drill->Header.Additional2.Str : Drill->Header.Additional1.Str);
+    WidenLeftToText(*lAddInfo, lbAnswer->x());
 }
 
 bool TFIXTestFrm::IsCorrectAnswer(const QString &Text)

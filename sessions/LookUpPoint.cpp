@@ -40,15 +40,12 @@ TLookUpPoint LookUpPointForWord(const QString &text, int charPos, const QFont &f
     return point;
 }
 
-int CharacterAt(const QString &text, const QFont &font, const QRect &area, int alignment, bool wrap,
-                const QPoint &click)
+qreal LayOutDrawnText(QTextLayout &layout, const QRect &area, int alignment, bool wrap)
 {
-    if (text.isEmpty()) return 0;
-    QTextLayout layout(text, font);
     QTextOption option(Qt::Alignment(alignment) & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
-    const QFontMetrics fm(font);
+    const QFontMetrics fm(layout.font());
     layout.beginLayout();
     qreal height = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -63,6 +60,15 @@ int CharacterAt(const QString &text, const QFont &font, const QRect &area, int a
         top += (area.height() - height) / 2;
     else if (alignment & Qt::AlignBottom)
         top += area.height() - height;
+    return top;
+}
+
+int CharacterAt(const QString &text, const QFont &font, const QRect &area, int alignment, bool wrap,
+                const QPoint &click)
+{
+    if (text.isEmpty()) return 0;
+    QTextLayout layout(text, font);
+    const qreal top = LayOutDrawnText(layout, area, alignment, wrap);
     const qreal y = click.y() - top;
     int index = 0;
     for (int i = 0; i < layout.lineCount(); ++i)

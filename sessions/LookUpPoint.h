@@ -25,6 +25,12 @@ struct TLookUpPoint {
 // it); maxWidth is where the search wraps.
 TLookUpPoint LookUpPointForWord(const QString &text, int charPos, const QFont &font, int maxWidth);
 
+class QTextLayout;
+// Lays out layout's text as a label or a button draws it in area: with that
+// alignment (Qt::Alignment flags), wrapped at word boundaries or on one line,
+// lines one line spacing apart. Returns the y of the first line's top.
+qreal LayOutDrawnText(QTextLayout &layout, const QRect &area, int alignment, bool wrap);
+
 // The character of text under click when text is drawn in area with that
 // alignment (Qt::Alignment flags), wrapped at word boundaries or on one line.
 // A click beside the text counts for the nearest line and character.

@@ -3,11 +3,14 @@
 #include "sessions/SessionFrame.h"
 #include "sessions/SkinButton.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+
+#include <algorithm>
 
 QFont ArialBold(int px)
 {
@@ -15,6 +18,15 @@ QFont ArialBold(int px)
     f.setPixelSize(px);
     f.setBold(true);
     return f;
+}
+
+void WidenLeftToText(QLabel &label, int minLeft)
+{
+    const QRect r = label.geometry();
+    const int frame = r.width() - label.contentsRect().width();
+    const int needed = QFontMetrics(label.font()).horizontalAdvance(label.text()) + frame;
+    if (needed <= r.width()) return;
+    label.setGeometry(QRect(QPoint(std::max(minLeft, r.right() + 1 - needed), r.top()), r.bottomRight()));
 }
 
 void PlaceFrameControls(TSessionFrm &f, const TFramePlaces &p)

@@ -14,6 +14,11 @@ class TSkinButton;
 
 QFont ArialBold(int px);
 
+// A one-line label drawn right-aligned before a field: when its text is wider
+// than the label (a longer caption, a wider font on this machine), the label
+// grows to the left, up to minLeft, so that the text stays whole.
+void WidenLeftToText(QLabel &label, int minLeft);
+
 // Where a window puts the frame's common controls. Every place lies inside
 // the window's shape: Exit and Close sit clear of its rounded corners, and
 // the indicator has room for a second line.

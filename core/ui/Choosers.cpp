@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/FileLookup.h"
 
 namespace {
 
@@ -9,21 +12,38 @@ TFolderChooser FolderChooser;
 TOpenFileChooser OpenFileChooser;
 TSaveFileChooser SaveFileChooser;
 
+// Given a folder that does not exist, the platform's dialog opens in its
+// parent with the missing name typed in as a file name: start in the
+// nearest folder that exists instead.
+QString ExistingStart(const QString &folder)
+{
+    if (folder.isEmpty() || QFileInfo(folder).isDir()) return folder;
+    for (QString f = QDir::cleanPath(folder);;) {
+        const QString found = FindFolderNoCase(f);
+        if (!found.isEmpty()) return found;
+        const QString parent = QFileInfo(f).path();
+        if (parent == f) return folder;
+        f = parent;
+    }
+}
+
 } // namespace
 
 void SetFolderChooser(TFolderChooser chooser) { FolderChooser = std::move(chooser); }
 void SetOpenFileChooser(TOpenFileChooser chooser) { OpenFileChooser = std::move(chooser); }
 void SetSaveFileChooser(TSaveFileChooser chooser) { SaveFileChooser = std::move(chooser); }
 
-QString ChooseFolder(const QString &startFolder, const QString &title)
+QString ChooseFolder(const QString &folder, const QString &title)
 {
+    const QString startFolder = ExistingStart(folder);
     if (FolderChooser) return FolderChooser(startFolder, title);
     return QFileDialog::getExistingDirectory(nullptr, title, startFolder);
 }
 
-QStringList ChooseOpenFiles(const QString &startFolder, const QString &title, const QString &filter,
-                            int filterIndex, bool multiple)
+QStringList ChooseOpenFiles(const QString &folder, const QString &title, const QString &filter, int filterIndex,
+                            bool multiple)
 {
+    const QString startFolder = ExistingStart(folder);
     if (OpenFileChooser) return OpenFileChooser(startFolder, title, filter, filterIndex, multiple);
     QFileDialog dialog(nullptr, title, startFolder, filter);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -33,9 +53,10 @@ QStringList ChooseOpenFiles(const QString &startFolder, const QString &title, co
     return dialog.selectedFiles();
 }
 
-QString ChooseSaveFile(const QString &startFolder, const QString &title, const QString &filter,
+QString ChooseSaveFile(const QString &folder, const QString &title, const QString &filter,
                        const QString &defaultSuffix, const QString &fileName)
 {
+    const QString startFolder = ExistingStart(folder);
     if (SaveFileChooser) return SaveFileChooser(startFolder, title, filter, defaultSuffix, fileName);
     QFileDialog dialog(nullptr, title, startFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

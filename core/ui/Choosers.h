@@ -1,7 +1,8 @@
 #pragma once
 // The file and folder dialogs of every window, each behind a hook that tests
 // replace so that no test blocks on a modal dialog. Filters are Qt filters
-// (see ToQtFilter for the stored "Name|*.A;*.B" form).
+// (see ToQtFilter for the stored "Name|*.A;*.B" form). A start folder that
+// does not exist is replaced by its nearest existing parent, for the hooks too.
 
 #include <QString>
 #include <QStringList>

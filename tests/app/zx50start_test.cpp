@@ -94,7 +94,7 @@ TEST(ProgramStart, RunsItsStepsInOrderWithoutOptionsFileAndWithABrokenIndex)
                                   "windows freed", "data objects freed", "messages freed"}));
 }
 
-TEST(ProgramStart, FirstStartCopiesTheDemoContentOnlyIntoAMissingDataFolder)
+TEST(ProgramStart, FirstStartCopiesTheDemoContentIntoAMissingOrEmptyDataFolder)
 {
     TestFolders folders;
     folders.WriteFile("seed/DICT/zx50.slo", "[rzeczownik]dog[znaczenie]pies\r\n");
@@ -106,9 +106,25 @@ TEST(ProgramStart, FirstStartCopiesTheDemoContentOnlyIntoAMissingDataFolder)
     EXPECT_EQ(copied.readAll(), "[rzeczownik]dog[znaczenie]pies\r\n");
     EXPECT_TRUE(QFile::exists(data + "Data/zx50.add"));
 
-    // An existing data folder is the user's: nothing is copied into it.
+    // A folder made beforehand, with no file in it, is filled the same way.
+    for (const char *empty : {"made/", "withFolders/"}) {
+        SCOPED_TRACE(empty);
+        const QString folder = folders.Root() + "/" + empty;
+        ASSERT_TRUE(QDir().mkpath(folder + "Data/Trees"));
+        if (QString(empty) == "made/") ASSERT_TRUE(QDir(folder + "Data").removeRecursively());
+        EXPECT_TRUE(SeedDataFolder(folder, folders.Root() + "/seed"));
+        EXPECT_TRUE(QFile::exists(folder + "DICT/zx50.slo"));
+        EXPECT_TRUE(QFile::exists(folder + "Data/zx50.add"));
+    }
+
+    // A data folder holding any file is the user's: nothing is copied into it.
+    folders.WriteFile("data/Data/mine.txt", "mine");
     EXPECT_FALSE(SeedDataFolder(folders.DataDir(), folders.Root() + "/seed"));
     EXPECT_FALSE(QFile::exists(folders.DataDir() + "DICT/zx50.slo"));
+    EXPECT_FALSE(QFile::exists(folders.DataDir() + "Data/zx50.add"));
+    folders.WriteFile("hidden/.keep", "");
+    EXPECT_FALSE(SeedDataFolder(folders.Root() + "/hidden/", folders.Root() + "/seed"));
+    EXPECT_FALSE(QFile::exists(folders.Root() + "/hidden/DICT/zx50.slo"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "authoring/listo.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"
+#include "tests/common/ModalScript.h"
 #include "tests/core/PrintQt.h"
 
 #include <QRegularExpression>
@@ -232,6 +233,41 @@ TEST(ListDialogWindow, SizeCaptionAndButtons)
     EXPECT_EQ(frm.btCancel->text(), "Anuluj");
     frm.mLista->setPlainText(QStringLiteral("a\nb\n"));
     EXPECT_EQ(frm.ListText(), "<a;b>");
+}
+
+// The caption texts come from the language file; whatever their length, the
+// shown one is whole and the memo and buttons stay inside the dialog.
+TEST(ListDialogWindow, TheShownCaptionIsWholeInBothLanguages)
+{
+    for (const char *lang : {"zx50pl.lng", "zx50en.lng"}) {
+        ZXOptions.Language.FileName = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + lang;
+        for (const int kind : {STM, LTE, MLT}) {
+            SCOPED_TRACE(std::string(lang) + " kind " + std::to_string(kind));
+            ModalScript script([](QDialog *dialog) {
+                auto *frm = static_cast<TListOFrm *>(dialog);
+                int shown = 0;
+                for (QLabel *label : {frm->lbChoice, frm->lbAlter, frm->lbOther}) {
+                    if (!label->isVisible()) continue;
+                    ++shown;
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+                    EXPECT_GE(label->height(), label->sizeHint().height());
+                    EXPECT_LE(label->geometry().right(), frm->width() - 8);
+                    EXPECT_LE(label->geometry().bottom(), frm->mLista->y());
+                }
+                EXPECT_EQ(shown, 1);
+                EXPECT_GE(frm->width(), 245);
+                EXPECT_LE(frm->mLista->geometry().right(), frm->width() - 8);
+                EXPECT_LT(frm->mLista->geometry().bottom(), frm->btOK->y());
+                for (QPushButton *button : {frm->btOK, frm->btCancel})
+                    EXPECT_TRUE(frm->rect().contains(button->geometry())) << button->objectName().toStdString();
+                EXPECT_LT(frm->btOK->geometry().right(), frm->btCancel->x());
+                frm->btOK->click();
+            });
+            EXPECT_EQ(EditListItems(QStringLiteral("Lista"), QStringLiteral("<a;b>"), kind), "<a;b>");
+            EXPECT_TRUE(script.Ran());
+        }
+    }
+    ZXOptions = TZXOptions();
 }
 
 TEST(AnswerWizardWindow, CommandsAndThePlainEditor)

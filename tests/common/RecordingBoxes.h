@@ -17,9 +17,10 @@ public:
         ButtonSets << Buttons;
         return Answers.isEmpty() ? ZXResultOK : Answers.takeFirst();
     }
-    int MessageLines(const QString &, const QString &, const QString &Text, int, int, const QStringList &) override
+    int MessageLines(const QString &, const QString &, const QString &Text, int, int, const QStringList &Shown) override
     {
         Texts << Text;
+        Lines << Shown;
         return Answers.isEmpty() ? ZXResultOK : Answers.takeFirst();
     }
     bool MessageCheck(const QString &, const QString &, const QString &, const QString &, bool c) override { return c; }
@@ -33,4 +34,5 @@ public:
     QList<int> Icons;
     QList<int> ButtonSets;
     QList<int> Answers;
+    QList<QStringList> Lines;   // the lines of each MessageLines box
 };

@@ -1,7 +1,9 @@
 // Test entry point: a QApplication on the stack (a function-static one crashes
 // at exit), not built when only listing tests, and QStandardPaths in test mode
-// so that no test touches a user's files.
+// so that no test touches a user's files, and the program's font mapping.
 #include <gtest/gtest.h>
+
+#include "platform/WindowsFonts.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -16,5 +18,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The windows are drawn in the fonts the program maps their families to.
+    MapWindowsFonts();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -305,6 +306,72 @@ TEST_F(RowDrops, OnTheShownCategoryNothingHappens)
 {
     EXPECT_FALSE(Frm->DropRows(Find("B"), Dragged(), false));
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+}
+
+TEST_F(RowDrops, TheListCaptionFollowsRenamesMovesDropsAndRemovals)
+{
+    const auto caption = [this] { return Frm->menudrillinfo->text(); };
+    EXPECT_TRUE(caption().startsWith("B (3)")) << caption().toStdString();
+    Names = {{true, "Bee", "Bi"}};
+    Frm->acDEditExecute();
+    EXPECT_TRUE(caption().startsWith("Bee (3)")) << caption().toStdString();
+    OpenFixture::Select(QStringList{"a.STM"});
+    ASSERT_TRUE(Frm->DropRows(Find("A"), {"a.STM"}, false));
+    EXPECT_TRUE(caption().startsWith("Bee (2)")) << caption().toStdString();
+    Frm->MoveSelected(&TMainFrm::MoveNodeUp);
+    EXPECT_TRUE(caption().startsWith("Bee (2)")) << caption().toStdString();
+    OpenFixture::Select(QStringList{"b.STM"});
+    Boxes.Answers = {ZXResultYes};
+    Frm->acDDelFExecute();
+    EXPECT_TRUE(caption().startsWith("Bee (1)")) << caption().toStdString();
+}
+
+// The shown rows come from a cache when there is one: a cache must never
+// outlive its list.
+TEST_F(RowDrops, ACategoryMadeUnderADeletedOnesNumberStartsEmpty)
+{
+    ASSERT_TRUE(QFileInfo::exists(List("T", "Drill4.pl")));
+    Folders.WriteFile("data/Trees/T/Drill4.ENG", "cache");
+    Boxes.Answers = {ZXResultYes};
+    Frm->acDDelCExecute();
+    EXPECT_EQ(QDir(Trees() + "T").entryList({"Drill4.*"}, QDir::Files), QStringList());
+    Names = {{true, "New", "Nowa"}};
+    Frm->acDAddMExecute();
+    ASSERT_EQ(View()->Selected()->Data->ListFile, "Drill4.tvt");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("New (0)")) << Frm->menudrillinfo->text().toStdString();
+    EXPECT_EQ(Lines(List("T", "Drill4.tvt")), QStringList());
+}
+
+TEST_F(RowDrops, AddingOrPastingACategoryDropsStaleCachesOfItsListName)
+{
+    // Caches of lists that are gone, as an older version left them.
+    for (int n = 5; n <= 9; ++n)
+        for (const char *ext : {".pl", ".eng"})
+            ASSERT_TRUE(QFile::copy(List("T", "Drill4.pl"), List("T", QStringLiteral("Drill%1").arg(n) + ext)));
+    const struct {
+        const char *Name;
+        std::function<void()> Make;
+    } cases[] = {{"Add",
+                  [this] {
+                      Names = {{true, "New", "Nowa"}};
+                      Frm->acDAddMExecute();
+                  }},
+                 {"Paste", [this] {
+                      Select("A1");
+                      Frm->acDCopyExecute();
+                      Frm->acDPasteMainExecute();
+                  }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = View()->topLevelItemCount();
+        c.Make();
+        ASSERT_EQ(View()->topLevelItemCount(), before + 1);
+        TTreeNode *made = static_cast<TTreeNode *>(View()->topLevelItem(before));
+        View()->setCurrentItem(made);
+        EXPECT_EQ(Lines(List("T", made->Data->ListFile)), QStringList());
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    }
 }
 
 TEST(CatEditFrm, OkOnlyWhileBothNamesAreFilledAndNoLongerThan250)

@@ -3,6 +3,7 @@
 #include "core/resources.h"
 #include "core/struct.h"
 #include "main/TreeExport.h"
+#include "platform/StoredPath.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -61,7 +62,69 @@ TEST_F(Export, TwoCategoriesGiveThreeBareEntriesAndCopiesOfExercisesAndResources
     EXPECT_EQ(QDir(folder + "Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
     ASSERT_EQ(Boxes.Texts.size(), 2);
     EXPECT_EQ(Boxes.Texts[0], "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
-    EXPECT_EQ(Boxes.Texts[1], "Zakończono eksport danych.");
+    // The list names a file that is gone: the closing message says so.
+    EXPECT_EQ(Boxes.Texts[1], "Zakończono eksport danych.\r\nTych plików nie znaleziono, więc ich nie skopiowano:");
+    EXPECT_EQ(Boxes.Lines, QList<QStringList>{{"gone.STM"}});
+}
+
+// A teacher's own exercises lie outside the exercise folder and are listed by
+// full stored path, written on Windows in whatever letter case.
+TEST_F(Export, ListsNamingFilesByBareNameStoredPathOrAnotherCaseTravelWhole)
+{
+    WriteZip(SoundPackFile, {{"s.wav", "sound"}});
+    WriteZip(PicturePackFile, {{"pic.gif", "gif"}, {"ans.jpg", "jpeg"}, {"own.gif", "own gif"}});
+    const QString mine = Folders.Root() + "/Mine/";
+    const QString ownSound = Folders.WriteFile("Mine/own.wav", "own wav");
+    TDrill beVerb;
+    beVerb.Header.FileType = 10;
+    beVerb.Questions.Add().WaveFile = ToStoredPath(ownSound);
+    ASSERT_TRUE(beVerb.SaveToFile(mine + "BeVerb2.STM"));
+    TDrill other;
+    other.Header.FileType = 10;
+    other.Questions.Add().PictureFile = "own.gif";
+    ASSERT_TRUE(other.SaveToFile(mine + "Other.STM"));
+    WriteCategory("T", "Drill1.tvt", {"a.STM", ToStoredPath(mine + "BeVerb2.STM")});
+    WriteCategory("T", "Drill2.tvt", {ToStoredPath(Folders.Root() + "/MINE/other.stm")});
+    Open("T");
+
+    Boxes.Answers = {ZXResultYes};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    const QString folder = Folders.Root() + "/out/T/";
+    EXPECT_EQ(QDir(folder + "Drills").entryList(QDir::Files), QStringList({"a.STM", "BeVerb2.STM", "other.stm"}));
+    EXPECT_EQ(ReadAll(folder + "Drills/other.stm"), ReadAll(mine + "Other.STM"));
+    EXPECT_EQ(QDir(folder + "Res").entryList(QDir::Files),
+              QStringList({"ans.jpg", "own.gif", "own.wav", "pic.gif", "s.wav"}));
+    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania jest 5 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts.last(), "Zakończono eksport danych.");
+    EXPECT_TRUE(Boxes.Lines.isEmpty());
+
+    // Another installation: an empty data folder over the same exercise folders.
+    DataDir = Folders.Root() + "/fresh/";
+    ZXOptions.Dirs.DrillCatFolder = DataDir + "Trees/";
+    QDir().mkpath(DataDir + "Data");
+    Open("none");
+    const int pages = Frm->pnDrills->count();
+    ASSERT_TRUE(Frm->ImportTree(Out));
+    ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
+    TOpenedWindow opened;
+    Register("TSTMTestFrm", opened);
+    Frm->pnDrills->setCurrentIndex(pages);
+    Frm->pnDrillsChange();
+    ASSERT_TRUE(View());
+    Boxes.Texts.clear();
+    QStringList shown;
+    for (TTreeNode *node : View()->AllNodes()) {
+        View()->setCurrentItem(node);
+        for (int row = 0; row < Frm->tlDrills->RowCount(); ++row) {
+            shown << Frm->tlDrills->Row(row)[colOpis];
+            OpenFixture::Select(QStringList{Frm->tlDrills->Row(row)[colFileName]});
+            Frm->OpenSelected(2);
+        }
+    }
+    EXPECT_EQ(shown.size(), 3);
+    for (const QString &description : shown) EXPECT_FALSE(description.contains("missing")) << description.toStdString();
+    EXPECT_EQ(opened.Count, 3);
+    EXPECT_EQ(Boxes.Texts, QStringList());
 }
 
 TEST_F(Export, NoLeavesTheResourcesOutAndKeepsCopiesAlreadyThere)

@@ -4,6 +4,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "sessions/DICTest.h"
+#include "sessions/LookUpPoint.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PHRTest.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QTest>
+#include <QTextLayout>
 
 // Each window as a learner sees it, without a screenshot: every control
 // whole inside the window's shape, labels clear of other controls, the
@@ -43,6 +45,61 @@ QList<QWidget *> VisibleControls(QWidget &window)
 QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
 
 bool Related(QWidget *a, QWidget *b) { return a->isAncestorOf(b) || b->isAncestorOf(a); }
+
+// The characters of each word of SplitWords, without the blanks around it.
+QList<std::pair<int, int>> WordSpans(const QString &text)
+{
+    QStringList words;
+    SplitWords(text, words);
+    QList<std::pair<int, int>> spans;
+    int start = 0;
+    for (const QString &w : words) {
+        int lead = 0;
+        while (lead < w.size() && w[lead] == QLatin1Char(' ')) ++lead;
+        spans << std::pair<int, int>(start + lead, int(w.trimmed().size()));
+        start += int(w.size());
+    }
+    return spans;
+}
+
+// Where each word lies when text is drawn in area as a label or a button
+// draws it, in the layout the click is mapped through.
+QList<QRect> DrawnWordRects(const QString &text, const QFont &font, const QRect &area, Qt::Alignment align,
+                            bool wrap)
+{
+    QTextLayout layout(text, font);
+    const qreal top = LayOutDrawnText(layout, area, int(align), wrap);
+    const QFontMetrics fm(font);
+    QList<QRect> rects;
+    for (const auto &[start, length] : WordSpans(text)) {
+        const QTextLine line = layout.lineForTextPosition(start);
+        const int left = area.left() + qRound(line.cursorToX(start));
+        const int right = area.left() + qRound(line.cursorToX(start + length));
+        const int y = qRound(top + line.y());
+        rects << QRect(QPoint(left, y), QPoint(right - 1, y + fm.height() - 1));
+    }
+    return rects;
+}
+
+QList<QRect> LabelWordRects(const QLabel &label)
+{
+    return DrawnWordRects(label.text(), label.font(), label.contentsRect(), label.alignment(), label.wordWrap());
+}
+
+// Each word where the answer field draws it, from the field's own cursor rectangles.
+QList<QRect> FieldWordRects(QPlainTextEdit &field)
+{
+    QList<QRect> rects;
+    QTextCursor at(field.document());
+    for (const auto &[start, length] : WordSpans(field.toPlainText())) {
+        at.setPosition(start);
+        const QRect first = field.cursorRect(at);
+        at.setPosition(start + length);
+        const QRect last = field.cursorRect(at);
+        rects << QRect(QPoint(first.left(), first.top()), QPoint(last.left() - 1, first.bottom()));
+    }
+    return rects;
+}
 
 class WindowLookTest : public WindowTest, public testing::WithParamInterface<LookCase> {
 protected:
@@ -103,23 +160,19 @@ protected:
         }
     }
 
-    // Clicks at points spread over each word of a one-line text drawn in
-    // area of widget, and expects the search to find that word each time.
-    void ExpectWordsFound(TSessionFrm &form, QWidget *widget, const QString &text, const QRect &textRect,
-                          const QFont &font)
+    // Clicks at points spread over each word's rectangle (one per word of
+    // SplitWords, in widget coordinates) and expects the search to find that
+    // word each time.
+    void ExpectWordsFound(TSessionFrm &form, QWidget *widget, const QString &text, const QList<QRect> &wordRects)
     {
-        const QFontMetrics fm(font);
         QStringList words;
         SplitWords(text, words);
-        int start = 0;
+        ASSERT_EQ(wordRects.size(), words.size());
         for (int i = 0; i < words.size(); ++i) {
-            const QString word = words[i].trimmed();
-            const int left = textRect.left() + fm.horizontalAdvance(text.left(start));
-            const int width = fm.horizontalAdvance(word);
-            start += int(words[i].size());
-            if (width < 4) continue;
-            for (int x : {left + 1, left + width / 2, left + width - 2})
-                for (int y : {textRect.top() + 2, textRect.center().y(), textRect.bottom() - 2}) {
+            const QRect r = wordRects[i];
+            if (r.width() < 4) continue;
+            for (int x : {r.left() + 1, r.center().x(), r.right() - 1})
+                for (int y : {r.top() + 2, r.center().y(), r.bottom() - 2}) {
                     form.btDictionaryClick();
                     Services.SearchCalls.clear();
                     QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(x, y));
@@ -129,8 +182,8 @@ protected:
                     EXPECT_EQ(FindClickedWord(words, call.X, call.Y, call.MaxWidth, call.LeftOffset,
                                               DictTextMeasure(call.Font)),
                               i)
-                        << widget->objectName().toStdString() << ": \"" << word.toStdString() << "\" at " << x << ","
-                        << y;
+                        << widget->objectName().toStdString() << ": \"" << words[i].trimmed().toStdString()
+                        << "\" at " << x << "," << y;
                 }
         }
     }
@@ -173,23 +226,18 @@ TEST_P(WindowLookTest, AClickAnywhereOnAWordFindsThatWord)
 {
     TSessionFrm &form = Open(ModeLearn);
     QLabel *question = form.lQuestion;
-    question->setText(QStringLiteral("Tom and I have good friends."));
-    const QRect textRect = QFontMetrics(question->font())
-                               .boundingRect(question->contentsRect(), int(question->alignment()), question->text());
-    ExpectWordsFound(form, question, question->text(), textRect, question->font());
+    // Long enough to wrap in the narrower question labels.
+    question->setText(QStringLiteral("Tom and I have good friends in the old town by the river."));
+    ExpectWordsFound(form, question, question->text(), LabelWordRects(*question));
     if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form)) {
         TAnswerButton *b = choice->MLTAns[0];
         b->setText(QStringLiteral("are not here"));
         ExpectWordsFound(form, b, b->text(),
-                         QFontMetrics(b->font()).boundingRect(b->CaptionRect(), Qt::AlignCenter, b->text()), b->font());
+                         DrawnWordRects(b->text(), b->font(), b->CaptionRect(), Qt::AlignCenter, false));
         return;
     }
-    // The typed answer, word by word where the field draws it.
     form.answer->setPlainText(QStringLiteral("we are good"));
-    QTextCursor at(form.answer->document());
-    const QRect first = form.answer->cursorRect(at);
-    const QRect line(first.left(), first.top(), form.answer->viewport()->width() - first.left(), first.height());
-    ExpectWordsFound(form, form.answer->viewport(), form.answer->toPlainText(), line, form.answer->font());
+    ExpectWordsFound(form, form.answer->viewport(), form.answer->toPlainText(), FieldWordRects(*form.answer));
 }
 
 TEST_P(WindowLookTest, AnOpenedAnswerListLiesOverEveryOtherControl)
