@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QtEndian>
 
+#include "core/struct.h"
 #include "main/ContentUpdates.h"
 #include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
@@ -166,6 +167,29 @@ TEST_F(HostileTree, AContentUpdateReadsListsOnlyFromItsFolder)
     for (const TTreeNodeRec &node : merged.Nodes) EXPECT_TRUE(IsBareName(node.Data->ListFile));
     EXPECT_EQ(ReadAll(Victim), "precious\r\n");
     EXPECT_EQ(QDir(Folders.Root() + "/home").entryList(QDir::Files), QStringList{"victim.txt"});
+}
+
+TEST_F(HostileTree, AnExportCopiesResourcesByFileNameIntoItsResFolderOnly)
+{
+    // Sounds and pictures named by paths of folders elsewhere, up and down.
+    const QString elsewhere = Folders.Root() + "/elsewhere";
+    Folders.WriteFile("elsewhere/s.wav", "sound");
+    Folders.WriteFile("elsewhere/pic.gif", "gif");
+    TDrill drill;
+    drill.Header.FileType = 10;
+    drill.Header.Description1.Wave = ToStoredPath(elsewhere + "/../elsewhere/s.wav");
+    drill.Questions.Add().PictureFile = ToStoredPath(elsewhere + "/pic.gif");
+    ASSERT_TRUE(drill.SaveToFile(DrillDir + "/a.STM"));
+    WriteTree("T", {Node("K", "Drill1.tvt")});
+    WriteCategory("T", "Drill1.tvt", {"a.STM"});
+    Open("T");
+    QDir().mkpath(TempDir);
+    QDir().mkpath(Folders.Root() + "/out");
+    Boxes.Answers = {ZXResultYes};
+    ASSERT_TRUE(Frm->ExportTree(Folders.Root() + "/out/T.zip"));
+    EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files, QDir::Name), QStringList({"pic.gif", "s.wav"}));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files, QDir::Name), QStringList({"pic.gif", "s.wav"}));
+    EXPECT_EQ(QDir(Folders.Root() + "/out").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"T", "T.zip"}));
 }
 
 }  // namespace
