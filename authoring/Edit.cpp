@@ -1,5 +1,6 @@
 #include "authoring/Edit.h"
 #include "authoring/EditSteps.h"
+#include "core/ui/HeldRow.h"
 
 #include "authoring/answ.h"
 #include "authoring/listo.h"
@@ -970,7 +971,8 @@ void TEditFrm::LoadDrill(const QString &fileName)
     try {
         isProtected = Drill->IsEncrypted(fileName);
         if (isProtected
-            && !InputQueryDlg(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu..."), password))
+            && !InputQueryDlg(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu..."), password,
+                             TInputEcho::Password))
             return;
         Drill->LoadFromFile(fileName, password);
     } catch (const EZXError &e) {
@@ -1839,15 +1841,19 @@ void TEditFrm::HeaderTextClick(TButtonEdit *field, QLabel *label)
 
 void TEditFrm::AnswerWizardClick(TAnswerList *list)
 {
-    QTreeWidgetItem *item = list->currentItem();
-    if (!item) return;
+    const THeldRow row(list, list->currentItem());
+    if (!row.Item()) return;
     const QString deflt = list == tlItemsWMPD ? QStringLiteral("Kreator opdowiedzi") : QStringLiteral("Kreator odpowiedzi");
-    auto *editor = qobject_cast<QLineEdit *>(list->Editor());
-    const QString shown = editor ? editor->text() : item->text(1);
+    // The wizard takes the focus: the cell editor closes behind it (its text
+    // going into the cell) and is deleted, so neither is held across it.
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(list->Editor());
+    const QString shown = editor ? editor->text() : row.Item()->text(1);
     const QString text = InputAnswerText(GetMessageText(QStringLiteral("hmsgInsertWizard"), deflt), shown);
-    if (text.isEmpty()) return;
+    QTreeWidgetItem *item = row.Item();
+    if (text.isEmpty() || !item) return;
     if (editor) editor->setText(text);
     item->setText(1, text);
     Silently([list] { list->PostEditor(); });
-    if (list == AnswerList) WriteRowBack(item);
+    if (list == AnswerList)
+        if (QTreeWidgetItem *posted = row.Item()) WriteRowBack(posted);
 }

@@ -15,6 +15,7 @@
 #include "core/cfg.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "core/ui/HeldRow.h"
 #include "platform/StoredPath.h"
 
 using editsteps::Reporting;
@@ -169,15 +170,20 @@ void TEditFrm::DeriveRowSound(int row)
 
 void TEditFrm::AnswerSoundClick(TAnswerList *list, int button)
 {
-    QTreeWidgetItem *item = list->currentItem();
-    auto *editor = qobject_cast<QLineEdit *>(list->Editor());
+    const THeldRow row(list, list->currentItem());
+    // The picker takes the focus: the cell editor closes behind it and is
+    // deleted, so it is asked for again after the picker.
+    auto openSoundEditor = [list]() -> QLineEdit * {
+        return list->currentColumn() == 2 ? qobject_cast<QLineEdit *>(list->Editor()) : nullptr;
+    };
     auto setSound = [&](const QString &name) {
         // The open cell is the one posted: it must hold the new name too.
-        if (editor && list->currentColumn() == 2) editor->setText(name);
-        if (item) item->setText(2, name);
+        if (QLineEdit *editor = openSoundEditor()) editor->setText(name);
+        if (QTreeWidgetItem *item = row.Item()) item->setText(2, name);
     };
     if (button == 0) {
-        const QString shown = editor && list->currentColumn() == 2 ? editor->text() : item ? item->text(2) : QString();
+        const QLineEdit *editor = openSoundEditor();
+        const QString shown = editor ? editor->text() : row.Item() ? row.Item()->text(2) : QString();
         const QString name = ChooseResource(0, shown.isEmpty() ? LastSound : shown);
         if (!name.isEmpty()) {
             LastSound = name;
@@ -185,11 +191,12 @@ void TEditFrm::AnswerSoundClick(TAnswerList *list, int button)
             Silently([list] { list->PostEditor(); });
         }
     } else if (button == 1) {
-        if (item && !item->text(1).isEmpty()) setSound(DerivedResourceName(item->text(1), Mp3));
+        if (QTreeWidgetItem *item = row.Item(); item && !item->text(1).isEmpty())
+            setSound(DerivedResourceName(item->text(1), Mp3));
         Silently([list] { list->PostEditor(); });
     } else {
         Silently([list] { list->PostEditor(); });
-        if (item) PlayField(item->text(2));
+        if (QTreeWidgetItem *item = row.Item()) PlayField(item->text(2));
     }
     list->viewport()->update();
 }

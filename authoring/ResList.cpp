@@ -29,10 +29,15 @@
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/mspl.h"
+#include "authoring/EditSteps.h"
 #include "platform/Cp1250.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/StoredPath.h"
 
 TResListFrm *ResListFrm = nullptr;
+
+using editsteps::Reporting;
 
 namespace {
 const QString RootText = QStringLiteral("\\");
@@ -277,7 +282,7 @@ TResListFrm::TResListFrm(QWidget *parent) : QDialog(parent)
     btOK->setDefault(true);
 
     connect(acPLay, &QAction::triggered, this, [this] { btPlayClick(); });
-    connect(acZoom, &QAction::triggered, this, [this] { btZoomClick(); });
+    connect(acZoom, &QAction::triggered, this, [this] { Reporting([this] { btZoomClick(); }); });
     connect(acFile, &QAction::triggered, this, [this] { btLoadClick(); });
     connect(btPlay, &QPushButton::clicked, acPLay, &QAction::trigger);
     connect(btZoom, &QPushButton::clicked, acZoom, &QAction::trigger);
@@ -450,6 +455,14 @@ void TResListFrm::btZoomClick()
     ShowPictureWindow(CurrentFile, ResultPath, false);
 }
 
+QList<QDialog *> TResListFrm::PictureWindows() const
+{
+    QList<QDialog *> windows;
+    for (QDialog *window : findChildren<QDialog *>(QStringLiteral("PictureWindow"), Qt::FindDirectChildrenOnly))
+        if (window->isVisible()) windows << window;
+    return windows;
+}
+
 void TResListFrm::btLoadClick()
 {
     StopSound();
@@ -488,6 +501,9 @@ void TResListFrm::FormShow()
 void TResListFrm::done(int result)
 {
     StopSound();
+    // Its pictures go with it: once it is hidden, the window that opened it
+    // would block them.
+    for (QDialog *window : PictureWindows()) window->close();
     QDialog::done(result);
 }
 
@@ -530,11 +546,16 @@ QString ChooseResource(int kind, const QString &currentName)
 
 void SetResourceChooser(TResourceChooser chooser) { InstalledChooser() = std::move(chooser); }
 
-void ShowPictureWindow(const QString &file, const QString &caption, bool modal)
+QDialog *ShowPictureWindow(const QString &file, const QString &caption, bool modal)
 {
     QImage image;
-    if (file.isEmpty() || !QFileInfo(file).isFile() || !LoadPictureFile(file, image) || image.isNull()) return;
-    auto *window = new QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !LoadPictureFile(file, image) || image.isNull())
+        throw EZXError(Format(GetMessageText(QStringLiteral("hmsgPictureNotRead"),
+                                             QStringLiteral("Nie można wczytać obrazka \"%s\".")),
+                              {caption}));
+    // Owned by the window that is modal now: an ownerless window would be
+    // blocked by it, and neither Esc nor its close box would reach it.
+    auto *window = new QDialog(QApplication::activeModalWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     window->setObjectName(QStringLiteral("PictureWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(caption);
@@ -551,8 +572,13 @@ void ShowPictureWindow(const QString &file, const QString &caption, bool modal)
     window->resize(size);
     if (QScreen *screen = QApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
-    if (modal)
+    if (modal) {
         window->exec();
-    else
-        window->show();
+        return nullptr;
+    }
+    // It takes the keys at once, so that Esc closes the picture, not its owner.
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }

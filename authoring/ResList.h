@@ -124,6 +124,8 @@ public:
     void btPlayClick();
     void btZoomClick();
     void btLoadClick();
+    // The pictures "Pokaż" opened that are still shown.
+    QList<QDialog *> PictureWindows() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -147,5 +149,8 @@ using TResourceChooser = std::function<QString(int kind, const QString &currentN
 void SetResourceChooser(TResourceChooser chooser);
 
 // A picture at its own size in a window of its own, Esc closes it. The
-// caption names it; modal when Modal, else freed when closed.
-void ShowPictureWindow(const QString &file, const QString &caption, bool modal);
+// caption names it. The window that is modal at the time owns it, so that it
+// takes Esc and its close box while that one is open. Modal when Modal, else
+// shown, returned and freed when closed. A file that holds no readable
+// picture raises EZXError and shows no window.
+QDialog *ShowPictureWindow(const QString &file, const QString &caption, bool modal);

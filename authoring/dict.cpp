@@ -25,6 +25,7 @@
 #include "core/help.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/SafeFile.h"
 
 TDictFrm *DictFrm = nullptr;
@@ -37,6 +38,13 @@ const QString Caption = QStringLiteral("Zentarix 5");
 TDictPasswordPrompt PasswordPrompt;
 
 void ShowError(const QString &text) { ZXMessageBox(Caption, QString(), text, 2, 0); }
+
+// The platform's message for a file that cannot be read, in the interface language.
+QString CannotOpen(const QString &file)
+{
+    return Format(GetMessageText(QStringLiteral("hmsgCannotOpenFile"), QStringLiteral("Nie można otworzyć pliku \"%s\".")),
+                  {file});
+}
 
 QString JoinEach(const QStringList &parts)
 {
@@ -120,11 +128,12 @@ TDictFrm::TDictFrm(QWidget *parent) : QDialog(parent)
     connect(btDelete, &QPushButton::clicked, this, &TDictFrm::btDeleteClick);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Creation: the state cleared and the index loaded. A missing index does
-    // not stop the program; the search then says that no dictionary is installed.
+    // Creation: the state cleared and the index loaded. A missing index is
+    // said once, here, and does not stop the program; the search then says
+    // that no dictionary is installed.
     PasswordGiven = false;
     FirstSearchText.clear();
-    if (!LoadIndex()) qWarning("%s", qPrintable(IndexError));
+    if (!LoadIndex()) ShowError(IndexError);
     SetDictionaryView(this);
 }
 
@@ -142,7 +151,7 @@ bool TDictFrm::LoadIndex()
     FinishFilesTogether({DataDir + DictFileName, file});
     QStringList rows;
     if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
-        IndexError = QStringLiteral("Cannot open file \"%1\".").arg(file);
+        IndexError = CannotOpen(file);
         return false;
     }
     for (const QString &row : rows) {
@@ -302,7 +311,7 @@ void TDictFrm::btEditClick()
     QStringList dictionary, lines, numbers;
     QString error;
     if (!LoadStringsFromFile(dictionary, DataDir + DictFileName)) {
-        ShowError(QStringLiteral("Cannot open file \"%1\".").arg(DataDir + DictFileName));
+        ShowError(CannotOpen(DataDir + DictFileName));
         return;
     }
     // Each line goes to the editor with its own number, or Edit stops here.
@@ -323,7 +332,7 @@ void TDictFrm::btAddClick()
 {
     if (!PasswordGate()) return;
     QString word;
-    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word, false)) return;
+    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word)) return;
     word = ReduceToCp1250(word.trimmed());
     if (word.isEmpty()) return;
     if (!DictTextAllowed(word, true)) {

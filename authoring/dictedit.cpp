@@ -18,6 +18,7 @@
 #include "core/help.h"
 #include "core/hmsg.h"
 #include "core/ui/FormTexts.h"
+#include "core/ui/HeldRow.h"
 #include "core/ui/ZXMsgBox.h"
 #include "platform/Cp1250.h"
 #include "platform/StoredPath.h"
@@ -531,7 +532,13 @@ void TDictEditFrm::PopupMenu(TDictTree *tree, QMenu *menu, const QPoint &at)
 void TDictEditFrm::DeleteRows(TDictTree *tree, int level, const QString &question)
 {
     QTreeWidgetItem *item = tree->currentItem();
-    if (!item || DictRowLevel(item) != level || !Ask(question)) return;
+    if (!item || DictRowLevel(item) != level) return;
+    // The question takes the focus, which ends a cell edit behind it: the row
+    // is found again after it.
+    const THeldRow row(tree, item);
+    if (!Ask(question)) return;
+    item = row.Item();
+    if (!item || DictRowLevel(item) != level) return;
     delete item;
     RecomposeLine();
     ActionList1Update();
@@ -539,16 +546,20 @@ void TDictEditFrm::DeleteRows(TDictTree *tree, int level, const QString &questio
 
 void TDictEditFrm::DeletePhrase(TDictTree *tree)
 {
-    QTreeWidgetItem *item = tree->currentItem();
-    QTreeWidgetItem *parent = item ? item->parent() : nullptr;
-    if (!parent) return;
-    // A phrase and its translation always leave together.
-    const int at = parent->indexOfChild(item);
-    QTreeWidgetItem *partner = nullptr;
-    if (item->text(2) == PhraseTag) partner = parent->child(at + 1);
-    else if (item->text(2) == PhraseMeaningTag) partner = at > 0 ? parent->child(at - 1) : nullptr;
-    else return;
+    // A phrase and its translation always leave together: the phrase row and its partner.
+    auto pair = [](QTreeWidgetItem *item) -> std::pair<QTreeWidgetItem *, QTreeWidgetItem *> {
+        QTreeWidgetItem *parent = item ? item->parent() : nullptr;
+        if (!parent) return {nullptr, nullptr};
+        const int at = parent->indexOfChild(item);
+        if (item->text(2) == PhraseTag) return {item, parent->child(at + 1)};
+        if (item->text(2) == PhraseMeaningTag) return {item, at > 0 ? parent->child(at - 1) : nullptr};
+        return {nullptr, nullptr};
+    };
+    if (!pair(tree->currentItem()).first) return;
+    const THeldRow row(tree, tree->currentItem());
     if (!Ask(QStringLiteral("Czy na pewno usunąć ten zwrot?"))) return;
+    const auto [item, partner] = pair(row.Item());
+    if (!item) return;
     delete partner;
     delete item;
     RecomposeLine();
@@ -565,8 +576,12 @@ void TDictEditFrm::acAddAlternativeExecute()
 
 void TDictEditFrm::acDelAlternativeExecute()
 {
-    QTreeWidgetItem *item = tlTypes->currentItem();
-    if (!item || item->text(2) != Lub || !Ask(QStringLiteral("Czy na pewno usunąć alternatywę?"))) return;
+    const auto alternative = [](QTreeWidgetItem *item) { return item && item->text(2) == Lub ? item : nullptr; };
+    if (!alternative(tlTypes->currentItem())) return;
+    const THeldRow row(tlTypes, tlTypes->currentItem());
+    if (!Ask(QStringLiteral("Czy na pewno usunąć alternatywę?"))) return;
+    QTreeWidgetItem *item = alternative(row.Item());
+    if (!item) return;
     delete item;
     RecomposeLine();
     ActionList1Update();

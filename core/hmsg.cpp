@@ -1,6 +1,11 @@
 #include "core/hmsg.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
 
 #include "core/cfg.h"
 #include "core/tools.h"
@@ -35,6 +40,22 @@ QString WriteFailureMessage(const QString &fileName, const QString &reason)
 [[maybe_unused]] const bool FailureTextInstalled = (SetWriteFailureText(&WriteFailureMessage), true);
 } // namespace
 
+QString QtTranslationName()
+{
+    return ZXOptions.Language.Name == EnglishLanguageName ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl");
+}
+
+void LoadQtTranslations()
+{
+    // One translator for the run, loaded anew at each change of language.
+    static std::unique_ptr<QTranslator> translator;
+    if (!QCoreApplication::instance()) return;
+    if (translator) QCoreApplication::removeTranslator(translator.get());
+    translator = std::make_unique<QTranslator>();
+    if (translator->load(QtTranslationName(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator.get());
+}
+
 void LoadMessages(const QString &fileName)
 {
     QString path = fileName;
@@ -42,6 +63,7 @@ void LoadMessages(const QString &fileName)
     delete MessageIni;
     MessageIni = new TIniFile(path, TIniFile::Style::RawLines);
     LoadTypeNames();
+    LoadQtTranslations();
 }
 
 void FreeMessages()

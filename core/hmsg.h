@@ -20,8 +20,16 @@ extern QString FileTypeNames[FileTypeCount];
 extern QString MainTypeNames[MainTypeCount];
 
 // Replaces the message store by fileName (a bare name lies in the program
-// folder; a missing file gives an empty store), then LoadTypeNames.
+// folder; a missing file gives an empty store), then LoadTypeNames and
+// LoadQtTranslations: a change of language reaches Qt's own texts too.
 void LoadMessages(const QString &fileName);
+// Qt's own dialogs and buttons (file dialogs, colour dialog, standard
+// buttons) in the interface language: the translation of Qt named by
+// QtTranslationName from Qt's translations folder. Without it, or before the
+// application object exists, they stay in English.
+void LoadQtTranslations();
+// "qtbase_en" when the interface language is English, else "qtbase_pl".
+QString QtTranslationName();
 // Shut-down: frees the store and empties the kind names.
 void FreeMessages();
 

@@ -11,6 +11,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
+#include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
 #include "platform/AppFolders.h"
 #include "platform/Cp1250.h"
@@ -68,10 +69,15 @@ void OpenPageLink(const QString &href)
 {
     const QUrl url = PageLinkTarget(href);
     if (url.isEmpty()) return;
-    if (UrlOpener)
-        UrlOpener(url);
-    else
-        QDesktopServices::openUrl(url);
+    const bool opened = UrlOpener ? UrlOpener(url) : QDesktopServices::openUrl(url);
+    if (opened) return;
+    const QString address = url.scheme() == QLatin1String("mailto") ? url.path() : url.toString();
+    ZXMessageBox("Zentarix 5", QString(),
+                 GetMessageText("hmsgLinkNotOpened",
+                                "Nie można otworzyć adresu %s: nie znaleziono przeglądarki ani programu "
+                                "pocztowego. Wpisz ten adres w przeglądarce.")
+                     .replace("%s", address),
+                 1, 0);
 }
 
 void SetUrlOpener(TUrlOpener opener) { UrlOpener = std::move(opener); }

@@ -28,10 +28,13 @@ QString VersionLine(const TVersionValues &values);
 // (the text after its first ":"), other targets only when they are http or
 // https; an empty URL for everything else (files, programs, relative names).
 QUrl PageLinkTarget(const QString &href);
-// Opens a link by that rule; nothing for a link the rule refuses.
+// Opens a link by that rule; nothing for a link the rule refuses. A link the
+// desktop cannot open (no browser, no mail program) is told to the user with
+// its address, so that it can be typed in elsewhere.
 void OpenPageLink(const QString &href);
-// Tests see the links that would open instead of the desktop; nullptr restores it.
-using TUrlOpener = std::function<void(const QUrl &)>;
+// Tests see the links that would open instead of the desktop, and say whether
+// the desktop opened them; nullptr restores it.
+using TUrlOpener = std::function<bool(const QUrl &)>;
 void SetUrlOpener(TUrlOpener opener);
 
 // Reads a page of the program folder (Windows-1250) into a viewer, with the

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
+#include "core/ui/HeldRow.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
@@ -251,8 +253,10 @@ void CreateCategoryCommands(TMainFrm *frm)
     bind(btPanFolPaste, acDPaste);
     auto *pasteMenu = new QMenu(btPanFolPaste);
     pasteMenu->setObjectName("pmPaste");
-    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in current brench"));
-    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as main brench"));
+    QAction *pasteHere = pasteMenu->addAction(QStringLiteral("Add in &current brench"));
+    pasteHere->setObjectName("miPasteCurrent");
+    QAction *pasteMain = pasteMenu->addAction(QStringLiteral("Add as &main brench"));
+    pasteMain->setObjectName("miPasteMain");
     QObject::connect(pasteHere, &QAction::triggered, acDPaste, &QAction::trigger);
     QObject::connect(pasteMain, &QAction::triggered, acDPasteMain, &QAction::trigger);
     btPanFolPaste->setMenu(pasteMenu);
@@ -389,11 +393,15 @@ TTreePage *TMainFrm::EditablePage() const
 
 void TMainFrm::AddCategory(TTreeNode *Parent)
 {
-    TTreeViewEx *view = CurrentTreeView();
+    QPointer<TTreeViewEx> view = CurrentTreeView();
     if (!EditablePage() || !view) return;
+    // The names dialog takes the focus; the view and the parent are found again after it.
+    const THeldRow parent(view, Parent);
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowa kategoria"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
     if (first.isEmpty() && second.isEmpty()) return;
+    if (!view || (Parent && !parent.Item())) return;
+    Parent = parent.As<TTreeNode>();
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     QString error;
@@ -422,11 +430,13 @@ void TMainFrm::acDDelCExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
-    TTreeNode *node = view->Selected();
+    const THeldRow held(view, view->Selected());
     const QString text = GetMessageText("hmsgConfirmDrillCategoryDelete", "Czy na pewno chcesz usunąć kategorię \"%s\"")
-                             .replace("%s", node->NodeText());
+                             .replace("%s", view->Selected()->NodeText());
     // Only a Yes deletes: a box closed without an answer keeps the branch.
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    auto *node = held.As<TTreeNode>();
+    if (!node) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     // The caches go with their list: a later category of the same number must not show these rows.
     for (const QString &listFile : ListFilesOfBranch(node)) {
@@ -442,16 +452,19 @@ void TMainFrm::acDEditExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
-    TTreeNode *node = view->Selected();
-    QString first = node->Data ? node->Data->Caption1 : node->text(0);
-    QString second = node->Data ? node->Data->Caption2 : QString();
-    if (AskNames(QStringLiteral("Zmiana nazwy kategorii"), first, second)) {
-        if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
-        *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
-        node->setText(0, first);
+    QPointer<TTreeViewEx> held = view;
+    const THeldRow row(view, view->Selected());
+    QString first = view->Selected()->Data ? view->Selected()->Data->Caption1 : view->Selected()->text(0);
+    QString second = view->Selected()->Data ? view->Selected()->Data->Caption2 : QString();
+    if (AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second)) {
+        if (auto *node = row.As<TTreeNode>()) {
+            if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
+            *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
+            node->setText(0, first);
+        }
     }
     Guarded([this] { SaveTree(); });
-    view->viewport()->update();
+    if (held) held->viewport()->update();
     ShowListCaption();
 }
 

@@ -3,25 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
 
 #include "core/cfg.h"
 #include "core/resources.h"
 #include "core/tools.h"
+#include "sessions/QuestionGaps.h"
 #include "main/ExerciseRows.h"
 #include "main/Main.h"
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 namespace {
 
-QString OrderKey(const QString &line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return UpperCaseCp1250(eq < 0 ? line : line.left(eq));
-}
+QString OrderKey(const QString &line) { return UpperCaseCp1250(TreeOrderLineName(line)); }
 
 bool UsableBaseName(const QString &base)
 {
@@ -34,106 +31,177 @@ QString WithoutExtension(const QString &path)
     return info.path() + '/' + info.completeBaseName();
 }
 
-// Copies a list with its caches to a new name; nothing replaces a file there.
-void CopyList(const QString &source, const QString &target)
+QStringList Fields(const QString &line)
 {
-    if (source.isEmpty() || QFileInfo::exists(target)) return;
-    // Caches left by a deleted list of this name describe other exercises.
-    DeleteRowCaches(target);
-    QFile::copy(source, target);
-    for (bool english : {false, true}) {
-        const QString cache = FindFileNoCase(RowCacheName(source, english));
-        const QString to = RowCacheName(target, english);
-        if (!cache.isEmpty() && !QFileInfo::exists(to)) QFile::copy(cache, to);
-    }
+    QStringList fields;
+    SplitString(line, QStringLiteral(";"), fields);
+    return fields;
 }
 
-class TTreeMerge {
-public:
-    TTreeMerge(const QString &updateLists, const QString &listFolder, int highest)
-        : UpdateLists(updateLists), ListFolder(listFolder), Number(highest)
-    {
+// A node line the tree reader reads as a node: four fields at least, the
+// fourth a child count. Other lines would stop the reader where they stand.
+bool ReadableNodeLine(const QString &line, int &children)
+{
+    const QStringList fields = Fields(line);
+    if (fields.size() < 4) return false;
+    bool ok = true;
+    children = fields.at(3) == QLatin1String("0") ? 0 : fields.at(3).toInt(&ok);
+    return ok;
+}
+
+// The bare name of a list file that a list folder can hold; "" for none.
+QString ListFileName(const QString &field)
+{
+    const QString name = BareFileName(field);
+    return UsableBaseName(name) ? name : QString();
+}
+
+QString ExistingFile(const QString &path)
+{
+    const QString found = FindFileNoCase(path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
+
+// Replaces (or creates) target with a copy of source, never half-written.
+bool CopyOver(const QString &source, const QString &target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return WriteFileSafely(target, file.readAll());
+}
+
+// A new category's list from the update, with its caches; a cache left
+// behind under the new name by an earlier list would belong to other lines.
+void CopyNewList(const QString &source, const QString &target)
+{
+    DeleteRowCaches(target);
+    if (source.isEmpty() || !CopyOver(source, target)) return;
+    for (bool english : {false, true})
+        if (const QString cache = ExistingFile(RowCacheName(source, english)); !cache.isEmpty())
+            CopyOver(cache, RowCacheName(target, english));
+}
+
+// Appends to the target list every source line it does not hold (letter
+// case ignored); the caches of a list that changed are deleted.
+void MergeList(const QString &source, const QString &target)
+{
+    QStringList add, lines;
+    if (source.isEmpty() || !LoadStringsFromFile(add, source)) return;
+    const QString existing = ExistingFile(target);
+    if (!existing.isEmpty()) LoadStringsFromFile(lines, existing);
+    QStringList held;
+    for (const QString &line : lines) held << UpperCaseCp1250(line);
+    bool changed = false;
+    for (const QString &line : add) {
+        if (held.contains(UpperCaseCp1250(line))) continue;
+        lines << line;
+        held << UpperCaseCp1250(line);
+        changed = true;
     }
+    if (!changed) return;
+    const QString path = existing.isEmpty() ? target : existing;
+    if (SaveStringsToFile(lines, path)) DeleteRowCaches(path);
+}
 
-    void Merge(const TTreeNodes &source, TTreeNodes &target, int depth)
-    {
-        if (depth > MaxTreeDepth) return;
-        for (const TTreeNodeRec &node : source) {
-            const QString key = UpperCaseCp1250(Caption(node));
-            TTreeNodeRec *match = nullptr;
-            for (TTreeNodeRec &candidate : target)
-                if (UpperCaseCp1250(Caption(candidate)) == key) match = &candidate;
-            if (match) {
-                MergeList(node, *match);
-                Merge(node.Children, match->Children, depth + 1);
-            } else {
-                target.push_back(NewNode(node, depth));
-            }
-        }
-    }
-
-private:
-    static QString Caption(const TTreeNodeRec &node) { return node.Data ? node.Data->Caption1 : node.Text; }
-
-    QString SourceList(const TTreeNodeRec &node) const
-    {
-        const QString name = node.Data ? BareFileName(node.Data->ListFile) : QString();
-        if (name.isEmpty() || UpdateLists.isEmpty()) return QString();
-        return FindFileNoCase(UpdateLists + name);
-    }
-
-    QString NewListName()
-    {
-        QString name;
-        do {
-            name = QStringLiteral("Drill%1.tvt").arg(++Number);
-        } while (!FindFileNoCase(ListFolder + name).isEmpty());
-        return name;
-    }
-
-    TTreeNodeRec NewNode(const TTreeNodeRec &source, int depth)
-    {
-        const QString listFile = NewListName();
-        const TTreeNodeData data = source.Data.value_or(TTreeNodeData(QString(), source.Text, QString()));
-        TTreeNodeRec node = TTreeNodeRec::Category(TTreeNodeData(listFile, data.Caption1, data.Caption2));
-        const QString from = SourceList(source);
-        if (!from.isEmpty()) CopyList(from, ListFolder + listFile);
-        if (depth < MaxTreeDepth)
-            for (const TTreeNodeRec &child : source.Children) node.Children.push_back(NewNode(child, depth + 1));
-        return node;
-    }
-
-    void MergeList(const TTreeNodeRec &source, TTreeNodeRec &target)
-    {
-        const QString from = SourceList(source);
-        if (from.isEmpty()) return;
-        QStringList add;
-        LoadStringsFromFile(add, from);
-        if (!target.Data) target.Data = TTreeNodeData(QString(), target.Text, QString());
-        // A category without a list gets one of its own.
-        if (target.Data->ListFile.isEmpty()) target.Data->ListFile = NewListName();
-        const QString existing = FindFileNoCase(ListFolder + target.Data->ListFile);
-        const QString path = existing.isEmpty() ? ListFolder + target.Data->ListFile : existing;
-        QStringList lines;
-        if (!existing.isEmpty()) LoadStringsFromFile(lines, existing);
-        bool changed = false;
-        for (const QString &line : add) {
-            if (line.trimmed().isEmpty()) continue;
-            bool held = false;
-            for (const QString &have : lines)
-                if (UpperCaseCp1250(have) == UpperCaseCp1250(line)) held = true;
-            if (held) continue;
-            lines << line;
-            changed = true;
-        }
-        if (!changed) return;
-        if (SaveStringsToFile(lines, path)) DeleteRowCaches(path);
-    }
-
-    QString UpdateLists;
-    QString ListFolder;
-    int Number;
+// What merging an update tree into an existing one does to the list files,
+// planned before anything is written.
+struct TListStep {
+    QString Source;   // the update's list ("" when it has none)
+    QString Target;   // the tree's list
+    bool New;         // a new category's list, else an existing one's
 };
+
+// The lines of a tree file as text: a binary tree is read and given in the
+// text form, which its next save would write anyway. False when the file
+// cannot be read or is read only in part.
+bool TreeLines(const QString &fileName, QStringList &lines, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (IsTextTreeData(bytes)) {
+        lines = SplitTextLines(bytes);
+        return true;
+    }
+    TTextTree tree;
+    if (!LoadTreeFile(fileName, tree) || !tree.Error.isEmpty()) {
+        if (error) *error = tree.Error;
+        return false;
+    }
+    lines = SplitTextLines(WriteTextTree(QString(), tree.Nodes));
+    return true;
+}
+
+// A tree's list folder as it stands on disk, in whatever letter case.
+QString ListFolderOf(const QString &treeFile)
+{
+    const QString found = FindFolderNoCase(GetListFolder(treeFile).chopped(1));
+    return found.isEmpty() ? GetListFolder(treeFile) : found + '/';
+}
+
+bool NewTree(const QString &Source, const QString &updateLists, const QString &Target, QString *error)
+{
+    // A new tree is taken as it was delivered, with every file of its list folder.
+    if (!CopyOver(Source, Target)) {
+        if (error) *error = QStringLiteral("Cannot copy \"%1\"").arg(Source);
+        return false;
+    }
+    const QString folder = ListFolderOf(Target);
+    if (!ForceFolders(folder)) return false;
+    if (updateLists.isEmpty()) return true;
+    bool ok = true;
+    for (const QFileInfo &entry : QDir(updateLists).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!entry.isSymLink()) ok = CopyOver(entry.absoluteFilePath(), folder + entry.fileName()) && ok;
+    return ok;
+}
+
+// The target's lines with the update's node lines merged in: a new node's
+// line appended with a new list file, an existing node's list to be merged;
+// the list steps in the order they are to run.
+QStringList MergeTreeLines(const QStringList &target, const QStringList &source, const QString &updateLists,
+                           const QString &listFolder, std::vector<TListStep> *steps)
+{
+    QStringList merged = target;
+    // Blank lines at the end would stop the reader before the lines appended.
+    while (merged.size() > 2 && TrimBlanks(merged.last()).isEmpty()) merged.removeLast();
+    while (merged.size() < 2) merged << QString();
+    int n = HighestListNumber(merged);
+    // A new list never takes the name of a file the folder holds already.
+    const auto newListName = [&] {
+        QString name;
+        do name = QStringLiteral("Drill%1.tvt").arg(++n);
+        while (!ExistingFile(listFolder + name).isEmpty());
+        return name;
+    };
+    const auto sourceList = [&](const QString &line) {
+        const QString name = ListFileName(GetListFileField(line));
+        return name.isEmpty() || updateLists.isEmpty() ? QString() : ExistingFile(updateLists + name);
+    };
+    for (qsizetype i = 2; i < source.size(); ++i) {
+        const QString &line = source.at(i);
+        int children = 0;
+        // A line the reader could not read as a node would hide every node after it.
+        if (TrimBlanks(line).isEmpty() || !ReadableNodeLine(line, children)) continue;
+        const int match = FindNodeLine(merged, NodeLineKey(line));
+        if (match < 0) {
+            const QString listFile = newListName();
+            merged << SetListFileField(line, listFile);
+            steps->push_back({sourceList(line), listFolder + listFile, true});
+            continue;
+        }
+        const QString from = sourceList(line);
+        if (from.isEmpty()) continue;
+        QString listFile = ListFileName(GetListFileField(merged.at(match)));
+        // A category without a list of its own gets one for the lines delivered.
+        if (listFile.isEmpty()) merged[match] = SetListFileField(merged.at(match), listFile = newListName());
+        steps->push_back({from, listFolder + listFile, false});
+    }
+    merged[1] = QString::number(CountTopLevelNodes(merged));
+    return merged;
+}
 
 }  // namespace
 
@@ -142,10 +210,7 @@ QStringList MergeTreeOrderLines(const QStringList &target, const QStringList &so
     QStringList merged = target;
     for (const QString &line : source) {
         if (line.isEmpty()) continue;
-        bool found = false;
-        for (const QString &have : merged)
-            if (OrderKey(have) == OrderKey(line)) found = true;
-        if (!found) merged << line;
+        if (FindTreeOrderLine(merged, OrderKey(line)) < 0) merged << line;
     }
     return merged;
 }
@@ -162,57 +227,109 @@ bool MergeTreeOrder(const QString &Source, const QString &Target)
     return true;
 }
 
-int HighestListNumber(const TTreeNodes &nodes)
+int FindTreeOrderLine(const QStringList &lines, const QString &key)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (OrderKey(lines.at(i)) == key) return int(i);
+    return -1;
+}
+
+QString NodeLineKey(const QString &line)
+{
+    const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+    return UpperCaseCp1250(semicolon < 0 ? line : line.left(semicolon));
+}
+
+int FindNodeLine(const QStringList &lines, const QString &key)
+{
+    for (qsizetype i = lines.size() - 1; i >= 2; --i)
+        if (NodeLineKey(lines.at(i)) == key) return int(i);
+    return -1;
+}
+
+int HighestListNumber(const QStringList &lines)
 {
     int highest = 1;
-    const std::function<void(const TTreeNodes &, int)> walk = [&](const TTreeNodes &list, int depth) {
-        if (depth > MaxTreeDepth) return;
-        for (const TTreeNodeRec &node : list) {
-            if (node.Data) {
-                const QString name = node.Data->ListFile;
-                if (name.startsWith(QLatin1String("Drill"), Qt::CaseInsensitive)
-                    && name.endsWith(QLatin1String(".tvt"), Qt::CaseInsensitive)) {
-                    bool ok = false;
-                    const int n = name.mid(5, name.size() - 9).toInt(&ok);
-                    if (ok && n > highest) highest = n;
-                }
-            }
-            walk(node.Children, depth + 1);
-        }
-    };
-    walk(nodes, 0);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QString name = GetListFileField(lines.at(i));
+        if (!name.startsWith(QLatin1String("Drill"), Qt::CaseInsensitive)
+            || !name.endsWith(QLatin1String(".tvt"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = name.mid(5, name.size() - 9).toInt(&ok);
+        if (ok && n > highest) highest = n;
+    }
     return highest;
+}
+
+QString GetListFileField(const QString &line)
+{
+    const QStringList fields = Fields(line);
+    return fields.size() > 2 ? fields.at(2) : QString();
+}
+
+QString SetListFileField(const QString &line, const QString &listFile)
+{
+    QStringList fields = Fields(line);
+    while (fields.size() < 3) fields << QString();
+    fields[2] = listFile;
+    return JoinSemicolon(fields);
+}
+
+int CountTopLevelNodes(const QStringList &lines)
+{
+    int count = 0;
+    qsizetype i = 2;
+    while (i < lines.size()) {
+        ++count;
+        // The nodes of this subtree still to come, its own line first.
+        qint64 pending = 1;
+        while (pending > 0 && i < lines.size()) {
+            int children = 0;
+            if (!ReadableNodeLine(lines.at(i), children) || children < 0) children = 0;
+            pending += children - 1;
+            ++i;
+        }
+    }
+    return count;
 }
 
 bool MergeTree(const QString &Source, const QString &updateLists, const QString &Target, QString *error)
 {
-    TTextTree source;
-    if (!LoadTreeFile(Source, source)) {
-        if (error) *error = source.Error;
+    const QString existing = FindFileNoCase(Target);
+    if (existing.isEmpty()) return NewTree(Source, updateLists, Target, error);
+
+    QFile file(Source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
         return false;
     }
-    const QString existing = FindFileNoCase(Target);
-    const QString targetFile = existing.isEmpty() ? Target : existing;
-    const QString listFolder = GetListFolder(targetFile);
-    TTextTree target;
-    if (!existing.isEmpty()) {
-        if (!LoadTreeFile(existing, target)) {
-            if (error) *error = target.Error;
-            return false;
-        }
-        // A tree read only in part would lose its unread nodes when written.
-        if (!target.Error.isEmpty()) {
-            if (error) *error = target.Error;
-            return false;
-        }
-    } else {
-        target.Captions = source.Captions;
+    const QByteArray bytes = file.readAll();
+    if (!IsTextTreeData(bytes)) {
+        if (error) *error = QStringLiteral("\"%1\" is no text tree file").arg(Source);
+        return false;
+    }
+    QStringList target;
+    if (!TreeLines(existing, target, error)) return false;
+    const QString listFolder = ListFolderOf(existing);
+    std::vector<TListStep> steps;
+    const QStringList merged = MergeTreeLines(target, SplitTextLines(bytes), updateLists, listFolder, &steps);
+    // Every line the merged file holds must come back as a node: a tree read
+    // only in part loses the rest at its next save.
+    const TTextTree check = ReadTextTree(JoinTextLines(merged));
+    if (CountNodes(check.Nodes) != merged.size() - 2) {
+        if (error) *error = QStringLiteral("\"%1\" cannot be read whole").arg(existing);
+        return false;
     }
     if (!ForceFolders(listFolder)) return false;
-    TTreeMerge merge(updateLists, listFolder, existing.isEmpty() ? 0 : HighestListNumber(target.Nodes));
-    merge.Merge(source.Nodes, target.Nodes, 0);
+    for (const TListStep &step : steps) {
+        if (step.New) CopyNewList(step.Source, step.Target);
+        else MergeList(step.Source, step.Target);
+    }
     ClearLookupCache();
-    return SaveTreeFile(targetFile, target.Captions, target.Nodes, error);
+    const bool ok = SaveStringsToFile(merged, existing, error);
+    ClearLookupCache();
+    return ok;
 }
 
 void DeleteFolderContents(const QString &Folder)

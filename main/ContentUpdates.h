@@ -21,12 +21,34 @@ struct TUpdatePlaces {
 QStringList MergeTreeOrderLines(const QStringList &target, const QStringList &source);
 bool MergeTreeOrder(const QString &Source, const QString &Target);
 
-// The largest N of the "Drill<N>.tvt" list files of the tree, at least 1.
-int HighestListNumber(const TTreeNodes &nodes);
+// --- lines of tree order and tree files ---
+// The last line whose key (its name before "=", upper-cased) is key; -1 none.
+int FindTreeOrderLine(const QStringList &lines, const QString &key);
+// A node line's key: its text before the first ";", leading blanks kept and
+// upper-cased, so that it matches only a node of the same depth and caption.
+QString NodeLineKey(const QString &line);
+// The last node line (third line on) whose key is key; -1 none.
+int FindNodeLine(const QStringList &lines, const QString &key);
+// The largest N of the "Drill<N>.tvt" list-file fields of the node lines
+// (third line on), at least 1; fields of another form are passed over.
+int HighestListNumber(const QStringList &lines);
+// A node line's third field; the line with that field replaced, each field
+// followed by ";".
+QString GetListFileField(const QString &line);
+QString SetListFileField(const QString &line, const QString &listFile);
+// The top-level nodes of a tree file's lines as the tree reader takes them:
+// from the third line on, each node takes as many following subtrees as its
+// child count says, up to the last line.
+int CountTopLevelNodes(const QStringList &lines);
 
-// Merges an update tree (and the lists in updateLists) into the tree file
-// Target. Nodes are matched by their path of first captions; a new node
-// takes a new list file in the tree's list folder, never one that exists.
+// Merges an update tree (with the lists in updateLists) into the tree file
+// Target. A new tree is copied as delivered, with every file of its list
+// folder. Into an existing tree, each update node line that no line of the
+// tree matches by its key is appended at the end with a new list file (a
+// number past the highest, never a file that exists) and the update's list
+// copied to it; a line that matches has the lines its tree's list lacks
+// added. The count line is then set to the merged lines' top-level nodes.
+// Nothing is written when the merged tree would not read back whole.
 bool MergeTree(const QString &Source, const QString &updateLists, const QString &Target, QString *error = nullptr);
 
 // Adds every member of the update archives whose names begin with Pack to

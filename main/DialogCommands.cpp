@@ -36,19 +36,19 @@ QMenu *MainMenu(TMainFrm *frm, const char *objectName, const QString &title)
 
 void CreateDialogCommands(TMainFrm *frm)
 {
-    QMenu *options = MainMenu(frm, "miOptions", QStringLiteral("Opcje"));
-    frm->miOOptions = Command(frm, options, "miOOptions", QStringLiteral("Opcje..."), QKeySequence(),
+    QMenu *options = MainMenu(frm, "miOptions", QStringLiteral("&Opcje"));
+    frm->miOOptions = Command(frm, options, "miOOptions", QStringLiteral("&Opcje..."), QKeySequence(),
                               &TMainFrm::miOOptionsExecute);
-    frm->miOStudent = Command(frm, options, "miOStudent", QStringLiteral("Zmiana ucznia"),
+    frm->miOStudent = Command(frm, options, "miOStudent", QStringLiteral("Zmiana &ucznia"),
                               QKeySequence(Qt::CTRL | Qt::Key_U), &TMainFrm::miOStudentClick);
-    QMenu *tools = MainMenu(frm, "miTools", QStringLiteral("Narzędzia"));
-    frm->acLoadImage = Command(frm, tools, "acLoadImage", QStringLiteral("Zmień obrazek"),
+    QMenu *tools = MainMenu(frm, "miTools", QStringLiteral("&Narzędzia"));
+    frm->acLoadImage = Command(frm, tools, "acLoadImage", QStringLiteral("Zmień &obrazek"),
                                QKeySequence(Qt::CTRL | Qt::Key_F2), &TMainFrm::LoadRandomWallpaper);
     frm->NextImage1 = frm->acLoadImage;
-    QMenu *help = MainMenu(frm, "miHelp", QStringLiteral("Pomoc"));
-    frm->TipoftheDay1 = Command(frm, help, "TipoftheDay1", QStringLiteral("Tip of the Day"), QKeySequence(),
+    QMenu *help = MainMenu(frm, "miHelp", QStringLiteral("Po&moc"));
+    frm->TipoftheDay1 = Command(frm, help, "TipoftheDay1", QStringLiteral("&Tip of the Day"), QKeySequence(),
                                 &TMainFrm::TipoftheDay1Click);
-    frm->miGotoWWW = Command(frm, help, "miGotoWWW", QStringLiteral("Visit our website"), QKeySequence(),
+    frm->miGotoWWW = Command(frm, help, "miGotoWWW", QStringLiteral("Visit our web&site"), QKeySequence(),
                              &TMainFrm::miGotoWWWClick);
     frm->miHAbout = Command(frm, help, "miHAbout", QStringLiteral("&About"), QKeySequence(),
                             &TMainFrm::miHAboutClick);

@@ -448,6 +448,48 @@ void TExerciseList::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
+QModelIndex TExerciseList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex moved = QTreeWidget::moveCursor(action, modifiers);
+    if (!moved.isValid() || !isColumnHidden(moved.column())) return moved;
+    const int column = FirstShownColumn();
+    return column < 0 ? moved : moved.siblingAtColumn(column);
+}
+
+void TExerciseList::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!hasFocus() || !currentIndex().isValid() || index.row() != currentIndex().row() || index.parent().isValid())
+        return;
+    // The style draws its own mark only after a Tab; this one shows after a click too.
+    const bool selected = selectionModel()->isRowSelected(index.row(), index.parent());
+    painter->save();
+    QPen pen(selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text), 1, Qt::DotLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+int TExerciseList::FirstShownColumn() const
+{
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (!isColumnHidden(column) && columnWidth(column) > 0) return column;
+    }
+    return -1;
+}
+
+void TExerciseList::SelectOnly(int row)
+{
+    if (row < 0 || row >= RowCount()) return;
+    const int column = qMax(0, FirstShownColumn());
+    clearSelection();
+    setCurrentItem(topLevelItem(row), column);
+    topLevelItem(row)->setSelected(true);
+    scrollToItem(topLevelItem(row));
+}
+
 void TExerciseList::keyReleaseEvent(QKeyEvent *event)
 {
     ListShiftState = event->modifiers();

@@ -97,6 +97,11 @@ public:
     QMenu *pmLVDrills;
     QList<QAction *> ChooserItems;   // by tag; nullptr at 13
 
+    // Makes a row the focused and only selected one, shown in the list.
+    void SelectOnly(int row);
+    // The first column shown in the header's order, or -1.
+    int FirstShownColumn() const;
+
     // The shift state of the last key event (rows dragged onto trees use it).
     Qt::KeyboardModifiers ListShiftState = Qt::NoModifier;
     // The cell text shown as a hint at a point of the viewport ("" for a cell that fits).
@@ -113,6 +118,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The keys move the current row in a shown column: in a hidden one the
+    // selection, which the commands act on, could not follow it.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // The focused row wears its mark whenever the list has the focus.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     QStringList mimeTypes() const override;

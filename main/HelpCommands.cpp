@@ -62,11 +62,11 @@ void CreateHelpCommands(TMainFrm *frm)
         QObject::connect(a, &QAction::triggered, frm, [frm, run] { RunCommand([frm, run] { (frm->*run)(); }); });
         return a;
     };
-    QMenu *handbook = MenuNamed(frm, "miHandbook", QStringLiteral("Handbook"));
+    QMenu *handbook = MenuNamed(frm, "miHandbook", QStringLiteral("Hand&book"));
     item(handbook, "miHandContents", "&Contents", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainFrm::miHandContentsClick);
     item(handbook, "miHandIndex", "&Index", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G), &TMainFrm::miHandIndexClick);
-    item(handbook, "miDictionary", "Dictionary", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainFrm::btDictionaryClick);
-    QMenu *help = MenuNamed(frm, "miHelp", QStringLiteral("Help"));
+    item(handbook, "miDictionary", "&Dictionary", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainFrm::btDictionaryClick);
+    QMenu *help = MenuNamed(frm, "miHelp", QStringLiteral("&Help"));
     item(help, "miHContents", "Help &Contents", QKeySequence(Qt::Key_F1), &TMainFrm::miHContentsClick);
     item(help, "miHIndex", "Help &Index", QKeySequence(Qt::CTRL | Qt::Key_F1), &TMainFrm::miHIndexClick);
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -211,9 +212,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
 void TMainFrm::CreateParts()
 {
-    QMenu *miFile = menuBar()->addMenu(QStringLiteral("Plik"));
+    QMenu *miFile = menuBar()->addMenu(QStringLiteral("&Plik"));
     miFile->setObjectName("miFile");
-    miExit = miFile->addAction(QStringLiteral("Zakończ"));
+    miExit = miFile->addAction(QStringLiteral("&Zakończ"));
     miExit->setObjectName("miExit");
     connect(miExit, &QAction::triggered, this, [this] { close(); });
 
@@ -243,6 +244,9 @@ void TMainFrm::CreateParts()
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
         toolbar->addWidget(b.Button);
     }
+    // Their bitmaps are faces without words: the captions come in the interface
+    // language. The grammar, dictionary and help buttons carry signs.
+    for (TSkinButton *b : {btPanel, btLearn, btTest, btEdit, btOptions, btStat, btUzytkownicy}) b->SetCaptionOnFace(true);
     toolbar->addStretch(1);
     btPanel->setCheckable(true);
     btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
@@ -322,7 +326,7 @@ void TMainFrm::CreateParts()
     action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
     action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
     action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Nawigator"), QKeySequence());
-    action(acSelectAll, "acSelectAll", QStringLiteral("Zaznacz wszystko"), QKeySequence());
+    action(acSelectAll, "acSelectAll", QStringLiteral("&Zaznacz wszystko"), QKeySequence());
     for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
     connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
     connect(acmenuPanelShow, &QAction::triggered, this, [this] { HideNavigator(!menuPanel->isHidden()); });
@@ -807,12 +811,13 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
     }
     fields.DrillFile = path;
     ExpandDrillPath(fields.DrillFile);
-    QDialog *window = factory(fields);
+    // Held guarded: the window is freed here, unless something freed it during its run.
+    QPointer<QDialog> window = factory(fields);
     if (!window) return;
     ActiveExerciseForm = window;
     window->exec();
-    delete window;
     ActiveExerciseForm = nullptr;
+    delete window.data();
     if (Students) Guarded([] { Students->LoadFromFile(); });
     Guarded([] { RefreshStatisticsSummary(); });
 }

@@ -73,15 +73,7 @@ QString FocusedFile(const TExerciseList *list)
     return row < 0 ? QString() : RowPath(list->Row(row)[colFileName]);
 }
 
-void SelectRow(TExerciseList *list, int row)
-{
-    if (row < 0 || row >= list->RowCount()) return;
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    list->clearSelection();
-    list->setCurrentItem(item);
-    item->setSelected(true);
-    list->scrollToItem(item);
-}
+void SelectRow(TExerciseList *list, int row) { list->SelectOnly(row); }
 
 void FocusList(TExerciseList *list)
 {
@@ -163,11 +155,11 @@ void CreateOpenCommands(TMainFrm *frm)
         const char *Name;
         const char *Caption;
         void (TMainFrm::*Command)();
-    } items[] = {{frm->pmDNauka, "pmDNauka", "Nauka", &TMainFrm::pmLearnClick},
-                 {frm->pmDTest, "pmDTest", "Test", &TMainFrm::pmDTestClick},
-                 {frm->pmDView, "pmDView", "Podgląd", &TMainFrm::btPanViewClick},
-                 {frm->pmDEdit, "pmDEdit", "Edycja", &TMainFrm::pmEditClick},
-                 {frm->pmDNew, "pmDNew", "Nowe ćwiczenie", &TMainFrm::TBItem4Click}};
+    } items[] = {{frm->pmDNauka, "pmDNauka", "&Nauka", &TMainFrm::pmLearnClick},
+                 {frm->pmDTest, "pmDTest", "&Test", &TMainFrm::pmDTestClick},
+                 {frm->pmDView, "pmDView", "&Podgląd", &TMainFrm::btPanViewClick},
+                 {frm->pmDEdit, "pmDEdit", "&Edycja", &TMainFrm::pmEditClick},
+                 {frm->pmDNew, "pmDNew", "No&we ćwiczenie", &TMainFrm::TBItem4Click}};
     for (const auto &i : items) {
         i.Action = MakeAction(frm->tlDrills, i.Name, QString::fromUtf8(i.Caption));
         menu->insertAction(before, i.Action);
@@ -177,9 +169,9 @@ void CreateOpenCommands(TMainFrm *frm)
 
     // The toolbar commands also stand in the File menu, above Exit.
     QMenu *file = frm->menuBar()->findChild<QMenu *>("miFile");
-    frm->miLearn = MakeAction(frm, "miLearn", "Nauka...");
-    frm->miTest = MakeAction(frm, "miTest", "Test...");
-    frm->miEdit = MakeAction(frm, "miEdit", "Edycja...");
+    frm->miLearn = MakeAction(frm, "miLearn", "&Nauka...");
+    frm->miTest = MakeAction(frm, "miTest", "&Test...");
+    frm->miEdit = MakeAction(frm, "miEdit", "&Edycja...");
     if (file) {
         file->insertActions(frm->miExit, {frm->miLearn, frm->miTest, frm->miEdit});
         file->insertSeparator(frm->miExit);

@@ -14,17 +14,16 @@ namespace {
 
 bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
 
-TTreeNodeRec RecordOf(const TTreeNode *node)
+// The node's own fields, without its children.
+TTreeNodeRec RecordOf(const TTreeNode *node, int level)
 {
     TTreeNodeRec record;
     record.Text = node->NodeText();
-    record.Level = 0;
-    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent()) ++record.Level;
+    record.Level = level;
     record.ImageIndex = node->ImageIndex;
     record.StateIndex = node->StateIndex;
     record.SelectedIndex = node->SelectedIndex;
     if (node->Data) record.Data = *node->Data;
-    for (int i = 0; i < node->childCount(); ++i) record.Children.push_back(RecordOf(node->Child(i)));
     return record;
 }
 
@@ -37,7 +36,11 @@ TTreeNode::TTreeNode(const TTreeNodeRec &record)
     setText(0, record.Text);
 }
 
-QString TTreeNode::NodeText() const { return Data ? Data->Caption(EnglishInterface()) : text(0); }
+// A node without data keeps the text it was given; text(0) would come back here.
+QString TTreeNode::NodeText() const
+{
+    return Data ? Data->Caption(EnglishInterface()) : QTreeWidgetItem::data(0, Qt::DisplayRole).toString();
+}
 
 QVariant TTreeNode::data(int column, int role) const
 {
@@ -56,34 +59,65 @@ TTreeViewEx::TTreeViewEx(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void TTreeViewEx::AddNodes(QTreeWidgetItem *parent, const TTreeNodes &nodes, bool loaded)
+TTreeViewEx::~TTreeViewEx() { FreeNodes(); }
+
+void TTreeViewEx::AddNodes(const TTreeNodes &nodes, bool loaded)
 {
-    for (const TTreeNodeRec &record : nodes) {
+    // The tree is built off the view and added whole: neither a deep tree
+    // nor the model's bookkeeping for every insertion costs much.
+    QList<QTreeWidgetItem *> top;
+    std::vector<TTreeNode *> last;   // the node last made on each level
+    WalkNodes(nodes, [&](const TTreeNodeRec &record, int level) {
         auto *node = new TTreeNode(record);
-        if (parent) parent->addChild(node);
-        else addTopLevelItem(node);
-        if (loaded && OnNodeLoaded) OnNodeLoaded(node);
-        AddNodes(node, record.Children, loaded);
-    }
+        if (level == 0) top << node;
+        else last[level - 1]->addChild(node);
+        last.resize(level);
+        last.push_back(node);
+    });
+    addTopLevelItems(top);
+    if (loaded && OnNodeLoaded)
+        for (TTreeNode *node : AllNodes()) OnNodeLoaded(node);
 }
 
 void TTreeViewEx::SetNodes(const TTreeNodes &nodes)
 {
     FreeNodes();
-    AddNodes(nullptr, nodes, false);
+    AddNodes(nodes, false);
 }
 
 TTreeNodes TTreeViewEx::Nodes() const
 {
+    struct TLevel {
+        const QTreeWidgetItem *Parent;
+        TTreeNodes *Records;
+        int Next;
+    };
     TTreeNodes nodes;
-    for (int i = 0; i < topLevelItemCount(); ++i) nodes.push_back(RecordOf(TopNode(i)));
+    std::vector<TLevel> stack{{invisibleRootItem(), &nodes, 0}};
+    while (!stack.empty()) {
+        TLevel &level = stack.back();
+        if (level.Next == level.Parent->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto *node = static_cast<const TTreeNode *>(level.Parent->child(level.Next++));
+        // The level below the invisible root is 0.
+        level.Records->push_back(RecordOf(node, int(stack.size()) - 1));
+        // The vector just grown is only ever the deepest one, so this pointer holds.
+        if (node->childCount() > 0) stack.push_back({node, &level.Records->back().Children, 0});
+    }
     return nodes;
 }
 
 void TTreeViewEx::FreeNodes()
 {
-    // QTreeWidgetItem frees its children first; every record goes with its node.
-    clear();
+    // Children before their parents, each record with its node: in reverse
+    // pre-order every node's children are gone by the time it is freed, so
+    // no destructor has a subtree to walk.
+    const QList<TTreeNode *> nodes = AllNodes();
+    const QList<QTreeWidgetItem *> top = invisibleRootItem()->takeChildren();
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i) qDeleteAll(nodes[i]->takeChildren());
+    qDeleteAll(top);
 }
 
 int TTreeViewEx::NodeCount() const { return AllNodes().size(); }
@@ -110,7 +144,7 @@ QString TTreeViewEx::LoadTreeFromStream(QIODevice &stream)
 {
     FreeNodes();
     const TBinaryTree tree = ReadBinaryTree(stream);
-    AddNodes(nullptr, tree.Nodes, true);
+    AddNodes(tree.Nodes, true);
     return tree.Error;
 }
 

@@ -32,6 +32,7 @@ class TTreeViewEx : public QTreeWidget {
     Q_OBJECT
 public:
     explicit TTreeViewEx(QWidget *parent = nullptr);
+    ~TTreeViewEx() override;
 
     // Asked for a node's data size when the tree is written; without it -1.
     std::function<void(TTreeNode *node, int &size)> OnRequestDataSize;
@@ -66,5 +67,5 @@ protected:
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
 
 private:
-    void AddNodes(QTreeWidgetItem *parent, const TTreeNodes &nodes, bool loaded);
+    void AddNodes(const TTreeNodes &nodes, bool loaded);
 };

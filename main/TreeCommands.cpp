@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -56,7 +57,7 @@ void RemoveListFolder(const QString &folder)
 void TMainFrm::NewTree()
 {
     QString first, second;
-    if (!AskNames(QStringLiteral("Nowe drzewo"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgNewTree", "Nowe drzewo"), first, second)) return;
     if (first.isEmpty() || second.isEmpty()) {
         Inform("hmsgTreeCaptionsNotSet", "Proszę podać oba opisy drzewa.");
         return;
@@ -94,37 +95,39 @@ void TMainFrm::NewTree()
 
 void TMainFrm::tbUsunClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
                              .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
+    if (!page) return;
     // Only the page's own files: its tree file and the folder beside it.
     const QString treeFile = page->TreeFile;
     RemoveListFolder(GetListFolder(treeFile));
     QFile::remove(treeFile);
     ClearLookupCache();
+    const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
-    delete page;
+    delete page.data();
     FBuildingPages = building;
     Guarded([this] { pnDrillsChange(); });
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveTreeOrder(RemoveTreeOrderLines(ReadTreeOrder(), fileName));
+    SaveTreeOrder(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName));
 }
 
 void TMainFrm::tbRenameClick()
 {
-    TTreePage *page = EditablePage();
+    QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
-    if (!AskNames(QStringLiteral("Zmiana nazwy"), first, second)) return;
+    if (!AskNames(GetMessageText("hmsgRenameTree", "Zmiana nazwy"), first, second) || !page) return;
     if (!IsValidTreeName(first)) {
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
@@ -144,8 +147,7 @@ void TMainFrm::tbRenameClick()
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order =
-        RenameTreeOrderLines(ReadTreeOrder(), QFileInfo(oldFile).fileName(), first + QStringLiteral(".cat"));
+    const QStringList order = RenameTreeOrderLines(ReadTreeOrder(), oldFirst, QFileInfo(oldFile).fileName(), first);
     if (oldFile != newFile) {
         if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);

@@ -1,20 +1,7 @@
 #include "main/TreeEdits.h"
 
 #include "core/tools.h"
-#include "platform/StoredPath.h"
-
-namespace {
-
-// Delphi's Trim: blanks and control characters at both ends.
-QString TrimControls(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ') ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
-    return text.mid(first, last - first);
-}
-
-}  // namespace
+#include "sessions/QuestionGaps.h"
 
 QString EscapeClipboardField(const QString &text)
 {
@@ -74,14 +61,16 @@ int TClipboardNode::NodeCount() const
     return n;
 }
 
-bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &node, int depth)
+namespace {
+
+// One clipboard line's category; children: its child count. False for a
+// line without its four fields or with a count that is no number.
+bool ReadClipboardLine(const QString &line, TClipboardNode &node, int &children)
 {
-    if (depth > MaxTreeDepth || cursor < 0 || cursor >= lines.size()) return false;
     QStringList fields;
-    SplitString(lines.at(cursor), QStringLiteral(";"), fields);
+    SplitString(line, QStringLiteral(";"), fields);
     if (fields.size() < 4) return false;
-    ++cursor;
-    node.Data = TTreeNodeData(UnescapeClipboardField(fields.at(2)), UnescapeClipboardField(TrimControls(fields.at(0))),
+    node.Data = TTreeNodeData(UnescapeClipboardField(fields.at(2)), UnescapeClipboardField(TrimBlanks(fields.at(0))),
                               UnescapeClipboardField(fields.at(1)));
     if (fields.size() > 4) {
         QStringList items;
@@ -90,14 +79,38 @@ bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &
         for (const QString &item : items) node.ListLines << UnescapeClipboardField(item);
     }
     bool ok = true;
-    const int children = fields.at(3).toInt(&ok);
-    if (!ok || children < 0) return false;
-    for (int i = 0; i < children; ++i) {
-        TClipboardNode child;
+    children = fields.at(3).toInt(&ok);
+    return ok && children >= 0;
+}
+
+}  // namespace
+
+bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &node)
+{
+    if (cursor < 0 || cursor >= lines.size()) return false;
+    int children = 0;
+    if (!ReadClipboardLine(lines.at(cursor), node, children)) return false;
+    ++cursor;
+    // Categories whose children are still to come, deepest last. Only the
+    // deepest one's children grow, so the pointers into them hold.
+    struct TOpen {
+        TClipboardNode *Node;
+        int Left;
+    };
+    std::vector<TOpen> open{{&node, children}};
+    while (!open.empty()) {
+        if (open.back().Left == 0) {
+            open.pop_back();
+            continue;
+        }
+        --open.back().Left;
         if (cursor >= lines.size()) return false;
-        const bool read = ReadClipboardBranch(lines, cursor, child, depth + 1);
-        node.Children.push_back(std::move(child));
+        TClipboardNode &parent = *open.back().Node;
+        parent.Children.emplace_back();
+        const bool read = ReadClipboardLine(lines.at(cursor), parent.Children.back(), children);
+        ++cursor;
         if (!read) return false;
+        if (children > 0) open.push_back({&parent.Children.back(), children});
     }
     return true;
 }
@@ -109,25 +122,30 @@ bool IsValidTreeName(const QString &name)
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-QString TreeOrderLineName(const QString &line)
+bool TreeOrderLineNamesTree(const QString &line, const QString &baseName, const QString &treeFile)
 {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return BareFileName(eq < 0 ? line : line.left(eq));
+    const QString name = TreeOrderLineName(line);
+    // A line of another tree whose name only begins like this one ("B.old.cat"
+    // for "B") names another file: it is never this tree's line.
+    if (TreeOrderFileName(name).compare(treeFile, Qt::CaseInsensitive) != 0) return false;
+    // The name cut before its first "." after the base name, so that the
+    // line of a tree whose name holds a "." is its own.
+    return name.startsWith(baseName) && (name.size() == baseName.size() || name.at(baseName.size()) == QLatin1Char('.'));
 }
 
-QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &fileName)
+QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile)
 {
     QStringList kept;
     for (const QString &line : lines)
-        if (TreeOrderLineName(line).compare(fileName, Qt::CaseInsensitive) != 0) kept << line;
+        if (!TreeOrderLineNamesTree(line, baseName, treeFile)) kept << line;
     return kept;
 }
 
-QStringList RenameTreeOrderLines(const QStringList &lines, const QString &oldFile, const QString &newFile)
+QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
+                                 const QString &newBaseName)
 {
     QStringList out;
     for (const QString &line : lines)
-        out << (TreeOrderLineName(line).compare(oldFile, Qt::CaseInsensitive) == 0 ? newFile + QStringLiteral("=1")
-                                                                                    : line);
+        out << (TreeOrderLineNamesTree(line, baseName, treeFile) ? newBaseName + QStringLiteral(".cat=1") : line);
     return out;
 }

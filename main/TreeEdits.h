@@ -32,7 +32,7 @@ struct TClipboardNode {
 // Reads the branch starting at cursor and moves the cursor past it. Reading
 // stops at the end of the lines, whatever a child count says; false when a
 // line was missing or malformed (what was read is kept).
-bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &node, int depth = 0);
+bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &node);
 
 // --- tree names ---
 // A tree's first caption names its file and its list folder: it must not be
@@ -40,9 +40,15 @@ bool ReadClipboardBranch(const QStringList &lines, int &cursor, TClipboardNode &
 bool IsValidTreeName(const QString &name);
 
 // --- tree order file ---
-// The name of a line: the text before its first "=" (the whole line without one).
-QString TreeOrderLineName(const QString &line);
-// The lines without those naming fileName (the whole name, letter case ignored).
-QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &fileName);
-// Lines naming oldFile name newFile instead, visible.
-QStringList RenameTreeOrderLines(const QStringList &lines, const QString &oldFile, const QString &newFile);
+// Whether a line of the tree order file is the line of the tree baseName,
+// whose file in the trees folder is treeFile: its name (before "=") cut
+// before its first "." equals baseName exactly (for a base name holding a
+// ".", the first "." after it), and the name, ".cat" appended as the
+// navigator appends it, names treeFile (letter case ignored), so that the
+// line of a tree whose name merely begins like this one stays.
+bool TreeOrderLineNamesTree(const QString &line, const QString &baseName, const QString &treeFile);
+// The lines without those of the tree.
+QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile);
+// The tree's lines become newBaseName + ".cat=1".
+QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
+                                 const QString &newBaseName);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/tools.h"
+#include "sessions/QuestionGaps.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"
@@ -12,15 +13,6 @@
 namespace {
 
 const QByteArray TextSignature = QByteArrayLiteral("ZX50");
-
-// Delphi's Trim: blanks and control characters at both ends.
-QString TrimControls(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ') ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ') --last;
-    return text.mid(first, last - first);
-}
 
 void PutShortString(QByteArray &out, const QString &text, int width)
 {
@@ -37,56 +29,89 @@ QString GetShortString(const QByteArray &bytes, int offset, int width)
     return FromCp1250(bytes.mid(offset + 1, length));
 }
 
-// --- text form ---
-class TTextTreeReader {
+// Builds a tree from records that come in pre-order, each followed by as
+// many records as its child count says, without recursion: a tree of any
+// depth costs heap, not call stack. A node stands in its place before its
+// children are read; every node added stays, however the reading ends.
+class TTreeBuilder {
 public:
-    TTextTreeReader(const QStringList &lines, TTextTree &tree) : Lines(lines), Tree(tree) {}
+    TTreeBuilder(TTreeNodes &top, qint64 count) : Top(top), TopLeft(count) {}
+    ~TTreeBuilder() { Finish(); }
 
-    // False once the reading has to stop; Tree.Error says why.
-    bool ReadNodes(TTreeNodes &into, int count, int depth)
+    // True while the counts read so far announce another record.
+    bool Wanted()
     {
-        for (int i = 0; i < count; ++i)
-            if (!ReadNode(into, depth)) return false;
-        return true;
+        while (!Open.empty() && Open.back().Left <= 0) Close();
+        return Open.empty() ? TopLeft > 0 : true;
+    }
+
+    // The next record; toTop puts it at the top level wherever it was found.
+    void Add(TTreeNodeRec node, qint64 children, bool toTop = false)
+    {
+        --(Open.empty() ? TopLeft : Open.back().Left);
+        const qsizetype owner = toTop || Open.empty() ? -1 : Open.size() - 1;
+        TTreeNodes &into = Nodes(owner);
+        into.push_back(std::move(node));
+        if (children > 0) Open.push_back({{}, owner, into.size() - 1, children});
+    }
+
+    void Finish()
+    {
+        while (!Open.empty()) Close();
     }
 
 private:
-    bool Fail(const QString &why)
+    // A node whose children are still being read; they gather in Kids until
+    // the node is complete, since the vector that holds the node may still grow.
+    struct TPending {
+        TTreeNodes Kids;
+        qsizetype Owner;   // the entry whose Kids hold the node; -1 the top level
+        size_t Index;
+        qint64 Left;
+    };
+
+    TTreeNodes &Nodes(qsizetype owner) { return owner < 0 ? Top : Open[owner].Kids; }
+
+    void Close()
     {
-        Tree.Error = why;
-        return false;
+        TPending &done = Open.back();
+        Nodes(done.Owner)[done.Index].Children = std::move(done.Kids);
+        Open.pop_back();
     }
 
-    bool ReadNode(TTreeNodes &into, int depth)
-    {
-        if (depth > MaxTreeDepth) return Fail(QStringLiteral("The tree is nested too deeply"));
-        if (Cursor >= Lines.size()) return Fail(QStringLiteral("The tree file ends before its last node"));
-        QStringList fields;
-        SplitString(Lines.at(Cursor), QStringLiteral(";"), fields);
-        if (fields.size() < 4) return Fail(QStringLiteral("Line %1 has fewer than four fields").arg(Cursor + 1));
-        into.push_back(TTreeNodeRec::Category(
-            TTreeNodeData(StoredFileName(fields.at(2)), TrimControls(fields.at(0)), fields.at(1))));
-        ++Cursor;
-        // The node stands before its child count is read.
-        bool ok = true;
-        const int children = fields.at(3) == QLatin1String("0") ? 0 : fields.at(3).toInt(&ok);
-        if (!ok) return Fail(QStringLiteral("Line %1 has no child count").arg(Cursor));
-        return ReadNodes(into.back().Children, children, depth + 1);
-    }
-
-    const QStringList &Lines;
-    TTextTree &Tree;
-
-public:
-    qsizetype Cursor = 2;
+    TTreeNodes &Top;
+    qint64 TopLeft;
+    std::vector<TPending> Open;
 };
 
-void WriteTextNode(QStringList &lines, const TTreeNodeRec &node, int level)
+// --- text form ---
+// Reads count top-level nodes with their subtrees from line 3 on; stops at
+// the first line it cannot read (tree.Error says why).
+void ReadTextNodes(const QStringList &lines, qint64 count, TTextTree &tree)
 {
-    const TTreeNodeData data = node.Data.value_or(TTreeNodeData());
-    lines << QString(level, QLatin1Char(' ')) + data.Caption1 + ';' + data.Caption2 + ';' + data.ListFile + ';'
-                 + QString::number(node.Children.size());
-    for (const TTreeNodeRec &child : node.Children) WriteTextNode(lines, child, level + 1);
+    TTreeBuilder build(tree.Nodes, count);
+    for (qsizetype cursor = 2; build.Wanted(); ++cursor) {
+        if (cursor >= lines.size()) {
+            tree.Error = QStringLiteral("The tree file ends before its last node");
+            return;
+        }
+        QStringList fields;
+        SplitString(lines.at(cursor), QStringLiteral(";"), fields);
+        if (fields.size() < 4) {
+            tree.Error = QStringLiteral("Line %1 has fewer than four fields").arg(cursor + 1);
+            return;
+        }
+        // The node stands before its child count is read.
+        bool ok = true;
+        const qint64 children = fields.at(3) == QLatin1String("0") ? 0 : fields.at(3).toLongLong(&ok);
+        build.Add(TTreeNodeRec::Category(
+                      TTreeNodeData(StoredFileName(fields.at(2)), TrimBlanks(fields.at(0)), fields.at(1))),
+                  ok ? children : 0);
+        if (!ok) {
+            tree.Error = QStringLiteral("Line %1 has no child count").arg(cursor + 1);
+            return;
+        }
+    }
 }
 
 // --- binary form ---
@@ -94,11 +119,18 @@ class TBinaryTreeReader {
 public:
     TBinaryTreeReader(QIODevice &device, TBinaryTree &tree) : Device(device), Tree(tree) {}
 
-    bool ReadRecords(TTreeNodes &top, TTreeNodes &into, int count, int depth)
+    // Reads count records with their children.
+    void Read(qint64 count)
     {
-        for (int i = 0; i < count; ++i)
-            if (!ReadRecord(top, into, depth)) return false;
-        return true;
+        TTreeBuilder build(Tree.Nodes, count);
+        while (build.Wanted()) {
+            TTreeNodeRec node;
+            qint32 children = 0;
+            if (!ReadRecord(node, children)) return;
+            // A record of level 0 is a top-level node wherever it is found.
+            const bool top = node.Level <= 0;
+            build.Add(std::move(node), children, top);
+        }
     }
 
     bool ReadInt(qint32 &value)
@@ -125,11 +157,10 @@ private:
         return bytes.size() == size || Fail(QStringLiteral("The tree file ends inside a record"));
     }
 
-    bool ReadRecord(TTreeNodes &top, TTreeNodes &into, int depth)
+    // The record's own fields, up to and including its child count.
+    bool ReadRecord(TTreeNodeRec &node, qint32 &children)
     {
-        if (depth > MaxTreeDepth) return Fail(QStringLiteral("The tree is nested too deeply"));
-        TTreeNodeRec node;
-        qint32 length = 0, size = 0, children = 0;
+        qint32 length = 0, size = 0;
         QByteArray text;
         if (!ReadInt(length) || !ReadBytes(length, text)) return false;
         node.Text = FromCp1250(text);
@@ -141,16 +172,7 @@ private:
             if (!ReadBytes(size, data)) return false;
             node.Data = TTreeNodeData::FromBytes(data);
         }
-        if (!ReadInt(children)) return false;
-        // A record of level 0 is a top-level node wherever it is found. The
-        // node is in place before its children are read, as the view adds it.
-        TTreeNodes &target = node.Level <= 0 ? top : into;
-        const size_t index = target.size();
-        target.push_back(std::move(node));
-        TTreeNodes kids;
-        const bool ok = ReadRecords(top, kids, children, depth + 1);
-        target[index].Children = std::move(kids);
-        return ok;
+        return ReadInt(children);
     }
 
     QIODevice &Device;
@@ -176,9 +198,7 @@ bool WriteBinaryNode(QIODevice &device, const TTreeNodeRec &node, int dataSize)
         data.resize(size, '\0');
         ok = device.write(data) == size;
     }
-    ok = ok && WriteInt(device, qint32(node.Children.size()));
-    for (const TTreeNodeRec &child : node.Children) ok = ok && WriteBinaryNode(device, child, dataSize);
-    return ok;
+    return ok && WriteInt(device, qint32(node.Children.size()));
 }
 
 }  // namespace
@@ -201,7 +221,7 @@ QByteArray TTreeNodeData::ToBytes() const
 
 std::optional<TTreeNodeData> TTreeNodeData::FromBytes(const QByteArray &bytes)
 {
-    if (bytes.size() != Size) return std::nullopt;
+    if (bytes.size() < Size) return std::nullopt;
     TTreeNodeData data;
     // The list file lies in the tree's list folder, whatever folder the record names.
     data.ListFile = BareFileName(GetShortString(bytes, 0, ListFileWidth));
@@ -218,12 +238,25 @@ TTreeNodeRec TTreeNodeRec::Category(const TTreeNodeData &data)
     return node;
 }
 
+TTreeNodeRec::~TTreeNodeRec()
+{
+    // A deep tree is taken apart level by level instead of by nested destructors.
+    if (Children.empty()) return;
+    TTreeNodes pending = std::move(Children);
+    while (!pending.empty()) {
+        TTreeNodeRec node = std::move(pending.back());
+        pending.pop_back();
+        for (TTreeNodeRec &child : node.Children) pending.push_back(std::move(child));
+        node.Children.clear();
+    }
+}
+
 int TTreeNodeRec::NodeCount() const { return 1 + CountNodes(Children); }
 
 int CountNodes(const TTreeNodes &nodes)
 {
     int n = 0;
-    for (const TTreeNodeRec &node : nodes) n += node.NodeCount();
+    WalkNodes(nodes, [&n](const TTreeNodeRec &, int) { ++n; });
     return n;
 }
 
@@ -239,7 +272,11 @@ QByteArray WriteTextTree(const QString &captions, const TTreeNodes &nodes)
 {
     QStringList lines;
     lines << QString::fromLatin1(TextSignature) + captions << QString::number(nodes.size());
-    for (const TTreeNodeRec &node : nodes) WriteTextNode(lines, node, 1);
+    WalkNodes(nodes, [&lines](const TTreeNodeRec &node, int level) {
+        const TTreeNodeData data = node.Data.value_or(TTreeNodeData());
+        lines << QString(level + 1, QLatin1Char(' ')) + data.Caption1 + ';' + data.Caption2 + ';' + data.ListFile
+                     + ';' + QString::number(node.Children.size());
+    });
     return JoinTextLines(lines);
 }
 
@@ -251,8 +288,7 @@ TTextTree ReadTextTree(const QByteArray &bytes)
     bool ok = false;
     const int count = lines.size() > 1 ? lines.at(1).trimmed().toInt(&ok) : 0;
     if (!ok) return tree;
-    TTextTreeReader reader(lines, tree);
-    reader.ReadNodes(tree.Nodes, count, 0);
+    ReadTextNodes(lines, count, tree);
     return tree;
 }
 
@@ -262,7 +298,7 @@ TBinaryTree ReadBinaryTree(QIODevice &device)
     TBinaryTreeReader reader(device, tree);
     qint32 count = 0;
     if (!reader.ReadInt(count)) return tree;
-    reader.ReadRecords(tree.Nodes, tree.Nodes, count, 0);
+    reader.Read(count);
     return tree;
 }
 
@@ -270,7 +306,7 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
 {
     // Fixtures give the top-level count as the nodes passed, whatever levels they claim.
     bool ok = WriteInt(device, qint32(nodes.size()));
-    for (const TTreeNodeRec &node : nodes) ok = ok && WriteBinaryNode(device, node, dataSize);
+    WalkNodes(nodes, [&](const TTreeNodeRec &node, int) { ok = ok && WriteBinaryNode(device, node, dataSize); });
     return ok;
 }
 
@@ -355,19 +391,41 @@ QStringList BuildTreeOrderLines(const QString &treesFolder)
     return lines;
 }
 
+QString TreeOrderLineName(const QString &line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    // A tree file lies in the trees folder, whatever folder the line names.
+    return NameInsideFolder(eq < 0 ? line : line.left(eq));
+}
+
+QString TreeOrderFileName(const QString &name)
+{
+    return name.contains(QLatin1String(".cat")) ? name : name + QLatin1String(".cat");
+}
+
+QString TreeOrderCaption(const QString &name)
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool IsTreeOrderLine(const QString &line)
+{
+    if (TrimBlanks(line).isEmpty()) return false;
+    // A name that climbs out of the trees folder and keeps no file name ("..") names no tree.
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq == 0 || !TreeOrderLineName(line).isEmpty();
+}
+
 std::vector<TTreeOrderEntry> ParseTreeOrder(const QStringList &lines)
 {
     std::vector<TTreeOrderEntry> entries;
     for (const QString &line : lines) {
-        if (line.trimmed().isEmpty()) continue;
+        if (!IsTreeOrderLine(line)) continue;
         TTreeOrderEntry entry;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        // A tree file lies in the trees folder, whatever folder the line names.
-        QString name = BareFileName(eq < 0 ? line : line.left(eq));
-        if (name.trimmed().isEmpty()) continue;
-        if (!name.contains(QLatin1String(".cat"))) name += QLatin1String(".cat");
-        entry.FileName = name;
-        entry.Caption = TreeBaseName(name);
+        const QString name = TreeOrderLineName(line);
+        entry.FileName = TreeOrderFileName(name);
+        entry.Caption = TreeOrderCaption(name);
         entry.Visible = line.endsWith(QLatin1Char('1'));
         entries.push_back(entry);
     }

@@ -34,7 +34,8 @@ struct TTreeNodeData {
     const QString &Caption(bool english) const { return english ? Caption2 : Caption1; }
 
     QByteArray ToBytes() const;
-    // Exactly Size bytes give a record; anything else none.
+    // A block of at least Size bytes holds the record in its first Size
+    // bytes; a shorter block holds none.
     static std::optional<TTreeNodeData> FromBytes(const QByteArray &bytes);
 };
 
@@ -49,6 +50,13 @@ struct TTreeNodeRec {
     std::optional<TTreeNodeData> Data;
     std::vector<TTreeNodeRec> Children;
 
+    TTreeNodeRec() = default;
+    TTreeNodeRec(const TTreeNodeRec &) = default;
+    TTreeNodeRec(TTreeNodeRec &&) noexcept = default;
+    TTreeNodeRec &operator=(const TTreeNodeRec &) = default;
+    TTreeNodeRec &operator=(TTreeNodeRec &&) noexcept = default;
+    ~TTreeNodeRec();
+
     bool operator==(const TTreeNodeRec &) const = default;
     // A node made by the program: its text is the first caption.
     static TTreeNodeRec Category(const TTreeNodeData &data);
@@ -59,9 +67,30 @@ using TTreeNodes = std::vector<TTreeNodeRec>;
 
 int CountNodes(const TTreeNodes &nodes);
 
-// Deeper trees than this are refused by both readers, so no file can exhaust
-// the stack.
-constexpr int MaxTreeDepth = 200;
+// Every node in pre-order, without recursion: visit(node, level), the top
+// level 0, children in their order.
+template <typename Visit>
+void WalkNodes(const TTreeNodes &nodes, Visit visit)
+{
+    struct TLevel {
+        const TTreeNodes *Nodes;
+        size_t Next;
+    };
+    std::vector<TLevel> stack{{&nodes, 0}};
+    while (!stack.empty()) {
+        TLevel &level = stack.back();
+        if (level.Next == level.Nodes->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TTreeNodeRec &node = (*level.Nodes)[level.Next++];
+        visit(node, int(stack.size()) - 1);
+        if (!node.Children.empty()) stack.push_back({&node.Children, 0});
+    }
+}
+
+// The readers and writers of both forms hold no recursion: a tree as deep as
+// its file is read and written whole.
 
 // --- text form ---
 struct TTextTree {
@@ -113,6 +142,18 @@ QString TreeBaseName(const QString &fileName);
 bool IsUserTree(const QString &fileName, const QString &systemTrees);
 
 // --- tree order file ---
+// A line's name: the text before its first "=" (the whole line without one),
+// cut to its file name when it would lead out of the trees folder.
+QString TreeOrderLineName(const QString &line);
+// The tree file a line's name names: ".cat" appended when the name does not
+// hold ".cat" (letter case counts).
+QString TreeOrderFileName(const QString &name);
+// A line's name cut before its first ".": the caption of its page.
+QString TreeOrderCaption(const QString &name);
+// Not blank once blanks and control characters are trimmed from both ends,
+// and naming a file when its name is not empty.
+bool IsTreeOrderLine(const QString &line);
+
 struct TTreeOrderEntry {
     QString FileName;   // name with ".cat"
     QString Caption;    // name cut before its first "."

@@ -456,9 +456,7 @@ void TConvertFrm::DestFolderChange()
 
 void TConvertFrm::btCreateFolderClick()
 {
-    // A folder's name is no secret: the prompt shows what is typed.
     TInputQueryDlg query(GetMessageText("hmsgNewFolder", "Nowy folder w"), DestFolder->Directory(), QString(), this);
-    query.Edit->setEchoMode(QLineEdit::Normal);
     if (query.exec() != QDialog::Accepted) return;
     const QString name = query.Edit->text().trimmed();
     if (name.isEmpty()) return;
@@ -548,10 +546,10 @@ void CreateConvertCommands(TMainFrm *frm)
 
     QMenu *tools = frm->menuBar()->findChild<QMenu *>("miTools");
     if (!tools) {
-        tools = frm->menuBar()->addMenu(QStringLiteral("Narzędzia"));
+        tools = frm->menuBar()->addMenu(QStringLiteral("&Narzędzia"));
         tools->setObjectName("miTools");
     }
-    auto *convert = new QAction(QStringLiteral("Convert"), frm);
+    auto *convert = new QAction(QStringLiteral("&Convert"), frm);
     convert->setObjectName("Convert1");
     tools->addAction(convert);
     QObject::connect(convert, &QAction::triggered, frm, [] { RunCommand([] { Convert1Click(); }); });

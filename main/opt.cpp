@@ -77,6 +77,14 @@ QCheckBox *Check(QWidget *parent, const char *name, const QString &caption)
     return box;
 }
 
+// A label's caption comes from the language file by its name.
+QLabel *Label(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
 QSlider *Slider(QWidget *parent, const char *name, int low, int high)
 {
     auto *slider = new QSlider(Qt::Horizontal, parent);
@@ -155,6 +163,8 @@ TOptFrm::TOptFrm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl1");
+    // Every page's tab stays in sight, in either language: the window grows to them.
+    PageControl->setUsesScrollButtons(false);
     layout->addWidget(PageControl, 1);
     CreateProgramPage();
     CreateTeachPage();
@@ -197,7 +207,7 @@ void TOptFrm::CreateProgramPage()
     eProtect->setObjectName("eProtect");
     eProtect->setEchoMode(QLineEdit::Password);
     eProtect->setMaxLength(255);
-    left->addRow(new QLabel("Protect", tsProgram), eProtect);
+    left->addRow(Label(tsProgram, "lProtect", "Protect"), eProtect);
     cbEditing = Check(tsProgram, "cbEditing", "Enable editing");
     left->addRow(cbEditing);
     auto *language = new QGroupBox("Language", tsProgram);
@@ -213,7 +223,7 @@ void TOptFrm::CreateProgramPage()
     btUserFolder = Button(tsProgram, "btUserFolder", "...");
     folder->addWidget(eUserFolder, 1);
     folder->addWidget(btUserFolder);
-    left->addRow(new QLabel(QString::fromUtf8("Folder użytkownika"), tsProgram), folder);
+    left->addRow(Label(tsProgram, "lUserFolder", QString::fromUtf8("Folder użytkownika")), folder);
     cbTipOfTheDay = Check(tsProgram, "cbTipOfTheDay", "Tip of the day");
     left->addRow(cbTipOfTheDay);
     auto *dbl = new QGroupBox("Double click opens for", tsProgram);
@@ -265,7 +275,7 @@ void TOptFrm::CreateTeachPage()
     QGroupBox *learn = Group(tsTeach, layout, "gbLearn", "Learn Options");
     auto *learnLayout = new QFormLayout(learn);
     tbIntensity = Slider(learn, "tbIntensity", 1, 6);
-    learnLayout->addRow(new QLabel("Intensity level", learn), tbIntensity);
+    learnLayout->addRow(Label(learn, "lIntensity", "Intensity level"), tbIntensity);
     cbAutorepeat = Check(learn, "cbAutorepeat", "Auto repeat");
     cbCredit = Check(learn, "cbCredit", "Credit after auto repeat");
     cbDictionaryInLearn = Check(learn, "cbDictionaryInLearn", "Dictionary in learn mode");
@@ -287,7 +297,7 @@ void TOptFrm::CreateTeachPage()
     QGroupBox *test = Group(tsTeach, layout, "gbTest", "Test Options");
     auto *testLayout = new QFormLayout(test);
     tbCorrections = Slider(test, "tbCorrections", 0, 10);
-    testLayout->addRow(new QLabel("Demands correction", test), tbCorrections);
+    testLayout->addRow(Label(test, "lCorrections", "Demands correction"), tbCorrections);
     cbGrammarHelp = Check(test, "cbGrammarHelp", "Grammar help in test");
     cbDictionaryInTest = Check(test, "cbDictionaryInTest", "Dictionary in test");
     cbPlusMinus = Check(test, "cbPlusMinus", "Plusy i minusy");
@@ -330,7 +340,7 @@ void TOptFrm::CreateSoundPage()
         file = new QLineEdit(box);
         file->setObjectName(QStringLiteral("e%1File").arg(p.mid(2)));
         button = Button(box, QStringLiteral("bt%1File").arg(p.mid(2)).toLatin1().constData(), "...");
-        grid->addWidget(new QLabel("File", box), 2, 0);
+        grid->addWidget(Label(box, (QStringLiteral("l") + p.mid(2) + QStringLiteral("File")).toLatin1().constData(), "File"), 2, 0);
         auto *row = new QHBoxLayout;
         row->addWidget(file, 1);
         row->addWidget(button);
@@ -365,19 +375,19 @@ void TOptFrm::CreateCommentsPage()
     tsComments = Page(PageControl, "tsComments", "Comments");
     auto *grid = new QGridLayout(tsComments);
     const struct {
-        const char *Label, *Box, *Extension;
+        const char *Label, *LabelName, *Box, *Extension;
         int Kind;
         quint8 *Field;
         const char *Edit, *New, *Del, *Copy, *EditCaption, *NewCaption;
     } rows[4] = {
-        {"Congratulations", "cbCongratulations", ".gra", 1, &ZXOptions.CongratulationLanguage, "CongratEdit",
+        {"Congratulations", "lCongratulations", "cbCongratulations", ".gra", 1, &ZXOptions.CongratulationLanguage, "CongratEdit",
          "CongratNew", "CongratDel", "CongratCopy", "Edit congratulations: ", "New congratulations"},
-        {"Invectives", "cbInvectives", ".inv", 0, &ZXOptions.InvectiveLanguage, "InvectEdit", "InvectNew",
+        {"Invectives", "lInvectives", "cbInvectives", ".inv", 0, &ZXOptions.InvectiveLanguage, "InvectEdit", "InvectNew",
          "InvectDel", "InvectCopy", "Edit invectives: ", "New invectives"},
-        {"Congratulations (hints used)", "cbCongratulationsH", ".grh", 1, &ZXOptions.HintCongratulationLanguage,
+        {"Congratulations (hints used)", "lCongratulationsH", "cbCongratulationsH", ".grh", 1, &ZXOptions.HintCongratulationLanguage,
          "CongratHEdit", "CongratHNew", "CongratHDel", "CongratHCopy", "Edit congratulations: ",
          "New congratulations"},
-        {"Po nadprogramowym hincie", "cbHintOver", ".inh", 0, &ZXOptions.HintInvectiveLanguage, "HintEdit",
+        {"Po nadprogramowym hincie", "lHintOver", "cbHintOver", ".inh", 0, &ZXOptions.HintInvectiveLanguage, "HintEdit",
          "HintNew", "HintDel", "HintCopy", "Edit congratulations: ", "New congratulations"},
     };
     for (int i = 0; i < 4; ++i) {
@@ -387,7 +397,7 @@ void TOptFrm::CreateCommentsPage()
         row.Field = rows[i].Field;
         row.EditCaption = QString::fromLatin1(rows[i].EditCaption);
         row.NewCaption = QString::fromLatin1(rows[i].NewCaption);
-        grid->addWidget(new QLabel(QString::fromLatin1(rows[i].Label), tsComments), 2 * i, 0, 1, 5);
+        grid->addWidget(Label(tsComments, rows[i].LabelName, QString::fromLatin1(rows[i].Label)), 2 * i, 0, 1, 5);
         row.Box = new QComboBox(tsComments);
         row.Box->setObjectName(QString::fromLatin1(rows[i].Box));
         row.Box->setMinimumWidth(220);
@@ -415,7 +425,7 @@ void TOptFrm::CreateColorsPage()
     tskolory = Page(PageControl, "tskolory", "Colors");
     auto *grid = new QGridLayout(tskolory);
     const auto colorEdit = [this, grid](QLineEdit *&edit, const char *name, const QString &label, int row) {
-        grid->addWidget(new QLabel(label, tskolory), row, 0);
+        grid->addWidget(Label(tskolory, ("l" + QByteArray(name).mid(1)).constData(), label), row, 0);
         edit = new QLineEdit(tskolory);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setReadOnly(true);
@@ -443,7 +453,7 @@ void TOptFrm::CreateColorsPage()
     styleBoxes(cbSatBold, "cbSatBold", cbSatItalic, "cbSatItalic", 2);
     colorEdit(ePerfColor, "ePerfColor", "Color of perfect result", 3);
     styleBoxes(cbPerfBold, "cbPerfBold", cbPerfItalic, "cbPerfItalic", 3);
-    grid->addWidget(new QLabel("Result is satisfying from", tskolory), 4, 0);
+    grid->addWidget(Label(tskolory, "lSatRes", "Result is satisfying from"), 4, 0);
     cbSatRes = new QComboBox(tskolory);
     cbSatRes->setObjectName("cbSatRes");
     grid->addWidget(cbSatRes, 4, 1, 1, 2);
@@ -457,7 +467,7 @@ void TOptFrm::CreateMainWindowPage()
 {
     tsMainWindow = Page(PageControl, "tsMainWindow", "Main window");
     auto *grid = new QGridLayout(tsMainWindow);
-    grid->addWidget(new QLabel("Main window background color", tsMainWindow), 0, 0);
+    grid->addWidget(Label(tsMainWindow, "lMainColor", "Main window background color"), 0, 0);
     eMainColor = new QLineEdit(tsMainWindow);
     eMainColor->setObjectName("eMainColor");
     eMainColor->setReadOnly(true);
@@ -467,7 +477,7 @@ void TOptFrm::CreateMainWindowPage()
     grid->addWidget(choose, 0, 2);
     cbShowWallpaper = Check(tsMainWindow, "cbShowWallpaper", "Show wallpaper");
     grid->addWidget(cbShowWallpaper, 1, 0);
-    grid->addWidget(new QLabel("Wallpaper blend", tsMainWindow), 2, 0);
+    grid->addWidget(Label(tsMainWindow, "lBlend", "Wallpaper blend"), 2, 0);
     tbBlend = Slider(tsMainWindow, "tbBlend", 0, 255);
     tbBlend->setTickInterval(10);
     tbBlend->setPageStep(10);
@@ -842,7 +852,10 @@ void TMainFrm::miOOptionsExecute()
     }
     FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
     RefreshPageCaptions();
-    btEdit->setEnabled(EditingAvailable());
+    // The editing switch and the password reach every command that edits, in
+    // the menus as on the toolbar and the list.
+    EnableToolbar(true);
+    UpdateActions();
     const struct {
         TComments *Set;
         quint8 Kind, Language, Number;

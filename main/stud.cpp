@@ -144,7 +144,9 @@ void TStudFrm::FillList()
 void TStudFrm::btAddClick()
 {
     QString typed;
-    if (!InputQueryDlg("Add student", "Enter student name", typed)) return;
+    if (!InputQueryDlg(GetMessageText("hmsgAddStudent", "Add student"),
+                       GetMessageText("hmsgEnterStudentName", "Enter student name"), typed))
+        return;
     const QString name = TypedName(typed);
     if (name.isEmpty()) return;
     // The default student's display name counts as taken.
@@ -166,7 +168,9 @@ void TStudFrm::btRenameClick()
     if (oldName.isEmpty()) return;
     const int row = lbStudents->currentRow();
     QString typed = oldName;
-    if (!InputQueryDlg("Rename student", "Enter new student name", typed)) return;
+    if (!InputQueryDlg(GetMessageText("hmsgRenameStudent", "Rename student"),
+                       GetMessageText("hmsgEnterNewStudentName", "Enter new student name"), typed))
+        return;
     const QString newName = TypedName(typed);
     if (newName.isEmpty() || newName == oldName) return;
     const int index = Students->IndexOfName(oldName);

@@ -67,10 +67,11 @@ void TTreeOrdFrm::LoadOrder(const QStringList &lines)
 {
     tlItems->clear();
     for (const QString &line : lines) {
-        if (line.isEmpty()) continue;
+        // The rows are the navigator's pages, so a blank line makes none.
+        if (!IsTreeOrderLine(line)) continue;
         const QString file = TreeOrderLineName(line);
         auto *item = new QTreeWidgetItem(tlItems);
-        item->setText(tlPrim, TreeBaseName(file));
+        item->setText(tlPrim, TreeOrderCaption(file));
         item->setText(tlFileName, file);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(tlVisible, line.endsWith(QLatin1Char('1')) ? Qt::Checked : Qt::Unchecked);

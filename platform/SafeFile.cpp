@@ -105,7 +105,9 @@ QString WriteFailureText(const QString &fileName, const QString &reason)
     return QStringLiteral("The file \"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// Qt's texts of the usual causes come in the interface language once its
+// translations are loaded; others are the C library's.
+QString SystemReason(int error) { return qt_error_string(error); }
 
 void SetSafeWriteLimit(qint64 limit) { WriteLimit = limit; }
 

@@ -55,7 +55,7 @@ void FinishFilesTogether(const QStringList &paths);
 using TWriteFailureText = QString (*)(const QString &fileName, const QString &reason);
 void SetWriteFailureText(TWriteFailureText text);
 QString WriteFailureText(const QString &fileName, const QString &reason);
-// The system's text of an errno value.
+// The system's text of an errno value, as the file classes give it.
 QString SystemReason(int error);
 
 // For tests of a full disk: after limit bytes of any one safe write, the

@@ -29,6 +29,8 @@ protected:
     void FormShown() override;
     QString BackgroundPicture() const override { return QStringLiteral("FIXBack.jpg"); }
     int HelpNumber() const override { return 11030; }
+    // The answer stays closed from OK until the next item's sound has ended.
+    bool AnswerOpenDuringSound() const override { return false; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

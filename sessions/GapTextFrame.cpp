@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 namespace {
@@ -247,6 +248,8 @@ QComboBox *TGapTextFrm::MakeChosenGap(int n, const QString &gapText)
     list->lineEdit()->installEventFilter(this);
     list->setStyleSheet(QStringLiteral("QComboBox { color: navy; }"));
     list->addItems(options);
+    // Watched after the list's own watcher, so this one sees Esc first.
+    list->view()->installEventFilter(this);
     list->setCurrentIndex(-1);
     list->setEditText(QString());
     list->resize(PickListWidth(options), list->sizeHint().height());
@@ -627,6 +630,16 @@ void TGapTextFrm::OpenList(QWidget *gap)
     });
 }
 
+bool TGapTextFrm::OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos)
+{
+    if (watched != list) return false;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.subControls = QStyle::SC_All;
+    return list->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, pos, list) == QStyle::SC_ComboBoxArrow;
+}
+
 void TGapTextFrm::GapMouseDown(QWidget *gap, const QPoint &pos)
 {
     if (!LookUpMode) return;
@@ -664,6 +677,15 @@ QWidget *TGapTextFrm::GapOf(QObject *watched) const
 
 bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Esc in an open list closes the list and nothing else: taken here,
+        // it reaches the list instead of the window's Esc.
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view && view->isVisible() && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+    }
     QWidget *gap = GapOf(watched);
     if (!gap) {
         // A word looked up ends the look-up on the gaps' cursors too.
@@ -702,12 +724,22 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (listReadOnly) return true;
-        if (list && watched != gap) {
-            // A click anywhere in a list's box opens it.
+        if (list && !OnListArrow(list, watched, static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            // A click anywhere on a list opens it; the arrow opens it itself.
+            // It opens on the release: an open list takes the release of the
+            // press that opened it for a click outside it and closes.
             list->setFocus(Qt::MouseFocusReason);
-            list->showPopup();
+            FPressedList = list;
             return true;
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (list && FPressedList == list) {
+            FPressedList = nullptr;
+            if (!listReadOnly && !LookUpMode && list->isVisible()) list->showPopup();
+            return true;
+        }
+        if (listReadOnly) return true;
         break;
     case QEvent::Wheel:
         if (listReadOnly) return true;

@@ -15,6 +15,8 @@
 #include "sessions/GapText.h"
 #include "sessions/SessionFrame.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLineEdit;
 class QScrollArea;
@@ -126,6 +128,10 @@ private:
     QWidget *GapOf(QObject *watched) const;
     // Opens a list that can still be chosen from.
     void OpenList(QWidget *gap);
+    // The point of a press on the list itself is on its arrow.
+    static bool OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos);
     void SizeLabel(QLabel *label) const;
     void SetGapColor(QWidget *gap, const QColor &color, bool bold);
+
+    QPointer<QComboBox> FPressedList;   // a list pressed outside its arrow, opened on the release
 };

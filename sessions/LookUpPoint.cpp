@@ -42,6 +42,11 @@ TLookUpPoint LookUpPointForWord(const QString &text, int charPos, const QFont &f
 
 qreal LayOutDrawnText(QTextLayout &layout, const QRect &area, int alignment, bool wrap)
 {
+    // A label starts a new line at each line break of its text.
+    if (QString text = layout.text(); text.contains(u'\n')) {
+        text.replace(u'\n', QChar::LineSeparator);
+        layout.setText(text);
+    }
     QTextOption option(Qt::Alignment(alignment) & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -89,5 +94,11 @@ TLookUpPoint LabelLookUpPoint(const QLabel &label, const QPoint &click)
     if (align & Qt::AlignLeft) area.setLeft(area.left() + indent);
     if (align & Qt::AlignRight) area.setRight(area.right() - indent);
     const int pos = CharacterAt(label.text(), label.font(), area, int(align), label.wordWrap(), click);
-    return LookUpPointForWord(label.text(), pos, label.font(), area.width());
+    return LookUpPointForWord(SearchedText(label.text()), pos, label.font(), area.width());
+}
+
+QString SearchedText(QString shown)
+{
+    shown.replace(u'\n', u' ');
+    return shown;
 }

@@ -37,5 +37,9 @@ qreal LayOutDrawnText(QTextLayout &layout, const QRect &area, int alignment, boo
 int CharacterAt(const QString &text, const QFont &font, const QRect &area, int alignment, bool wrap,
                 const QPoint &click);
 
+// A shown text as the search reads it: its line breaks are blanks (the
+// search lays the words out again at its own width).
+QString SearchedText(QString shown);
+
 // A click on a label: its text area is its contents rectangle less margin and indent.
 TLookUpPoint LabelLookUpPoint(const QLabel &label, const QPoint &click);

@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/Format.h"
+#include "sessions/IndicatorLine.h"
 #include "sessions/LookUpPoint.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
@@ -323,7 +324,12 @@ void TSessionFrm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     MainIMG->setGeometry(rect());
-    setMask(ShapeRegion(FShape));
+    const QRegion shape = ShapeRegion(FShape);
+    setMask(shape);
+    // The panel that shows the frame picture and holds the controls stops at
+    // the outline too: it paints and takes clicks only inside the frame,
+    // also where the display cannot shape the window itself.
+    MainIMG->setMask(shape);
 }
 
 void TSessionFrm::LoadFXSounds() { ListEffectSounds(PraiseEffects, ErrorEffects); }
@@ -579,8 +585,9 @@ void TSessionFrm::NextItem()
                 answer->setFocus();
                 answer->moveCursor(QTextCursor::End);
             }
-            // The memo takes text only once the item's sound has been heard.
-            answer->setReadOnly(true);
+            // The learner may type while the item's sound plays; a window
+            // that asks to listen first opens the field when it has ended.
+            answer->setReadOnly(!AnswerOpenDuringSound());
             if (!FirstShow) {
                 const QString sound = QuestionSound(item);
                 if (!sound.isEmpty() && ZXOptions.PlayQuestions) services.PlayWave(sound);
@@ -947,16 +954,17 @@ QString TSessionFrm::IndicatorText() const
     }
 }
 
-void TSessionFrm::FitIndicator()
+void TSessionFrm::FitIndicator(const QString &text)
 {
-    // The line keeps its design font while the text fits; a longer one wraps
-    // within the label and, when still too long, takes a smaller font.
+    // The line keeps its design font while the text fits; a longer one is
+    // broken between its items (never inside one, where a count and its
+    // percentage belong together) and, when still too long, takes a
+    // smaller font.
     if (!FIndicatorFontKept) {
         FIndicatorFont = lInd->font();
         FIndicatorFontKept = true;
     }
-    lInd->setWordWrap(true);
-    const QString text = lInd->text();
+    lInd->setWordWrap(false);
     const bool pixels = FIndicatorFont.pixelSize() > 0;
     const int design = pixels ? FIndicatorFont.pixelSize() : FIndicatorFont.pointSize();
     auto sized = [&](int size) {
@@ -967,16 +975,25 @@ void TSessionFrm::FitIndicator()
             font.setPointSize(size);
         return font;
     };
+    const int width = lInd->contentsRect().width();
     // One line in a slightly smaller font reads better than two.
-    const QSize oneLine(lInd->width(), QFontMetrics(FIndicatorFont).height());
     for (int size = design; size >= design - 2 && size > 6; --size)
-        if (TextFits(text, sized(size), oneLine)) {
+        if (QFontMetrics(sized(size)).horizontalAdvance(text) <= width) {
             lInd->setFont(sized(size));
+            lInd->setText(text);
             return;
         }
+    QStringList lines;
     int size = design;
-    while (size > 7 && !TextFits(text, sized(size), lInd->size())) --size;
+    for (;; --size) {
+        const QFontMetrics fm(sized(size));
+        lines = BreakBetweenItems(text, width, [&fm](const QString &line) { return fm.horizontalAdvance(line); });
+        bool fits = int(lines.size()) * fm.lineSpacing() <= lInd->contentsRect().height();
+        for (const QString &line : lines) fits = fits && fm.horizontalAdvance(line) <= width;
+        if (fits || size <= 7) break;
+    }
     lInd->setFont(sized(size));
+    lInd->setText(lines.join(u'\n'));
 }
 
 bool TSessionFrm::TextFits(const QString &text, const QFont &font, const QSize &size)
@@ -996,8 +1013,7 @@ int TSessionFrm::ResultPercent() const { return RoundedPercent(Drill->CorrectCou
 
 void TSessionFrm::UpdateIndicator()
 {
-    lInd->setText(IndicatorText());
-    FitIndicator();
+    FitIndicator(IndicatorText());
     DrillProgress->setValue(qMin(Drill->AnsweredCount, DrillProgress->maximum()));
     lMark->clear();
     lMark2->clear();
@@ -1136,7 +1152,7 @@ void TSessionFrm::lQuestionMouseDown(QLabel *label, const QPoint &pos)
 {
     if (!LookUpMode) return;
     TLookUpEnd end{this};
-    LookUp(label->text(), label->font(), LabelLookUpPoint(*label, pos));
+    LookUp(SearchedText(label->text()), label->font(), LabelLookUpPoint(*label, pos));
 }
 
 void TSessionFrm::LookUp(const QString &text, const QFont &font, const TLookUpPoint &point)

@@ -47,6 +47,7 @@ public:
     explicit TSessionFrm(TShape shape, QWidget *parent = nullptr);
     // The window's outline in client coordinates; every control lies inside it.
     static QRegion ShapeRegion(TShape shape);
+    TShape Shape() const { return FShape; }
     // The text, wrapped at word boundaries, fits a rectangle of that size.
     static bool TextFits(const QString &text, const QFont &font, const QSize &size);
     ~TSessionFrm() override;
@@ -130,8 +131,9 @@ public:
 
     virtual void btHintClick();
     void UpdateIndicator();
-    // The indicator's text whole in its label: wrapped, then in a smaller font.
-    void FitIndicator();
+    // Shows an indicator text whole in its label: on one line, else broken
+    // between its items, then in a smaller font.
+    void FitIndicator(const QString &text);
     // The ten values the indicator formats are applied to.
     QString IndicatorText() const;
 
@@ -207,6 +209,9 @@ protected:
     // The item has a sound for the Play button and the first hint (the
     // choice windows play the right answer's).
     virtual bool HasPlaySound(const TQuestionItem &item) const;
+    // The answer field takes text while the shown item's sound plays (the
+    // given-word window opens it only once the sound has ended).
+    virtual bool AnswerOpenDuringSound() const { return true; }
     // The item on show is ready to be answered: its sound has ended.
     virtual void ItemReady() {}
     // What stands between the mark word and the percentage in the TEST end message.

@@ -6,7 +6,8 @@
 //   make_demo_trees --update SOURCE_FOLDER UPDATE_FOLDER
 //
 // Every "*.txt" of SOURCE_FOLDER (UTF-8) becomes DATA_FOLDER/Trees/<name>.cat
-// with its lists in DATA_FOLDER/Trees/<name>/; "order.txt" becomes
+// with its lists in DATA_FOLDER/Trees/<name>/, where <name> must be the
+// tree's first caption (a source named otherwise is refused); "order.txt" becomes
 // DATA_FOLDER/Data/zx50.tro. In a source "#" starts a note, "captions: A;B"
 // gives the tree's captions, "[Polish | English]" opens a category (one ">"
 // in front per level below the top) and every other line names an exercise
@@ -80,6 +81,14 @@ bool BuildTree(const QString &source, const QString &treesFolder)
             Err() << source << ": an exercise before the first category: " << line << "\n";
             return false;
         }
+    }
+    // The program finds a tree by its first caption: that is its file's name.
+    QString first, second;
+    SplitCaptions(captions, first, second);
+    if (first != name) {
+        Err() << source << ": the tree's first caption \"" << first << "\" is not its file's name \"" << name
+              << "\"\n";
+        return false;
     }
     const QString listFolder = treesFolder + name + QLatin1Char('/');
     QDir().mkpath(listFolder);

@@ -1,6 +1,8 @@
 #include "core/ui/ZXMsgBox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -156,6 +158,22 @@ bool TZXSkinnedBox::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+void TZXSkinnedBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool bare = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (bare && !event->text().isEmpty()) {
+        for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || !button->isEnabled()) continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            if (mnemonic.isEmpty() || mnemonic[0].key() != Qt::Key(event->key())) continue;
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // --- TZXMsgBoxFrm ---

@@ -66,6 +66,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A button's marked letter answers alone, as it does in the system's own
+    // message boxes; with Alt too.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int FCorner;

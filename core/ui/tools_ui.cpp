@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 
@@ -26,9 +27,11 @@ void MinimizePath(const QString &prefix, const QString &path, const QFontMetrics
                  width);
 }
 
-TInputQueryDlg::TInputQueryDlg(const QString &caption, const QString &prompt, const QString &value, QWidget *parent)
+TInputQueryDlg::TInputQueryDlg(const QString &caption, const QString &prompt, const QString &value, QWidget *parent,
+                               TInputEcho echo)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("InputQueryDlg"));
     setWindowTitle(caption);
     const QSize unit = GetAvgCharSize(QFontMetrics(font()));
     const int cx = unit.width(), cy = unit.height();
@@ -45,14 +48,16 @@ TInputQueryDlg::TInputQueryDlg(const QString &caption, const QString &prompt, co
     Edit = new QLineEdit(this);
     Edit->setGeometry(x(8), y(19), x(164), Edit->sizeHint().height());
     Edit->setMaxLength(255);
-    Edit->setEchoMode(QLineEdit::Password);
+    Edit->setEchoMode(echo == TInputEcho::Password ? QLineEdit::Password : QLineEdit::Normal);
     Edit->setText(value);
     Edit->selectAll();
 
-    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton = new QPushButton(GetMessageText(QStringLiteral("hmsgMsgOK"), QStringLiteral("&OK")), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setGeometry(x(38), y(41), x(50), y(14));
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Anuluj"), this);
+    CancelButton = new QPushButton(GetMessageText(QStringLiteral("hmsgMsgCancel"), QStringLiteral("Anuluj")), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(x(92), y(41), x(50), y(14));
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -67,11 +72,10 @@ IInputQuery *TheQuery = nullptr;
 
 void SetInputQuery(IInputQuery *query) { TheQuery = query; }
 
-bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value, bool masked)
+bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value, TInputEcho echo)
 {
     if (TheQuery) return TheQuery->Ask(caption, prompt, value);
-    TInputQueryDlg dialog(caption, prompt, value);
-    if (!masked) dialog.Edit->setEchoMode(QLineEdit::Normal);
+    TInputQueryDlg dialog(caption, prompt, value, nullptr, echo);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = ReduceToCp1250(dialog.Edit->text());
     return true;

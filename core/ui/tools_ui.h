@@ -18,12 +18,18 @@ QSize GetAvgCharSize(const QFontMetrics &metrics);
 void MinimizePath(const QString &prefix, const QString &path, const QFontMetrics &metrics, QString &result,
                   int width);
 
-// The prompt window: a masked one-line edit (at most 255 characters) under
-// the prompt, "OK" and "Anuluj", laid out in average-character units.
+// What the prompt's edit shows: the typed text, or a mark for each character
+// (only a password is kept from the eyes of whoever looks on).
+enum class TInputEcho { Plain, Password };
+
+// The prompt window: a one-line edit (at most 255 characters) under the
+// prompt, "OK" and "Cancel" in the interface language, laid out in
+// average-character units.
 class TInputQueryDlg : public QDialog {
     Q_OBJECT
 public:
-    TInputQueryDlg(const QString &caption, const QString &prompt, const QString &value, QWidget *parent = nullptr);
+    TInputQueryDlg(const QString &caption, const QString &prompt, const QString &value, QWidget *parent = nullptr,
+                   TInputEcho echo = TInputEcho::Plain);
     QLabel *Prompt;
     QLineEdit *Edit;
     QPushButton *OkButton;
@@ -40,5 +46,5 @@ public:
 void SetInputQuery(IInputQuery *query);
 
 // True when confirmed, with value := the typed text; otherwise value stays.
-// masked false shows what is typed (a word, not a password).
-bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value, bool masked = true);
+bool InputQueryDlg(const QString &caption, const QString &prompt, QString &value,
+                   TInputEcho echo = TInputEcho::Plain);

@@ -62,7 +62,14 @@ TEST(ProgramStart, RunsItsStepsInOrderWithoutOptionsFileAndWithABrokenIndex)
     EXPECT_EQ(Drill->CurrentIndex, -1);
     EXPECT_EQ(Students->Count(), 0);
 
-    CreateProgramWindows({});
+    {
+        // The broken index is said once, as the dictionary window is made.
+        TCountedBoxes boxes;
+        SetZXMessageBoxes(&boxes);
+        CreateProgramWindows({});
+        SetZXMessageBoxes(nullptr);
+        EXPECT_EQ(boxes.Count, 1);
+    }
     ASSERT_TRUE(MainFrm && MsplFrm && LSplashFrm && DictFrm);
     EXPECT_EQ(SplashFrm, nullptr);
     EXPECT_EQ(DictFrm->lbIDX->count(), 0);

@@ -251,6 +251,7 @@ struct TCloseCase {
     int Answer;
     bool Closes;
 };
+void PrintTo(const TCloseCase &c, std::ostream *os) { *os << c.Name; }
 
 class EditCloseTest : public EditSaveTest, public testing::WithParamInterface<TCloseCase> {};
 

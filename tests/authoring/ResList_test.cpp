@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "authoring/ResList.h"
@@ -21,12 +24,11 @@
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
-#include "tests/core/ZipFixture.h"
+#include "tests/authoring/ResourceArchives.h"
 
 namespace {
 
-const QStringList Members{"a.wav", "Animals\\dog.wav", "Animals\\Birds\\owl.wav", "Noises\\bang.wav",
-                          "animals/Cat.wav"};
+const QStringList &Members = SoundMembers;
 
 TEST(FolderTree, OneNodePerFolderWhateverTheCaseAndSeparator)
 {
@@ -71,44 +73,11 @@ TEST(FolderTree, FilesOfAFolderInArchiveOrder)
 
 class PickerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Saved = {DataDir, ProgramDir, SoundPackFile, PicturePackFile, SoundDir, PictureDir, SoundIndexFile, PictureIndexFile};
-        DataDir = Folders.DataDir();
-        ProgramDir = Folders.ProgramDir();
-        SoundPackFile = ProgramDir + QStringLiteral("res/sound.res");
-        PicturePackFile = ProgramDir + QStringLiteral("res/graphics.res");
-        SoundIndexFile = ProgramDir + QStringLiteral("zxr40.rxa");
-        PictureIndexFile = ProgramDir + QStringLiteral("zxr40.rxp");
-        SoundDir = ProgramDir + QStringLiteral("Sound");
-        PictureDir = ProgramDir + QStringLiteral("Pictures");
-        QDir().mkpath(SoundDir + QStringLiteral("/Animals"));
-        LookupFolders.SoundFolders = {SoundDir, SoundDir + QStringLiteral("/Animals")};
-        LookupFolders.PictureFolders = {PictureDir};
-        SetLookupFolders(&LookupFolders);
-        ZipMembers zip;
-        for (const QString &m : Members) zip.push_back({m.toLatin1(), "RIFF"});
-        WriteZip(SoundPackFile, zip);
-        Resources = new TResources;
-        SetZXMessageBoxes(&Boxes);
-    }
+    void SetUp() override { SetZXMessageBoxes(&Boxes); }
     void TearDown() override
     {
-        delete ResListFrm;
-        ResListFrm = nullptr;
-        delete Resources;
-        Resources = nullptr;
-        SetLookupFolders(nullptr);
         SetOpenFileChooser(nullptr);
         SetZXMessageBoxes(nullptr);
-        DataDir = Saved[0];
-        ProgramDir = Saved[1];
-        SoundPackFile = Saved[2];
-        PicturePackFile = Saved[3];
-        SoundDir = Saved[4];
-        PictureDir = Saved[5];
-        SoundIndexFile = Saved[6];
-        PictureIndexFile = Saved[7];
     }
     // Runs the picker with a step played inside it.
     QString Pick(int kind, const QString &current, std::function<void(TResListFrm &)> step)
@@ -125,9 +94,8 @@ protected:
     }
 
     TestFolders Folders;
-    TDrillFolders LookupFolders;
+    TResourceArchives Archives{Folders.ProgramDir(), Folders.DataDir()};
     RecordingBoxes Boxes;
-    QStringList Saved;
 };
 
 TEST_F(PickerTest, OpensAtTheFolderAndEntryOfTheCurrentName)
@@ -221,7 +189,7 @@ TEST_F(PickerTest, TreeFilesGoToTheDataFolderOnly)
     ASSERT_TRUE(LoadStringsFromFile(lines, DataDir + QStringLiteral("res/sound.idx")));
     EXPECT_EQ(lines, QStringList({"\\", "Animals", "\tBirds", "Noises"}));
     ASSERT_TRUE(LoadStringsFromFile(lines, DataDir + QStringLiteral("res/graphics.idx")));
-    EXPECT_EQ(lines, QStringList({"\\"}));
+    EXPECT_EQ(lines, QStringList({"\\", "Shapes"}));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("res/sound.idx")));
     EXPECT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("res/graphics.idx")));
     // Read at each call: a tree changed on disk is the one shown next.
@@ -232,6 +200,65 @@ TEST_F(PickerTest, TreeFilesGoToTheDataFolderOnly)
         frm.Button2->click();
     });
     EXPECT_EQ(second, QStringLiteral("Other"));
+}
+
+// "Pokaż" from inside the picker, which is modal: its window must take the
+// keys and the close box while the picker is open. The key goes through the
+// platform's window, as a real one does, so a blocked window never sees it.
+// The shown picture windows, whoever owns them.
+QList<QDialog *> ShownPictures()
+{
+    QList<QDialog *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("PictureWindow") && w->isVisible()) shown << qobject_cast<QDialog *>(w);
+    return shown;
+}
+
+TEST_F(PickerTest, ThePictureWindowClosesByEscWhileThePickerIsOpen)
+{
+    QPointer<QDialog> first, second;
+    QString caption;
+    QSize size;
+    bool ownedByThePicker = false, goneByEsc = false, pickerStayed = false, secondGoneWithThePicker = false;
+    const QString name = Pick(1, QStringLiteral("circle.jpg"), [&](TResListFrm &frm) {
+        frm.btZoom->click();
+        QList<QDialog *> shown = ShownPictures();
+        ASSERT_EQ(shown.size(), 1);
+        first = shown[0];
+        ownedByThePicker = first->parentWidget() == &frm;
+        caption = first->windowTitle();
+        size = first->size();
+        first->activateWindow();
+        QTest::keyClick(first->windowHandle(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        goneByEsc = first.isNull();
+        pickerStayed = frm.isVisible();
+        // A window left open goes when the picker closes.
+        frm.btZoom->click();
+        second = ShownPictures().value(0);
+        frm.btOK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        secondGoneWithThePicker = second.isNull();
+    });
+    EXPECT_TRUE(ownedByThePicker);
+    EXPECT_EQ(caption, QStringLiteral("SHAPES\\circle.jpg"));
+    EXPECT_EQ(size, QSize(120, 80));
+    EXPECT_TRUE(goneByEsc);
+    EXPECT_TRUE(pickerStayed);
+    EXPECT_TRUE(secondGoneWithThePicker);
+    EXPECT_EQ(name, QStringLiteral("circle.jpg"));
+}
+
+TEST_F(PickerTest, APictureThatCannotBeReadIsSaidAndShowsNoWindow)
+{
+    int windows = -1;
+    Pick(1, QStringLiteral("broken.jpg"), [&](TResListFrm &frm) {
+        frm.btZoom->click();
+        windows = int(ShownPictures().size());
+        frm.Button2->click();
+    });
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(Boxes.Texts, QStringList{QStringLiteral("Nie można wczytać obrazka \"SHAPES\\broken.jpg\".")});
 }
 
 TEST_F(PickerTest, NoArchiveGivesTheRootAlone)

@@ -18,6 +18,7 @@ struct KindCase {
     const char *Item;
     int Kind;
 };
+void PrintTo(const KindCase &c, std::ostream *os) { *os << (c.Item ? c.Item : "AtOnce"); }
 
 class KindChoice : public testing::TestWithParam<KindCase> {
 protected:

@@ -13,6 +13,8 @@
 
 #include "core/cfg.h"
 #include "core/tools.h"
+#include "core/ui/ZXMsgBox.h"
+#include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -60,13 +62,20 @@ TEST_F(DictWindow, LoadsTheIndexAndFindsRows)
     EXPECT_EQ(DictionaryView(), &frm);
 }
 
-TEST_F(DictWindow, MissingIndexLeavesAnEmptyListAndTheSearchSaysSo)
+TEST_F(DictWindow, MissingIndexIsSaidOnceLeavesAnEmptyListAndTheSearchSaysSo)
 {
     QFile::remove(DataDir + DictIndexFileName);
+    RecordingBoxes boxes;
+    SetZXMessageBoxes(&boxes);
     TDictFrm frm;
     EXPECT_EQ(frm.lbIDX->count(), 0);
-    EXPECT_FALSE(frm.IndexError.isEmpty());
+    EXPECT_EQ(frm.IndexError, QStringLiteral("Nie można otworzyć pliku \"%1\".").arg(DataDir + DictIndexFileName));
+    EXPECT_EQ(boxes.Texts, QStringList{frm.IndexError});
     Show(frm);
+    frm.hide();
+    Show(frm);
+    SetZXMessageBoxes(nullptr);
+    EXPECT_EQ(boxes.Texts.size(), 1);
     frm.eSearch->setText("dog");
     frm.eSearchKeyPress();
     EXPECT_TRUE(Page(frm).contains("No dictionary is installed.")) << Page(frm).toStdString();

@@ -110,6 +110,7 @@ struct TMatchCase {
     const char *Target;
     const char *Expected;
 };
+void PrintTo(const TMatchCase &c, std::ostream *os) { *os << c.Name; }
 
 class ChmMatch : public testing::TestWithParam<TMatchCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "platform/Cp1250.h"
@@ -88,4 +90,23 @@ TEST_F(MessagesTest, ReadIniSectionTakesTheFirstSectionRaw)
     QStringList none;
     ReadIniSection(Folders.ProgramDir() + "none.lng", "MainFormCaptions", none);
     EXPECT_TRUE(none.isEmpty());
+}
+
+// Qt's own dialogs and buttons speak the interface language from Debian's
+// translations of Qt, and change with it.
+TEST_F(MessagesTest, QtsOwnTextsFollowTheInterfaceLanguage)
+{
+    const TLanguageRec saved = ZXOptions.Language;
+    const auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+    ZXOptions.Language = {QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")};
+    LoadMessages("zx50pl.msg");
+    EXPECT_EQ(QtTranslationName(), QStringLiteral("qtbase_pl"));
+    EXPECT_EQ(qt("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
+    EXPECT_EQ(qt("QFileDialog", "Look in:"), QStringLiteral("Szukaj w:"));
+    ZXOptions.Language = {EnglishLanguageName, QStringLiteral("zx50en.lng")};
+    LoadMessages("zx50en.msg");
+    EXPECT_EQ(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(qt("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    ZXOptions.Language = saved;
+    LoadQtTranslations();
 }

@@ -59,7 +59,7 @@ protected:
     TUpdatePlaces Places;
 };
 
-TEST_F(Updates, NewNodesTakeNumbersAfterTheHighestAndListsAreMergedWithoutDoubles)
+TEST_F(Updates, NewNodeLinesAreAppendedWithNumbersAfterTheHighestAndListsAreMergedWithoutDoubles)
 {
     Tree(Places.TreesFolder, "T", {Node("A", "Drill3.tvt", {Node("A1", "Drill7.tvt")})});
     List(Places.TreesFolder + "T/Drill3.tvt", {"a.STM", "b.STM"});
@@ -72,19 +72,23 @@ TEST_F(Updates, NewNodesTakeNumbersAfterTheHighestAndListsAreMergedWithoutDouble
     List(Places.UpdateFolder + "T/u2.pl", {"its cache"});
     ApplyContentUpdates(Places);
 
+    // The new lines stand at the end, each field followed by ";": the new
+    // sub-category of A is a top-level node now.
+    EXPECT_EQ(Lines(Places.TreesFolder + "T.cat"),
+              QStringList({"ZX50T;T", "3", " A;A;Drill3.tvt;1", "  A1;A1;Drill7.tvt;0", "  A2;A2;Drill9.tvt;0;",
+                           " B;B;Drill10.tvt;0;"}));
     const TTextTree tree = Read("T");
     ASSERT_TRUE(tree.Error.isEmpty()) << tree.Error.toStdString();
-    ASSERT_EQ(tree.Nodes.size(), 2u);
-    ASSERT_EQ(tree.Nodes[0].Children.size(), 2u);
-    // The new sub-category stands under its parent.
-    EXPECT_EQ(tree.Nodes[0].Children[1].Data->Caption1, "A2");
-    EXPECT_EQ(tree.Nodes[0].Children[1].Data->ListFile, "Drill9.tvt");
-    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill10.tvt");
+    ASSERT_EQ(tree.Nodes.size(), 3u);
+    EXPECT_EQ(tree.Nodes[0].Children.size(), 1u);
+    EXPECT_EQ(tree.Nodes[1].Data->Caption1, "A2");
     EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill3.tvt"), QStringList({"a.STM", "b.STM", "c.STM"}));
     EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill3.pl"));
     EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill8.tvt"), QStringList{"mine.STM"});
     EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill9.tvt"), QStringList{"new.STM"});
     EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill9.pl"), QStringList{"its cache"});
+    // The update's B named a list it did not deliver: the category has none.
+    EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill10.tvt"));
     // The update folder is left empty.
     EXPECT_EQ(QDir(Places.UpdateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
@@ -98,7 +102,8 @@ TEST_F(Updates, ListsHoldingNothingNewAreNotWritten)
     List(Places.UpdateFolder + "T/x.tvt", {"A.STM", "b.STM"});
     ApplyContentUpdates(Places);
     EXPECT_TRUE(QFileInfo::exists(Places.TreesFolder + "T/Drill1.eng"));
-    // The same caption under another parent is another category.
+    // The same caption one level deeper is another category; the new B's
+    // child count takes the line after it as its child.
     const TTextTree tree = Read("T");
     ASSERT_EQ(tree.Nodes.size(), 2u);
     EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
@@ -106,16 +111,108 @@ TEST_F(Updates, ListsHoldingNothingNewAreNotWritten)
     EXPECT_EQ(tree.Nodes[1].Children[0].Data->ListFile, "Drill3.tvt");
 }
 
-TEST_F(Updates, ANewTreeIsCopiedWithItsListsAndTheOrderGainsOnlyNewLines)
+TEST_F(Updates, TheCountLineCountsTheTopLevelNodesOfTheMergedLines)
+{
+    const struct {
+        const char *Name;
+        QStringList Target, Update, Merged;
+    } cases[] = {
+        {"one new top-level node after a node with a child",
+         {"ZX50T;T", "1", " A;A;Drill1.tvt;1", "  B;B;Drill2.tvt;0"},
+         {"ZX50T;T", "1", " C;C;u.tvt;0"},
+         {"ZX50T;T", "2", " A;A;Drill1.tvt;1", "  B;B;Drill2.tvt;0", " C;C;Drill3.tvt;0;"}},
+        {"numbers after Drill3 and Drill7, other names passed over",
+         {"ZX50T;T", "2", " A;A;Drill3.tvt;0", " B;B;Drill7.tvt;1", "  C;C;mine.tvt;0"},
+         {"ZX50T;T", "2", " D;D;u.tvt;0", " E;E;v.tvt;0"},
+         {"ZX50T;T", "4", " A;A;Drill3.tvt;0", " B;B;Drill7.tvt;1", "  C;C;mine.tvt;0", " D;D;Drill8.tvt;0;",
+          " E;E;Drill9.tvt;0;"}},
+        {"a tree without nodes",
+         {"ZX50T;T", "0"},
+         {"ZX50T;T", "1", " A;A;u.tvt;0"},
+         {"ZX50T;T", "1", " A;A;Drill2.tvt;0;"}},
+        {"a child count that runs past the last line",
+         {"ZX50T;T", "1", " A;A;Drill1.tvt;0"},
+         {"ZX50T;T", "1", " B;B;u.tvt;3", "  C;C;v.tvt;0"},
+         {"ZX50T;T", "2", " A;A;Drill1.tvt;0", " B;B;Drill2.tvt;3;", "  C;C;Drill3.tvt;0;"}},
+        {"blank lines and lines the reader could not read are passed over",
+         {"ZX50T;T", "1", " A;A;Drill1.tvt;0", ""},
+         {"ZX50T;T", "3", "  ", " B;B;u.tvt", " C;C;v.tvt;x", " D;D;w.tvt;0"},
+         {"ZX50T;T", "2", " A;A;Drill1.tvt;0", " D;D;Drill2.tvt;0;"}},
+        {"the same key twice: the line appended first is the match",
+         {"ZX50T;T", "1", " A;A;Drill1.tvt;0"},
+         {"ZX50T;T", "2", " b;B;u.tvt;0", " B;other;v.tvt;0"},
+         {"ZX50T;T", "2", " A;A;Drill1.tvt;0", " b;B;Drill2.tvt;0;"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        List(Places.TreesFolder + "T.cat", c.Target);
+        List(Places.UpdateFolder + "T.cat", c.Update);
+        QString error;
+        ASSERT_TRUE(MergeTree(Places.UpdateFolder + "T.cat", QString(), Places.TreesFolder + "T.cat", &error))
+            << error.toStdString();
+        EXPECT_EQ(Lines(Places.TreesFolder + "T.cat"), c.Merged);
+        EXPECT_EQ(CountTopLevelNodes(c.Merged), c.Merged[1].toInt());
+    }
+}
+
+TEST_F(Updates, ATargetTheReaderStopsInIsLeftAsItWas)
+{
+    // The reader stops at the second line: lines appended after it would be
+    // lost at the next save.
+    const QStringList target = {"ZX50T;T", "2", " A;A;Drill1.tvt;0", "broken", " B;B;Drill2.tvt;0"};
+    List(Places.TreesFolder + "T.cat", target);
+    Tree(Places.UpdateFolder, "T", {Node("A", "u.tvt"), Node("C", "v.tvt")});
+    List(Places.UpdateFolder + "T/u.tvt", {"new.STM"});
+    List(Places.UpdateFolder + "T/v.tvt", {"other.STM"});
+    EXPECT_FALSE(MergeTree(Places.UpdateFolder + "T.cat", Places.UpdateFolder + "T/", Places.TreesFolder + "T.cat"));
+    EXPECT_EQ(Lines(Places.TreesFolder + "T.cat"), target);
+    EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill1.tvt"));
+    EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill3.tvt"));
+}
+
+TEST_F(Updates, ABinaryTargetIsMergedInTheTextFormWithEveryNode)
+{
+    QFile file(Places.TreesFolder + "T.cat");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TTreeNodes nodes{Node("A", "Drill4.tvt", {Node("B", "Drill5.tvt")})};
+    nodes[0].Children[0].Level = 1;
+    ASSERT_TRUE(WriteBinaryTree(file, nodes));
+    file.close();
+    Tree(Places.UpdateFolder, "T", {Node("C", "u.tvt")});
+    ASSERT_TRUE(MergeTree(Places.UpdateFolder + "T.cat", QString(), Places.TreesFolder + "T.cat"));
+    EXPECT_EQ(Lines(Places.TreesFolder + "T.cat"),
+              QStringList({"ZX50", "2", " A;A;Drill4.tvt;1", "  B;B;Drill5.tvt;0", " C;C;Drill6.tvt;0;"}));
+}
+
+TEST_F(Updates, ANewListsNameCarriesNoCacheOfAnEarlierList)
+{
+    Tree(Places.TreesFolder, "T", {Node("A", "Drill1.tvt")});
+    List(Places.TreesFolder + "T/Drill2.pl", {"stale"});
+    List(Places.TreesFolder + "T/Drill2.eng", {"stale"});
+    Tree(Places.UpdateFolder, "T", {Node("B", "u.tvt")});
+    List(Places.UpdateFolder + "T/u.tvt", {"b.STM"});
+    List(Places.UpdateFolder + "T/u.eng", {"fresh"});
+    ApplyContentUpdates(Places);
+    EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill2.tvt"), QStringList{"b.STM"});
+    EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill2.pl"));
+    EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill2.eng"), QStringList{"fresh"});
+}
+
+TEST_F(Updates, ANewTreeIsCopiedAsDeliveredWithItsListsAndTheOrderGainsOnlyNewLines)
 {
     List(Places.TreeOrderFile, {"Old.cat=0"});
     List(Places.UpdateFolder + "zx50.tro", {"old.CAT=1", "New.cat=1"});
-    Tree(Places.UpdateFolder, "New", {Node("N", "Drill1.tvt")});
-    List(Places.UpdateFolder + "New/Drill1.tvt", {"n.STM"});
+    // Lists named as the update names them, a count line as it stands.
+    const QStringList delivered = {"ZX50New;Nowe", "1", " N;En;lista.tvt;0", " M;Em;other.tvt;0"};
+    List(Places.UpdateFolder + "New.cat", delivered);
+    List(Places.UpdateFolder + "New/lista.tvt", {"n.STM"});
+    List(Places.UpdateFolder + "New/lista.pl", {"cache"});
+    List(Places.TreesFolder + "New/lista.tvt", {"left from before"});
     ApplyContentUpdates(Places);
     EXPECT_EQ(Lines(Places.TreeOrderFile), QStringList({"Old.cat=0", "New.cat=1"}));
-    ASSERT_EQ(Read("New").Nodes.size(), 1u);
-    EXPECT_EQ(Lines(Places.TreesFolder + "New/" + Read("New").Nodes[0].Data->ListFile), QStringList{"n.STM"});
+    EXPECT_EQ(Lines(Places.TreesFolder + "New.cat"), delivered);
+    EXPECT_EQ(Lines(Places.TreesFolder + "New/lista.tvt"), QStringList{"n.STM"});
+    EXPECT_EQ(Lines(Places.TreesFolder + "New/lista.pl"), QStringList{"cache"});
 }
 
 TEST_F(Updates, ResourcesGoToTheDataFolderCopyAndTheProgramFolderStaysAsItWas)
@@ -174,8 +271,26 @@ TEST(UpdateOrder, LinesAlreadyKnownKeepTheirPlaceAndFlag)
 {
     EXPECT_EQ(MergeTreeOrderLines({"A.cat=0", "B.cat=1"}, {"a.CAT=1", "C.cat=1", "c.cat=0"}),
               QStringList({"A.cat=0", "B.cat=1", "C.cat=1"}));
+}
+
+TEST(UpdateLines, KeysFieldsAndNumbers)
+{
     EXPECT_EQ(HighestListNumber({}), 1);
-    EXPECT_EQ(HighestListNumber({Node("A", "Drill3.tvt", {Node("B", "drill7.TVT")}), Node("C", "other.tvt")}), 7);
+    // Only node lines count: the first two lines are the captions and the count.
+    EXPECT_EQ(HighestListNumber({"ZX50;x;Drill90.tvt", " ; ;Drill80.tvt", " A;A;Drill3.tvt;1", "  B;B;drill7.TVT;0",
+                                 " C;C;other.tvt;0", " D;D;Drillx.tvt;0"}),
+              7);
+    EXPECT_EQ(NodeLineKey("  Czasy;Tenses;Drill1.tvt;0"), "  CZASY");
+    EXPECT_EQ(NodeLineKey(" no fields"), " NO FIELDS");
+    EXPECT_EQ(FindNodeLine({" A;1", " A;2", " A;3", " a;4"}, " A"), 3);
+    EXPECT_EQ(FindNodeLine({" A;1", " A;2"}, " A"), -1);
+    EXPECT_EQ(FindTreeOrderLine({"A.cat=1", "B.cat=0", "a.CAT=0"}, "A.CAT"), 2);
+    EXPECT_EQ(FindTreeOrderLine({"A.cat=1"}, "B.CAT"), -1);
+    EXPECT_EQ(GetListFileField(" A;B;C:\\x\\Drill1.tvt;0"), "C:\\x\\Drill1.tvt");
+    EXPECT_EQ(GetListFileField(" A;B"), "");
+    EXPECT_EQ(SetListFileField(" A;B;u.tvt;2", "Drill9.tvt"), " A;B;Drill9.tvt;2;");
+    EXPECT_EQ(SetListFileField(" A;B;u.tvt;2;", "Drill9.tvt"), " A;B;Drill9.tvt;2;");
+    EXPECT_EQ(SetListFileField(" A;;;0", "Drill9.tvt"), " A;;Drill9.tvt;0;");
 }
 
 }  // namespace

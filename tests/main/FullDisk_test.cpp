@@ -27,7 +27,9 @@
 
 namespace {
 
-const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+// The reason as the interface gives it at the moment (Qt's translations follow
+// the interface language).
+QString NoSpace() { return SystemReason(ENOSPC); }
 
 QByteArray Bytes(const QString &path)
 {
@@ -216,7 +218,7 @@ TEST_P(FullDiskKinds, TheHookAnywhereInTheWriteKeepsTheOldFile)
         SetSafeWriteLimit(-1);
         EXPECT_EQ(Bytes(file), old) << limit;
         EXPECT_TRUE(error.contains(QFileInfo(file).fileName()) || error.contains(".new")) << error.toStdString();
-        EXPECT_TRUE(error.contains(NoSpace)) << error.toStdString();
+        EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
         EXPECT_EQ(Files(folder.path()), files) << limit;
     }
     EXPECT_TRUE(kind.Write(folder.path(), 1, error)) << error.toStdString();
@@ -239,7 +241,7 @@ TEST_P(FullDiskKinds, AFullFileSystemKeepsTheOldFile)
     error.clear();
     EXPECT_FALSE(kind.Write(disk.Path(), 1, error));
     EXPECT_EQ(Bytes(file), old);
-    if (kind.ThroughSafeWrites) EXPECT_TRUE(error.contains(NoSpace)) << error.toStdString();
+    if (kind.ThroughSafeWrites) EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
     else EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Files(disk.Path()), files);
     disk.Free();

@@ -111,6 +111,7 @@ struct BindingCase {
     int Mode;
     std::function<void(TMainFrm *)> Trigger;
 };
+void PrintTo(const BindingCase &c, std::ostream *os) { *os << c.Name; }
 
 class ListBindings : public ListOpening, public testing::WithParamInterface<BindingCase> {};
 
@@ -160,6 +161,57 @@ INSTANTIATE_TEST_SUITE_P(
                                     QTest::keyClick(f->tlDrills, Qt::Key_Return);
                                 }}),
     [](const testing::TestParamInfo<BindingCase> &info) { return std::string(info.param.Name); });
+
+// The keys move the selection the commands act on, wherever the current
+// cell was put (the file column is hidden), and Enter opens that row.
+TEST_F(ListOpening, KeysMoveTheSelectionAndEnterOpensTheRowTheyReached)
+{
+    ZXOptions.DoubleClickMode = 0;
+    TExerciseList *list = Frm->tlDrills;
+    Frm->activateWindow();
+    list->setFocus();
+    ASSERT_EQ(SelectedFiles(), QStringList{"a.STM"});
+    ASSERT_TRUE(list->isColumnHidden(list->currentColumn()));   // put there by the category's loading
+    const struct {
+        Qt::Key Key;
+        const char *Selected;
+    } steps[] = {{Qt::Key_Down, "b.STM"}, {Qt::Key_Up, "a.STM"}, {Qt::Key_End, "b.STM"}, {Qt::Key_Home, "a.STM"},
+                 {Qt::Key_PageDown, "b.STM"}};
+    for (const auto &step : steps) {
+        QTest::keyClick(list, step.Key);
+        EXPECT_EQ(SelectedFiles(), QStringList{step.Selected}) << step.Selected;
+        EXPECT_FALSE(list->isColumnHidden(list->currentColumn()));
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(Opened.Count, 1);
+    EXPECT_EQ(Opened.Fields.DrillFile, B);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Enter);
+    ASSERT_EQ(Opened.Count, 2);
+    EXPECT_EQ(Opened.Fields.DrillFile, A);
+}
+
+TEST_F(ListOpening, TheFocusedListMarksItsCurrentRow)
+{
+    TExerciseList *list = Frm->tlDrills;
+    Frm->activateWindow();
+    list->setFocus();
+    QTest::qWait(20);
+    ASSERT_TRUE(list->hasFocus());
+    const QImage focused = list->viewport()->grab().toImage();
+    Frm->pnDrills->setFocus();
+    QTest::qWait(20);
+    ASSERT_FALSE(list->hasFocus());
+    const QImage unfocused = list->viewport()->grab().toImage();
+    // Only the current row's band differs: its mark.
+    const QRect band = list->visualItemRect(list->currentItem());
+    int differing = 0, outside = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) ++(band.contains(x, y) ? differing : outside);
+    EXPECT_GT(differing, band.width() / 2);
+    EXPECT_EQ(outside, 0);
+}
 
 TEST_F(ListOpening, NothingOpensWithoutAFocusedRow)
 {

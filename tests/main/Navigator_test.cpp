@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QTabBar>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -155,6 +157,7 @@ struct StoredPlaceCase {
     int FrameLeft, FrameTop;  // where the frame shows, or FarEdge
     bool FillsTheScreen;  // larger than the screen: shrunk to it
 };
+void PrintTo(const StoredPlaceCase &c, std::ostream *os) { *os << c.Name; }
 
 class StoredPlace : public Navigator, public testing::WithParamInterface<StoredPlaceCase> {};
 
@@ -376,6 +379,125 @@ TEST_F(Navigator, ImportedTreeKeepsItsOwnFiles)
     ASSERT_TRUE(LoadTreeFile(Trees() + "Import.cat", imported));
     ASSERT_EQ(imported.Nodes.size(), 1u);
     EXPECT_EQ(imported.Nodes[0].Data->Caption1, "Obce");
+}
+
+// The binary form with a data size of its own for each top-level node.
+QByteArray BinaryTree(const std::vector<std::pair<TTreeNodeRec, int>> &nodes)
+{
+    QByteArray bytes;
+    qint32 count = qint32(nodes.size());
+    bytes.append(reinterpret_cast<const char *>(&count), 4);
+    for (const auto &[node, size] : nodes) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(WriteBinaryTree(buffer, {node}, size));
+        bytes += buffer.data().mid(4);
+    }
+    return bytes;
+}
+
+TEST_F(Navigator, ABinaryTreeWithDataOfEverySizeIsShownChosenAndSaved)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    // Each node stored with the data size of its caption; the one of 100
+    // bytes has a child of the same size, which comes after its block.
+    TTreeNodeRec parent = Category("c100", "c100", "Drill100.tvt", {Category("kid", "kid", "Drill9.tvt")});
+    parent.Children[0].Level = 1;
+    std::vector<std::pair<TTreeNodeRec, int>> nodes;
+    nodes.push_back({Category("none", "none", "DrillN.tvt"), -1});
+    nodes.push_back({Category("zero", "zero", "Drill0.tvt"), 0});
+    nodes.push_back({parent, 100});
+    nodes.push_back({Category("c800", "e800", "Drill800.tvt"), 800});
+    nodes.push_back({Category("c758", "e758", "Drill758.tvt"), 758});
+    QDir().mkpath(Trees());
+    QFile file(Trees() + "Bin.cat");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BinaryTree(nodes));
+    file.close();
+    WriteList(DataDir + "Data/zx50.tro", {"Typy.cat=1", "Bin.cat=1"});
+    // Nothing asks for a name or shows a tip when the window is first activated.
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm));
+
+    // The tab chosen by a click, as the user chooses it.
+    QTabBar *tabs = Frm->pnDrills->tabBar();
+    ASSERT_EQ(Frm->pnDrills->tabText(1), "Bin");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(Frm->pnDrills->currentIndex(), 1);
+    TTreeViewEx *view = Frm->CurrentTreeView();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->topLevelItemCount(), 5);
+    view->expandAll();
+    EXPECT_FALSE(Frm->grab().isNull());
+    // Without data a node shows the text it was stored with; with data, its caption.
+    const QStringList shown = {"none", "zero", "c100", "c800", "c758"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(view->TopNode(i)->data(0, Qt::DisplayRole).toString(), shown[i]);
+        EXPECT_EQ(view->TopNode(i)->text(0), shown[i]);
+        EXPECT_EQ(bool(view->TopNode(i)->Data), i >= 3) << i;
+        view->setCurrentItem(view->TopNode(i));
+        EXPECT_EQ(Frm->CurrentListFile, i == 3 ? "Drill800.tvt" : i == 4 ? "Drill758.tvt" : "") << i;
+    }
+    ASSERT_EQ(view->TopNode(2)->childCount(), 1);
+    EXPECT_EQ(view->TopNode(2)->Child(0)->NodeText(), "kid");
+    ZXOptions.Language.Name = EnglishLanguageName;
+    EXPECT_EQ(view->TopNode(0)->data(0, Qt::DisplayRole).toString(), "none");
+    EXPECT_EQ(view->TopNode(3)->data(0, Qt::DisplayRole).toString(), "e800");
+    EXPECT_FALSE(view->grab().isNull());
+
+    // Saved in the text form: a node without data has empty fields.
+    ASSERT_TRUE(Frm->SaveTree());
+    QStringList lines;
+    LoadStringsFromFile(lines, Trees() + "Bin.cat");
+    EXPECT_EQ(lines, QStringList({"ZX50", "5", " ;;;0", " ;;;0", " ;;;1", "  ;;;0",
+                                  " c800;e800;Drill800.tvt;0", " c758;e758;Drill758.tvt;0"}));
+}
+
+// A chain of levels categories, each the only child of the one before.
+TTreeNodes Chain(int levels)
+{
+    TTreeNodes nodes;
+    for (int i = levels - 1; i >= 0; --i) {
+        TTreeNodeRec node = Category(QString("L%1").arg(i), QString("E%1").arg(i), QString("Drill%1.tvt").arg(i));
+        node.Level = i;
+        if (!nodes.empty()) node.Children.push_back(std::move(nodes.back()));
+        nodes = TTreeNodes();
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+TEST_F(Navigator, ATreeOfThreeThousandLevelsIsShownAndSavedWholeFromEitherForm)
+{
+    const int levels = 3000;
+    const TTreeNodes chain = Chain(levels);
+    const QByteArray text = WriteTextTree("Deep;Deep", chain);
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        QDir().mkpath(Trees());
+        QFile file(Trees() + "Deep.cat");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (binary) ASSERT_TRUE(WriteBinaryTree(file, chain));
+        else file.write(text);
+        file.close();
+        ZXOptions.DrillCategoryFile = Trees() + "Deep.cat";
+        Create()->show();
+        TTreeViewEx *view = Frm->CurrentTreeView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->NodeCount(), levels);
+        QTreeWidgetItem *deepest = view->TopNode(0);
+        while (deepest->childCount() > 0) deepest = deepest->child(0);
+        EXPECT_EQ(static_cast<TTreeNode *>(deepest)->Data->Caption1, QString("L%1").arg(levels - 1));
+        EXPECT_FALSE(Frm->grab().isNull());
+        ASSERT_TRUE(Frm->SaveTree());
+        // A binary tree has no captions text: its first line is "ZX50" alone.
+        QFile saved(Trees() + "Deep.cat");
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), binary ? WriteTextTree("", chain) : text);
+        Frm->close();
+    }
 }
 
 TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)

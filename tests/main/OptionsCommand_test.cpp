@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <optional>
 
 #include "main/opt.h"
+#include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -131,5 +134,55 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"AfterThePassword", "tajne", true, true, true},
                     FolderCase{"PasswordCancelled", "tajne", false, true, true}),
     [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+class OptionsCommandActions : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        RegisterExerciseEditor(&Editor);
+        WriteExercise("a.STM", 10, 50, "Alpha");
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM"});
+        Open("T");
+        Select("K");
+    }
+    // The editing switch as the user sets it: in the real dialog, closed with OK.
+    void SetEditing(bool on)
+    {
+        ModalScript options([on](QDialog *dialog) {
+            auto *frm = qobject_cast<TOptFrm *>(dialog);
+            ASSERT_TRUE(frm);
+            frm->cbEditing->setChecked(on);
+            frm->btClose->click();
+        });
+        Frm->miOOptionsExecute();
+        EXPECT_TRUE(options.Ran());
+    }
+    bool Enabled(const char *name) const { return Frm->findChild<QAction *>(QString::fromLatin1(name))->isEnabled(); }
+};
+
+// Every command that edits follows the switch as soon as the dialog closes,
+// the File menu's as well as the toolbar's and the list's, without a restart.
+TEST_F(OptionsCommandActions, TheEditingSwitchReachesEveryEditCommandAtOnce)
+{
+    SetEditing(false);
+    ASSERT_EQ(Frm->tlDrills->SelectedCount(), 1);
+    EXPECT_FALSE(Frm->miEdit->isEnabled());
+    EXPECT_FALSE(Frm->btEdit->isEnabled());
+    EXPECT_FALSE(Enabled("pmDEdit"));
+    SetEditing(true);
+    EXPECT_TRUE(Frm->miEdit->isEnabled());
+    EXPECT_TRUE(Frm->btEdit->isEnabled());
+    EXPECT_TRUE(Enabled("pmDEdit"));
+    EXPECT_TRUE(Frm->miLearn->isEnabled());
+    SetEditing(false);
+    EXPECT_FALSE(Frm->miEdit->isEnabled());
+    EXPECT_FALSE(Enabled("pmDEdit"));
+}
 
 }  // namespace

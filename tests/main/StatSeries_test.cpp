@@ -110,6 +110,7 @@ struct TPercentCase {
     const char *File;
     int Minimum;   // the minimum the mark is converted with
 };
+void PrintTo(const TPercentCase &c, std::ostream *os) { *os << c.Name; }
 
 class StatPercentMarks : public StatSeries, public testing::WithParamInterface<TPercentCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -130,11 +131,132 @@ TEST_F(WholeTrees, TheOrderDialogNeedsOneVisibleTreeAndMovesRows)
     EXPECT_EQ(Order(), QStringList({"A.cat=0", "A.B.cat=1"}));
 }
 
-TEST(TreeOrderLines, AreMatchedByTheirWholeName)
+struct TLineCase {
+    const char *Line;
+    const char *Base;
+    const char *File;
+    bool Names;
+};
+
+void PrintTo(const TLineCase &c, std::ostream *os) { *os << c.Line << " for " << c.Base; }
+
+class TreeOrderLineRule : public testing::TestWithParam<TLineCase> {};
+
+TEST_P(TreeOrderLineRule, NameCutBeforeItsFirstDotEqualsTheBaseNameAndNamesTheTreesFile)
 {
-    const QStringList lines = {"A.cat=1", "A.B.cat=0", "a.CAT=1", "B.cat=1"};
-    EXPECT_EQ(RemoveTreeOrderLines(lines, "A.cat"), QStringList({"A.B.cat=0", "B.cat=1"}));
-    EXPECT_EQ(RenameTreeOrderLines(lines, "A.B.cat", "C.cat"), QStringList({"A.cat=1", "C.cat=1", "a.CAT=1", "B.cat=1"}));
+    const TLineCase &c = GetParam();
+    EXPECT_EQ(TreeOrderLineNamesTree(QString::fromUtf8(c.Line), QString::fromUtf8(c.Base), QString::fromUtf8(c.File)),
+              c.Names);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeCommands, TreeOrderLineRule,
+                         testing::Values(TLineCase{"A.cat=1", "A", "A.cat", true},
+                                         TLineCase{"A=1", "A", "A.cat", true},
+                                         TLineCase{"A", "A", "A.cat", true},
+                                         TLineCase{"A.cat=0", "A", "a.CAT", true},
+                                         // The cut name is compared exactly.
+                                         TLineCase{"a.cat=1", "A", "A.cat", false},
+                                         TLineCase{"A.cat=1", "a", "A.cat", false},
+                                         // Another tree's line whose name begins like this one's.
+                                         TLineCase{"A.old.cat=1", "A", "A.cat", false},
+                                         TLineCase{"A.B.cat=1", "A", "A.cat", false},
+                                         TLineCase{"A.CAT=1", "A", "A.cat", false},
+                                         // A tree whose name holds a dot by its whole file name.
+                                         TLineCase{"A.B.cat=1", "A.B", "A.B.cat", true},
+                                         TLineCase{"B.cat=1", "A", "A.cat", false},
+                                         TLineCase{"", "A", "A.cat", false}));
+
+TEST(TreeOrderLines, RemovingAndRenamingTouchOnlyTheTreesOwnLines)
+{
+    const QStringList lines = {"A.cat=0", "A.B.cat=0", "a.CAT=1", "A=1", "B.cat=1", "A.old.cat=1"};
+    EXPECT_EQ(RemoveTreeOrderLines(lines, "A", "A.cat"), QStringList({"A.B.cat=0", "a.CAT=1", "B.cat=1", "A.old.cat=1"}));
+    EXPECT_EQ(RenameTreeOrderLines(lines, "A", "A.cat", "C"),
+              QStringList({"C.cat=1", "A.B.cat=0", "a.CAT=1", "C.cat=1", "B.cat=1", "A.old.cat=1"}));
+    EXPECT_EQ(RenameTreeOrderLines(lines, "A.B", "A.B.cat", "C"),
+              QStringList({"A.cat=0", "C.cat=1", "a.CAT=1", "A=1", "B.cat=1", "A.old.cat=1"}));
+}
+
+// Order lines written by hand, without ".cat", as the navigator reads them.
+class BareOrderLines : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        WriteTree("Gramatyka", {Node("X", "Drill1.tvt")}, "Gramatyka;Grammar");
+        WriteTree("Gramatyka.old", {Node("Y", "Drill1.tvt")}, "Gramatyka;Old");
+        ASSERT_TRUE(SaveStringsToFile({"x.STM"}, List("Gramatyka", "Drill1.tvt")));
+        ZXOptions.DrillCategoryFile = Trees() + "Gramatyka.cat";
+        ASSERT_TRUE(SaveStringsToFile({"Gramatyka=1", "Gramatyka.old.cat=1"}, DataDir + "Data/zx50.tro"));
+        Restart();
+        Frm->pnDrillsChange();
+        ASSERT_EQ(Frm->CurrentPage()->TreeFile, Trees() + "Gramatyka.cat");
+    }
+    QStringList Order() const { return Lines(TreeOrderFile); }
+    // A new window over the files as they are now, order file included.
+    void Restart()
+    {
+        delete Frm;
+        Frm = new TMainFrm;
+    }
+};
+
+TEST_F(BareOrderLines, ARenamedTreeComesBackUnderItsNewName)
+{
+    Names = {{true, "Składnia", "Syntax"}};
+    Frm->tbRenameClick();
+    EXPECT_EQ(Order(), QStringList({QString::fromUtf8("Składnia.cat=1"), "Gramatyka.old.cat=1"}));
+    EXPECT_TRUE(QFileInfo::exists(Trees() + QString::fromUtf8("Składnia.cat")));
+    EXPECT_TRUE(QFileInfo::exists(Trees() + "Gramatyka.old.cat"));
+    Restart();
+    const int page = PageOf(QString::fromUtf8("Składnia"));
+    ASSERT_GE(page, 0);
+    Frm->pnDrills->setCurrentIndex(page);
+    ASSERT_TRUE(View());
+    ASSERT_EQ(View()->topLevelItemCount(), 1);
+    EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "X");
+    EXPECT_EQ(Lines(List(QString::fromUtf8("Składnia"), "Drill1.tvt")), QStringList{"x.STM"});
+}
+
+TEST_F(BareOrderLines, TheOrderDialogCaptionsEveryLineByItsNameCutBeforeItsFirstDot)
+{
+    const QString nbsp = QString(QChar(0xa0));
+    ASSERT_TRUE(SaveStringsToFile({"Gramatyka=1", "Gramatyka.old.cat=1", "sub\\D.cat=0", " \t", nbsp}, TreeOrderFile));
+    QStringList rows, files;
+    ModalScript order([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TTreeOrdFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        for (int i = 0; i < frm->tlItems->topLevelItemCount(); ++i) {
+            rows << frm->tlItems->topLevelItem(i)->text(TTreeOrdFrm::tlPrim);
+            files << frm->tlItems->topLevelItem(i)->text(TTreeOrdFrm::tlFileName);
+        }
+        frm->tlItems->setCurrentItem(frm->tlItems->topLevelItem(1));
+        frm->sbUpClick();
+        frm->btOK->click();
+    });
+    Frm->TBXItem4Click();
+    EXPECT_TRUE(order.Ran());
+    // A line of blanks and control characters is no tree; a no-break space is.
+    EXPECT_EQ(rows, QStringList({"Gramatyka", "Gramatyka", "sub\\D", nbsp}));
+    EXPECT_EQ(files, QStringList({"Gramatyka", "Gramatyka.old.cat", "sub\\D.cat", nbsp}));
+    EXPECT_EQ(Order(), QStringList({"Gramatyka.old.cat=1", "Gramatyka=1", "sub\\D.cat=0", nbsp + "=0"}));
+    // The pages rebuilt from it carry the same captions.
+    QStringList tabs;
+    for (int i = 0; i < Frm->pnDrills->count(); ++i) tabs << Frm->pnDrills->tabText(i);
+    EXPECT_EQ(tabs.mid(0, 4), QStringList({"Gramatyka", "Gramatyka", "sub\\D", nbsp}));
+}
+
+TEST_F(BareOrderLines, ADeletedTreeLeavesNoPageBehind)
+{
+    const int pages = Frm->pnDrills->count();
+    Boxes.Answers = {ZXResultYes};
+    Frm->tbUsunClick();
+    EXPECT_EQ(Order(), QStringList{"Gramatyka.old.cat=1"});
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "Gramatyka.cat"));
+    EXPECT_TRUE(QFileInfo::exists(Trees() + "Gramatyka.old.cat"));
+    Restart();
+    EXPECT_EQ(Frm->pnDrills->count(), pages - 1);
+    EXPECT_EQ(PageOf("Gramatyka"), -1);
+    EXPECT_GE(PageOf("Gramatyka.old"), 0);
 }
 
 }  // namespace

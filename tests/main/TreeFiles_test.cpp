@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include "tests/common/TestFolders.h"
 
@@ -112,13 +113,79 @@ TEST(TreeFiles, BlanksAndTabsAroundTheFirstCaptionGoButTheSecondStaysAsItIs)
     EXPECT_EQ(tree.Nodes[0].Data->Caption2, " Tenses ");
 }
 
-TEST(TreeFiles, DeepNestingStopsTheReaderInsteadOfTheStack)
+// A chain of levels nodes, each the only child of the one before.
+TTreeNodes Chain(int levels)
+{
+    TTreeNodes nodes;
+    for (int i = levels - 1; i >= 0; --i) {
+        TTreeNodeRec node = Node(QString("L%1").arg(i), "", QString("Drill%1.tvt").arg(i));
+        node.Level = i;
+        if (!nodes.empty()) node.Children.push_back(std::move(nodes.back()));
+        nodes = TTreeNodes();
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+int Depth(const TTreeNodes &nodes)
+{
+    int depth = 0;
+    for (const TTreeNodes *level = &nodes; !level->empty(); level = &level->back().Children) ++depth;
+    return depth;
+}
+
+TEST(TreeFiles, EveryLevelOfADeepTreeIsReadAndWrittenInBothForms)
+{
+    const int levels = 3000;
+    const TTreeNodes chain = Chain(levels);
+    const QByteArray text = WriteTextTree("Deep;Deep", chain);
+    const TTextTree fromText = ReadTextTree(text);
+    EXPECT_TRUE(fromText.Error.isEmpty()) << fromText.Error.toStdString();
+    EXPECT_EQ(Depth(fromText.Nodes), levels);
+    EXPECT_EQ(WriteTextTree("Deep;Deep", fromText.Nodes), text);
+
+    const QByteArray binary = Binary(chain);
+    const TBinaryTree fromBinary = ReadBinary(binary);
+    EXPECT_TRUE(fromBinary.Error.isEmpty()) << fromBinary.Error.toStdString();
+    EXPECT_EQ(Depth(fromBinary.Nodes), levels);
+    EXPECT_EQ(CountNodes(fromBinary.Nodes), levels);
+    EXPECT_EQ(Binary(fromBinary.Nodes), binary);
+    EXPECT_EQ(WriteTextTree("Deep;Deep", fromBinary.Nodes), text);
+}
+
+TEST(TreeFiles, ATreeDeeperThanAnyCallStackReadsWhole)
+{
+    // One line per level, as the reader ignores the blanks.
+    const int levels = 100000;
+    QByteArray bytes = "ZX50\r\n1\r\n";
+    for (int i = 1; i < levels; ++i) bytes += " A;B;Drill.tvt;1\r\n";
+    bytes += " A;B;Drill.tvt;0\r\n";
+    const TTextTree tree = ReadTextTree(bytes);
+    EXPECT_TRUE(tree.Error.isEmpty()) << tree.Error.toStdString();
+    EXPECT_EQ(Depth(tree.Nodes), levels);
+
+    // The same chain in the binary form: each record with its level and one child.
+    const QByteArray one = Binary({Node("A", "B", "Drill.tvt")});
+    const QByteArray record = one.mid(4, one.size() - 8);
+    QByteArray deep = one.left(4);
+    for (int i = 0; i < levels; ++i) {
+        QByteArray r = record;
+        qToLittleEndian<qint32>(i, r.data() + 5);   // after the text length and the text "A"
+        deep += r + QByteArray(i + 1 < levels ? QByteArray("\1\0\0\0", 4) : QByteArray(4, '\0'));
+    }
+    const TBinaryTree binary = ReadBinary(deep);
+    EXPECT_TRUE(binary.Error.isEmpty()) << binary.Error.toStdString();
+    EXPECT_EQ(Depth(binary.Nodes), levels);
+}
+
+TEST(TreeFiles, AChildCountPastTheLastLineKeepsEveryLevelRead)
 {
     QByteArray bytes = "ZX50\r\n1\r\n";
     for (int i = 0; i < 5000; ++i) bytes += " A;B;Drill.tvt;1\r\n";
     const TTextTree tree = ReadTextTree(bytes);
     EXPECT_FALSE(tree.Error.isEmpty());
     EXPECT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_EQ(Depth(tree.Nodes), 5000);
 }
 
 TEST(TreeFiles, NodeRecordIs758BytesAndCutsLongTexts)
@@ -133,6 +200,8 @@ TEST(TreeFiles, NodeRecordIs758BytesAndCutsLongTexts)
     EXPECT_EQ(quint8(bytes[256]), 250);
     EXPECT_EQ(TTreeNodeData::FromBytes(bytes), data);
     EXPECT_FALSE(TTreeNodeData::FromBytes(bytes.left(757)));
+    // A larger block holds the record in its first 758 bytes.
+    EXPECT_EQ(TTreeNodeData::FromBytes(bytes + QByteArray(42, 'x')), data);
 }
 
 TEST(TreeFiles, BinaryTreeReadsBack)
@@ -192,13 +261,25 @@ TEST(TreeFiles, BinaryClaimedSizesAreNotTrusted)
     EXPECT_FALSE(many.Error.isEmpty());
 }
 
-TEST(TreeFiles, BinaryDataOfAnotherSizeGivesANodeWithoutData)
+TEST(TreeFiles, BinaryDataOfEverySizeIsReadPastAndOnlyARecordsWorthGivesData)
 {
-    const TBinaryTree tree = ReadBinary(Binary({Node("A", "A", "Drill0.tvt")}, 100));
-    ASSERT_EQ(tree.Nodes.size(), 1u);
-    EXPECT_TRUE(tree.Error.isEmpty());
-    EXPECT_FALSE(tree.Nodes[0].Data);
-    EXPECT_EQ(tree.Nodes[0].Text, "A");
+    const struct {
+        int Size;
+        bool Data;
+    } cases[] = {{-1, false}, {0, false}, {100, false}, {757, false}, {758, true}, {800, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Size);
+        // A second node after it shows that the reader went past the block whole.
+        const TBinaryTree tree = ReadBinary(Binary({Node("A", "A", "Drill0.tvt"), Node("B", "B", "Drill1.tvt")}, c.Size));
+        ASSERT_EQ(tree.Nodes.size(), 2u);
+        EXPECT_TRUE(tree.Error.isEmpty()) << tree.Error.toStdString();
+        EXPECT_EQ(bool(tree.Nodes[0].Data), c.Data);
+        EXPECT_EQ(tree.Nodes[1].Text, "B");
+        if (c.Data) EXPECT_EQ(tree.Nodes[0].Data->ListFile, "Drill0.tvt");
+        // Written as text, a node without data has empty fields.
+        EXPECT_EQ(WriteTextTree("", {tree.Nodes[0]}),
+                  QByteArray(c.Data ? "ZX50\r\n1\r\n A;A;Drill0.tvt;0\r\n" : "ZX50\r\n1\r\n ;;;0\r\n"));
+    }
 }
 
 TEST(TreeFiles, NextListFileNamePassesNamesPresentWhateverTheirCase)
@@ -259,4 +340,30 @@ TEST(TreeFiles, TreeOrderLines)
     EXPECT_EQ(entries[0], (TTreeOrderEntry{"Typy.cat", "Typy", true}));
     EXPECT_EQ(entries[1], (TTreeOrderEntry{"Moje.cat", "Moje", false}));
     EXPECT_EQ(entries[2], (TTreeOrderEntry{"Gramatyka.cat", "Gramatyka", false}));
+}
+
+TEST(TreeFiles, TreeOrderCaptionsAreTheNameCutBeforeItsFirstDot)
+{
+    const struct {
+        const char *Line;
+        const char *File;
+        const char *Caption;
+        bool Visible;
+    } cases[] = {
+        {"sub\\D.cat=1", "sub\\D.cat", "sub\\D", true},
+        {"A.B.cat=0", "A.B.cat", "A", false},
+        {"Gram=1", "Gram.cat", "Gram", true},
+        {"B.CAT=1", "B.CAT.cat", "B", true},
+        {" Lead=1", " Lead.cat", " Lead", true},
+        // A no-break space is no blank: the line names a tree.
+        {"\u00a0", "\u00a0.cat", "\u00a0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Line);
+        const auto entries = ParseTreeOrder({QString::fromUtf8(c.Line)});
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], (TTreeOrderEntry{QString::fromUtf8(c.File), QString::fromUtf8(c.Caption), c.Visible}));
+    }
+    // Blanks and control characters alone make no line.
+    EXPECT_TRUE(ParseTreeOrder({"", " ", "\t", QString(QChar(0x1f)) + " \x0b"}).empty());
 }

@@ -113,6 +113,7 @@ struct VersionCase {
     TVersionValues Values;
     const char *Line;
 };
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.Name; }
 
 class VersionLines : public testing::TestWithParam<VersionCase> {};
 
@@ -149,13 +150,17 @@ struct LinkCase {
     const char *Href;
     const char *Opened;   // "" when nothing opens
 };
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.Href; }
 
 class PageLinks : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(PageLinks, OnlyWebAndMailLinksOpen)
 {
     QStringList opened;
-    SetUrlOpener([&opened](const QUrl &url) { opened << url.toString(); });
+    SetUrlOpener([&opened](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
     OpenPageLink(QString::fromLatin1(GetParam().Href));
     SetUrlOpener(nullptr);
     const QString expected = QString::fromLatin1(GetParam().Opened);
@@ -171,6 +176,38 @@ INSTANTIATE_TEST_SUITE_P(Links, PageLinks,
                                          LinkCase{"Tips/Tip02.htm", ""}, LinkCase{"javascript:alert(1)", ""},
                                          LinkCase{"ftp://example.com/a", ""}, LinkCase{"http://", ""}),
                          [](const auto &info) { return std::to_string(info.index); });
+
+class WebPage : public OpenFixture {};
+
+// With no browser (or no mail program) the user is told, with the address,
+// instead of a line on the terminal; an opened page says nothing.
+TEST_F(WebPage, ALinkTheDesktopCannotOpenIsToldWithItsAddress)
+{
+    bool opens = false;
+    QStringList opened;
+    SetUrlOpener([&](const QUrl &url) {
+        opened << url.toString();
+        return opens;
+    });
+    OpenPageLink("https://www.example.com/zx/");
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts.first().contains("https://www.example.com/zx/")) << Boxes.Texts.first().toStdString();
+    OpenPageLink("mailto:zx@example.com");
+    ASSERT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_TRUE(Boxes.Texts.last().contains("zx@example.com"));
+    EXPECT_FALSE(Boxes.Texts.last().contains("mailto"));
+    // The menu's own page: told the same way when it cannot open, silent when it can.
+    opened.clear();
+    Frm->miGotoWWW->trigger();
+    if (!opened.isEmpty()) {
+        ASSERT_EQ(Boxes.Texts.size(), 3);
+        EXPECT_TRUE(Boxes.Texts.last().contains(opened.first()));
+        opens = true;
+        Frm->miGotoWWW->trigger();
+        EXPECT_EQ(Boxes.Texts.size(), 3);
+    }
+    SetUrlOpener(nullptr);
+}
 
 class TipOfTheDay : public OpenFixture {};
 

@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <cstring>
 #include <optional>
 
+#include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "core/ui/tools_ui.h"
@@ -23,7 +23,9 @@
 
 namespace {
 
-const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+// The reason as the interface gives it at the moment (Qt's translations follow
+// the interface language).
+QString NoSpace() { return SystemReason(ENOSPC); }
 
 class OneName : public IInputQuery {
 public:
@@ -36,6 +38,7 @@ public:
 
 struct LanguageCase {
     const char *Name;
+    bool English;              // the interface language
     const char *MessageLine;   // the message file's line; "" for none (the built-in text)
     const char *Expected;      // %1 the file
 };
@@ -44,22 +47,34 @@ void PrintTo(const LanguageCase &c, std::ostream *os) { *os << c.Name; }
 
 class AddStudentOnAFullDisk : public StudentsFixture, public testing::WithParamInterface<LanguageCase> {
 protected:
+    void SetUp() override
+    {
+        StudentsFixture::SetUp();
+        SavedLanguage = ZXOptions.Language;
+    }
     void TearDown() override
     {
         SetSafeWriteLimit(-1);
         SetInputQuery(nullptr);
         FreeMessages();
+        ZXOptions.Language = SavedLanguage;
+        LoadQtTranslations();
         StudentsFixture::TearDown();
     }
     OneName Query;
+    TLanguageRec SavedLanguage;
 };
 
 TEST_P(AddStudentOnAFullDisk, SaysWhyInTheInterfaceLanguageAndKeepsTheFile)
 {
     const LanguageCase &c = GetParam();
+    ZXOptions.Language = c.English ? TLanguageRec{EnglishLanguageName, QStringLiteral("zx50en.lng")}
+                                   : TLanguageRec{QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")};
     if (*c.MessageLine) {
         Folders.WriteFile("program/test.msg", QByteArray("[Messages]\r\n") + c.MessageLine + "\r\n");
         LoadMessages("test.msg");
+    } else {
+        LoadQtTranslations();
     }
     WriteStudents({"DSN", "Ala"});
     const QString file = DataDir + "Data/zx50.sta";
@@ -72,7 +87,7 @@ TEST_P(AddStudentOnAFullDisk, SaysWhyInTheInterfaceLanguageAndKeepsTheFile)
     frm.btAddClick();
     SetSafeWriteLimit(-1);
     ASSERT_EQ(Boxes.Texts.size(), 1);
-    EXPECT_EQ(Boxes.Texts[0], QString::fromUtf8(c.Expected).arg(QDir::toNativeSeparators(file), NoSpace));
+    EXPECT_EQ(Boxes.Texts[0], QString::fromUtf8(c.Expected).arg(QDir::toNativeSeparators(file)));
     QByteArray after;
     ASSERT_TRUE(ReadWholeFile(file, after));
     EXPECT_EQ(after, before);
@@ -82,9 +97,10 @@ TEST_P(AddStudentOnAFullDisk, SaysWhyInTheInterfaceLanguageAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, AddStudentOnAFullDisk,
-    testing::Values(LanguageCase{"BuiltIn", "", "Nie udało się zapisać pliku \"%1\": %2"},
-                    LanguageCase{"English", "hmsgFileNotSaved=The file \"%s\" could not be saved: %s",
-                                 "The file \"%1\" could not be saved: %2"}),
+    testing::Values(LanguageCase{"BuiltIn", false, "",
+                                 "Nie udało się zapisać pliku \"%1\": Brak wolnego miejsca na urządzeniu"},
+                    LanguageCase{"English", true, "hmsgFileNotSaved=The file \"%s\" could not be saved: %s",
+                                 "The file \"%1\" could not be saved: No space left on device"}),
     [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.Name); });
 
 class OptionsOnAFullDisk : public TreeEditFixture {
@@ -115,7 +131,7 @@ TEST_F(OptionsOnAFullDisk, OkInTheOptionsShowsTheFailure)
     EXPECT_TRUE(options.Ran());
     ASSERT_FALSE(Boxes.Texts.isEmpty());
     EXPECT_TRUE(Boxes.Texts[0].contains(QDir::toNativeSeparators(OptionsFileName()))) << Boxes.Texts[0].toStdString();
-    EXPECT_TRUE(Boxes.Texts[0].contains(NoSpace));
+    EXPECT_TRUE(Boxes.Texts[0].contains(NoSpace()));
     QByteArray after;
     ASSERT_TRUE(ReadWholeFile(OptionsFileName(), after));
     EXPECT_EQ(after, before);
@@ -135,7 +151,7 @@ TEST_F(OptionsOnAFullDisk, ANewCategoryThatCannotBeSavedIsShown)
     EXPECT_EQ(ReadAll(Trees() + "T.cat"), before);
     ASSERT_FALSE(Boxes.Texts.isEmpty());
     EXPECT_TRUE(Boxes.Texts.last().contains("T.cat")) << Boxes.Texts.last().toStdString();
-    EXPECT_TRUE(Boxes.Texts.last().contains(NoSpace));
+    EXPECT_TRUE(Boxes.Texts.last().contains(NoSpace()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -23,6 +24,7 @@ struct NumberCase {
     const char *Name;
     int Number;
 };
+void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.Name; }
 
 class CommentSetNumbers : public testing::TestWithParam<NumberCase> {};
 
@@ -231,6 +233,44 @@ TEST_F(OptionsDialog, TheCloseBoxKeepsChangesWritesTheFolderAndGivesFalse)
     ModalScript ok([](QDialog *dialog) { static_cast<TOptFrm *>(dialog)->btClose->click(); });
     EXPECT_TRUE(Frm->ShowOptions());
     EXPECT_EQ(OptFrm, kept);
+}
+
+// The options command with its real windows: the set chosen in the dialog
+// opens in the comment-set editor, and what is saved there is in the file.
+TEST_F(OptionsDialog, EditOpensTheChosenSetInTheCommentSetEditor)
+{
+    WriteSet("ZComm_1.gra", "Jeden");
+    WriteSet("ZComm_2.gra", "Dwa");
+    ZXOptions.CongratulationLanguage = 2;
+    SetCommentSetEditor(nullptr);
+    QString caption, shown;
+    bool edited = false;
+    ModalScript options([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TOptFrm *>(dialog);
+        ASSERT_NE(frm, nullptr);
+        ModalScript editor([&](QDialog *window) {
+            auto *set = qobject_cast<TCIEditFrm *>(window);
+            ASSERT_NE(set, nullptr);
+            caption = set->windowTitle();
+            shown = set->mComment->toPlainText();
+            set->mComment->setPlainText(QStringLiteral("Bardzo dobrze"));
+            set->btSave->click();
+            set->btkoniec->click();
+        });
+        frm->Rows[0].Edit->click();
+        edited = editor.Ran();
+        frm->btClose->click();
+    });
+    Frm->miOOptionsExecute();
+    EXPECT_TRUE(options.Ran());
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("Dwa"))) << caption.toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Dobrze"));
+    TComments saved;
+    ASSERT_TRUE(saved.LoadFromFile(1, 0, "ZComm_2.gra"));
+    ASSERT_GT(saved.Count(), 0);
+    EXPECT_EQ(saved[0].Comment.Str, QStringLiteral("Bardzo dobrze"));
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join(u'|').toStdString();
 }
 
 TEST_F(OptionsDialog, LanguagesComeFromTheProgramFolderAndTheSameNameKeepsTheFile)

@@ -19,6 +19,7 @@ struct PasswordCase {
     const char *Typed;
     bool Same;
 };
+void PrintTo(const PasswordCase &c, std::ostream *os) { *os << c.Name; }
 
 class PasswordComparison : public testing::TestWithParam<PasswordCase> {};
 

@@ -254,6 +254,7 @@ struct THelpCommandCase {
     bool Handbook;
     const char *Shown;   // the context, or "index"
 };
+void PrintTo(const THelpCommandCase &c, std::ostream *os) { *os << c.Name; }
 
 class HelpCommands : public OpenFixture, public testing::WithParamInterface<THelpCommandCase> {};
 

@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "core/ui/tools_ui.h"
+#include "platform/IniFile.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/StudentsFixture.h"
 
 namespace {
@@ -90,6 +95,62 @@ TEST_F(StudentsDialog, AddRefusesTakenBlankAndDefaultNamesAndTrims)
         frm.btAddClick();
         EXPECT_EQ(StoredStudents(), c.Expected) << c.Typed;
     }
+}
+
+// Add and Rename ask with the real prompt: a name is no secret, so the box
+// shows it, Rename's preset included, and every text of the box comes from
+// the messages of the interface language.
+TEST_F(StudentsDialog, AddAndRenameAskWithAPlainBoxInTheInterfaceLanguage)
+{
+    WriteStudents({"DSN", "Ala"});
+    Folders.WriteFile("program/test.msg", "[Messages]\r\nhmsgAddStudent=Nowy uczen\r\n"
+                                          "hmsgEnterStudentName=Podaj imie ucznia\r\n"
+                                          "hmsgRenameStudent=Nowa nazwa\r\n"
+                                          "hmsgEnterNewStudentName=Podaj nowe imie\r\n"
+                                          "hmsgMsgOK=&Dobrze\r\nhmsgMsgCancel=&Anuluj\r\n");
+    const QString previous = MessageIni ? MessageIni->FileName() : QString();
+    LoadMessages("test.msg");
+    SetInputQuery(nullptr);
+    struct Seen {
+        QString Title, Prompt, Ok, Cancel, Shown;
+        QLineEdit::EchoMode Echo = QLineEdit::Password;
+    };
+    const auto answer = [](Seen &seen, const char *typed) {
+        return [&seen, typed](QDialog *dialog) {
+            auto *query = qobject_cast<TInputQueryDlg *>(dialog);
+            ASSERT_TRUE(query);
+            seen = {query->windowTitle(), query->Prompt->text(), query->OkButton->text(), query->CancelButton->text(),
+                    query->Edit->displayText(), query->Edit->echoMode()};
+            query->Edit->selectAll();
+            QTest::keyClicks(query->Edit, typed);
+            QTest::keyClick(query->Edit, Qt::Key_Return);
+        };
+    };
+    TStudFrm frm;
+    Seen add, rename;
+    {
+        ModalScript script(answer(add, "Ola"));
+        frm.btAddClick();
+        EXPECT_TRUE(script.Ran());
+    }
+    Select(frm, "Ala");
+    {
+        ModalScript script(answer(rename, "Alicja"));
+        frm.btRenameClick();
+        EXPECT_TRUE(script.Ran());
+    }
+    if (previous.isEmpty()) FreeMessages();
+    else LoadMessages(previous);
+    EXPECT_EQ(add.Title, "Nowy uczen");
+    EXPECT_EQ(add.Prompt, "Podaj imie ucznia");
+    EXPECT_EQ(add.Echo, QLineEdit::Normal);
+    EXPECT_EQ(add.Ok, "&Dobrze");
+    EXPECT_EQ(add.Cancel, "&Anuluj");
+    EXPECT_EQ(rename.Title, "Nowa nazwa");
+    EXPECT_EQ(rename.Prompt, "Podaj nowe imie");
+    EXPECT_EQ(rename.Echo, QLineEdit::Normal);
+    EXPECT_EQ(rename.Shown, "Ala");   // preset with the selected name, and readable
+    EXPECT_EQ(StoredStudents(), QStringList({"DSN", "Alicja", "Ola"}));
 }
 
 TEST_F(StudentsDialog, RenamingTheDefaultStudentFillsTheOverrideAndLeavesTheProgramFolder)

@@ -33,7 +33,9 @@ QByteArray NewBytes(qsizetype size)
     return data;
 }
 
-const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+// The reason as the interface gives it at the moment (Qt's translations follow
+// the interface language).
+QString NoSpace() { return SystemReason(ENOSPC); }
 
 // The writers a caller may use: all bytes at once, or small pieces from a
 // writer that never looks at a result.
@@ -92,7 +94,7 @@ TEST_P(SafeWriteHook, AShortWriteFailsAndKeepsTheOldFile)
     SetSafeWriteLimit(-1);
     EXPECT_EQ(Bytes(path), OldBytes);
     EXPECT_TRUE(error.contains(QStringLiteral("zx50.sta"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(NoSpace)) << error.toStdString();
+    EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
     // Nothing of the attempt is left beside the file.
     QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     names.removeAll(QStringLiteral("source.bin"));
@@ -155,7 +157,7 @@ TEST_P(SafeWriteFullDisk, NothingIsEmptiedNothingReportedAsSaved)
         QString error;
         EXPECT_FALSE(WriteWith(how, path, NewBytes(GetParam()), error, QString()));
         EXPECT_EQ(Bytes(path), OldBytes);
-        EXPECT_TRUE(error.contains(NoSpace)) << error.toStdString();
+        EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
         EXPECT_EQ(disk.Names(), QStringList{QStringLiteral("zx50.sta")});
     }
     disk.Free();
@@ -246,5 +248,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BareCase{"/etc/passwd", "passwd"}, BareCase{"C:\\Windows\\win.ini", "win.ini"},
                     BareCase{"C:win.ini", "win.ini"}, BareCase{"D:", ""}, BareCase{"sub/..", ""},
                     BareCase{"a:b:c.tvt", "c.tvt"}, BareCase{"x/", ""}, BareCase{"Łódź.tvt", "Łódź.tvt"}));
+
+class InsideNames : public testing::TestWithParam<BareCase> {};
+
+TEST_P(InsideNames, ANameThatWouldLeaveTheFolderIsCutToItsFileName)
+{
+    EXPECT_EQ(NameInsideFolder(QString::fromUtf8(GetParam().Stored)), QString::fromUtf8(GetParam().Bare));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InsideNames,
+    testing::Values(BareCase{"Typy.cat", "Typy.cat"}, BareCase{"sub\\D.cat", "sub\\D.cat"}, BareCase{"sub/D.cat", "sub/D.cat"},
+                    BareCase{"A.B.cat", "A.B.cat"}, BareCase{"", ""}, BareCase{"..", ""}, BareCase{"sub/..", ""},
+                    BareCase{"../../evil.cat", "evil.cat"}, BareCase{"a\\..\\..\\evil", "evil"},
+                    BareCase{"/abs/evil", "evil"}, BareCase{"\\abs\\evil", "evil"},
+                    BareCase{"C:\\Trees\\evil.cat", "evil.cat"}, BareCase{"D:evil", "evil"},
+                    BareCase{"..a.cat", "..a.cat"}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "sessions/DICTest.h"
 #include "sessions/PHRTest.h"
 #include "sessions/PictureBox.h"
+#include "sessions/STDTest.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WPDTest.h"
 
@@ -205,6 +206,62 @@ TEST_F(TypedWindowTest, PhraseWordHintsEndWithTheBeginningTypedIn)
     }
 }
 
+// Every typed window but the given-word one takes the answer while the
+// item's sound plays; the given-word window opens the field once it has ended.
+struct SoundCase {
+    const char *name;
+    quint8 kind;
+};
+void PrintTo(const SoundCase &c, std::ostream *os) { *os << c.name; }
+
+class AnswerDuringSoundTest : public TypedWindowTest, public testing::WithParamInterface<SoundCase> {};
+
+TEST_P(AnswerDuringSoundTest, TheFieldTakesTextWhileTheItemsSoundPlays)
+{
+    const quint8 kind = GetParam().kind;
+    const bool waits = kind == 7;
+    ZXOptions.PlayQuestions = true;
+    for (TSoundRec *sound : {&ZXOptions.Sound.Correct, &ZXOptions.Sound.Wrong})
+        sound->PlayEffect = sound->PlayComment = sound->PlayAnswer = false;
+    Services.SoundMs = 300;
+    QList<TKindItem> items;
+    for (int i = 1; i <= 2; ++i) {
+        TKindItem item{QStringLiteral("q%1").arg(i), {QStringLiteral("a%1").arg(i)}};
+        item.Wave = QStringLiteral("q%1.wav").arg(i);
+        items << item;
+    }
+    TSessionFrm *form = kind == 20 ? static_cast<TSessionFrm *>(new TSTDTestFrm) : MakeSingleKindWindow(kind);
+    Window.reset(form);
+    form->SetOpenerFields(true, kind, ModeTest, WriteKind(kind, items));
+    form->show();
+    form->answer->setPlainText(QStringLiteral("x"));
+    form->btOKClick();
+    ASSERT_TRUE(form->answer->isReadOnly());   // a submitted answer stays as it was
+
+    bool heard = false, readOnly = false;
+    QString typed;
+    Services.OnPlay = [&](const QString &name) {
+        if (name != QLatin1String("q2.wav") || !Services.Playing) return;
+        heard = true;
+        readOnly = form->answer->isReadOnly();
+        QTest::keyClicks(form->answer, QStringLiteral("ab"));
+        typed = form->answer->toPlainText();
+    };
+    form->btNextClick();   // shows the second item and waits while its sound plays
+    Services.OnPlay = nullptr;
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(readOnly, waits);
+    EXPECT_EQ(typed.contains(QStringLiteral("ab")), !waits) << typed.toStdString();
+    EXPECT_FALSE(form->answer->isReadOnly());   // open once the sound has ended
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AnswerDuringSoundTest,
+    testing::Values(SoundCase{"FIX", 7}, SoundCase{"FIL", 5}, SoundCase{"PHR", 6}, SoundCase{"QUE", 8},
+                    SoundCase{"TRA", 9}, SoundCase{"PCU", 18}, SoundCase{"TCU", 19}, SoundCase{"DIC", 2},
+                    SoundCase{"DEP", 3}, SoundCase{"DEE", 17}, SoundCase{"WPD", 4}, SoundCase{"STD", 20}),
+    [](const testing::TestParamInfo<SoundCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
@@ -216,6 +273,12 @@ struct FillCase {
     int SoundMs;
     bool AutoRepeat;
 };
+std::string FillCaseName(const FillCase &c)
+{
+    return std::string(c.Mode == ModeLearn ? "Learn" : c.Mode == ModeTest ? "Test" : "View")
+           + (c.SoundMs < 0 ? "Silent" : "Sounds") + (c.AutoRepeat ? "Repeat" : "");
+}
+void PrintTo(const FillCase &c, std::ostream *os) { *os << FillCaseName(c); }
 
 class PictureGapFill : public TypedWindowTest, public testing::WithParamInterface<FillCase> {};
 
@@ -247,12 +310,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, PictureGapFill,
                          testing::Values(FillCase{ModeLearn, -1, true}, FillCase{ModeLearn, 5, true},
                                          FillCase{ModeLearn, 5, false}, FillCase{ModeTest, 5, false},
                                          FillCase{ModeView, 5, false}),
-                         [](const testing::TestParamInfo<FillCase> &info) {
-                             return std::string(info.param.Mode == ModeLearn  ? "Learn"
-                                                : info.param.Mode == ModeTest ? "Test"
-                                                                              : "View") +
-                                    (info.param.SoundMs < 0 ? "Silent" : "Sounds") +
-                                    (info.param.AutoRepeat ? "Repeat" : "");
-                         });
+                         [](const testing::TestParamInfo<FillCase> &info) { return FillCaseName(info.param); });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/sessions/WindowFixture.h"
+#include "tests/sessions/DemoWindowFixture.h"
 
 #include "core/dictsearch.h"
 #include "core/hmsg.h"
@@ -23,26 +23,12 @@
 // indicator whole, a click on any word of a text finding that word.
 namespace {
 
-const QString Program = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/");
-
 struct LookCase {
     const char *file;   // a demo exercise
     const char *language;
 };
 void PrintTo(const LookCase &c, std::ostream *os) { *os << c.file << " " << c.language; }
 
-// Controls with a name of their own: a widget's inner parts are not counted.
-QList<QWidget *> VisibleControls(QWidget &window)
-{
-    QList<QWidget *> list;
-    for (QWidget *w : window.findChildren<QWidget *>())
-        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("MainIMG") && w->isVisibleTo(&window) &&
-            !w->objectName().startsWith(QLatin1String("qt_")))
-            list << w;
-    return list;
-}
-
-QRect InWindow(QWidget *w, QWidget &window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
 
 bool Related(QWidget *a, QWidget *b) { return a->isAncestorOf(b) || b->isAncestorOf(a); }
 
@@ -101,39 +87,15 @@ QList<QRect> FieldWordRects(QPlainTextEdit &field)
     return rects;
 }
 
-class WindowLookTest : public WindowTest, public testing::WithParamInterface<LookCase> {
+class WindowLookTest : public DemoWindowTest, public testing::WithParamInterface<LookCase> {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        OldInterface = InterfacePackFile;
-        InterfacePackFile = Program + QStringLiteral("res/interface.res");
-        const QString language = QString::fromLatin1(GetParam().language);
-        LoadMessages(Program + QStringLiteral("zx50") + language + QStringLiteral(".msg"));
-        ZXOptions.Language.FileName = Program + QStringLiteral("zx50") + language + QStringLiteral(".lng");
-        ZXOptions.Language.Name = language == QLatin1String("en") ? EnglishLanguageName : QStringLiteral("Polski");
-        ZXOptions.Intensity = 1;
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        FreeMessages();
-        InterfacePackFile = OldInterface;
+        DemoWindowTest::SetUp();
+        UseLanguage(QString::fromLatin1(GetParam().language));
     }
 
-    TSessionFrm &Open(quint8 mode)
-    {
-        const QString file = QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QString::fromLatin1(GetParam().file));
-        TDrill header;
-        header.LoadFromFile(file, QString());
-        const quint8 kind = quint8(header.Header.FileType);
-        TSessionFrm *form = MakeSingleKindWindow(kind);
-        Window.reset(form);
-        form->SetOpenerFields(true, kind, mode, file);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        return *form;
-    }
+    TSessionFrm &Open(quint8 mode) { return OpenDemo(QString::fromLatin1(GetParam().file), mode); }
 
     void ExpectWholeAndApart(TSessionFrm &form, const char *state)
     {
@@ -187,8 +149,6 @@ protected:
                 }
         }
     }
-
-    QString OldInterface;
 };
 
 TEST_P(WindowLookTest, ControlsLieInsideTheShapeAndLabelsOverlapNothing)

@@ -63,6 +63,15 @@ void PressEscape(QDialog &box)
 
 void CloseBox(QDialog &box) { box.close(); }
 
+// A bare letter typed where the focus stands (on a button, which does not take it).
+std::function<void(QDialog &)> Type(Qt::Key key, const char *letter)
+{
+    return [key, letter](QDialog &box) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(letter));
+        QApplication::sendEvent(box.findChild<QPushButton *>(QStringLiteral("bt2")), &press);
+    };
+}
+
 struct ButtonCase {
     int Buttons;
     std::function<void(QDialog &)> Answer;
@@ -100,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{3, Click("bt3"), ZXResultCancel, YesNoCancel},
                       ButtonCase{3, PressEscape, ZXResultNone, YesNoCancel},
                       ButtonCase{2, CloseBox, ZXResultNone, YesNo},
+                      // A button's marked letter answers alone; another letter does nothing.
+                      ButtonCase{2, Type(Qt::Key_T, "t"), ZXResultYes, YesNo},
+                      ButtonCase{3, Type(Qt::Key_N, "N"), ZXResultNo, YesNoCancel},
+                      ButtonCase{0, Type(Qt::Key_O, "o"), ZXResultOK, Ok},
+                      ButtonCase{2, Type(Qt::Key_X, "x"), ZXResultNone, YesNo},
                       // A set outside the table is a plain OK box.
                       ButtonCase{7, Click("bt2"), ZXResultOK, Ok}));
 

@@ -22,9 +22,10 @@ void AnswerPrompt(bool confirm, const QString &typed)
     });
 }
 
-TEST(InputQuery, MaskedEditInCharacterUnits)
+TEST(InputQuery, EditInCharacterUnitsShowsWhatIsTypedUnlessAPasswordIsAsked)
 {
-    TInputQueryDlg dialog("Hasło", "Podaj hasło:", "stare");
+    EXPECT_EQ(TInputQueryDlg("Nazwa", "Podaj nazwę:", "Ala").Edit->echoMode(), QLineEdit::Normal);
+    TInputQueryDlg dialog("Hasło", "Podaj hasło:", "stare", nullptr, TInputEcho::Password);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Hasło"));
     EXPECT_EQ(dialog.Edit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.Edit->maxLength(), 255);

@@ -1,0 +1,20 @@
+# Every case of a table test is listed with its name: a case whose value
+# gtest can only print as bytes ("56-byte object <...>") needs a PrintTo.
+# Run with -DBINARIES="a;b;..."
+set(bad "")
+foreach(binary IN LISTS BINARIES)
+  execute_process(COMMAND ${binary} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${binary} --gtest_list_tests failed")
+  endif()
+  string(REGEX MATCHALL "[^\n]*-byte object[^\n]*" dumps "${listing}")
+  foreach(line IN LISTS dumps)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    list(APPEND bad "${binary}: ${line}")
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "table cases printed as bytes:\n${text}")
+endif()

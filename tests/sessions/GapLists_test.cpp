@@ -1,0 +1,133 @@
+#include "tests/sessions/WindowFixture.h"
+
+#include "sessions/LTETest.h"
+#include "sessions/STMTest.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+// The gaps of the sentence and long-text windows under the mouse and Esc, as
+// a learner meets them: a click anywhere on a list gap opens its list, Esc
+// closes an open list and otherwise asks to close the window.
+namespace {
+
+struct GapKeyCase {
+    const char *name;
+    quint8 kind;
+    const char *text;
+};
+void PrintTo(const GapKeyCase &c, std::ostream *os) { *os << c.name; }
+
+class GapListTest : public WindowTest, public testing::WithParamInterface<GapKeyCase> {
+protected:
+    TGapTextFrm &OpenCase()
+    {
+        const GapKeyCase &c = GetParam();
+        TGapTextFrm *form = c.kind == 10 || c.kind == 14 ? static_cast<TGapTextFrm *>(new TSTMTestFrm)
+                                                         : static_cast<TGapTextFrm *>(new TLTETestFrm);
+        Window.reset(form);
+        form->SetOpenerFields(true, c.kind, ModeLearn, WriteKind(c.kind, {{QString::fromLatin1(c.text), {"a"}}}));
+        form->GapKind = c.kind == 10 || c.kind == 13 ? ChosenGaps : TypedGaps;
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::qWait(60);   // the instructions box of the first activation
+        Services.Boxes.clear();
+        Services.QuestionAnswer = 4;   // No: the session goes on
+        return *form;
+    }
+
+    static QWidget *FirstGap(const TGapTextFrm &form)
+    {
+        for (QWidget *w : form.ItemControls())
+            if (!qobject_cast<QLabel *>(w)) return w;
+        return nullptr;
+    }
+
+    // A click as the display delivers it: once a list has opened, the
+    // release goes to the open list, which holds the mouse.
+    static void Click(QWidget *widget, const QPoint &at)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QWidget *grab = QApplication::activePopupWidget();
+        QWidget *target = grab ? grab : widget;
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(widget->mapToGlobal(at)));
+        QTest::qWait(20);
+    }
+
+    // Esc as the display delivers it: to an open list, which holds the
+    // keyboard, else to the window's focus widget.
+    void Escape()
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *focus = popup ? popup->focusWidget() : Window->focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTest::qWait(20);
+    }
+};
+
+class ChosenGapTest : public GapListTest {};
+
+TEST_P(ChosenGapTest, AClickOnTheFieldOrTheArrowOpensTheListAndEscClosesItFirst)
+{
+    TGapTextFrm &form = OpenCase();
+    auto *list = qobject_cast<QComboBox *>(FirstGap(form));
+    ASSERT_TRUE(list);
+    struct Spot {
+        const char *where;
+        QWidget *widget;
+        QPoint at;
+    };
+    const QList<Spot> spots{{"field", list->lineEdit(), list->lineEdit()->rect().center()},
+                            {"field's left end", list->lineEdit(), QPoint(2, list->lineEdit()->height() / 2)},
+                            {"arrow", list, QPoint(list->width() - 6, list->height() / 2)}};
+    for (const Spot &spot : spots) {
+        SCOPED_TRACE(spot.where);
+        Click(spot.widget, spot.at);
+        EXPECT_TRUE(list->view()->isVisible());
+        Escape();
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_TRUE(Services.QuestionBoxes().isEmpty()) << "Esc on an open list asked to close the window";
+        EXPECT_TRUE(form.isVisible());
+    }
+    // With no list open Esc asks, and No keeps the session.
+    list->setFocus();
+    Escape();
+    EXPECT_EQ(Services.QuestionBoxes().size(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(list->view()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ChosenGapTest,
+                         ::testing::Values(GapKeyCase{"STM", 10, "He <is;are;be> here."},
+                                           GapKeyCase{"LTM", 13, "We <went;go;gone> home and <ate;eat> soup."}),
+                         [](const testing::TestParamInfo<GapKeyCase> &info) { return std::string(info.param.name); });
+
+class TypedGapTest : public GapListTest {};
+
+TEST_P(TypedGapTest, EscInAGapAsksToClose)
+{
+    TGapTextFrm &form = OpenCase();
+    auto *gap = qobject_cast<QLineEdit *>(FirstGap(form));
+    ASSERT_TRUE(gap);
+    gap->setFocus();
+    QTest::keyClicks(gap, QStringLiteral("x"));
+    Escape();
+    EXPECT_EQ(Services.QuestionBoxes().size(), 1);
+    EXPECT_TRUE(form.isVisible());
+    // The key after the answered No goes where the focus is, once.
+    EXPECT_EQ(gap->text(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedGapTest,
+                         ::testing::Values(GapKeyCase{"STE", 14, "He [is] here."},
+                                           GapKeyCase{"LTE", 12, "We [went] home and [ate] soup."}),
+                         [](const testing::TestParamInfo<GapKeyCase> &info) { return std::string(info.param.name); });
+
+} // namespace
