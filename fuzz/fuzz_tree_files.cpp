@@ -1,7 +1,7 @@
 // The navigator's tree files, chosen by the first byte: the text form, the
 // older binary form and the tree order file. Every list file a tree names
-// and every tree file an order line names is a bare name; a tree written in
-// the text form reads back to the same text.
+// is a bare name, every tree file an order line names lies in the trees
+// folder; a tree written in the text form reads back to the same text.
 #include "fuzz/FuzzSupport.h"
 
 #include <QBuffer>
@@ -51,7 +51,7 @@ void Binary(QByteArray bytes)
 void Order(const QByteArray &bytes)
 {
     for (const TTreeOrderEntry &entry : ParseTreeOrder(SplitTextLines(bytes))) {
-        fuzz::Require(!entry.FileName.isEmpty() && entry.FileName == BareFileName(entry.FileName),
+        fuzz::Require(!entry.FileName.isEmpty() && entry.FileName == NameInsideFolder(entry.FileName),
                       "a tree order line names a file in another folder");
         fuzz::Require(entry.FileName.contains(QLatin1String(".cat")), "a tree file without \".cat\"");
     }
