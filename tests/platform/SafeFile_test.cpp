@@ -234,6 +234,8 @@ struct BareCase {
     const char *Bare;
 };
 
+void PrintTo(const BareCase &c, std::ostream *os) { *os << '"' << c.Stored << "\" -> \"" << c.Bare << '"'; }
+
 class BareNames : public testing::TestWithParam<BareCase> {};
 
 TEST_P(BareNames, NoStoredNameReachesAnotherFolder)
