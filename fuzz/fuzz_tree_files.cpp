@@ -6,19 +6,27 @@
 
 #include <QBuffer>
 
+#include <vector>
+
 #include "core/tools.h"
 #include "main/TreeFiles.h"
 #include "platform/StoredPath.h"
 
 namespace {
 
-void RequireBare(const TTreeNodes &nodes, int depth = 0)
+// Trees have any depth: walked without recursion, as the reader does.
+void RequireBare(const TTreeNodes &nodes)
 {
-    if (depth > MaxTreeDepth + 1) return;
-    for (const TTreeNodeRec &node : nodes) {
-        if (node.Data)
-            fuzz::Require(node.Data->ListFile == BareFileName(node.Data->ListFile), "a list file with a folder part");
-        RequireBare(node.Children, depth + 1);
+    std::vector<const TTreeNodes *> pending{&nodes};
+    while (!pending.empty()) {
+        const TTreeNodes *level = pending.back();
+        pending.pop_back();
+        for (const TTreeNodeRec &node : *level) {
+            if (node.Data)
+                fuzz::Require(node.Data->ListFile == BareFileName(node.Data->ListFile),
+                              "a list file with a folder part");
+            pending.push_back(&node.Children);
+        }
     }
 }
 
