@@ -9,6 +9,7 @@
 #include "authoring/Edit.h"
 #include "authoring/chsFT.h"
 #include "authoring/dict.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/HelpViewer.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
@@ -160,6 +161,7 @@ void StopUnits()
 
 void CreateProgramWindows(const QStringList &args)
 {
+    InstallDialogOwners();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");
     QApplication::setFont(menuFont, "QMenuBar");

@@ -127,6 +127,7 @@ TAboutFrm::TAboutFrm(QWidget *parent) : TZXSkinnedBox(400, 450, 20, parent)
 void TMainFrm::miHAboutClick()
 {
     TAboutFrm about(this);
+    about.CentreOverOpener = true;
     about.exec();
 }
 

@@ -109,7 +109,8 @@ void TBackgroundImage::resizeEvent(QResizeEvent *event)
 void TBackgroundImage::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::RightButton) emit RightClicked();
+    // A press that a child (the navigator, its tabs) let pass is not one on the picture.
+    if (event->button() == Qt::RightButton && !childAt(event->position().toPoint())) emit RightClicked();
 }
 
 void TBackgroundImage::paintEvent(QPaintEvent *)

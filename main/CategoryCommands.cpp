@@ -311,10 +311,8 @@ void CreateCategoryCommands(TMainFrm *frm)
                    {"tbRename", "Zmień nazwę", &TMainFrm::tbRenameClick}, {"TBXItem4", "Kolejność", &TMainFrm::TBXItem4Click},
                    {"tbExport", "Eksportuj", &TMainFrm::tbExportClick},  {"tbImport", "Importuj", &TMainFrm::tbImportClick}};
     for (const auto &e : entries) tabs->addAction(MakeAction(frm, e.Name, QString::fromUtf8(e.Caption), e.Command));
-    frm->pnDrills->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(frm->pnDrills->tabBar(), &QWidget::customContextMenuRequested, frm, [frm, tabs](const QPoint &at) {
-        // The tab under the pointer is the one the popup acts on.
-        const int index = frm->pnDrills->tabBar()->tabAt(at);
+    // The tab under the pointer (-1: the shown one) is the one the popup acts on.
+    const auto tabPopup = [frm, tabs](int index, const QPoint &global) {
         if (index >= 0) frm->pnDrills->setCurrentIndex(index);
         auto *page = frm->CurrentPage();
         if (!page) return;   // the file browser has no tab popup
@@ -324,8 +322,23 @@ void CreateCategoryCommands(TMainFrm *frm)
             else if (a->objectName() == QLatin1String("tbExport")) a->setEnabled(frm->CurrentTreeView() != nullptr);
             else a->setEnabled(true);
         }
-        tabs->exec(frm->pnDrills->tabBar()->mapToGlobal(at));
+        tabs->exec(global);
+    };
+    QTabBar *tabBar = frm->pnDrills->tabBar();
+    tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tabBar, &QWidget::customContextMenuRequested, frm,
+                     [tabBar, tabPopup](const QPoint &at) { tabPopup(tabBar->tabAt(at), tabBar->mapToGlobal(at)); });
+    // The strip beside the tabs and the navigator's title bar belong to the tabs too.
+    frm->pnDrills->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(frm->pnDrills, &QWidget::customContextMenuRequested, frm, [frm, tabBar, tabPopup](const QPoint &at) {
+        if (at.y() >= tabBar->geometry().top() && at.y() <= tabBar->geometry().bottom())
+            tabPopup(-1, frm->pnDrills->mapToGlobal(at));
     });
+    if (auto *title = frm->findChild<QWidget *>(QStringLiteral("menuPanelTitle"))) {
+        title->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(title, &QWidget::customContextMenuRequested, frm,
+                         [title, tabPopup](const QPoint &at) { tabPopup(-1, title->mapToGlobal(at)); });
+    }
 
     // The idle update of the clipboard commands and the row removal.
     auto *idle = new QTimer(frm);

@@ -2,6 +2,7 @@
 // clipboard. Every command ends by writing the category list and loading the
 // category again.
 
+#include <QToolBar>
 #include <QAction>
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ void CreateCategoryExerciseCommands(TMainFrm *frm)
                     {"acFCopy", "btPanCopy", "Kopiuj2", "Kopiuj", &TMainFrm::acFCopyExecute},
                     {"acFCut", "btPanCut", "Wytnij2", "Wytnij", &TMainFrm::acFCutExecute},
                     {"acFPaste", "btPanPaste", "Wklej2", "Wklej", &TMainFrm::acFPasteExecute}};
-    auto *bar = qobject_cast<QBoxLayout *>(frm->DrillButtons ? frm->DrillButtons->layout() : nullptr);
+    QToolBar *bar = frm->DrillButtons;
     QMenu *menu = frm->tlDrills->pmLVDrills;
     menu->addSeparator();
     for (const auto &c : commands) {
@@ -59,7 +60,7 @@ void CreateCategoryExerciseCommands(TMainFrm *frm)
             button->setToolTip(caption);
             button->setAutoRaise(true);
             QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-            bar->insertWidget(bar->count() - 1, button);
+            bar->addWidget(button);
         }
     }
 }

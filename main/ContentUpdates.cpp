@@ -430,4 +430,5 @@ void TMainFrm::ApplyContentUpdates()
     // The merged archives are read from now on.
     SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
     PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);
+    WallpaperPackFile = ResourcePackFile(WallpaperPackFile, places.DataResFolder);
 }

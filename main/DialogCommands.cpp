@@ -45,6 +45,7 @@ void CreateDialogCommands(TMainFrm *frm)
     frm->acLoadImage = Command(frm, tools, "acLoadImage", QStringLiteral("Zmień &obrazek"),
                                QKeySequence(Qt::CTRL | Qt::Key_F2), &TMainFrm::LoadRandomWallpaper);
     frm->NextImage1 = frm->acLoadImage;
+    tools->addAction(frm->acmenuPanelShow);
     QMenu *help = MainMenu(frm, "miHelp", QStringLiteral("Po&moc"));
     frm->TipoftheDay1 = Command(frm, help, "TipoftheDay1", QStringLiteral("&Tip of the Day"), QKeySequence(),
                                 &TMainFrm::TipoftheDay1Click);

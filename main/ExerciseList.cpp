@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include "core/cfg.h"
@@ -159,9 +161,19 @@ void TExerciseItem::setData(int column, int role, const QVariant &value)
 
 bool TExerciseItem::operator<(const QTreeWidgetItem &other) const
 {
-    const int column = treeWidget() ? treeWidget()->sortColumn() : colOpis;
-    if (column < 0 || column >= ListColumnCount) return false;
-    return Row[column].localeAwareCompare(static_cast<const TExerciseItem &>(other).Row[column]) < 0;
+    const TExerciseRow &theirs = static_cast<const TExerciseItem &>(other).Row;
+    auto *list = static_cast<const TExerciseList *>(treeWidget());
+    const QList<TExerciseList::TSortKey> keys =
+        list ? list->SortKeys() : QList<TExerciseList::TSortKey>{{colOpis, Qt::AscendingOrder}};
+    // The view turns the whole comparison round for a descending first key,
+    // so each further key is compared relative to the first one's order.
+    for (const TExerciseList::TSortKey &key : keys) {
+        if (key.Column < 0 || key.Column >= ListColumnCount) continue;
+        const int order = Row[key.Column].localeAwareCompare(theirs[key.Column]);
+        if (order == 0) continue;
+        return key.Order == keys.first().Order ? order < 0 : order > 0;
+    }
+    return false;
 }
 
 TExerciseList::TExerciseList(QWidget *parent) : QTreeWidget(parent)
@@ -218,6 +230,18 @@ TExerciseList::TExerciseList(QWidget *parent) : QTreeWidget(parent)
         emit RowMenuAboutToShow();
         if (!pmLVDrills->isEmpty()) pmLVDrills->popup(viewport()->mapToGlobal(p));
     });
+    // Shift on a column header adds a sort key; a plain click leaves one key.
+    header()->viewport()->installEventFilter(this);
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (!FAddingSortKey) FMoreSortKeys.clear();
+    });
+    FFitTimer = new QTimer(this);
+    FFitTimer->setSingleShot(true);
+    FFitTimer->setInterval(0);
+    connect(FFitTimer, &QTimer::timeout, this, &TExerciseList::FitColumns);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), signal, FFitTimer, qOverload<>(&QTimer::start));
+    connect(model(), &QAbstractItemModel::dataChanged, FFitTimer, qOverload<>(&QTimer::start));
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit RowActivated(); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, &TExerciseList::SelectionCountChanged);
     SetSmallIcons(0);
@@ -278,6 +302,79 @@ void TExerciseList::SortAgain()
     if (isSortingEnabled()) sortItems(sortColumn(), header()->sortIndicatorOrder());
 }
 
+QList<TExerciseList::TSortKey> TExerciseList::SortKeys() const
+{
+    QList<TSortKey> keys;
+    if (sortColumn() >= 0) keys << TSortKey{sortColumn(), header()->sortIndicatorOrder()};
+    for (const TSortKey &key : FMoreSortKeys)
+        if (key.Column != sortColumn()) keys << key;
+    return keys;
+}
+
+void TExerciseList::AddSortColumn(int column)
+{
+    if (column < 0 || column >= ListColumnCount) return;
+    if (column == sortColumn() || !isSortingEnabled()) {
+        // The first key turns round as a plain click turns it.
+        const bool adding = FAddingSortKey;
+        FAddingSortKey = true;
+        sortByColumn(column, header()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                : Qt::AscendingOrder);
+        FAddingSortKey = adding;
+        return;
+    }
+    bool found = false;
+    for (TSortKey &key : FMoreSortKeys) {
+        if (key.Column != column) continue;
+        key.Order = key.Order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        found = true;
+    }
+    if (!found) FMoreSortKeys << TSortKey{column, Qt::AscendingOrder};
+    SortAgain();
+}
+
+bool TExerciseList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header()->viewport() && isSortingEnabled()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier)) {
+            const int column = header()->logicalIndexAt(mouse->position().toPoint());
+            if (column >= 0 && event->type() == QEvent::MouseButtonRelease) AddSortColumn(column);
+            if (column >= 0) return true;
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+void TExerciseList::FitColumns()
+{
+    if (FFitTimer) FFitTimer->stop();
+    if (RowCount() == 0) return;
+    const auto shown = [this](int column) { return !isColumnHidden(column) && columnWidth(column) > 0; };
+    // Each cell measured in the font it is drawn in (a tested row may be bold),
+    // with the room the drawing leaves, so that a fitted cell needs no hint.
+    const auto needed = [this](int column) {
+        int width = header()->sectionSizeHint(column);
+        for (int i = 0; i < RowCount(); ++i) {
+            const QModelIndex index = model()->index(i, column);
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+            int cell = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 8;
+            if (index.data(Qt::DecorationRole).isValid()) cell += iconSize().width() + 4;
+            width = qMax(width, cell);
+        }
+        return width;
+    };
+    if (ZXOptions.AutoFit) {
+        for (int column : {colOpis, colTyp, colRodzaj, colTematyka})
+            if (shown(column)) setColumnWidth(column, needed(column));
+        if (shown(colOpis) && header()->visualIndex(colOpis) == 1) setColumnWidth(colOpis, columnWidth(colOpis) + 38);
+    }
+    for (int column : {colTyp, colCzas, colData, colWynik})
+        if (shown(column)) setColumnWidth(column, qMax(columnWidth(column), needed(column)));
+}
+
 void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -320,11 +417,7 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
         if (cacheable) WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
         ClearLookupCache();
     }
-    if (ZXOptions.AutoFit) {
-        for (int column : {colOpis, colTyp, colRodzaj, colTematyka})
-            if (columnWidth(column) > 0 && !isColumnHidden(column)) resizeColumnToContents(column);
-        if (header()->visualIndex(colOpis) == 1) setColumnWidth(colOpis, columnWidth(colOpis) + 38);
-    }
+    FitColumns();
 }
 
 bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)

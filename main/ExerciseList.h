@@ -12,6 +12,7 @@
 #include "main/ExerciseRows.h"
 
 class QAction;
+class QTimer;
 class QMimeData;
 
 // A column as an object, so that a language file reaches it by its
@@ -69,6 +70,22 @@ public:
     // The row of the last index whose file-name cell equals name; -1 when none.
     int FindRow(const QString &name) const;
     void SortAgain();
+    // The sort columns, first the one whose mark the header shows. A click on
+    // a column header sorts by that column alone; a click with Shift adds the
+    // column as a further key, or turns its order round when it is one.
+    struct TSortKey {
+        int Column;
+        Qt::SortOrder Order;
+        bool operator==(const TSortKey &) const = default;
+    };
+    QList<TSortKey> SortKeys() const;
+    void AddSortColumn(int column);
+
+    // Widens the columns whose texts the list fills (kind, date, duration,
+    // result) to their widest cell in the font the cell is drawn in, bold
+    // included; with the option AutoFit the description, kind, template and
+    // theme columns are fitted exactly. Run after every change of rows.
+    void FitColumns();
 
     // --- loading and saving a category ---
     // Loads a category list file: from its cache when there is one, else by
@@ -130,6 +147,11 @@ protected:
 
 private:
     void ChooserClicked(QAction *action);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The further sort keys, after the header's own.
+    QList<TSortKey> FMoreSortKeys;
+    bool FAddingSortKey = false;
+    QTimer *FFitTimer = nullptr;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

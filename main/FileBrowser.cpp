@@ -17,6 +17,7 @@
 #include "core/media.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
+#include "main/NavigatorPages.h"
 #include "platform/FileLookup.h"
 
 namespace {
@@ -39,6 +40,12 @@ void TMainFrm::CreateFileBrowserPage()
         for (int column = 1; column < FolderModel->columnCount(); ++column) FolderTree1->setColumnHidden(column, true);
         FolderTree1->header()->hide();
         FolderTree1->setSelectionMode(QAbstractItemView::SingleSelection);
+        // The chosen folder stays marked while the list has the focus.
+        QPalette palette = FolderTree1->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        FolderTree1->setPalette(palette);
         FolderTree1->hide();
         connect(FolderTree1, &QTreeView::clicked, this, [this] { RunCommand([this] { FolderTree1Click(); }); });
         connect(FolderTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -54,7 +61,7 @@ void TMainFrm::CreateFileBrowserPage()
     const bool english = ZXOptions.Language.Name == EnglishLanguageName;
     const int index = pnDrills->addTab(page, BrowserCaptions.section(';', english ? 1 : 0, english ? 1 : 0));
     pnDrills->setTabToolTip(index, BrowserCaptions);
-    pnDrills->tabBar()->setTabTextColor(index, QColor(0x80, 0x60, 0x00));
+    if (auto *tabs = qobject_cast<TPageTabBar *>(pnDrills->tabBar())) tabs->SetTabMarked(index, true);
     page->setProperty("Hint", QStringLiteral("0"));
     page->setProperty("Tag", index);
     FolderTree1->setParent(page);
@@ -111,7 +118,14 @@ QString TMainFrm::BrowserFolder() const
 void TMainFrm::SetBrowserFolder(const QString &Folder)
 {
     if (!FolderTree1) return;
-    const QModelIndex index = FolderModel->index(QDir::cleanPath(Folder));
+    // A folder not made yet: the nearest one above it that is there.
+    QString path = QDir::cleanPath(Folder);
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString up = QFileInfo(path).path();
+        path = up == path || up == QLatin1String(".") ? QString() : up;
+    }
+    if (path.isEmpty()) return;
+    const QModelIndex index = FolderModel->index(path);
     if (!index.isValid()) return;
     FolderTree1->setCurrentIndex(index);
     FolderTree1->scrollTo(index);

@@ -1,5 +1,6 @@
 #include "main/Generator.h"
 
+#include <QToolBar>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -479,7 +480,7 @@ void CreateRandomCommands(TMainFrm *frm)
     button->setText(QStringLiteral("Losuj"));
     button->setToolTip(QStringLiteral("Generate new test\nfrom many files"));
     button->setAutoRaise(true);
-    if (auto *bar = qobject_cast<QBoxLayout *>(frm->DrillButtons->layout())) bar->insertWidget(bar->count() - 1, button);
+    frm->DrillButtons->addWidget(button);
     QObject::connect(button, &QToolButton::clicked, frm, run(0));
 
     const struct {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWhatsThis>
 
 #include "authoring/dict.h"
 #include "core/cfg.h"
@@ -21,6 +22,12 @@ QMenu *MenuNamed(TMainFrm *frm, const char *name, const QString &title)
 }
 
 }  // namespace
+
+void TMainFrm::WhatsThis1F1KeyDown()
+{
+    QWhatsThis::leaveWhatsThisMode();
+    miHContentsClick();
+}
 
 void TMainFrm::miHContentsClick()
 {
@@ -67,8 +74,24 @@ void CreateHelpCommands(TMainFrm *frm)
     item(handbook, "miHandIndex", "&Index", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G), &TMainFrm::miHandIndexClick);
     item(handbook, "miDictionary", "&Dictionary", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainFrm::btDictionaryClick);
     QMenu *help = MenuNamed(frm, "miHelp", QStringLiteral("&Help"));
-    item(help, "miHContents", "Help &Contents", QKeySequence(Qt::Key_F1), &TMainFrm::miHContentsClick);
+    // F1 belongs to the action acHelp; the menu item only shows it, or two keys would cancel each other.
+    item(help, "miHContents", "Help &Contents", QKeySequence(Qt::Key_F1), &TMainFrm::miHContentsClick)
+        ->setShortcutContext(Qt::WidgetShortcut);
     item(help, "miHIndex", "Help &Index", QKeySequence(Qt::CTRL | Qt::Key_F1), &TMainFrm::miHIndexClick);
+    frm->acHelp = new QAction(QStringLiteral("Help"), frm);
+    frm->acHelp->setObjectName("acHelp");
+    frm->acHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    frm->addAction(frm->acHelp);
+    // F1 while "What's this" is on is that mode's key: the mode ends and the contents open.
+    QObject::connect(frm->acHelp, &QAction::triggered, frm, [frm] {
+        RunCommand([frm] { QWhatsThis::inWhatsThisMode() ? frm->WhatsThis1F1KeyDown() : frm->miHContentsClick(); });
+    });
+    // "What's this": a click shows a control's text; F1 meanwhile opens the help's contents.
+    frm->WhatsThis1 = help->addAction(QStringLiteral("A co to"));
+    frm->WhatsThis1->setObjectName("WhatsThis1");
+    frm->WhatsThis1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    frm->WhatsThis1->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [] { QWhatsThis::enterWhatsThisMode(); });
 
     const struct {
         TSkinButton *Button;

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -27,7 +28,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/Choosers.h"
 #include "main/OpenCommands.h"
-#include "main/WindowPlacement.h"
+#include "core/ui/WindowPlacement.h"
 #include "main/CategoryCommands.h"
 #include "main/Generator.h"
 #include "main/Splitter.h"
@@ -174,7 +175,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("MainFrm");
     setWindowTitle("Zentarix 5");
-    setMinimumSize(200, 200);
+    // The smallest size is what the layouts need, so that no control is cut
+    // or covers another (it is well above 200 by 200); it follows the
+    // captions of the language.
     const int widths[3] = {180, 150, 0};
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
@@ -190,6 +193,9 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
     statusBar()->setObjectName("StatusBar");
+    // The status bar squeezes its fixed panels over each other when narrow: it
+    // holds them side by side and a part of the picture's caption.
+    statusBar()->setMinimumWidth(widths[0] + widths[1] + 160);
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
@@ -239,15 +245,21 @@ void TMainFrm::CreateParts()
                    {btOptions, "btOptions", "Opcje"},      {btStat, "btStat", "Statystyka"},
                    {btGramatyka, "btGramatyka", "Gramatyka"}, {btDictionary, "btDictionary", "Słownik"},
                    {btPomoc, "btPomoc", "Pomoc"},          {btUzytkownicy, "btUzytkownicy", "Uczniowie"}};
+    // A narrow window keeps the buttons it cannot hold behind the row's extension button.
+    auto *buttonRow = new QToolBar(xpPanel1);
+    buttonRow->setObjectName("xpButtons");
+    buttonRow->setMovable(false);
+    buttonRow->setFloatable(false);
+    buttonRow->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; spacing: 4px; }"));
+    toolbar->addWidget(buttonRow, 1);
     for (const auto &b : buttons) {
-        b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), xpPanel1);
+        b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), buttonRow);
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
-        toolbar->addWidget(b.Button);
+        buttonRow->addWidget(b.Button);
     }
     // Their bitmaps are faces without words: the captions come in the interface
     // language. The grammar, dictionary and help buttons carry signs.
     for (TSkinButton *b : {btPanel, btLearn, btTest, btEdit, btOptions, btStat, btUzytkownicy}) b->SetCaptionOnFace(true);
-    toolbar->addStretch(1);
     btPanel->setCheckable(true);
     btPanel->setToolTip(QStringLiteral("Show/Hide Panel"));
     connect(btPanel, &QPushButton::clicked, this, [this] { RunCommand([this] { btPanelClick(); }); });
@@ -266,6 +278,7 @@ void TMainFrm::CreateParts()
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->setSpacing(2);
     auto *title = new QWidget(menuPanel);
+    title->setObjectName("menuPanelTitle");
     auto *titleLayout = new QHBoxLayout(title);
     titleLayout->setContentsMargins(4, 0, 0, 0);
     auto *titleLabel = new QLabel(QStringLiteral("Exercise Navigator"), title);
@@ -292,7 +305,7 @@ void TMainFrm::CreateParts()
     DrillTreesPanel->setObjectName("DrillTreesPanel");
     auto *treesLayout = new QVBoxLayout(DrillTreesPanel);
     treesLayout->setContentsMargins(0, 0, 0, 0);
-    pnDrills = new QTabWidget(DrillTreesPanel);
+    pnDrills = new TPageControl(DrillTreesPanel);
     pnDrills->setObjectName("pnDrills");
     pnDrills->setUsesScrollButtons(true);
     treesLayout->addWidget(pnDrills);
@@ -305,12 +318,15 @@ void TMainFrm::CreateParts()
     menudrillinfo->setObjectName("menudrillinfo");
     menudrillinfo->setTextFormat(Qt::PlainText);
     menudrillinfo->setFont(bold);
+    // A long category name or folder does not widen the window: the label shows what fits.
+    menudrillinfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tlDrills = new TExerciseList(DrillsPanel);
     drillsLayout->addWidget(menudrillinfo);
     drillsLayout->addWidget(tlDrills, 1);
     menuDrillSplitter->addWidget(DrillTreesPanel);
     menuDrillSplitter->addWidget(DrillsPanel);
     menuDrillSplitter->setStretchFactor(1, 1);
+    menuDrillSplitter->setChildrenCollapsible(false);
     menuDrillSplitter->setSizes({240, 760});
     panelLayout->addWidget(menuDrillSplitter, 1);
     connect(menuDrillSplitter, &QSplitter::splitterMoved, this, [this] { menuDrillSplitterMoved(); });
@@ -325,7 +341,7 @@ void TMainFrm::CreateParts()
     action(acTab, "acTab", QStringLiteral("Tab"), QKeySequence(Qt::Key_Tab));
     action(acShiftTab, "acShiftTab", QStringLiteral("Shift+Tab"), QKeySequence(Qt::SHIFT | Qt::Key_Backtab));
     action(acShowhidePanel, "acShowhidePanel", QStringLiteral("Pokaż/Ukryj nawigator ćwiczeń"), QKeySequence());
-    action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Nawigator"), QKeySequence());
+    action(acmenuPanelShow, "acmenuPanelShow", QStringLiteral("Panel menu"), QKeySequence(Qt::Key_F3));
     action(acSelectAll, "acSelectAll", QStringLiteral("&Zaznacz wszystko"), QKeySequence());
     for (QAction *a : {acTab, acShiftTab}) connect(a, &QAction::triggered, this, [this] { RunCommand([this] { acTabExecute(); }); });
     connect(acShowhidePanel, &QAction::triggered, this, [this] { RunCommand([this] { acShowhidePanelExecute(); }); });
@@ -473,7 +489,53 @@ void TMainFrm::FormResize()
 void TMainFrm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    RecordNormalGeometry();
     FormResize();
+}
+
+void TMainFrm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    RecordNormalGeometry();
+}
+
+void TMainFrm::RecordNormalGeometry()
+{
+    if (FPlacing || !isVisible()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // The window manager frames a new window a moment after it shows: then the frame must fit too.
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra != FFrameExtra || FFitWhenPlaced) {
+        FFrameExtra = frameExtra;
+        FFitWhenPlaced = false;
+        FPlacing = true;
+        KeepWindowOnScreen(this);
+        FPlacing = false;
+    }
+    if (geometry() != FNormalGeometry) {
+        FPreviousNormalGeometry = FNormalGeometry;
+        FNormalGeometry = geometry();
+    }
+    FNormalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+}
+
+void TMainFrm::FillScreenWhenNotMaximized()
+{
+    if (!isMaximized() || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    if (frameGeometry().size() == area.size()) return;
+    const QSize margins = frameGeometry().size() - size();
+    if (!margins.isEmpty() && !FMaximizeAskedAgain) {
+        // A frame means a window manager, which missed the request while it mapped the window: ask once more.
+        FMaximizeAskedAgain = true;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        QTimer::singleShot(500, this, [this] { FillScreenWhenNotMaximized(); });
+        return;
+    }
+    FPlacing = true;
+    setGeometry(QRect(area.topLeft() + (geometry().topLeft() - frameGeometry().topLeft()), area.size() - margins));
+    FPlacing = false;
 }
 
 void TMainFrm::FormDestroy()
@@ -544,18 +606,35 @@ bool TMainFrm::LoadWindowSettings()
     MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
     HideFileBrowserPage(!MyComputerVisible);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
+    const bool hasTop = reg->contains("Top");
     // Left and Top are where the frame stands, Width and Height the inner size.
     QRect bounds(pos(), size());
+    if (!hasTop && screen()) {
+        // The first start is maximized; its normal place is two thirds of the screen, centred.
+        const QRect area = screen()->availableGeometry();
+        bounds.setSize(area.size() * 2 / 3);
+        bounds.moveCenter(area.center());
+    }
     if (value("Left") >= -999) bounds.moveLeft(value("Left"));
     if (value("Top") >= -999) bounds.moveTop(value("Top"));
     if (value("Width") >= -999) bounds.setWidth(value("Width"));
     if (value("Height") >= -999) bounds.setHeight(value("Height"));
     resize(bounds.size());
     move(bounds.topLeft());
-    // The window system's own record also knows the frame, the screen and a maximized state.
-    const QByteArray geometry = reg->value("Geometry").toByteArray();
-    if (!geometry.isEmpty()) restoreGeometry(geometry);
-    const bool hasTop = reg->contains("Top");
+    FNormalGeometry = FPreviousNormalGeometry = QRect(bounds.topLeft(), size());
+    FNormalFrameOffset = QPoint();
+    // The place is applied by the program, not by the window system's record
+    // of it, which guesses a title bar where there may be none.
+    reg->remove("Geometry");
+    FRestoreMaximized = hasTop && reg->value("Maximized", 0).toInt() == 1;
+    if (FRestoreMaximized) {
+        // The place the restore button gives lies on the screen too.
+        const QRect fitted = FitOnScreens(QRect(pos(), size()), ScreenAreas());
+        resize(fitted.size());
+        move(fitted.topLeft());
+        FNormalGeometry = FPreviousNormalGeometry = QRect(fitted.topLeft(), size());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
     Guarded([&] {
         UserDrillDir = reg->value("UserDrillPath").toString();
@@ -574,13 +653,14 @@ void TMainFrm::SaveWindowSettings()
     reg->setValue("DrillPageWidth", DrillTreesPanel->width());
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
     reg->setValue("MyComputerVisible", MyComputerVisible ? 1 : 0);
-    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    reg->setValue("Left", bounds.left() - frameOffset.x());
-    reg->setValue("Top", bounds.top() - frameOffset.y());
-    reg->setValue("Width", bounds.width());
-    reg->setValue("Height", bounds.height());
-    reg->setValue("Geometry", saveGeometry());
+    // The normal place, also of a maximized window, so that the restore button gives it back.
+    RecordNormalGeometry();
+    reg->setValue("Left", FNormalGeometry.left() - FNormalFrameOffset.x());
+    reg->setValue("Top", FNormalGeometry.top() - FNormalFrameOffset.y());
+    reg->setValue("Width", FNormalGeometry.width());
+    reg->setValue("Height", FNormalGeometry.height());
+    reg->setValue("Maximized", isMaximized() ? 1 : 0);
+    reg->remove("Geometry");
     reg->setValue("Blend", Image1->Opacity());
     reg->sync();
 }
@@ -613,8 +693,14 @@ void TMainFrm::StopRecording()
 
 void TMainFrm::setVisible(bool visible)
 {
-    // Settings saved on another screen layout may lie off the screens there are now.
-    if (visible && !FShown) KeepWindowOnScreen(this);
+    // Settings saved on another screen layout may lie off the screens there
+    // are now; a window shown maximized keeps a normal place on them too.
+    if (visible && !FShown) {
+        FPlacing = true;
+        KeepWindowOnScreen(this, true);
+        FPlacing = false;
+        FNormalGeometry = QRect(pos(), size());
+    }
     QMainWindow::setVisible(visible);
 }
 
@@ -625,6 +711,7 @@ void TMainFrm::showEvent(QShowEvent *event)
         FShown = true;
         // Again once the window system knows the frame's margins: the frame, not only the inside, fits.
         KeepWindowOnScreen(this);
+        RecordNormalGeometry();
         FormShow();
         // The first activation follows the first showing once the window is up.
         QTimer::singleShot(0, this, [this] {
@@ -637,6 +724,37 @@ void TMainFrm::showEvent(QShowEvent *event)
 void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMaximized()) {
+            // Qt keeps the place it maximized from; a window manager may instead
+            // have resized to the maximized size before it told the state.
+            const QRect kept = normalGeometry();
+            const QRect area = screen() ? screen()->availableGeometry() : QRect();
+            const QSize margins = frameGeometry().size() - size();
+            if (kept.isValid() && (area.isEmpty() || kept.width() + margins.width() < area.width()
+                                   || kept.height() + margins.height() < area.height()))
+                FNormalGeometry = kept;
+            else if (FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
+                FNormalGeometry = FPreviousNormalGeometry;
+        } else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown) {
+            // Back to normal: at the normal place (a window manager may not know
+            // it when the window was shown maximized), fitted to the screen as it is now.
+            FFitWhenPlaced = true;
+            const bool wasMaximized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized;
+            QTimer::singleShot(0, this, [this, wasMaximized] {
+                if (isMaximized() || isFullScreen() || isMinimized()) return;
+                const QSize margins = frameGeometry().size() - size();
+                QRect frame(pos(), frameGeometry().size());
+                if (wasMaximized && FNormalGeometry.isValid())
+                    frame = QRect(FNormalGeometry.topLeft() - FNormalFrameOffset, FNormalGeometry.size() + margins);
+                const QRect fitted = FitOnScreens(frame, ScreenAreas());
+                FPlacing = true;
+                resize(fitted.size() - margins);
+                move(fitted.topLeft());
+                FPlacing = false;
+            });
+        }
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
 }
 
@@ -658,6 +776,8 @@ void TMainFrm::FormShow()
     LoadFormTexts(this, ZXOptions.Language.FileName, "MainFormCaptions");
     FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
     RefreshPageCaptions();
+    // The captions may have widened the buttons: the smallest size follows them.
+    menuPanel->updateGeometry();
     tlDrills->setSortingEnabled(true);
     tlDrills->sortByColumn(colOpis, Qt::AscendingOrder);
     Guarded([] { ClearTempFolder(); });
@@ -668,10 +788,10 @@ void TMainFrm::FormActivate()
     if (FActivated) return;
     FActivated = true;
     if (CurrentTreeView() && !menuPanel->isHidden()) CurrentTreeView()->setFocus();
-    if (MaximizeAtStart) {
-        // Without a window manager a maximized state alone changes no size.
-        if (screen()) setGeometry(screen()->availableGeometry());
+    if (MaximizeAtStart || FRestoreMaximized) {
         showMaximized();
+        // Without a window manager a maximized state alone changes no size.
+        QTimer::singleShot(500, this, [this] { FillScreenWhenNotMaximized(); });
     }
     FormResize();
     QCoreApplication::processEvents();
@@ -699,6 +819,8 @@ void TMainFrm::FormActivate()
             Guarded([] { SaveOptionsReporting(); });
         }
     }
+    // The navigator's contents are all there now: the window's smallest size counts them.
+    menuPanel->updateGeometry();
     if (CommandLine.size() == 1) {
         const bool navigator = !menuPanel->isHidden();
         HideNavigator(true);
@@ -745,6 +867,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         }
     } stopRecording{this, Mode};
 
+    // The file opened: the caller's, or the converted copy of an older one.
+    QString fileName = FileName;
     QString path = FindDrillFile(FileName);
     if (!QFileInfo(path).isFile()) {
         ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundFileMissing", QString()),
@@ -762,6 +886,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         // The user kept a file of the converted name: nothing to open.
         if (converted.isEmpty()) return;
         path = converted;
+        fileName = converted;
     }
     int kind = 0;
     try {
@@ -785,8 +910,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
         // The extension with its dot: the bare suffix names no kind.
-        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(FileName).suffix());
-        fields.DrillFile = FileName;
+        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(fileName).suffix());
+        fields.DrillFile = fileName;
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
         if (Students) Guarded([] { Students->LoadFromFile(); });

@@ -21,6 +21,7 @@ class TIniFile;
 class QAction;
 class QFileSystemModel;
 class QKeyEvent;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 class QLabel;
@@ -115,7 +116,8 @@ public:
     void TBItem4Click();
     void tlDrillsDblClick();
     // The list's own opening buttons, the row menu's items and the menu items of the toolbar commands.
-    QWidget *DrillButtons;
+    // The list's buttons; those the width does not hold wait behind the row's extension button.
+    QToolBar *DrillButtons;
     QAction *acLearn, *miLearn, *miTest, *miEdit;
     QAction *pmDNauka, *pmDTest, *pmDView, *pmDEdit, *pmDNew;
 
@@ -148,6 +150,9 @@ public:
     void miHandContentsClick();
     void miHandIndexClick();
     void btDictionaryClick();
+    // F1 of "What's this": leaves that mode and opens the help's contents.
+    void WhatsThis1F1KeyDown();
+    QAction *acHelp = nullptr, *WhatsThis1 = nullptr;
 
     // What a command line asks for: exactly one argument names an exercise.
     QStringList CommandLine;
@@ -181,6 +186,8 @@ public:
     void pnDrillsChange();
     void menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node);
     void RefreshPageCaptions();
+    // A page's captions text (first caption ";" second caption), or its caption.
+    QString PageCaptions(int index) const;
     int FindPageByCaption(const QString &Text) const;
     void SelectTreePage(const QString &FileName);
     void SelectNodeByListFile(const QString &ListFile, TTreeNode *Node = nullptr);
@@ -326,6 +333,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void CreateParts();
@@ -336,6 +344,23 @@ private:
     void LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button);
     bool FActivated = false;
     bool FShown = false;
+    // The place of the window in its normal state (neither maximized nor
+    // minimized), kept while it is maximized: what is stored at closing and
+    // what the restore button gives. The frame's offset is the window system's.
+    QRect FNormalGeometry, FPreviousNormalGeometry;
+    QPoint FNormalFrameOffset;
+    // The stored state was maximized; the window is maximized at its first activation.
+    bool FRestoreMaximized = false;
+    // Set while the program itself moves the window (no normal place is recorded).
+    bool FPlacing = false;
+    // The frame's margins as last seen: the window manager adds them after the window shows.
+    QSize FFrameExtra;
+    // Back from maximized: the next place the window system gives is fitted to the screen.
+    bool FFitWhenPlaced = false;
+    void RecordNormalGeometry();
+    // Without a window manager a maximized state changes no size: the window then fills the screen itself.
+    void FillScreenWhenNotMaximized();
+    bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
     int FNextPageTag = 0;
 };

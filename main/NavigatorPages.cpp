@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,47 @@ namespace {
 bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
 
 }  // namespace
+
+const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
+
+void TPageTabBar::SetTabMarked(int index, bool marked)
+{
+    setTabData(index, marked);
+    updateGeometry();
+    update();
+}
+
+bool TPageTabBar::TabMarked(int index) const { return tabData(index).toBool(); }
+
+QSize TPageTabBar::tabSizeHint(int index) const
+{
+    QSize size = QTabBar::tabSizeHint(index);
+    if (TabMarked(index)) {
+        QFont bold = font();
+        bold.setBold(true);
+        size.rwidth() += QFontMetrics(bold).horizontalAdvance(tabText(index)) - fontMetrics().horizontalAdvance(tabText(index));
+    }
+    return size;
+}
+
+void TPageTabBar::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    QPainter p(this);
+    for (int i = 0; i < count(); ++i) {
+        if (!TabMarked(i) || !isTabVisible(i)) continue;
+        // The style draws the tab's frame; its face and text are ours.
+        const QRect face = tabRect(i).adjusted(3, 3, -3, i == currentIndex() ? -1 : -2);
+        p.fillRect(face, MarkColor);
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setPen(isTabEnabled(i) ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::WindowText));
+        p.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
+    }
+}
+
+TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new TPageTabBar(this)); }
 
 QString TTreePage::CaptionsOrCaption() const { return Captions.isEmpty() ? FileCaption : Captions; }
 
@@ -147,6 +189,11 @@ void TMainFrm::pnDrillsChange()
             menuTVDrillsChange(view, view->Selected());
         }
     } else if (index >= 0 && index == FindFileBrowserPage()) {
+        // The file browser names its "tree" by its own captions; no such file is read or written.
+        QString first, second;
+        SplitCaptions(PageCaptions(index), first, second);
+        ZXOptions.DrillCategoryFile = ZXOptions.Dirs.DrillCatFolder + first + QStringLiteral(".cat");
+        Guarded([] { SaveOptions(); });
         Guarded([this] { FolderTree1Click(); });
     }
     UpdateActions();
@@ -198,12 +245,17 @@ void TMainFrm::RefreshPageCaptions()
 {
     const bool english = EnglishInterface();
     for (int i = 0; i < pnDrills->count(); ++i) {
-        auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i));
-        if (!page) continue;
         QString first, second;
-        SplitCaptions(page->CaptionsOrCaption(), first, second);
+        SplitCaptions(PageCaptions(i), first, second);
         pnDrills->setTabText(i, english ? second : first);
     }
+}
+
+QString TMainFrm::PageCaptions(int index) const
+{
+    if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(index))) return page->CaptionsOrCaption();
+    const QString captions = pnDrills->tabToolTip(index);
+    return captions.isEmpty() ? pnDrills->tabText(index) : captions;
 }
 
 int TMainFrm::FindPageByCaption(const QString &Text) const
@@ -273,7 +325,12 @@ bool TMainFrm::SaveTreeOrder(const QStringList &lines)
 
 int TMainFrm::FindListRow(const QString &Path) const { return tlDrills->FindRow(ListNameOf(Path)); }
 
-void TMainFrm::HideNavigator(bool Hide) { menuPanel->setVisible(!Hide); }
+void TMainFrm::HideNavigator(bool Hide)
+{
+    menuPanel->setVisible(!Hide);
+    // What the panel needs was not passed on while it was hidden: the window's smallest size counts it again.
+    if (!Hide) menuPanel->updateGeometry();
+}
 
 void TMainFrm::btPanelClick() { HideNavigator(btPanel->isChecked()); }
 
@@ -296,6 +353,8 @@ void TMainFrm::acTabExecute()
     }
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) view->setFocus();
+        else if (FolderTree1 && pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
+            FolderTree1->setFocus();
     });
 }
 

@@ -3,9 +3,35 @@
 // each holding the tree view of its tree. The routines that build, switch
 // and caption them are TMainFrm's own (NavigatorPages.cpp).
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 class TTreeViewEx;
+
+// The tabs of the navigator's pages; a marked tab (the file browser's) is
+// drawn on yellow in a bold font.
+class TPageTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TPageTabBar(QWidget *parent = nullptr) : QTabBar(parent) {}
+    void SetTabMarked(int index, bool marked);
+    bool TabMarked(int index) const;
+    static const QColor MarkColor;
+    // A marked tab is as wide as its bold caption needs.
+    QSize tabSizeHint(int index) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The page control of the navigator ("pnDrills") with those tabs.
+class TPageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget *parent = nullptr);
+    TPageTabBar *PageTabs() const { return static_cast<TPageTabBar *>(tabBar()); }
+};
 
 class TTreePage : public QWidget {
     Q_OBJECT

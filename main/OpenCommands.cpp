@@ -1,5 +1,6 @@
 #include "main/OpenCommands.h"
 
+#include <QToolBar>
 #include <QAction>
 #include <QBoxLayout>
 #include <QFile>
@@ -116,11 +117,10 @@ bool AskConvertOverwrite(const QString &existingFile)
 void CreateOpenCommands(TMainFrm *frm)
 {
     // The list's buttons stand above it.
-    frm->DrillButtons = new QWidget(frm->DrillsPanel);
+    frm->DrillButtons = new QToolBar(frm->DrillsPanel);
     frm->DrillButtons->setObjectName("DrillButtons");
-    auto *bar = new QHBoxLayout(frm->DrillButtons);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(2);
+    frm->DrillButtons->setMovable(false);
+    frm->DrillButtons->setFloatable(false);
     const struct {
         const char *Name;
         const char *Caption;
@@ -136,10 +136,9 @@ void CreateOpenCommands(TMainFrm *frm)
         button->setText(QString::fromUtf8(b.Caption));
         button->setToolTip(button->text());
         button->setAutoRaise(true);
-        bar->addWidget(button);
+        frm->DrillButtons->addWidget(button);
         Bind(button, frm, b.Command);
     }
-    bar->addStretch(1);
     if (auto *layout = qobject_cast<QBoxLayout *>(frm->DrillsPanel->layout()))
         layout->insertWidget(layout->indexOf(frm->tlDrills), frm->DrillButtons);
 

@@ -195,8 +195,9 @@ TChartSeries BuildChartSeries(const TStudentItem &student, const TBranchFilter &
 
 int ProgressAxisMaximum(bool branchMode, int branchFiles, int folderFileCount)
 {
-    // Each exercise adds at most 5 (mark 6 - 1).
-    return 5 * (branchMode ? branchFiles : folderFileCount);
+    // In a branch each exercise adds at most 5 (mark 6 - 1); the whole view
+    // is scaled by the number of exercise files on disk.
+    return branchMode ? 5 * branchFiles : folderFileCount;
 }
 
 int CountExerciseFiles(const QStringList &folders)

@@ -73,6 +73,7 @@ bool TMainFrm::ShowTipOfTheDay(const QString &Caption, const QString &SoundFile,
                                const QString &CheckCaption)
 {
     TZXTipFrm tip(this);
+    tip.CentreOverOpener = true;
     tip.setWindowTitle(Caption);
     tip.SoundFile = SoundFile;
     tip.cbCheck->setText(CheckCaption);

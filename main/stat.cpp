@@ -1,5 +1,6 @@
 #include "main/stat.h"
 
+#include <QToolBar>
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
@@ -30,6 +33,7 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "core/ui/FormTexts.h"
+#include "main/DialogCommands.h"
 #include "main/ExerciseList.h"
 #include "main/ExerciseRows.h"
 #include "main/Main.h"
@@ -44,6 +48,9 @@
 #include "sessions/SkinButton.h"
 
 namespace {
+
+// The first widths of the history's file, date, duration and result columns.
+const int HistoryColumnWidths[] = {110, 120, 80, 130};
 
 // One colour per bar of a page.
 const QColor BarColors[TStatFrm::BarsPerPage] = {
@@ -136,10 +143,7 @@ TStatFrm::TStatFrm(QWidget *parent) : QDialog(parent)
     tlHist->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     tlHist->header()->setStretchLastSection(false);
     tlHist->setColumnWidth(0, 60);
-    tlHist->setColumnWidth(2, 110);
-    tlHist->setColumnWidth(3, 120);
-    tlHist->setColumnWidth(4, 80);
-    tlHist->setColumnWidth(5, 130);
+    for (int column = 2; column <= 5; ++column) tlHist->setColumnWidth(column, HistoryColumnWidths[column - 2]);
     tlHist->sortByColumn(-1, Qt::AscendingOrder);
     history->addWidget(tlHist);
 
@@ -303,6 +307,12 @@ void TStatFrm::FillHistory(const QVector<THistoryRow> &rows)
     }
     tlHist->addTopLevelItems(items);
     tlHist->setSortingEnabled(true);
+    // The file, date, duration and result columns take their widest cell, never less than their first width.
+    for (int column = 2; column <= 5; ++column) {
+        tlHist->resizeColumnToContents(column);
+        if (tlHist->columnWidth(column) < HistoryColumnWidths[column - 2])
+            tlHist->setColumnWidth(column, HistoryColumnWidths[column - 2]);
+    }
 }
 
 int TStatFrm::ChartPageCount(int chart) const
@@ -578,9 +588,28 @@ void CreateStatCommands(TMainFrm *frm)
         popup->addSeparator();
         popup->addActions({frm->acStat, frm->acStatSubs, frm->acSTatTree});
     }
-    for (auto [name, a] : {std::pair{"btPanStat", frm->acStat}, std::pair{"btPanFoldStat", frm->acSTatTree}})
-        if (auto *button = frm->findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            QObject::connect(button, &QAbstractButton::clicked, a, &QAction::trigger);
+    MainMenu(frm, "miOptions", QStringLiteral("Opcje"))->addAction(frm->miOStatistics);
+    // The branch's statistics beside the list's buttons, the tree's above the trees.
+    const struct {
+        const char *Name;
+        QAction *Action;
+        const char *Panel;
+    } buttons[] = {{"btPanStat", frm->acStat, "DrillButtons"}, {"btPanFoldStat", frm->acSTatTree, "TreesBtnPanel"}};
+    for (const auto &b : buttons) {
+        auto *panel = frm->findChild<QWidget *>(QString::fromLatin1(b.Panel));
+        auto *row = qobject_cast<QToolBar *>(panel);
+        auto *layout = qobject_cast<QBoxLayout *>(panel ? panel->layout() : nullptr);
+        if (!row && !layout) continue;
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        button->setToolTip(b.Action->text());
+        button->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        button->setAutoRaise(true);
+        // Before the stretch that ends a row of a layout.
+        if (row) row->addWidget(button);
+        else layout->insertWidget(qMax(0, layout->count() - 1), button);
+        QObject::connect(button, &QAbstractButton::clicked, b.Action, &QAction::trigger);
+    }
     frm->btStat->setToolTip(QStringLiteral("Show statistics"));
     QObject::connect(frm->btStat, &QPushButton::clicked, frm, [frm] { RunCommand([frm] { frm->tbStatClick(); }); });
 }

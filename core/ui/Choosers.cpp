@@ -6,6 +6,8 @@
 
 #include "platform/FileLookup.h"
 
+#include "core/ui/WindowPlacement.h"
+
 namespace {
 
 TFolderChooser FolderChooser;
@@ -37,7 +39,7 @@ QString ChooseFolder(const QString &folder, const QString &title)
 {
     const QString startFolder = ExistingStart(folder);
     if (FolderChooser) return FolderChooser(startFolder, title);
-    return QFileDialog::getExistingDirectory(nullptr, title, startFolder);
+    return QFileDialog::getExistingDirectory(OpenerWindow(), title, startFolder);
 }
 
 QStringList ChooseOpenFiles(const QString &folder, const QString &title, const QString &filter, int filterIndex,
@@ -45,7 +47,8 @@ QStringList ChooseOpenFiles(const QString &folder, const QString &title, const Q
 {
     const QString startFolder = ExistingStart(folder);
     if (OpenFileChooser) return OpenFileChooser(startFolder, title, filter, filterIndex, multiple);
-    QFileDialog dialog(nullptr, title, startFolder, filter);
+    // Over the window that asked, which it belongs to.
+    QFileDialog dialog(OpenerWindow(), title, startFolder, filter);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const QStringList filters = filter.split(QStringLiteral(";;"));
     if (filterIndex >= 0 && filterIndex < filters.size()) dialog.selectNameFilter(filters[filterIndex]);
@@ -58,7 +61,8 @@ QString ChooseSaveFile(const QString &folder, const QString &title, const QStrin
 {
     const QString startFolder = ExistingStart(folder);
     if (SaveFileChooser) return SaveFileChooser(startFolder, title, filter, defaultSuffix, fileName);
-    QFileDialog dialog(nullptr, title, startFolder, filter);
+    // Over the window that asked, which it belongs to.
+    QFileDialog dialog(OpenerWindow(), title, startFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (!fileName.isEmpty()) dialog.selectFile(fileName);

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/ui/WindowPlacement.h"
 #include "core/hmsg.h"
 #include "core/ui/ZXMsgBox.h"
 #include "platform/Cp1250.h"
@@ -209,9 +210,15 @@ TChmHelpViewer::~TChmHelpViewer() { delete FWindow.data(); }
 
 THelpFrm *TChmHelpViewer::WindowFor(const QString &helpFile)
 {
+    // The window that asked: the modal one that is up, else the active one.
     QWidget *owner = QApplication::activeModalWidget();
+    if (!owner) owner = OpenerWindow(FWindow.data());
     if (FWindow && FWindow->parentWidget() != owner) delete FWindow.data();
-    if (!FWindow) FWindow = new THelpFrm(owner);
+    if (!FWindow) {
+        FWindow = new THelpFrm(owner);
+        // Its first showing is over the window that asked, on the screen.
+        FWindow->setProperty("PlaceOverOwner", true);
+    }
     if (!FWindow->OpenFile(helpFile)) {
         // A missing help file shows nothing; a damaged one is refused and said so.
         FWindow->hide();
@@ -225,12 +232,27 @@ THelpFrm *TChmHelpViewer::WindowFor(const QString &helpFile)
     return FWindow;
 }
 
+namespace {
+
+void ShowOverOwner(THelpFrm *window)
+{
+    const bool place = window->property("PlaceOverOwner").toBool();
+    window->setProperty("PlaceOverOwner", false);
+    if (place) PlaceOver(window, window->parentWidget());
+    window->show();
+    // Again once the window system has framed it: the whole frame is centred and fits.
+    if (place) PlaceOver(window, window->parentWidget());
+    else KeepWindowOnScreen(window);
+}
+
+}  // namespace
+
 void TChmHelpViewer::ShowHelp(const QString &helpFile, int context)
 {
     THelpFrm *window = WindowFor(helpFile);
     if (!window) return;
     window->ShowContext(context);
-    window->show();
+    ShowOverOwner(window);
     window->raise();
     window->activateWindow();
 }
@@ -240,7 +262,7 @@ void TChmHelpViewer::ShowIndex(const QString &helpFile)
     THelpFrm *window = WindowFor(helpFile);
     if (!window) return;
     window->ShowIndex();
-    window->show();
+    ShowOverOwner(window);
     window->raise();
     window->activateWindow();
 }

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include "core/ui/WindowPlacement.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/media.h"
@@ -127,7 +128,9 @@ void TZXSkinnedBox::resizeEvent(QResizeEvent *event)
 void TZXSkinnedBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *screen = this->screen()) {
+    if (CentreOverOpener) {
+        PlaceOver(this, parentWidget() ? parentWidget() : OpenerWindow(this));
+    } else if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }

@@ -57,6 +57,8 @@ public:
 
     QLabel *MainIMG;
     QString SoundFile;
+    // Opens centred over the window it is opened from (else on the screen).
+    bool CentreOverOpener = false;
 
     // Loads a picture of the interface archive as the background; a missing
     // one leaves the background plain.

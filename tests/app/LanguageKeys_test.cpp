@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTimer>
 
 #include "authoring/dict.h"
@@ -79,6 +80,9 @@ bool ShownOnSomePage(QWidget *w, QWidget *form)
 {
     for (QWidget *up = w; up && up != form; up = up->parentWidget()) {
         if (up->isVisibleTo(up->parentWidget())) continue;
+        // What a tool bar cannot hold waits behind its extension button.
+        if (qobject_cast<QToolBar *>(up->parentWidget()) && up->objectName() != QLatin1String("qt_toolbar_ext_button"))
+            continue;
         QWidget *stack = up->parentWidget();
         auto *pages = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
         if (!pages || pages->indexOf(up) < 0 || !pages->isTabVisible(pages->indexOf(up))) return false;

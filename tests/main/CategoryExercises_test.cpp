@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "main/CategoryCommands.h"
+#include "platform/Registry.h"
 #include "platform/StoredPath.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -148,6 +149,58 @@ TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesTher
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
     EXPECT_FALSE(Frm->pnDrills->isTabVisible(browser));
     EXPECT_FALSE(Frm->MyComputerVisible);
+}
+
+TEST_F(Exercises, TheFileBrowserPageStartsInTheUsersFolderAndIsAPageOfItsOwn)
+{
+    const QString own = Folders.Root() + "/own";
+    QDir().mkpath(own);
+    const QString savedUser = UserDrillDir;
+    for (const QString &user : {own, own + "/not/made/yet"}) {
+        OpenUserRegistry()->setValue("UserDrillPath", user);
+        Open("T");
+        // A folder not made yet shows the nearest one above it.
+        EXPECT_EQ(Frm->BrowserFolder(), own) << user.toStdString();
+    }
+    OpenUserRegistry()->remove("UserDrillPath");
+    UserDrillDir = savedUser;
+
+    const int browser = Frm->FindFileBrowserPage();
+    auto *tabs = qobject_cast<TPageTabBar *>(Frm->pnDrills->tabBar());
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->TabMarked(browser));
+    EXPECT_FALSE(tabs->TabMarked(0));
+    Frm->RefreshPageCaptions();
+    EXPECT_EQ(Frm->pnDrills->tabText(browser), "Mój komputer");
+    ZXOptions.Language.Name = EnglishLanguageName;
+    Frm->RefreshPageCaptions();
+    EXPECT_EQ(Frm->pnDrills->tabText(browser), "My computer");
+    EXPECT_EQ(Frm->pnDrills->tabText(0), "T");
+
+    // Its tab is drawn on yellow.
+    Frm->HideFileBrowserPage(false);
+    Frm->resize(900, 600);
+    Frm->show();
+    const QImage tabImage = tabs->grab(tabs->tabRect(browser)).toImage();
+    EXPECT_EQ(tabImage.pixelColor(5, 5), TPageTabBar::MarkColor);
+    EXPECT_GE(tabs->tabSizeHint(browser).width(), tabs->fontMetrics().horizontalAdvance("My computer"));
+
+    // Choosing the page makes it the current "tree", whose file is never written.
+    Frm->pnDrills->setCurrentIndex(browser);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "Mój komputer.cat");
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "Mój komputer.cat"));
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "Mój komputer"));
+
+    // Tab goes from the list to the folder tree and back.
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm));
+    Frm->tlDrills->setFocus();
+    Frm->acTab->trigger();
+    EXPECT_TRUE(Frm->FolderTree1->hasFocus());
+    Frm->acTab->trigger();
+    EXPECT_TRUE(Frm->tlDrills->hasFocus());
+    Frm->pnDrills->setCurrentIndex(0);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "T.cat");
 }
 
 TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)

@@ -10,6 +10,7 @@
 #include "core/ui/Choosers.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/cfg.h"
+#include "core/oldf.h"
 #include "core/struct.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
@@ -131,6 +132,41 @@ TEST_F(OpeningExercises, OlderFileWhoseConversionIsCancelledOpensNothing)
     EXPECT_EQ(FolderQuestions, 1);
     EXPECT_EQ(opened.Count, 0);
     EXPECT_TRUE(Boxes.Texts.isEmpty());
+}
+
+TEST_F(OpeningExercises, MixedTestOfAnOlderGenerationOpensItsConvertedFile)
+{
+    // A mixed test of the generation before: the current layout under the older signature.
+    const QString old = WriteExercise("mixed.QUE", 21);
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.mid(2, 4), "ZX51");
+    bytes.replace(2, 4, "ZX50");
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const QString target = Folders.Root() + "/converted";
+    QDir().mkpath(target);
+    SetFolderChooser([&](const QString &, const QString &) { return target; });
+    TConverter converter;
+    Converter = &converter;
+    OpenedWindow opened;
+    auto *window = new QDialog;
+    RegisterSessionWindow("TTestFrm", [&](const TSessionFields &f) {
+        opened.Fields = f;
+        ++opened.Count;
+        QTimer::singleShot(0, window, [window] { window->accept(); });
+        return window;
+    });
+    Frm->OpenExercise(old, 2);
+    RegisterSessionWindow("TTestFrm", nullptr);
+    Converter = nullptr;
+    delete window;
+    ASSERT_EQ(opened.Count, 1);
+    EXPECT_EQ(opened.Fields.DrillFile, target + "/mixed.QUE");
+    EXPECT_EQ(opened.Fields.KindCode, 8);
+    EXPECT_TRUE(QFileInfo(target + "/mixed.QUE").isFile());
 }
 
 TEST_F(OpeningExercises, KindWithoutAWindowIsReported)

@@ -6,7 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QStatusBar>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <QMenu>
+#include <QTabBar>
+#include <QTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -14,6 +22,7 @@
 #include <QTest>
 
 #include "core/cfg.h"
+#include "core/help.h"
 #include "core/struct.h"
 #include "core/tools.h"
 #include "sessions/SkinButton.h"
@@ -234,6 +243,192 @@ TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)
     Create()->show();
     EXPECT_TRUE(Frm->screen()->availableGeometry().contains(Frm->frameGeometry())) << Frm->frameGeometry();
     EXPECT_EQ(Frm->size(), QSize(520, 410));
+}
+
+TEST_F(Navigator, ARightClickOnTheTabsOpensTheirPopupAndOnlyOneOnThePictureItsDescription)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    const QString savedProgram = ProgramDir;
+    ProgramDir = Folders.ProgramDir();
+    Folders.WriteFile("program/zxrdesc.lst", "[Descriptions]\r\nSea.png=The sea\r\n");
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create();
+    Frm->resize(800, 600);
+    Frm->show();
+    Frm->WallpaperEntry = "Sea.png";
+    auto *popup = Frm->findChild<QMenu *>("pmTVDrills");
+    ASSERT_TRUE(popup);
+    QTabBar *tabs = Frm->pnDrills->tabBar();
+    auto *title = Frm->findChild<QWidget *>("menuPanelTitle");
+    ASSERT_TRUE(title);
+    for (QWidget *target : {static_cast<QWidget *>(tabs), title}) {
+        const QPoint at = target == tabs ? tabs->tabRect(0).center() : QPoint(20, title->height() / 2);
+        // The press the tab bar leaves alone reaches the picture under the navigator.
+        QTest::mousePress(target, Qt::RightButton, {}, at);
+        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+        EXPECT_TRUE(Boxes.Texts.isEmpty()) << target->objectName().toStdString();
+        bool opened = false;
+        QTimer::singleShot(0, popup, [&] {
+            opened = QApplication::activePopupWidget() == popup;
+            popup->close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &menuEvent);
+        EXPECT_TRUE(opened) << target->objectName().toStdString();
+    }
+    // With the navigator hidden the press is one on the picture itself.
+    Frm->HideNavigator(true);
+    QTest::mousePress(Frm->Image1, Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_EQ(Boxes.Texts, QStringList{"The sea"});
+    ProgramDir = savedProgram;
+}
+
+class CountingHelp : public IHelpViewer {
+public:
+    void ShowHelp(const QString &, int context) override { Contexts << context; }
+    QList<int> Contexts;
+};
+
+TEST_F(Navigator, KeysAndMenuEntriesOfTheNavigatorHelpAndStatistics)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create();
+    Frm->resize(900, 600);
+    Frm->show();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm));
+    // F3 shows and hides the navigator; the menu "Narzędzia" offers it too.
+    ASSERT_FALSE(Frm->menuPanel->isHidden());
+    QTest::keyClick(Frm, Qt::Key_F3);
+    EXPECT_TRUE(Frm->menuPanel->isHidden());
+    QTest::keyClick(Frm, Qt::Key_F3);
+    EXPECT_FALSE(Frm->menuPanel->isHidden());
+    EXPECT_EQ(Frm->acmenuPanelShow->shortcut(), QKeySequence(Qt::Key_F3));
+    const auto inMenu = [this](const char *menu, QAction *action) {
+        auto *m = Frm->menuBar()->findChild<QMenu *>(QString::fromLatin1(menu));
+        return m && m->actions().contains(action);
+    };
+    EXPECT_TRUE(inMenu("miTools", Frm->acmenuPanelShow));
+    EXPECT_TRUE(inMenu("miOptions", Frm->miOStatistics));
+    EXPECT_TRUE(inMenu("miHelp", Frm->WhatsThis1));
+    EXPECT_EQ(Frm->WhatsThis1->text(), "A co to");
+
+    // F1 opens the help's contents, also while "What's this" is on.
+    CountingHelp help;
+    SetHelpViewer(&help);
+    QTest::keyClick(Frm, Qt::Key_F1);
+    EXPECT_EQ(help.Contexts, QList<int>{0});
+    Frm->WhatsThis1->trigger();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::keyClick(Frm->tlDrills, Qt::Key_F1);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_EQ(help.Contexts, (QList<int>{0, 0}));
+    SetHelpViewer(nullptr);
+
+    // The statistics buttons of the branch and of the tree are made and act.
+    for (auto [name, row] : {std::pair{"btPanStat", "DrillButtons"}, std::pair{"btPanFoldStat", "TreesBtnPanel"}}) {
+        auto *button = Frm->findChild<QToolButton *>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->parentWidget()->objectName(), row) << name;
+    }
+    Frm->UpdateActions();
+    EXPECT_TRUE(Frm->findChild<QToolButton *>("btPanFoldStat")->isEnabled());
+}
+
+TEST_F(Navigator, TheFirstStartIsMaximizedOverANormalPlaceOfTwoThirdsOfTheScreen)
+{
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create();
+    const QRect area = Frm->screen()->availableGeometry();
+    // Two thirds, unless the window's smallest size is more (the captions may widen it once shown).
+    const auto normal = [&] { return (area.size() * 2 / 3).expandedTo(Frm->minimumSize()); };
+    EXPECT_EQ(Frm->size(), normal());
+    Frm->show();
+    QTest::qWait(20);   // the first activation maximizes it
+    EXPECT_TRUE(Frm->isMaximized());
+    Frm->close();
+    EXPECT_GE(OpenUserRegistry()->value("Width").toInt(), area.width() * 2 / 3);
+    EXPECT_LT(OpenUserRegistry()->value("Width").toInt(), area.width());
+    EXPECT_EQ(OpenUserRegistry()->value("Maximized").toInt(), 1);
+    // Maximized again at the next start, and its normal place is the one before.
+    Create()->show();
+    QTest::qWait(20);
+    EXPECT_TRUE(Frm->isMaximized());
+    Frm->showNormal();
+    QTest::qWait(10);
+    EXPECT_EQ(Frm->size(), normal());
+    EXPECT_TRUE(area.contains(Frm->frameGeometry())) << Frm->frameGeometry();
+}
+
+TEST_F(Navigator, AMaximizedWindowsNormalPlaceLiesOnTheScreen)
+{
+    {
+        const auto reg = OpenUserRegistry();
+        reg->setValue("Left", -300);
+        reg->setValue("Top", 2000);
+        reg->setValue("Width", 5000);
+        reg->setValue("Height", 4000);
+        reg->setValue("Maximized", 1);
+        // The window system's own record of an earlier version is not applied.
+        reg->setValue("Geometry", QByteArray("not a record"));
+    }
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    QTest::qWait(20);
+    EXPECT_TRUE(Frm->isMaximized());
+    Frm->showNormal();
+    QTest::qWait(10);
+    const QRect area = Frm->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Frm->frameGeometry())) << Frm->frameGeometry();
+    Frm->close();
+    EXPECT_FALSE(OpenUserRegistry()->contains("Geometry"));
+    EXPECT_EQ(OpenUserRegistry()->value("Maximized").toInt(), 0);
+}
+
+TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    QTest::qWait(20);
+    Frm->showNormal();
+    Frm->resize(Frm->minimumSize());
+    QTest::qWait(20);
+    EXPECT_GT(Frm->minimumWidth(), 200);
+    EXPECT_GT(Frm->minimumHeight(), 200);
+    for (const char *name : {"xpButtons", "DrillButtons", "TreesBtnPanel", "Panel1"}) {
+        auto *panel = Frm->findChild<QWidget *>(name);
+        ASSERT_TRUE(panel) << name;
+        QList<QAbstractButton *> buttons;
+        // A row's extension button stands for the buttons that wait behind it.
+        for (QAbstractButton *b : panel->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            if (b->isVisible() && b->objectName() != "qt_toolbar_ext_button") buttons << b;
+        ASSERT_FALSE(buttons.isEmpty()) << name;
+        for (QAbstractButton *b : buttons) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << name << " " << b->objectName().toStdString();
+            EXPECT_TRUE(panel->rect().contains(b->geometry())) << name << " " << b->objectName().toStdString();
+            for (QAbstractButton *other : buttons)
+                if (other != b) EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                    << b->objectName().toStdString() << " covers " << other->objectName().toStdString();
+        }
+    }
+    // The status bar's panels stand side by side, the fixed ones whole.
+    QList<QLabel *> panels;
+    for (int i = 0; i < 3; ++i) panels << Frm->findChild<QLabel *>(QStringLiteral("StatusBarPanel%1").arg(i));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(panels[i]) << i;
+        EXPECT_TRUE(Frm->statusBar()->rect().contains(panels[i]->geometry())) << i;
+        if (i < 2) EXPECT_EQ(panels[i]->width(), panels[i]->minimumWidth()) << i;
+        if (i > 0) EXPECT_LE(panels[i - 1]->geometry().right(), panels[i]->geometry().left()) << i;
+    }
+    EXPECT_GT(panels[2]->width(), 100);
 }
 
 TEST_F(Navigator, ExamLevelKeysNamedByLettersGiveEmptyCaptions)
@@ -577,6 +772,82 @@ TEST_F(Navigator, ErrorOfACommandIsShownNotThrown)
 {
     RunCommand([] { throw EInOutError("Disk full"); });
     EXPECT_EQ(Boxes.Texts, QStringList{"Disk full"});
+}
+
+TExerciseRow ListRow(const QString &description, const QString &kind, const QString &result, const QString &markId)
+{
+    TExerciseRow row;
+    row[colOpis] = description;
+    row[colTyp] = kind;
+    row[colWynik] = result;
+    row[colProg] = result.isEmpty() ? "0" : "2";
+    row[colWynikID] = markId;
+    return row;
+}
+
+TEST(ExerciseList, ColumnsFitTheBoldCellsOfTestedRowsAfterARefresh)
+{
+    const TZXOptions saved = ZXOptions;
+    ZXOptions.AutoFit = false;
+    ZXOptions.PerfectBold = true;
+    TExerciseList list;
+    list.resize(900, 300);
+    list.show();
+    list.AddRow(ListRow(" Słówka", " Słówka polsko-angielskie", "", "1"));
+    list.FitColumns();
+    const int wynik = list.columnWidth(colWynik);
+    // A session's result turns the row bold and fills its result.
+    list.Item(0)->setData(colWynik, Qt::DisplayRole, "celujący (100 %)");
+    list.Item(0)->setData(colProg, Qt::DisplayRole, "2");
+    list.Item(0)->setData(colWynikID, Qt::DisplayRole, "6");
+    QCoreApplication::processEvents();   // the list fits itself once the cells changed
+    QFont bold = list.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(list.columnWidth(colWynik), metrics.horizontalAdvance("celujący (100 %)"));
+    EXPECT_GE(list.columnWidth(colTyp), metrics.horizontalAdvance(" Słówka polsko-angielskie"));
+    EXPECT_GE(list.columnWidth(colWynik), wynik);
+    EXPECT_TRUE(list.CutCellText(list.visualRect(list.model()->index(0, colWynik)).center()).isEmpty());
+    EXPECT_TRUE(list.CutCellText(list.visualRect(list.model()->index(0, colTyp)).center()).isEmpty());
+    // A column the list fits is never made narrower than the user made it wider.
+    list.setColumnWidth(colWynik, 400);
+    list.FitColumns();
+    EXPECT_EQ(list.columnWidth(colWynik), 400);
+    ZXOptions = saved;
+}
+
+TEST(ExerciseList, AShiftClickAddsASortColumn)
+{
+    TExerciseList list;
+    list.resize(900, 300);
+    list.setSortingEnabled(true);
+    list.sortByColumn(colTyp, Qt::AscendingOrder);
+    const char *rows[][2] = {{" c", " B"}, {" a", " A"}, {" b", " B"}, {" d", " A"}};
+    for (const auto &r : rows) list.AddRow(ListRow(r[0], r[1], "", "1"));
+    list.show();
+    const auto order = [&list] {
+        QStringList names;
+        for (int i = 0; i < list.RowCount(); ++i) names << list.Row(i)[colOpis].trimmed();
+        return names.join("");
+    };
+    const auto click = [&list](int column, Qt::KeyboardModifiers modifiers) {
+        const QHeaderView *header = list.header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
+    };
+    ASSERT_EQ(order().size(), 4);
+    click(colOpis, Qt::ShiftModifier);   // kind first, then description
+    EXPECT_EQ(order(), "adbc");
+    EXPECT_EQ(list.SortKeys().size(), 2);
+    click(colOpis, Qt::ShiftModifier);   // the description turned round
+    EXPECT_EQ(order(), "dacb");
+    click(colTyp, Qt::ShiftModifier);    // the kind turned round, the description still descending
+    EXPECT_EQ(order(), "cbda");
+    click(colOpis, Qt::NoModifier);      // a plain click: the description alone
+    EXPECT_EQ(list.SortKeys().size(), 1);
+    EXPECT_EQ(list.SortKeys().first().Column, colOpis);
+    EXPECT_EQ(order().size(), 4);
+    EXPECT_TRUE(order() == "abcd" || order() == "dcba") << order().toStdString();
 }
 
 TEST(BackgroundImage, CoversTheAreaCentred)

@@ -171,10 +171,11 @@ TEST_F(StatSeries, AResultOfNoQuestionsHasNoPercentage)
     EXPECT_EQ(rows[1].FileName, "b.MLT");
 }
 
-TEST_F(StatSeries, ProgressAxisIsFiveTimesTheExerciseCount)
+TEST_F(StatSeries, ProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
 {
     EXPECT_EQ(ProgressAxisMaximum(true, 3, 40), 15);
-    EXPECT_EQ(ProgressAxisMaximum(false, 3, 40), 200);
+    EXPECT_EQ(ProgressAxisMaximum(false, 3, 40), 40);
+    EXPECT_EQ(ProgressAxisMaximum(false, 3, 24), 24);
     QDir().mkpath(Drills + "/sub");
     EXPECT_EQ(CountExerciseFiles(Lookup.DrillFolders), 4);
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSettings>
+#include <QScreen>
+#include <QTest>
 
 #include "core/random.h"
 #include "core/resources.h"
@@ -14,6 +16,7 @@
 #include "main/ZXTip.h"
 #include "tests/common/ModalScript.h"
 #include "tests/core/ZipFixture.h"
+#include "tests/common/PrintQt.h"
 #include "tests/main/OpenFixture.h"
 
 #include <QTemporaryDir>
@@ -106,6 +109,26 @@ TEST_F(Wallpapers, SwitchedOffOnlyHidesThePicture)
     Frm->acLoadImage->trigger();
     EXPECT_FALSE(Frm->Image1->PictureVisible());
     EXPECT_EQ(Frm->WallpaperEntry, "Sea.png");
+}
+
+TEST_F(Wallpapers, APictureOfAnUpdateIsShownFromTheMergedArchive)
+{
+    WriteZip(WallpaperPackFile, {{"Sea.png", Png(Qt::blue)}});
+    WriteZip(TempDir + "/UPDATE/Wallpapers2.zip", {{"Hills.png", Png(Qt::green)}});
+    FixedRandom random(1);   // the second entry: the one the update added
+    TScopedRandomSource scope(random);
+    delete Frm;
+    Frm = new TMainFrm;
+    EXPECT_EQ(WallpaperPackFile, DataDir + "res/wallpapers.res");
+    EXPECT_EQ(Frm->WallpaperEntry, "Hills.png");
+    EXPECT_EQ(Frm->Image1->Picture().pixelColor(0, 0), QColor(Qt::green));
+    // A later start, with nothing left to merge, still reads the merged copy.
+    WallpaperPackFile = ProgramDir + "res/wallpapers.res";
+    delete Frm;
+    Frm = new TMainFrm;
+    EXPECT_EQ(WallpaperPackFile, DataDir + "res/wallpapers.res");
+    EXPECT_EQ(Frm->WallpaperEntry, "Hills.png");
+    WallpaperPackFile = ProgramDir + "res/wallpapers.res";
 }
 
 struct VersionCase {
@@ -236,6 +259,25 @@ TEST_F(TipOfTheDay, TheMenuSavesOnlyAfterAChange)
     }
     EXPECT_FALSE(ZXOptions.TipOfTheDay);
     EXPECT_TRUE(QFile::exists(OptionsFileName()));
+}
+
+TEST_F(TipOfTheDay, TheTipAndTheAboutBoxOpenCentredOverTheMainWindow)
+{
+    Frm->showNormal();
+    Frm->setGeometry(40, 30, 700, 520);
+    QTest::qWait(10);
+    for (QAction *command : {Frm->TipoftheDay1, Frm->miHAbout}) {
+        QRect frame;
+        ModalScript close([&](QDialog *dialog) {
+            frame = dialog->frameGeometry();
+            dialog->reject();
+        });
+        command->trigger();
+        ASSERT_TRUE(close.Ran());
+        EXPECT_LE((frame.center() - Frm->frameGeometry().center()).manhattanLength(), 2)
+            << command->objectName().toStdString() << " " << frame;
+        EXPECT_TRUE(Frm->screen()->availableGeometry().contains(frame)) << frame;
+    }
 }
 
 TEST_F(TipOfTheDay, NoTipFileLeavesANoteInTheViewer)

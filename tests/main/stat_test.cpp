@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -117,6 +118,24 @@ TEST_F(StatWindow, TheCurrentStudentIsShownAtOnceAndAnotherOnChoosing)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(StatWindow, TheHistoryColumnsHoldTheirWidestCellsWhole)
+{
+    const QString longName = WriteExercise("sub/a_rather_long_name_of_an_exercise_file.MLT", 0, 50, "Delta");
+    WriteStudents({Result(A, 4), Result(longName, 6), Result(B, 2, false)});
+    TStatFrm form(Frm);
+    form.BranchMode = false;
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.tlHist->topLevelItemCount(), 3);
+    const QFontMetrics metrics(form.tlHist->font());
+    for (int column = 2; column <= 5; ++column)
+        for (int row = 0; row < form.tlHist->topLevelItemCount(); ++row) {
+            const QString text = form.tlHist->topLevelItem(row)->text(column);
+            EXPECT_GE(form.tlHist->columnWidth(column), metrics.horizontalAdvance(text))
+                << "column " << column << " cuts " << text.toStdString();
+        }
+}
+
 TEST_F(StatWindow, TheResultsChartIsDrawnWithABarAClickShowsItsFile)
 {
     WriteStudents({Result(A, 4), Result(B, 6)});
@@ -165,7 +184,7 @@ TEST_F(StatWindow, ChartsArePagedByTenBarsAndTwentyPoints)
     EXPECT_TRUE(form.btPrevPage->isEnabled());
 }
 
-TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheExercises)
+TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
 {
     WriteStudents({Result(A, 4)});
     {
@@ -174,7 +193,7 @@ TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheExercises)
         whole.FormShow();
         EXPECT_EQ(whole.FolderFileCount, 3);
         ASSERT_NE(LeftAxis(whole.Chart1), nullptr);
-        EXPECT_EQ(LeftAxis(whole.Chart1)->max(), 15);
+        EXPECT_EQ(LeftAxis(whole.Chart1)->max(), 3);
         EXPECT_EQ(LeftAxis(whole.Chart3)->max(), 6);
     }
     TStatFrm branch(Frm);

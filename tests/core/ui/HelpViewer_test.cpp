@@ -8,11 +8,14 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "core/ui/HelpViewer.h"
+#include "core/ui/WindowPlacement.h"
 #include "tests/common/ModalScript.h"
 #include "tests/core/PrintQt.h"
 
@@ -127,6 +130,23 @@ TEST_F(HelpViewer, WhileAModalWindowIsUpTheHelpWindowIsItsChild)
     // Back without a modal window, the help window has no owner again.
     Viewer.ShowHelp(HelpFile, 0);
     EXPECT_EQ(Viewer.Window()->parentWidget(), nullptr);
+}
+
+TEST_F(HelpViewer, OpenedFromAWindowItBelongsToItAndOpensOverIt)
+{
+    QWidget asking;
+    asking.setGeometry(50, 40, 700, 500);
+    asking.show();
+    asking.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+    ASSERT_EQ(OpenerWindow(), &asking);
+    Viewer.ShowHelp(HelpFile, 0);
+    THelpFrm *window = Viewer.Window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->parentWidget(), &asking);
+    EXPECT_EQ(window->frameGeometry(), CentredOver(window->frameGeometry().size(), asking.frameGeometry(), ScreenAreas()));
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    delete window;
 }
 
 #include "HelpViewer_test.moc"

@@ -1,9 +1,16 @@
-#include "main/WindowPlacement.h"
+#include "core/ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
 #include <ostream>
 
+#include "tests/common/ModalScript.h"
 #include "tests/common/PrintQt.h"
 
 namespace {
@@ -53,5 +60,46 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"FarOffEveryScreen", {-20000, -20000, 640, 480}, {Left, Right}, {0, 0, 640, 480}},
         PlacementCase{"NoScreensLeavesItAsItIs", {-500, -500, 640, 480}, {}, {-500, -500, 640, 480}}),
     [](const testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.Name); });
+
+TEST(CentredOver, TheFrameStandsOverTheOtherAndOnTheScreen)
+{
+    EXPECT_EQ(CentredOver(QSize(200, 100), QRect(100, 100, 400, 300), {Left}), QRect(200, 200, 200, 100));
+    // Over a window at the screen's edge it is pushed back onto the screen.
+    EXPECT_EQ(CentredOver(QSize(400, 300), QRect(1100, 800, 200, 150), {Left}), QRect(880, 684, 400, 300));
+    // Larger than the screen: the screen.
+    EXPECT_EQ(CentredOver(QSize(3000, 2000), QRect(0, 0, 10, 10), {Left}), Left);
+}
+
+TEST(DialogOwners, ADialogWithoutAParentBelongsToTheWindowItIsOpenedFromAndOpensOverIt)
+{
+    InstallDialogOwners();
+    QWidget opener;
+    opener.setGeometry(60, 50, 500, 400);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    QDialog dialog;
+    dialog.resize(200, 120);
+    QWindow *owner = nullptr;
+    QRect frame;
+    ModalScript script([&](QDialog *d) {
+        owner = d->windowHandle()->transientParent();
+        frame = d->frameGeometry();
+        d->accept();
+    });
+    dialog.exec();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(owner, opener.windowHandle());
+    EXPECT_LE((frame.center() - opener.frameGeometry().center()).manhattanLength(), 2) << frame;
+    // One that placed itself keeps its place.
+    QDialog placed;
+    placed.setGeometry(5, 5, 100, 80);
+    ModalScript second([&](QDialog *d) {
+        frame = d->geometry();
+        d->accept();
+    });
+    placed.exec();
+    EXPECT_EQ(frame.topLeft(), QPoint(5, 5));
+}
 
 }  // namespace

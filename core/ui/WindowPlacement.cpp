@@ -1,0 +1,146 @@
+#include "core/ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+qint64 OverlapArea(const QRect &a, const QRect &b)
+{
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+qint64 DistanceSquared(const QPoint &p, const QRect &area)
+{
+    const qint64 dx = p.x() < area.left() ? area.left() - p.x() : p.x() > area.right() ? p.x() - area.right() : 0;
+    const qint64 dy = p.y() < area.top() ? area.top() - p.y() : p.y() > area.bottom() ? p.y() - area.bottom() : 0;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
+{
+    const QRect *best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const QRect &area : areas) {
+        const qint64 overlap = OverlapArea(frame, area);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = &area;
+        }
+    }
+    if (!best) {
+        qint64 nearest = std::numeric_limits<qint64>::max();
+        for (const QRect &area : areas) {
+            const qint64 distance = DistanceSquared(frame.center(), area);
+            if (!area.isEmpty() && distance < nearest) {
+                nearest = distance;
+                best = &area;
+            }
+        }
+    }
+    if (!best) return frame;
+    QRect fitted(frame.topLeft(), QSize(std::min(frame.width(), best->width()), std::min(frame.height(), best->height())));
+    fitted.moveLeft(std::clamp(fitted.left(), best->left(), best->right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), best->top(), best->bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+QList<QRect> ScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    return areas;
+}
+
+QRect CentredOver(const QSize &frame, const QRect &over, const QList<QRect> &areas)
+{
+    QRect placed(QPoint(0, 0), frame);
+    placed.moveCenter(over.center());
+    return FitOnScreens(placed, areas);
+}
+
+void PlaceOver(QWidget *window, const QWidget *over)
+{
+    const QList<QRect> areas = ScreenAreas();
+    const QWidget *top = over ? over->window() : nullptr;
+    QRect target;
+    if (top && top != window && top->isVisible()) {
+        target = top->frameGeometry();
+    } else if (const QScreen *screen = window->screen()) {
+        target = screen->availableGeometry();
+    } else {
+        return;
+    }
+    const QRect frame = CentredOver(window->frameGeometry().size(), target, areas);
+    // The frame's margins are the window system's: only the inner size is ours to set.
+    if (frame.size() != window->frameGeometry().size())
+        window->resize(window->size() - (window->frameGeometry().size() - frame.size()));
+    window->move(frame.topLeft());
+}
+
+QWidget *OpenerWindow(const QWidget *except)
+{
+    const auto usable = [except](QWidget *w) {
+        return w && w != except && w->isVisible() && w->windowType() != Qt::Popup ? w->window() : nullptr;
+    };
+    if (QWidget *modal = usable(QApplication::activeModalWidget())) return modal;
+    if (QWidget *active = usable(QApplication::activeWindow())) return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && usable(w)) return w;
+    return nullptr;
+}
+
+namespace {
+
+// Gives each dialog shown without a parent its opener, at the moment it shows.
+class TDialogOwners : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->parentWidget() || !dialog->windowHandle()) return false;
+        QWidget *opener = OpenerWindow(dialog);
+        if (!opener || !opener->windowHandle()) return false;
+        dialog->windowHandle()->setTransientParent(opener->windowHandle());
+        // A window that chose its own place keeps it.
+        if (!dialog->testAttribute(Qt::WA_Moved)) PlaceOver(dialog, opener);
+        return false;
+    }
+};
+
+}  // namespace
+
+void InstallDialogOwners()
+{
+    static TDialogOwners *owners = nullptr;
+    if (owners || !qApp) return;
+    owners = new TDialogOwners(qApp);
+    qApp->installEventFilter(owners);
+}
+
+void KeepWindowOnScreen(QWidget *window, bool alsoMaximized)
+{
+    const Qt::WindowStates managed = alsoMaximized ? Qt::WindowMinimized : Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (window->windowState() & managed) return;
+    const QList<QRect> areas = ScreenAreas();
+    // pos() is where the frame stands even while the window system has not told its margins yet.
+    const QRect frame(window->pos(), window->frameGeometry().size());
+    const QRect fitted = FitOnScreens(frame, areas);
+    if (fitted == frame) return;
+    // The frame's margins are the window system's: only the inner size is ours to set.
+    window->resize(window->size() - (frame.size() - fitted.size()));
+    window->move(fitted.topLeft());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Where top-level windows go: a stored place is kept only while the whole
+// frame stays on one screen's usable area (the task bar left out); a window
+// opened over another is centred over it and belongs to it.
+#include <QList>
+#include <QRect>
+
+class QWidget;
+
+// The frame rectangle moved (and shrunk where it is larger) so that it lies
+// wholly inside one of the areas: the one it overlaps most, or, when it
+// overlaps none, the one nearest to its centre. With no areas it is returned
+// as it is.
+QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas);
+
+// Applies FitOnScreens to a top-level window of normal state, with the
+// available geometry of every screen; maximized and full-screen windows are
+// left to the window system. Called before the window first shows, so that a
+// move stays a move of the frame, which the window system then honours.
+// With alsoMaximized the normal place of a maximized window not shown yet is fitted.
+void KeepWindowOnScreen(QWidget *window, bool alsoMaximized = false);
+
+// The frame of the given size centred over another frame, then fitted into the areas.
+QRect CentredOver(const QSize &frame, const QRect &over, const QList<QRect> &areas);
+
+// The usable areas of all screens.
+QList<QRect> ScreenAreas();
+
+// Moves a top-level window so that its frame is centred over the frame of
+// the window over (its top-level window) and lies on the screen; with no
+// such window it is centred on its screen.
+void PlaceOver(QWidget *window, const QWidget *over);
+
+// The window a new window is opened from: the modal window that is up, else
+// the active window, else the main window that is shown; never except itself.
+QWidget *OpenerWindow(const QWidget *except = nullptr);
+
+// From now on every dialog shown without a parent belongs to the window it
+// is opened from (the window system keeps it above that window) and, unless
+// it placed itself, opens centred over it.
+void InstallDialogOwners();
