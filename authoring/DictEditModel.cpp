@@ -54,11 +54,6 @@ TDictRow Row(const QString &tag, const QString &text, int piece)
 
 TDictFileWriter Writer;
 
-bool Write(const QString &path, const QByteArray &data, QString *error)
-{
-    return Writer ? Writer(path, data, error) : WriteFileSafely(path, data, error);
-}
-
 bool ParseNumber(const QString &part, int count, int &n)
 {
     bool ok = false;
@@ -244,6 +239,16 @@ struct TOutPiece {
     int Source;
 };
 
+bool SameRows(const TDictRows &a, const TDictRows &b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].Tag != b[i].Tag || a[i].Text != b[i].Text || a[i].Piece != b[i].Piece
+            || !SameRows(a[i].Children, b[i].Children))
+            return false;
+    return true;
+}
+
 void ComposeTree(const TDictRows &rows, QList<TOutPiece> &out)
 {
     for (const TDictRow &row : rows) {
@@ -257,6 +262,15 @@ void ComposeTree(const TDictRows &rows, QList<TOutPiece> &out)
 QString ComposeDictLine(const TDictLine &loaded, int partOfSpeech, const QString &headword,
                         const TDictRows &forms, const TDictRows &meanings, const TDictRows &phrasal)
 {
+    // A line nobody changed keeps its order, its empty tags and its spelling.
+    const bool unchanged = partOfSpeech == loaded.PartOfSpeech && headword == loaded.Headword
+                           && SameRows(forms, loaded.Forms) && SameRows(meanings, loaded.Meanings)
+                           && SameRows(phrasal, loaded.Phrasal);
+    if (unchanged || (partOfSpeech < 0 && loaded.HeadPiece < 0)) {
+        QString line;
+        for (const TDictPiece &piece : loaded.Pieces) line += piece.Raw;
+        return line;
+    }
     QList<TOutPiece> out;
     out << TOutPiece{'[' + PartOfSpeechTag(partOfSpeech) + ']' + headword, loaded.HeadPiece};
     for (const TDictRow &form : forms) {
@@ -335,6 +349,7 @@ TDictFiles::TDictFiles(QString dictionaryFile, QString indexFile)
 
 bool TDictFiles::Load(QString &error)
 {
+    FinishFilesTogether({FDictionaryFile, FIndexFile});
     QByteArray index;
     if (!ReadWholeFile(FDictionaryFile, FOldDictionary)) {
         error = QStringLiteral("Cannot open file \"%1\".").arg(FDictionaryFile);
@@ -379,17 +394,13 @@ bool TDictFiles::Check(QString &error) const
 bool TDictFiles::Save(QString &error)
 {
     if (!Check(error)) return false;
-    if (!Write(FDictionaryFile, JoinTextLines(Dictionary), &error)) return false;
-    if (Write(FIndexFile, JoinTextLines(Index), &error)) {
-        FOldDictionary = JoinTextLines(Dictionary);
-        FLoadedDictionary = Dictionary;
-        FLoadedIndex = Index;
-        return true;
-    }
-    QString again;
-    if (!Write(FDictionaryFile, FOldDictionary, &again))
-        error += QStringLiteral("\nThe dictionary could not be written back either: ") + again;
-    return false;
+    const QByteArray dictionary = JoinTextLines(Dictionary);
+    if (!WriteFilesTogether({{FDictionaryFile, dictionary}, {FIndexFile, JoinTextLines(Index)}}, &error, Writer))
+        return false;
+    FOldDictionary = dictionary;
+    FLoadedDictionary = Dictionary;
+    FLoadedIndex = Index;
+    return true;
 }
 
 bool CheckEntryNumbers(const QStringList &dictionary, const QStringList &numbers, QString &error)

@@ -4,8 +4,8 @@
 // show), the line composed again from the rows, the checks of typed texts,
 // and the changes of the dictionary and its index that the editor and the
 // dictionary window save. Both files are built in memory, checked, and then
-// written one after the other; when the index cannot be written the old
-// dictionary goes back, so the two never disagree on disk.
+// replaced together (WriteFilesTogether): a save stopped at any point leaves
+// the old pair or the new one, never one of each.
 
 #include <QByteArray>
 #include <QList>
@@ -70,7 +70,8 @@ TDictLine LoadDictLine(const QString &line);
 // The line of the rows: headword piece, forms (empty ones left out),
 // meanings and sub-entries (written whatever their text). Every piece of
 // loaded that no row shows comes back after the piece it followed when
-// loaded, or at the end when that piece is no longer written.
+// loaded, or at the end when that piece is no longer written. Rows that are
+// still the loaded ones give the loaded line back byte for byte.
 QString ComposeDictLine(const TDictLine &loaded, int partOfSpeech, const QString &headword,
                         const TDictRows &forms, const TDictRows &meanings, const TDictRows &phrasal);
 
@@ -99,10 +100,9 @@ public:
 
     // Reads both files; false with the reason when one cannot be read.
     bool Load(QString &error);
-    // Checks what changed since Load, then writes the dictionary and the
-    // index. When the index write fails the old dictionary is written back.
-    // False with the reason when nothing (or, at worst, the old dictionary
-    // again) is on disk.
+    // Checks what changed since Load, then replaces the dictionary and the
+    // index together. False with the reason when the old pair is still the
+    // one on disk.
     bool Save(QString &error);
 
     QStringList Dictionary;

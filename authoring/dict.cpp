@@ -147,6 +147,8 @@ bool TDictFrm::LoadIndex()
     lbIDX->clear();
     IndexError.clear();
     const QString file = DataDir + DictIndexFileName;
+    // A change of the dictionary stopped halfway is finished (or dropped) first.
+    FinishFilesTogether({DataDir + DictFileName, file});
     QStringList rows;
     if (!QFileInfo(file).isFile() || !LoadStringsFromFile(rows, file)) {
         IndexError = CannotOpen(file);

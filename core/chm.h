@@ -7,6 +7,7 @@
 // Texts of the help files are Windows-1250.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,39 @@ QString MatchChmFile(const QString &target, const QStringList &files);
 // made "/", "./" and ".." resolved, no anchor.
 QString NormalChmPath(const QString &path);
 
+// --- the layout a help file must have before the help library reads it ---
+// The library trusts the sizes, counts and offsets of a file's headers (a
+// damaged one makes it loop for ever, divide by zero or read past its
+// buffers), so every one is checked against the file first.
+
+// One object of the directory: its path, section (0 stored, 1 compressed),
+// offset in that section and length.
+struct TChmEntry {
+    QByteArray Path;
+    quint64 Space = 0;
+    quint64 Start = 0;
+    quint64 Length = 0;
+};
+
+struct TChmLayout {
+    quint64 DirectoryOffset = 0;   // the directory header ("ITSP")
+    quint64 BlocksOffset = 0;      // directory block 0
+    quint32 BlockLength = 0;
+    quint32 BlockCount = 0;
+    quint64 DataOffset = 0;        // section 0
+    quint64 CompressedLength = 0;  // section 1, as stored; 0 without one
+    quint64 UncompressedLength = 0;
+    QVector<TChmEntry> Entries;    // in directory order
+};
+
+// At most this many objects, and this many bytes of paths, are listed.
+constexpr int MaxChmEntries = 100000;
+constexpr qint64 MaxChmPathBytes = 16 * 1024 * 1024;
+
+// Reads and checks the layout; "" when the help library can be given the
+// file, else why not.
+QString ReadChmLayout(QIODevice &file, TChmLayout &layout);
+
 class TChmFile {
 public:
     TChmFile();
@@ -56,7 +90,9 @@ public:
     TChmFile &operator=(const TChmFile &) = delete;
 
     // Opens a file; false (and closed) when it is missing or no help file.
+    // Error() then says why: "" for a missing file, else what is damaged.
     bool Open(const QString &fileName);
+    const QString &Error() const { return FError; }
     void Close();
     bool IsOpen() const;
     const QString &FileName() const { return FFileName; }
@@ -79,6 +115,7 @@ private:
     struct TState;
     std::unique_ptr<TState> F;
     QString FFileName;
+    QString FError;
     QStringList FFiles;
     QHash<QString, QString> FByKey;
     TChmSystem FSystem;

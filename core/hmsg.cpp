@@ -1,6 +1,7 @@
 #include "core/hmsg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -9,7 +10,9 @@
 #include "core/cfg.h"
 #include "core/tools.h"
 #include "platform/FileLookup.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 TIniFile *MessageIni = nullptr;
@@ -20,6 +23,21 @@ namespace {
 TMessageKeyHook KeyHook = nullptr;
 const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
+
+// A failed write as the user reads it: in the interface language, with the
+// file and the system's own reason.
+QString WriteFailureMessage(const QString &fileName, const QString &reason)
+{
+    const QString deflt = QStringLiteral("Nie udało się zapisać pliku \"%s\": %s");
+    const QList<TFormatArg> args{QDir::toNativeSeparators(fileName), reason};
+    try {
+        return Format(GetMessageText(QStringLiteral("hmsgFileNotSaved"), deflt), args);
+    } catch (const EZXError &) {
+        return Format(deflt, args);
+    }
+}
+
+[[maybe_unused]] const bool FailureTextInstalled = (SetWriteFailureText(&WriteFailureMessage), true);
 } // namespace
 
 QString QtTranslationName()

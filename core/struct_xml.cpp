@@ -114,5 +114,5 @@ void TDrill::ExportXml(const QString &FileName)
 
     QString error;
     if (!WriteFileSafely(FileName, ToCp1250(x.Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), &error))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
+        throw EFOpenError(error);
 }

@@ -101,13 +101,15 @@ void ClearScratch()
 
 void CheckCurrentFolderEmpty()
 {
-    if (FolderEmpty(CurrentFolder) && FolderEmpty(Root + QStringLiteral("/program"))) return;
-    const QStringList left = QDir(CurrentFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    if (!left.isEmpty()) {
-        std::fprintf(stderr, "written outside the program's folders: %s\n",
-                     qPrintable(left.isEmpty() ? QStringLiteral("the program folder") : left.join(QStringLiteral(", "))));
-        std::abort();
-    }
+    const QString program = Root + QStringLiteral("/program");
+    if (FolderEmpty(CurrentFolder) && FolderEmpty(program)) return;
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    QStringList left = entries(CurrentFolder);
+    for (const QString &name : entries(program)) left << QStringLiteral("program folder/") + name;
+    std::fprintf(stderr, "written outside the program's folders: %s\n", qPrintable(left.join(QStringLiteral(", "))));
+    std::abort();
 }
 
 qint64 CpuMs()

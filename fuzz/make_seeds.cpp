@@ -20,6 +20,10 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
+#include "authoring/QuestionClipboard.h"
+#include "main/ExerciseRows.h"
+#include "main/TreeFiles.h"
+#include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 
@@ -260,6 +264,113 @@ void ArchiveAndPictureSeeds(const QString &program, const QString &mediaFolder)
     }
 }
 
+// The files of the program folder and the kept resource trees, each behind
+// the mode byte of its reader in fuzz_program_files.
+void ProgramFileSeeds(const QString &program)
+{
+    Seed("fuzz_templates", QStringLiteral("zx50.add"), FileBytes(program + QStringLiteral("demo-data/Data/zx50.add")));
+    Seed("fuzz_templates", QStringLiteral("two-families"),
+         "[MLT]\r\n0=Wybór;Choice;Wybierz;Choose;1;a.mp3;b.mp3;x;y\r\n;comment\r\n1=Krótki;Short\r\n[DIC]\r\n0=;;;;0\r\n");
+    Seed("fuzz_program_files", QStringLiteral("kbd"),
+         Prefixed(0, ToCp1250(QStringLiteral("[Keys]\r\na=ą\r\ne=ę\r\nSHIFT+a=Ą\r\n[KeyExclusions]\r\nTEdit\r\n1=TMemo\r\n"))));
+    Seed("fuzz_program_files", QStringLiteral("zx50.ini"), Prefixed(1, FileBytes(program + QStringLiteral("zx50.ini"))));
+    Seed("fuzz_program_files", QStringLiteral("paths"),
+         Prefixed(1, "[Paths]\r\nDrillPath=Drill\r\nSoundPath=C:\\Sound\r\nDrillCatFolder=\r\nhelpHandbook=..\\gr.chm\r\n"
+                     "[Keys]\r\nOptionsKey=ABC\r\nExerciseKey=\r\n"));
+    Seed("fuzz_program_files", QStringLiteral("zx50.hdx"), Prefixed(2, FileBytes(program + QStringLiteral("zx50.hdx"))));
+    Seed("fuzz_program_files", QStringLiteral("sound.idx"),
+         Prefixed(3, "\\\r\nANIMALS\r\n\tDOGS\r\n\t\tSMALL\r\n\t\t\t\tDEEP\r\nCOLOURS\r\n  BLUE\r\n\r\nVOICES\r\n"));
+}
+
+// Question records of the demo exercises, and the rows and list caches of
+// the demo trees' lists.
+void CategorySeeds(const QString &program)
+{
+    int records = 0;
+    for (const QFileInfo &info : FilesIn(program + QStringLiteral("demo-data/Drill"))) {
+        TDrill drill;
+        try {
+            drill.LoadNoConvert(info.absoluteFilePath(), QString());
+        } catch (const EZXError &) {
+            continue;
+        }
+        for (int q = 0; q < drill.Questions.Count() && q < 2 && records < 40; ++q, ++records)
+            Seed("fuzz_question_clipboard", info.fileName() + QStringLiteral(".%1").arg(q),
+                 ToCp1250(QuestionRecord(drill.Questions[q])));
+    }
+    const QByteArray exercise = FileBytes(program + QStringLiteral("demo-data/Drill/GivenWords.FIX"));
+    QByteArray length(2, '\0');
+    length[0] = char(exercise.size() & 0xff);
+    length[1] = char((exercise.size() >> 8) & 0xff);
+    TRowContext context;
+    context.MissingFormat = QStringLiteral("File %s is missing");
+    context.Student = QStringLiteral("DSN");
+    const QString trees = program + QStringLiteral("demo-data/Trees/");
+    for (const QFileInfo &folder : QDir(trees).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QFileInfo &list : FilesIn(folder.absoluteFilePath())) {
+            const QByteArray lines = FileBytes(list.absoluteFilePath());
+            const QString name = folder.fileName() + QLatin1Char('.') + list.fileName();
+            Seed("fuzz_list_files", name, Prefixed(1, exercise.size() < 65536 ? length + exercise + lines : QByteArray(2, '\0') + lines));
+            TExerciseRows rows;
+            for (const QString &line : SplitTextLines(lines))
+                if (!line.isEmpty())
+                    rows.push_back(BuildExerciseRow(program + QStringLiteral("demo-data/Drill/") + line, context));
+            Seed("fuzz_list_files", name + QStringLiteral(".pl"), Prefixed(0, WriteRowCache(rows)));
+        }
+    }
+}
+
+// Trees in both forms and the tree order file; dictionary lines; the demo
+// help files; a tree archive and a content update built from a demo tree.
+void TreeAndHelpSeeds(const QString &program)
+{
+    const QString trees = program + QStringLiteral("demo-data/Trees/");
+    for (const QFileInfo &info : FilesIn(trees)) {
+        const QByteArray text = FileBytes(info.absoluteFilePath());
+        Seed("fuzz_tree_files", info.fileName(), Prefixed(0, text));
+        const TTextTree tree = ReadTextTree(text);
+        QByteArray binary;
+        QBuffer buffer(&binary);
+        buffer.open(QIODevice::WriteOnly);
+        WriteBinaryTree(buffer, tree.Nodes);
+        Seed("fuzz_tree_files", info.fileName() + QStringLiteral(".bin"), Prefixed(1, binary));
+    }
+    Seed("fuzz_tree_files", QStringLiteral("zx50.tro"), Prefixed(2, FileBytes(program + QStringLiteral("demo-data/Data/zx50.tro"))));
+    Seed("fuzz_tree_files", QStringLiteral("order-names"), Prefixed(2, "Typy.cat=1\r\nGramatyka=0\r\n..\\x.cat=1\r\n\r\nC:y=1\r\n"));
+
+    const QStringList dictionary = FromCp1250(FileBytes(program + QStringLiteral("demo-data/DICT/zx50.slo"))).split(QStringLiteral("\r\n"));
+    for (int at = 0, n = 0; at < dictionary.size() && n < 12; at += 20, ++n)
+        Seed("fuzz_dict_lines", QStringLiteral("zx50.slo.%1").arg(n), ToCp1250(dictionary.mid(at, 20).join(QStringLiteral("\r\n"))));
+    Seed("fuzz_dict_lines", QStringLiteral("quirks"),
+         ToCp1250(QStringLiteral("x\r\nx[]\r\n[rzeczownik]cat[znaczenie]kot[liczba-mnoga]cats\r\nlead[czasownik]go[lub]went[zwrot\r\n")));
+
+    for (const char *help : {"zxr50.chm", "zx50gr.chm"})
+        Seed("fuzz_chm", QLatin1String(help), FileBytes(program + QLatin1String(help)));
+
+    // Archives are written into the output folder and taken back as bytes.
+    const QString work = Out + QStringLiteral("/.work/");
+    QDir().mkpath(work);
+    const QString typy = trees + QStringLiteral("Typy.cat");
+    std::vector<TZipInput> inputs{{typy, QStringLiteral("Typy.cat")}};
+    for (const QFileInfo &list : FilesIn(trees + QStringLiteral("Typy"))) inputs.push_back({list.absoluteFilePath(), list.fileName()});
+    if (WriteNewZip(work + QStringLiteral("Typy.zip"), inputs))
+        Seed("fuzz_tree_import", QStringLiteral("Typy.zip"), Prefixed(0, FileBytes(work + QStringLiteral("Typy.zip"))));
+    inputs.push_back({typy, QStringLiteral("..\\..\\Evil.cat")});
+    if (WriteNewZip(work + QStringLiteral("Evil.zip"), inputs))
+        Seed("fuzz_tree_import", QStringLiteral("Evil.zip"), Prefixed(0, FileBytes(work + QStringLiteral("Evil.zip"))));
+    // The demo's content update, and one made of a tree of the demo.
+    const QString demoUpdate = program + QStringLiteral("demo-data/Temp/UPDATE/");
+    const QByteArray update = FileBytes(demoUpdate + QStringLiteral("Gramatyka.cat")) + '\x01'
+                              + FileBytes(demoUpdate + QStringLiteral("Gramatyka/Drill1.tvt")) + '\x01' + "Upd.cat=1\r\n"
+                              + '\x01' + FileBytes(demoUpdate + QStringLiteral("SoundUpdate.zip"));
+    Seed("fuzz_tree_import", QStringLiteral("update"), Prefixed(1, update));
+    const QByteArray sound = FileBytes(program + QStringLiteral("res/sound.res"));
+    Seed("fuzz_tree_import", QStringLiteral("update-typy"),
+         Prefixed(1, FileBytes(typy) + '\x01' + FileBytes(trees + QStringLiteral("Typy/Drill1.tvt")) + '\x01'
+                         + "Typy.cat=1\r\nUpd=0\r\n" + '\x01' + sound.left(100000)));
+    QDir(work).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -280,6 +391,9 @@ int main(int argc, char **argv)
     TextSeeds(program);
     DictSeeds(program);
     ArchiveAndPictureSeeds(program, pictures);
+    ProgramFileSeeds(program);
+    CategorySeeds(program);
+    TreeAndHelpSeeds(program);
     std::printf("%d seeds written to %s\n", Written, qPrintable(Out));
     return Written > 0 ? 0 : 1;
 }

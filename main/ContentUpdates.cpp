@@ -52,7 +52,7 @@ bool ReadableNodeLine(const QString &line, int &children)
 // The bare name of a list file that a list folder can hold; "" for none.
 QString ListFileName(const QString &field)
 {
-    const QString name = StoredFileName(field);
+    const QString name = BareFileName(field);
     return UsableBaseName(name) ? name : QString();
 }
 
@@ -370,8 +370,8 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places)
         QDir().mkpath(work);
         std::vector<TZipInput> files;
         for (const QString &entry : entries) {
-            const QString fileName = StoredFileName(entry);
-            if (fileName.isEmpty() || fileName == "." || fileName == "..") continue;
+            const QString fileName = BareFileName(entry);
+            if (fileName.isEmpty()) continue;
             if (!resources.ExtractMember(archive, entry, work + fileName)) continue;
             bool listed = false;
             for (const TZipInput &f : files)

@@ -54,6 +54,7 @@
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
+#include "main/ZipArchive.h"
 #include "sessions/SkinButton.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -394,6 +395,9 @@ void TMainFrm::FormCreate()
     SetLookupFolders(&Folders);
 
     SetStatus("hmsgStartCheck", "Checking resource updates. This may take a few minutes");
+    // Archives a stopped program was writing are removed before any is written again.
+    SetArchiveJournal(DataDir + QStringLiteral("Data/zipwrites.lst"));
+    RemoveUnfinishedArchives();
     ApplyContentUpdates();
     const struct {
         const char *Entry;
@@ -453,6 +457,9 @@ void TMainFrm::FormCreate()
     else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser")) && FindFileBrowserPage() >= 0)
         pnDrills->setCurrentIndex(FindFileBrowserPage());
     FBuildingPages = false;
+    // Trees are written to the current tree file: it is the active page's,
+    // never a path the options file holds without a page of its own.
+    if (TTreePage *page = CurrentPage()) ZXOptions.DrillCategoryFile = page->TreeFile;
 
     btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
@@ -816,7 +823,7 @@ void TMainFrm::FormActivate()
                                            GetMessageText("hmsgShowTips", "Show tips at startup"));
         if (shown != ZXOptions.TipOfTheDay) {
             ZXOptions.TipOfTheDay = shown;
-            Guarded([] { SaveOptions(); });
+            Guarded([] { SaveOptionsReporting(); });
         }
     }
     // The navigator's contents are all there now: the window's smallest size counts them.
@@ -836,7 +843,7 @@ void TMainFrm::closeEvent(QCloseEvent *event)
     ZXOptions.LastPlace = view && view->Selected() && view->Selected()->Data ? view->Selected()->Data->ListFile : QString();
     if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
         ZXOptions.LastPlace = QStringLiteral("Browser;") + ToStoredPath(BrowserFolder());
-    Guarded([] { SaveOptions(); });
+    Guarded([] { SaveOptionsReporting(); });
     Guarded([] { ClearTempFolder(); });
     QMainWindow::closeEvent(event);
 }

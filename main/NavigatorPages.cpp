@@ -13,6 +13,7 @@
 
 #include "core/cfg.h"
 #include "core/tools.h"
+#include "core/ui/ZXMsgBox.h"
 #include "main/CategoryCommands.h"
 #include "main/ExerciseList.h"
 #include "main/OpenCommands.h"
@@ -306,7 +307,20 @@ bool TMainFrm::SaveTree(QString *error)
     TTreeViewEx *view = CurrentTreeView();
     if (!page || !view) return false;
     const QString file = GetListFolder(ZXOptions.DrillCategoryFile).chopped(1) + QStringLiteral(".cat");
-    return SaveTreeFile(file, page->Captions, view->Nodes(), error);
+    QString why;
+    if (SaveTreeFile(file, page->Captions, view->Nodes(), &why)) return true;
+    // Every change of a tree saves it: a caller that does not take the reason has it shown.
+    if (error) *error = why;
+    else ZXMessageBox("Zentarix 5", QString(), why, 2, 0);
+    return false;
+}
+
+bool TMainFrm::SaveTreeOrder(const QStringList &lines)
+{
+    QString error;
+    if (SaveStringsToFile(lines, TreeOrderFile, &error)) return true;
+    ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    return false;
 }
 
 int TMainFrm::FindListRow(const QString &Path) const { return tlDrills->FindRow(ListNameOf(Path)); }

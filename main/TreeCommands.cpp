@@ -88,7 +88,7 @@ void TMainFrm::NewTree()
     });
     QStringList order = ReadTreeOrder();
     order << first + QStringLiteral(".cat=1");
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     RefreshPageCaptions();
     AddCategory(nullptr);
 }
@@ -117,7 +117,7 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveStringsToFile(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName), TreeOrderFile);
+    SaveTreeOrder(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName));
 }
 
 void TMainFrm::tbRenameClick()
@@ -153,7 +153,7 @@ void TMainFrm::tbRenameClick()
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
     }
     ClearLookupCache();
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     page->TreeFile = newFile;
     page->FileCaption = first;
     ZXOptions.DrillCategoryFile = newFile;

@@ -77,7 +77,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 if (line.trimmed().isEmpty()) continue;
                 // The file the navigator would open for this line.
                 const QString path = ListRowPath(line);
-                const QString fileName = StoredFileName(line);
+                const QString fileName = BareFileName(line);
                 if (!QFileInfo(path).isFile() || fileName.isEmpty()) {
                     miss(line);
                     continue;
@@ -110,8 +110,8 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
     picturePlaces.FindSound = places.FindPicture;
     picturePlaces.SoundPack = places.PicturePack;
     for (const TResourceName &name : names) {
-        const QString fileName = StoredFileName(name.Name);
-        if (fileName.isEmpty() || fileName == "." || fileName == "..") continue;
+        const QString fileName = BareFileName(name.Name);
+        if (fileName.isEmpty()) continue;
         const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
             miss(name.Name);
@@ -201,33 +201,40 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     return true;
 }
 
-bool TMainFrm::ImportTree(const QString &ZipFileName)
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result)
 {
+    result = TTreeImport();
     TResources resources;
     QStringList entries;
     resources.ListArchive(ZipFileName, entries);
     QString treeEntry;
     for (const QString &entry : entries)
-        if (QFileInfo(StoredFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+        if (QFileInfo(BareFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+    const QString noTree = GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń.");
     if (treeEntry.isEmpty()) {
-        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        result.Message = noTree;
         return false;
     }
-    const QString treeName = StoredFileName(treeEntry);
+    // Only the file-name parts of stored names are used: nothing lands outside
+    // the trees folder and the new list folder.
+    const QString treeName = BareFileName(treeEntry);
     const QString base = TreeBaseName(treeName);
-    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    const QString trees = TreesFolder;
     if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
-        Report(GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń."));
+        result.Message = noTree;
         return false;
     }
+    const QString exists = GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie.");
     if (!FindFileNoCase(trees + treeName).isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        result.Message = exists;
+        result.Icon = 1;
         return false;
     }
     // Lists already in the folder would be mixed with the imported ones.
     const QString existingFolder = FindFolderNoCase(trees + base);
     if (!existingFolder.isEmpty() && !ListFolderSorted(existingFolder, true, true).isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1, 0);
+        result.Message = exists;
+        result.Icon = 1;
         return false;
     }
     const QString listFolder = trees + base + '/';
@@ -240,23 +247,36 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     };
     if (!ForceFolders(listFolder) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile)) {
         undo();
-        Report(QStringLiteral("Cannot write file \"%1\".").arg(treeFile));
+        result.Message = QStringLiteral("Cannot write file \"%1\".").arg(treeFile);
         return false;
     }
     written << treeFile;
     for (const QString &entry : entries) {
-        const QString name = StoredFileName(entry);
+        const QString name = BareFileName(entry);
         if (!IsListFileName(name) || name.isEmpty()) continue;
         // Two entries of one file name: the first stays.
         if (QFileInfo::exists(listFolder + name)) continue;
         if (!resources.ExtractMember(ZipFileName, entry, listFolder + name)) {
             undo();
-            Report(QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name));
+            result.Message = QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name);
             return false;
         }
         written << listFolder + name;
     }
     ClearLookupCache();
+    result.TreeFile = treeFile;
+    result.BaseName = base;
+    return true;
+}
+
+bool TMainFrm::ImportTree(const QString &ZipFileName)
+{
+    TTreeImport import;
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import)) {
+        ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
+        return false;
+    }
+    const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
@@ -264,6 +284,6 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     QStringList order;
     LoadStringsFromFile(order, FindFileNoCase(TreeOrderFile));
     order << treeName + QStringLiteral("=1");
-    SaveStringsToFile(order, TreeOrderFile);
+    SaveTreeOrder(order);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What a tree export takes from the exercises, without widgets.
+// What a tree export takes from the exercises, and what an import takes
+// from its archive, without widgets.
 
 #include <QString>
 #include <vector>
@@ -16,3 +17,16 @@ struct TResourceName {
 // never an empty name: the header's sounds, each question's sound and
 // picture, each answer's sound, and answer texts naming a ".JPG" picture.
 std::vector<TResourceName> CollectResourceNames(const TDrill &drill);
+
+// An archive's tree taken into the trees folder: the tree file (the last
+// entry of extension ".cat") and every "*.tvt" entry into the tree's new
+// list folder, each by its file name only, so nothing lands anywhere else.
+// False with the message to show when the archive holds no tree, the tree
+// exists already or a file cannot be written; nothing stays written then.
+struct TTreeImport {
+    QString TreeFile;   // in the trees folder
+    QString BaseName;
+    QString Message;
+    int Icon = 2;       // of the message box: 1 for a tree that exists already
+};
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result);

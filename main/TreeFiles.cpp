@@ -204,7 +204,7 @@ bool WriteBinaryNode(QIODevice &device, const TTreeNodeRec &node, int dataSize)
 }  // namespace
 
 TTreeNodeData::TTreeNodeData(const QString &listFile, const QString &caption1, const QString &caption2)
-    : ListFile(listFile.left(ListFileWidth)), Caption1(caption1.left(CaptionWidth)),
+    : ListFile(BareFileName(listFile).left(ListFileWidth)), Caption1(caption1.left(CaptionWidth)),
       Caption2(caption2.left(CaptionWidth))
 {
 }
@@ -223,7 +223,8 @@ std::optional<TTreeNodeData> TTreeNodeData::FromBytes(const QByteArray &bytes)
 {
     if (bytes.size() < Size) return std::nullopt;
     TTreeNodeData data;
-    data.ListFile = GetShortString(bytes, 0, ListFileWidth);
+    // The list file lies in the tree's list folder, whatever folder the record names.
+    data.ListFile = BareFileName(GetShortString(bytes, 0, ListFileWidth));
     data.Caption1 = GetShortString(bytes, 1 + ListFileWidth, CaptionWidth);
     data.Caption2 = GetShortString(bytes, 2 + ListFileWidth + CaptionWidth, CaptionWidth);
     return data;
@@ -393,7 +394,8 @@ QStringList BuildTreeOrderLines(const QString &treesFolder)
 QString TreeOrderLineName(const QString &line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.left(eq);
+    // A tree file lies in the trees folder, whatever folder the line names.
+    return NameInsideFolder(eq < 0 ? line : line.left(eq));
 }
 
 QString TreeOrderFileName(const QString &name)
@@ -407,7 +409,13 @@ QString TreeOrderCaption(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
-bool IsTreeOrderLine(const QString &line) { return !TrimBlanks(line).isEmpty(); }
+bool IsTreeOrderLine(const QString &line)
+{
+    if (TrimBlanks(line).isEmpty()) return false;
+    // A name that climbs out of the trees folder and keeps no file name ("..") names no tree.
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq == 0 || !TreeOrderLineName(line).isEmpty();
+}
 
 std::vector<TTreeOrderEntry> ParseTreeOrder(const QStringList &lines)
 {

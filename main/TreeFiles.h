@@ -21,7 +21,7 @@ struct TTreeNodeData {
     static constexpr int CaptionWidth = 250;
     static constexpr int Size = 1 + ListFileWidth + 2 * (1 + CaptionWidth);
 
-    QString ListFile;   // bare name of the category's list file
+    QString ListFile;   // bare name of the category's list file (any folder part is dropped)
     QString Caption1;   // first language
     QString Caption2;   // second language
 
@@ -142,14 +142,16 @@ QString TreeBaseName(const QString &fileName);
 bool IsUserTree(const QString &fileName, const QString &systemTrees);
 
 // --- tree order file ---
-// A line's name: the text before its first "=" (the whole line without one).
+// A line's name: the text before its first "=" (the whole line without one),
+// cut to its file name when it would lead out of the trees folder.
 QString TreeOrderLineName(const QString &line);
 // The tree file a line's name names: ".cat" appended when the name does not
 // hold ".cat" (letter case counts).
 QString TreeOrderFileName(const QString &name);
 // A line's name cut before its first ".": the caption of its page.
 QString TreeOrderCaption(const QString &name);
-// Not blank once blanks and control characters are trimmed from both ends.
+// Not blank once blanks and control characters are trimmed from both ends,
+// and naming a file when its name is not empty.
 bool IsTreeOrderLine(const QString &line);
 
 struct TTreeOrderEntry {

@@ -8,6 +8,7 @@
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/random.h"
+#include "core/ui/ZXMsgBox.h"
 #include "main/About.h"
 #include "main/Main.h"
 #include "platform/FileLookup.h"
@@ -89,5 +90,5 @@ void TMainFrm::TipoftheDay1Click()
                                        GetMessageText("hmsgShowTips", "Show tips at startup"));
     if (shown == ZXOptions.TipOfTheDay) return;
     ZXOptions.TipOfTheDay = shown;
-    Guarded([] { SaveOptions(); });
+    Guarded([] { SaveOptionsReporting(); });
 }

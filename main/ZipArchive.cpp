@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "platform/Cp1250.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -23,26 +28,104 @@ QString ZipError(zip_t *archive)
     return QString::fromLocal8Bit(zip_strerror(archive));
 }
 
+QString JournalFile;
+const QString PartMark = QStringLiteral(".zxpart-");
+
+QStringList JournalLines()
+{
+    QByteArray bytes;
+    if (JournalFile.isEmpty() || !ReadWholeFile(JournalFile, bytes)) return {};
+    QStringList lines;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (!line.isEmpty()) lines << QFile::decodeName(line);
+    return lines;
+}
+
+void WriteJournal(const QStringList &lines)
+{
+    if (JournalFile.isEmpty()) return;
+    if (lines.isEmpty()) {
+        QFile::remove(JournalFile);
+        return;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines) bytes += QFile::encodeName(line) + '\n';
+    QDir().mkpath(QFileInfo(JournalFile).absolutePath());
+    WriteFileSafely(JournalFile, bytes);
+}
+
+// A temporary archive and what libzip left beside it ("<name>.XXXXXX").
+void RemoveTemporary(const QString &temporary)
+{
+    QFile::remove(temporary);
+    const QFileInfo info(temporary);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    for (const QString &name : QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        if (name.size() == prefix.size() + 6) QFile::remove(info.absolutePath() + QLatin1Char('/') + name);
+}
+
 // A file name for the archive being written, in the target's folder so the
-// final rename stays on one file system.
+// final rename stays on one file system. It is in the journal until the
+// archive is in place or removed, so a program killed meanwhile removes it
+// at its next start.
 QString TemporaryBeside(const QString &target)
 {
-    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.zip-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) return QString();
-    const QString name = file.fileName();
-    file.close();
-    return name;
+    const QFileInfo info(target);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = info.absolutePath() + QLatin1Char('/') + info.fileName() + PartMark;
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        // Named in the journal before it exists: no moment leaves it unnamed.
+        QStringList lines = JournalLines();
+        lines << name;
+        WriteJournal(lines);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        const int error = errno;
+        lines.removeAll(name);
+        WriteJournal(lines);
+        if (error != EEXIST) return QString();
+    }
+    return QString();
+}
+
+void Discard(const QString &temporary)
+{
+    RemoveTemporary(temporary);
+    QStringList lines = JournalLines();
+    lines.removeAll(temporary);
+    WriteJournal(lines);
+}
+
+// An archive gets the mode of the one it replaces, a new one the folder's
+// usual mode (0666 less the umask), not the temporary file's 0600.
+void SetFinalMode(const QString &temporary, const QString &target)
+{
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(temporary).constData(), mode);
 }
 
 bool ReplaceWith(const QString &temporary, const QString &target, QString *error)
 {
+    SetFinalMode(temporary, target);
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData(), code);
     if (code) {
-        QFile::remove(temporary);
-        return Fail(error, QStringLiteral("Cannot write file \"%1\". %2").arg(target, QString::fromStdString(code.message())));
+        Discard(temporary);
+        return Fail(error, WriteFailureText(target, QString::fromStdString(code.message())));
     }
+    Discard(temporary);
     return true;
 }
 
@@ -76,45 +159,46 @@ bool WriteArchive(const QString &source, const QString &target, const std::vecto
                   QString *error)
 {
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return Fail(error, QStringLiteral("Cannot create folder \"%1\".").arg(QFileInfo(target).absolutePath()));
+        return Fail(error, WriteFailureText(target, SystemReason(ENOENT)));
     const QString temporary = TemporaryBeside(target);
-    if (temporary.isEmpty()) return Fail(error, QStringLiteral("Cannot write file \"%1\".").arg(target));
+    if (temporary.isEmpty()) return Fail(error, WriteFailureText(target, SystemReason(EACCES)));
     if (!source.isEmpty() && QFileInfo(source).isFile()) {
         QFile::remove(temporary);
-        if (!QFile::copy(source, temporary)) {
-            QFile::remove(temporary);
-            return Fail(error, QStringLiteral("Cannot read file \"%1\".").arg(source));
+        QString why;
+        if (!CopyFileSafely(source, temporary, &why)) {
+            Discard(temporary);
+            return Fail(error, why);
         }
-        QFile(temporary).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther);
     }
     int code = 0;
     const int flags = source.isEmpty() || !QFileInfo(source).isFile() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE;
     zip_t *archive = zip_open(QFile::encodeName(temporary).constData(), flags, &code);
     if (!archive) {
-        QFile::remove(temporary);
+        Discard(temporary);
         zip_error_t e;
         zip_error_init_with_code(&e, code);
         const QString why = QString::fromLocal8Bit(zip_error_strerror(&e));
         zip_error_fini(&e);
-        return Fail(error, why);
+        return Fail(error, WriteFailureText(target, why));
     }
     if (!AddFiles(archive, files, level9, error)) {
         zip_discard(archive);
-        QFile::remove(temporary);
+        Discard(temporary);
         return false;
     }
     if (zip_close(archive) < 0) {
         const QString why = ZipError(archive);
         zip_discard(archive);
-        QFile::remove(temporary);
-        return Fail(error, why);
+        Discard(temporary);
+        return Fail(error, WriteFailureText(target, why));
     }
     // An archive left without members is not written by libzip.
     if (!QFileInfo(temporary).isFile()) {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly)) return Fail(error, file.errorString());
-        file.write(QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+        QString why;
+        if (!WriteFileSafely(temporary, QByteArray::fromHex("504b0506000000000000000000000000000000000000"), &why)) {
+            Discard(temporary);
+            return Fail(error, why);
+        }
     }
     return ReplaceWith(temporary, target, error);
 }
@@ -138,4 +222,14 @@ bool WriteNewZip(const QString &zipFile, const std::vector<TZipInput> &files, QS
 bool AddToZip(const QString &source, const QString &target, const std::vector<TZipInput> &files, QString *error)
 {
     return WriteArchive(source, target, files, true, error);
+}
+
+void SetArchiveJournal(const QString &journalFile) { JournalFile = journalFile; }
+
+void RemoveUnfinishedArchives()
+{
+    // Only names the writer makes are removed, whatever the journal holds.
+    for (const QString &temporary : JournalLines())
+        if (QFileInfo(temporary).fileName().contains(PartMark)) RemoveTemporary(temporary);
+    WriteJournal({});
 }

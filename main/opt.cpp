@@ -822,7 +822,7 @@ bool TMainFrm::ShowOptions()
         OptFrm->move(screen->availableGeometry().center() - OptFrm->rect().center());
     }
     const bool ok = OptFrm->exec() == QDialog::Accepted;
-    Guarded([] { SaveOptions(); });
+    Guarded([] { SaveOptionsReporting(); });
     const QString folder = OptFrm->eUserFolder->text();
     {
         const auto reg = OpenUserRegistry();

@@ -136,7 +136,7 @@ void TStNameFrm::btOKClick()
         }
     }
     ZXOptions.ShowStudentsAtStart = cbShowStartup->isChecked();
-    SaveOptions();
+    SaveOptionsReporting();
     done(Accepted);
 }
 

@@ -155,6 +155,9 @@ void TStudFrm::btAddClick()
         Students->AddStudentRaw(name);
     } catch (const EZXError &e) {
         ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+        // The list shows what the file holds, not a student that was not saved.
+        const int added = Students->IndexOfName(name);
+        if (added >= 0) Students->Delete(added);
     }
     FillList();
 }
@@ -236,7 +239,7 @@ void TStudFrm::btSwitchClick()
 void TStudFrm::done(int result)
 {
     ZXOptions.ShowStudentsAtStart = cbStartup->isChecked();
-    Guarded([] { SaveOptions(); });
+    Guarded([] { SaveOptionsReporting(); });
     QDialog::done(result);
 }
 

@@ -1,21 +1,63 @@
 #pragma once
 // Every file the program writes goes through QSaveFile, so a failure never
 // leaves a half-written file in place of a good one.
+//
+// A write counts only when every byte reached the disk: the bytes go to the
+// temporary file unbuffered (a failing flush inside QSaveFile::commit() is
+// not reported), and it is synced before the rename. A failure reports the
+// file and the system's reason ("No space left on device") in the text the
+// message unit installs, so callers show it as it is.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QIODevice;
 
 // Writes data to path atomically. On failure returns false and, when error is
-// given, puts a readable reason there; the old file stays as it was.
+// given, puts the failure's text there; the old file stays as it was.
 bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Streams into a temporary file through writer and renames it into place only
-// when writer returns true and every write succeeded.
+// when writer returns true and every write succeeded. The device is
+// sequential: writers only write.
 bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer,
                      QString *error = nullptr);
 
+// Copies a file through the safe writer; an existing target is replaced only
+// by a complete copy.
+bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
+
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const QString &path, QByteArray &data);
+
+// --- files replaced together ---
+// Replaces several files so that a reader never sees some new and some old:
+// each is written complete beside its target (path + ".new"), then a commit
+// file (the first path + ".commit") is written, the new files renamed into
+// place and the commit file removed. FinishFilesTogether, run before the
+// files are read, completes a replacement that was cut off after its commit
+// and discards one cut off before it.
+struct TFileWrite {
+    QString Path;
+    QByteArray Data;
+};
+// How each file is written (tests put a failing one in); empty: WriteFileSafely.
+using TFileWriter = std::function<bool(const QString &path, const QByteArray &data, QString *error)>;
+bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error = nullptr, const TFileWriter &writer = {});
+void FinishFilesTogether(const QStringList &paths);
+
+// --- failure texts ---
+// The text of a failed write: the file and the system's reason. The message
+// unit installs the one in the interface language; without it the text is
+// English.
+using TWriteFailureText = QString (*)(const QString &fileName, const QString &reason);
+void SetWriteFailureText(TWriteFailureText text);
+QString WriteFailureText(const QString &fileName, const QString &reason);
+// The system's text of an errno value, as the file classes give it.
+QString SystemReason(int error);
+
+// For tests of a full disk: after limit bytes of any one safe write, the
+// next write fails as it does on a full disk (ENOSPC). Negative: no limit.
+void SetSafeWriteLimit(qint64 limit);

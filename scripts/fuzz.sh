@@ -3,7 +3,9 @@
 # and a growing corpus, one target at a time, each in its own empty current
 # folder. A crash, a leak, a broken check or a timeout stops that target and
 # leaves the input in the findings folder; the script then fails.
-#   scripts/fuzz.sh [-t SECONDS] [-u INPUT_SECONDS] [-b BUILD_DIR] [TARGET...]
+#   scripts/fuzz.sh [-t SECONDS | -T TOTAL_SECONDS] [-u INPUT_SECONDS] [-b BUILD_DIR] [TARGET...]
+# -T shares TOTAL_SECONDS among the targets (whole seconds, at least one each),
+# so that a short run keeps its length as targets are added.
 # -u is how long one input may take by the clock (default 20); give more on a
 # loaded machine, where a niced run waits most of its time.
 # The build folder must have been configured with clang and -DZX_FUZZ=ON
@@ -11,11 +13,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=300
+total_seconds=
 input_seconds=20
 build="$root/build-asan"
-while getopts "t:u:b:" opt; do
+while getopts "t:T:u:b:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
+    T) total_seconds=$OPTARG ;;
     u) input_seconds=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) ;;
     *) exit 2 ;;
@@ -26,6 +30,16 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(cd "$build/fuzz-seeds" && ls -d fuzz_* | sort)
 fi
+# Each target's seconds; with -T the first targets take the remainder.
+declare -A target_seconds
+for i in "${!targets[@]}"; do
+  if [ -n "$total_seconds" ]; then
+    share=$((total_seconds / ${#targets[@]} + (i < total_seconds % ${#targets[@]} ? 1 : 0)))
+    target_seconds[${targets[$i]}]=$((share > 0 ? share : 1))
+  else
+    target_seconds[${targets[$i]}]=$seconds
+  fi
+done
 
 work="$build/fuzz-work"
 mkdir -p "$work/corpus" "$work/findings"
@@ -42,7 +56,7 @@ for target in "${targets[@]}"; do
   cwd=$(mktemp -d)
   log="$work/$target.log"
   set +e
-  (cd "$cwd" && "$build/bin/$target" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=2048 \
+  (cd "$cwd" && "$build/bin/$target" -max_total_time="${target_seconds[$target]}" -timeout="$input_seconds" -rss_limit_mb=2048 \
       -max_len=262144 -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$build/fuzz-seeds/$target") >"$log" 2>&1
   rc=$?
@@ -55,7 +69,7 @@ for target in "${targets[@]}"; do
     grep -E "ERROR|SUMMARY|broken|took|written outside" "$log" | head -5 || true
     failed+=("$target")
   else
-    echo "ok   $target: $runs runs in ${seconds}s"
+    echo "ok   $target: $runs runs in ${target_seconds[$target]}s"
   fi
 done
 [ ${#failed[@]} -eq 0 ] || { echo "findings in: ${failed[*]}"; exit 1; }

@@ -4,6 +4,8 @@
 # short fixed time over its seeds. CI runs it after ./test.sh; developers may
 # too. Builds into ./build-asan with clang.
 #   scripts/sanitize.sh [FUZZ_SECONDS]      (default 10 per target)
+# ZX_FUZZ_TOTAL, when set, is the fuzzing time of all targets together in
+# seconds, shared among them (FUZZ_SECONDS is then not used).
 # ZX_JOBS caps the build's and the tests' parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,4 +31,8 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 (cd "$build" && ctest --output-on-failure -j"${ZX_JOBS:-$(nproc)}" --timeout 600)
 
 unset ZX50_DATA_DIR
-"$root/scripts/fuzz.sh" -t "$fuzz_seconds" -b "$build"
+if [ -n "${ZX_FUZZ_TOTAL:-}" ]; then
+  "$root/scripts/fuzz.sh" -T "$ZX_FUZZ_TOTAL" -b "$build"
+else
+  "$root/scripts/fuzz.sh" -t "$fuzz_seconds" -b "$build"
+fi

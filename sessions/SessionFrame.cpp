@@ -759,8 +759,10 @@ void TSessionFrm::SaveResult()
         record.WrongAnswers = quint16(n - Drill->CorrectCount);
         record.Duration = StartTime.msecsTo(now) / 86400000.0;
         SessionServices().AppendStatistics(ZXOptions.StudentName, record);
+    } catch (const EZXError &e) {
+        // The record is lost; the learner is told why rather than left to think it was kept.
+        SessionServices().MessageBox(BoxCaption, QString(), e.Message, 2, 0);
     } catch (...) {
-        // A students file that cannot be read or written loses the record quietly.
     }
 }
 

@@ -1416,8 +1416,10 @@ void TTestFrm::FormClose()
             const double days = StartTime.msecsTo(Clock()) / 86400000.0;
             SessionServices().UpdateTestStatistics(ZXOptions.StudentName, file,
                                                    TSessionFrm::TruncatedPercent(Drill->CorrectCount, ItemCount()), days);
+        } catch (const EZXError &e) {
+            // The record is lost; the learner is told why rather than left to think it was kept.
+            SessionServices().MessageBox(BoxCaption, QString(), e.Message, 2, 0);
         } catch (...) {
-            // A students file that cannot be read or written loses the record quietly.
         }
     }
     ResetAnswerColors();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include "core/ui/WindowPlacement.h"
 #include "core/hmsg.h"
+#include "core/ui/ZXMsgBox.h"
 #include "platform/Cp1250.h"
 
 namespace {
@@ -218,8 +220,13 @@ THelpFrm *TChmHelpViewer::WindowFor(const QString &helpFile)
         FWindow->setProperty("PlaceOverOwner", true);
     }
     if (!FWindow->OpenFile(helpFile)) {
-        // A missing help file shows nothing.
+        // A missing help file shows nothing; a damaged one is refused and said so.
         FWindow->hide();
+        if (!FWindow->File().Error().isEmpty())
+            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(),
+                         GetMessageText(QStringLiteral("hmsgHelpDamaged"), QStringLiteral("Plik pomocy \"%s\" jest uszkodzony."))
+                             .replace(QStringLiteral("%s"), QDir::toNativeSeparators(helpFile)),
+                         2, 0);
         return nullptr;
     }
     return FWindow;

@@ -332,3 +332,11 @@ bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundF
     Exec(box);
     return box.cbCheck->isChecked();
 }
+
+bool SaveOptionsReporting()
+{
+    QString error;
+    if (SaveOptions(&error)) return true;
+    ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), error, 2, 0);
+    return false;
+}

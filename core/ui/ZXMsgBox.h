@@ -44,6 +44,10 @@ int ZXMessageLines(const QString &Caption, const QString &SoundFile, const QStri
 bool ZXMessageCheck(const QString &Caption, const QString &SoundFile, const QString &Text,
                     const QString &CheckCaption, bool Checked);
 
+// Saves the options after a change the user made; a failure is shown in a
+// message box with the file and the system's reason, and false returned.
+bool SaveOptionsReporting();
+
 // What both box windows share: the rounded outline, the background picture,
 // the opening sound, centring and dragging by the background.
 class TZXSkinnedBox : public QDialog {

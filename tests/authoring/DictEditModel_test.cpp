@@ -49,6 +49,13 @@ const TLineCase RoundTrips[] = {
     {"form_given_twice", "[rzeczownik]ox[liczba-mnoga]oxen[liczba-mnoga]oxes[znaczenie]wół"},
     {"tag_without_bracket", "[rzeczownik]x[znaczenie]m[zwrot"},
     {"text_before_the_first_tag", "lead[rzeczownik]x[znaczenie]m"},
+    {"no_tag_at_all", "x"},
+    {"empty_brackets", "x[]"},
+    {"form_after_a_meaning", "[rzeczownik]cat[znaczenie]kot[liczba-mnoga]cats"},
+    {"empty_form", "[rzeczownik]x[liczba-mnoga][znaczenie]m"},
+    {"headword_only", "[rzeczownik]"},
+    {"empty_line", ""},
+    {"lub_before_any_form_after_a_meaning", "[rzeczownik]x[znaczenie]m[lub]y"},
 };
 
 class DictLineRoundTrip : public testing::TestWithParam<TLineCase> {};
@@ -379,7 +386,7 @@ TEST_F(DictFilesTest, FailingIndexWritePutsTheOldDictionaryBack)
     const QByteArray oldDict = Bytes(DictFile()), oldIndex = Bytes(IndexFile());
     const QString index = IndexFile();
     SetDictFileWriter([index](const QString &path, const QByteArray &data, QString *error) {
-        if (path == index) {
+        if (path.startsWith(index)) {
             *error = "disk full";
             return false;
         }

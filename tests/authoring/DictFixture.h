@@ -75,7 +75,7 @@ protected:
     {
         const QString index = DataDir + DictIndexFileName;
         SetDictFileWriter([index](const QString &path, const QByteArray &data, QString *error) {
-            if (path == index) {
+            if (path.startsWith(index)) {
                 if (error) *error = "The disk is full.";
                 return false;
             }

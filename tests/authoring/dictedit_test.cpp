@@ -226,6 +226,23 @@ TEST_F(DictEditTest, CommittedCellEditsRecomposeTheLine)
     EXPECT_EQ(frm->LoadedLines[0], Lines[0]);
 }
 
+TEST_F(DictEditTest, AnEditTakenBackGivesTheLineBackByteForByte)
+{
+    // A form after the meaning, an empty tag and a tag the trees do not show:
+    // composing would move or drop them, an unedited line keeps them.
+    const QString quirky = U8("[rzeczownik]cat[znaczenie]kot[liczba-mnoga]cats[uwaga]x[]");
+    WriteDictionary({quirky}, {"cat=0;"});
+    auto frm = Open({quirky}, {"0"});
+    Type(Row(frm->tlMeans, "[znaczenie]"), "kocur");
+    EXPECT_NE(frm->CurrentLines[0], quirky);
+    Type(Row(frm->tlMeans, "[znaczenie]"), "kot");
+    EXPECT_EQ(frm->CurrentLines[0], quirky);
+    const QByteArray dict = Bytes(DictFileName);
+    frm->btSaveClick();
+    EXPECT_FALSE(frm->Saved);
+    EXPECT_EQ(Bytes(DictFileName), dict);
+}
+
 TEST_F(DictEditTest, TextThatWouldBreakTheLineIsRefused)
 {
     auto frm = Open({Lines[0]}, {"0"});

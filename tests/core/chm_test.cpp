@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+
+#include <functional>
 
 #include "core/chm.h"
 #include "platform/Cp1250.h"
@@ -189,4 +192,172 @@ TEST(ChmDemo, TheHandbookHasThePagesTheExercisesName)
     TChmFile handbook;
     ASSERT_TRUE(handbook.Open(Program + "zx50gr.chm"));
     for (quint32 topic = 10; topic <= 120; topic += 10) EXPECT_FALSE(handbook.TopicOfContext(topic).isEmpty()) << topic;
+}
+
+// --- damaged help files are refused before the help library reads them ---
+
+QByteArray DemoHelp()
+{
+    QFile demo(Program + "zxr50.chm");
+    return demo.open(QIODevice::ReadOnly) ? demo.readAll() : QByteArray();
+}
+
+TChmLayout LayoutOf(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TChmLayout layout;
+    EXPECT_EQ(ReadChmLayout(buffer, layout), QString());
+    return layout;
+}
+
+quint64 ObjectOffset(const TChmLayout &layout, const QByteArray &name)
+{
+    for (const TChmEntry &entry : layout.Entries)
+        if (entry.Path == name) return layout.DataOffset + entry.Start;
+    ADD_FAILURE() << name.constData() << " not in the demo help file";
+    return 0;
+}
+
+struct ChmDamage {
+    const char *Name;
+    // Where the field lies in the demo file, and its new value.
+    std::function<qsizetype(const TChmLayout &)> Offset;
+    int Width;   // 4 or 8 bytes
+    quint64 Value;
+};
+
+void PrintTo(const ChmDamage &d, std::ostream *os) { *os << d.Name; }
+
+const QByteArray ControlData = "::DataSpace/Storage/MSCompressed/ControlData";
+const QByteArray ResetTable =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+
+class ChmDamaged : public testing::TestWithParam<ChmDamage> {};
+
+TEST_P(ChmDamaged, IsRefusedWithAReason)
+{
+    QByteArray bytes = DemoHelp();
+    ASSERT_FALSE(bytes.isEmpty());
+    const TChmLayout layout = LayoutOf(bytes);
+    const ChmDamage &d = GetParam();
+    const qsizetype at = d.Offset(layout);
+    ASSERT_LE(at + d.Width, bytes.size());
+    if (d.Width == 4) qToLittleEndian(quint32(d.Value), bytes.data() + at);
+    else qToLittleEndian(d.Value, bytes.data() + at);
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TChmLayout damaged;
+    EXPECT_NE(ReadChmLayout(buffer, damaged), QString());
+    EXPECT_TRUE(damaged.Entries.isEmpty());
+
+    TestFolders folders;
+    TChmFile file;
+    EXPECT_FALSE(file.Open(folders.WriteFile("damaged.chm", bytes)));
+    EXPECT_FALSE(file.Error().isEmpty());
+    EXPECT_FALSE(file.IsOpen());
+}
+
+const qsizetype Itsp = 0x78;   // where the demo file's directory header lies
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ChmDamaged,
+    testing::Values(
+        ChmDamage{"directory_past_the_end", [](const TChmLayout &) { return qsizetype(0x48); }, 8, 1u << 30},
+        ChmDamage{"directory_longer_than_the_file", [](const TChmLayout &) { return qsizetype(0x50); }, 8, 1u << 30},
+        ChmDamage{"content_past_the_end", [](const TChmLayout &) { return qsizetype(0x58); }, 8, 1u << 30},
+        ChmDamage{"block_length_of_2GB", [](const TChmLayout &) { return Itsp + 0x10; }, 4, 0x7fffffff},
+        ChmDamage{"block_length_0", [](const TChmLayout &) { return Itsp + 0x10; }, 4, 0},
+        ChmDamage{"more_blocks_than_the_directory", [](const TChmLayout &) { return Itsp + 0x2c; }, 4, 1000},
+        ChmDamage{"first_listing_block_missing", [](const TChmLayout &) { return Itsp + 0x20; }, 4, 7},
+        ChmDamage{"index_block_missing", [](const TChmLayout &) { return Itsp + 0x1c; }, 4, 9},
+        ChmDamage{"listing_blocks_in_a_circle",
+                  [](const TChmLayout &l) { return qsizetype(l.BlocksOffset) + 0x10; }, 4, 0},
+        ChmDamage{"listing_free_space_past_the_block",
+                  [](const TChmLayout &l) { return qsizetype(l.BlocksOffset) + 4; }, 4, 0xffff},
+        ChmDamage{"window_size_0", [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ControlData)) + 0x10; },
+                  4, 0},
+        ChmDamage{"window_size_not_a_power_of_two",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ControlData)) + 0x10; }, 4, 3},
+        ChmDamage{"no_windows_per_reset",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ControlData)) + 0x14; }, 4, 0},
+        ChmDamage{"reset_block_length_0",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ResetTable)) + 0x20; }, 8, 0},
+        ChmDamage{"compressed_length_past_the_content",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ResetTable)) + 0x18; }, 8, 1u << 31},
+        ChmDamage{"uncompressed_length_past_the_blocks",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ResetTable)) + 0x10; }, 8, 1ull << 40},
+        ChmDamage{"reset_table_past_its_object",
+                  [](const TChmLayout &l) { return qsizetype(ObjectOffset(l, ResetTable)) + 0x04; }, 4, 100000},
+        ChmDamage{"block_start_past_the_section", [](const TChmLayout &l) {
+                      QByteArray bytes = DemoHelp();
+                      const qsizetype table = qsizetype(ObjectOffset(l, ResetTable));
+                      return table + qsizetype(qFromLittleEndian<quint32>(bytes.constData() + table + 0x0c));
+                  }, 8, 1ull << 33}));
+
+TEST(ChmDamaged, AFileCutAnywhereNeitherCrashesNorHangs)
+{
+    const QByteArray bytes = DemoHelp();
+    TestFolders folders;
+    for (qsizetype cut = 0; cut < bytes.size(); cut += qMax<qsizetype>(1, bytes.size() / 97)) {
+        TChmFile file;
+        if (file.Open(folders.WriteFile("cut.chm", bytes.left(cut)))) {
+            QByteArray data;
+            file.Read(file.StartPage(), data);
+            file.Contents();
+        } else {
+            EXPECT_TRUE(cut == 0 || !file.Error().isEmpty()) << cut;
+        }
+    }
+}
+
+TEST(ChmLayout, TheDemoFilesListWhatTheLibraryLists)
+{
+    for (const char *name : {"zxr50.chm", "zx50gr.chm"}) {
+        QFile demo(Program + name);
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        TChmLayout layout;
+        EXPECT_EQ(ReadChmLayout(demo, layout), QString()) << name;
+        EXPECT_GT(layout.Entries.size(), 10) << name;
+        TChmFile file;
+        ASSERT_TRUE(file.Open(Program + name));
+        EXPECT_TRUE(file.Files().contains("/start.htm") || file.Files().contains("/index.htm")
+                    || !file.StartPage().isEmpty())
+            << name;
+    }
+}
+
+TEST(ChmLayout, AListingPastItsBoundIsRefused)
+{
+    // The demo's directory moved to the end of the file with its listing
+    // block repeated and chained until the listing holds more objects than
+    // are read.
+    QByteArray bytes = DemoHelp();
+    const TChmLayout layout = LayoutOf(bytes);
+    const int perBlock = int(layout.Entries.size());
+    const quint32 blocks = quint32(MaxChmEntries / perBlock + 2);
+    QByteArray block = bytes.mid(qsizetype(layout.BlocksOffset), layout.BlockLength);
+    QByteArray directory = bytes.mid(qsizetype(layout.DirectoryOffset), 0x54);
+    qToLittleEndian(blocks, directory.data() + 0x2c);
+    qToLittleEndian(blocks - 1, directory.data() + 0x24);
+    for (quint32 i = 0; i < blocks; ++i) {
+        qToLittleEndian(qint32(i + 1 < blocks ? i + 1 : -1), block.data() + 0x10);
+        directory += block;
+    }
+    qToLittleEndian(quint64(bytes.size()), bytes.data() + 0x48);
+    qToLittleEndian(quint64(directory.size()), bytes.data() + 0x50);
+    bytes += directory;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TChmLayout big;
+    const QString why = ReadChmLayout(buffer, big);
+    EXPECT_TRUE(why.contains(QString::number(MaxChmEntries))) << why.toStdString();
+    // Below the bound the same file is read whole.
+    qToLittleEndian(quint32(2), bytes.data() + bytes.size() - directory.size() + 0x2c);
+    qToLittleEndian(qint32(-1), bytes.data() + bytes.size() - directory.size() + 0x54 + layout.BlockLength + 0x10);
+    buffer.seek(0);
+    EXPECT_EQ(ReadChmLayout(buffer, big), QString());
+    EXPECT_EQ(big.Entries.size(), 2 * perBlock);
 }

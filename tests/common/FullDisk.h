@@ -1,0 +1,65 @@
+#pragma once
+// A small file system that is full: a tmpfs of a few pages mounted on a
+// temporary folder, its free space taken by a filler file once the test has
+// put its old files there. Mounting needs the right to mount (root in a
+// container that allows it); without it Mounted() is false and the test
+// skips. A write hook (SetSafeWriteLimit) covers the same failures where
+// nothing can be mounted.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class FullDisk {
+public:
+    explicit FullDisk(int kilobytes = 256)
+    {
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+        FMounted = FFolder.isValid()
+                   && ::mount("tmpfs", QFile::encodeName(FFolder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                              options.constData()) == 0;
+    }
+    ~FullDisk()
+    {
+        if (FMounted) ::umount2(QFile::encodeName(FFolder.path()).constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    bool Mounted() const { return FMounted; }
+    QString Path() const { return FFolder.path(); }   // no final "/"
+
+    // Takes every free byte: one filler file grown until the disk says it is
+    // full. True when it is.
+    bool Fill()
+    {
+        QFile filler(Path() + QStringLiteral("/.filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+        const QByteArray block(4096, 'f');
+        for (int i = 0; i < 1 << 20; ++i) {
+            if (filler.write(block) != block.size()) break;
+        }
+        // The last partial page too.
+        while (filler.write("f", 1) == 1) {
+        }
+        return true;
+    }
+    // Gives the space back.
+    void Free() { QFile::remove(Path() + QStringLiteral("/.filler")); }
+
+    // The names in the folder besides the filler.
+    QStringList Names(const QString &sub = QString()) const
+    {
+        QStringList names = QDir(Path() + sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    }
+
+private:
+    QTemporaryDir FFolder;
+    bool FMounted = false;
+};

@@ -1,0 +1,270 @@
+// A safe write that did not write every byte fails, says the file and the
+// system's reason, and leaves the old file exactly as it was: on a full
+// tmpfs where one can be mounted, and through the write hook everywhere.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include "platform/SafeFile.h"
+#include "platform/StoredPath.h"
+#include "tests/common/FullDisk.h"
+
+namespace {
+
+const QByteArray OldBytes = QByteArray("the old contents, which must survive\n").repeated(9);
+
+QByteArray Bytes(const QString &path)
+{
+    QByteArray data;
+    ReadWholeFile(path, data);
+    return data;
+}
+
+QByteArray NewBytes(qsizetype size)
+{
+    QByteArray data(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) data[i] = char('a' + i % 26);
+    return data;
+}
+
+// The reason as the interface gives it at the moment (Qt's translations follow
+// the interface language).
+QString NoSpace() { return SystemReason(ENOSPC); }
+
+// The writers a caller may use: all bytes at once, or small pieces from a
+// writer that never looks at a result.
+enum class Writer { Bytes, Pieces, Copy };
+
+bool WriteWith(Writer writer, const QString &path, const QByteArray &data, QString &error, const QString &scratch)
+{
+    switch (writer) {
+    case Writer::Bytes: return WriteFileSafely(path, data, &error);
+    case Writer::Pieces:
+        return WriteFileSafely(
+            path,
+            [&data](QIODevice &device) {
+                for (qsizetype at = 0; at < data.size(); at += 100) device.write(data.mid(at, 100));
+                return true;
+            },
+            &error);
+    case Writer::Copy: {
+        const QString source = scratch + QStringLiteral("/source.bin");
+        {
+            QFile file(source);
+            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return false;
+        }
+        return CopyFileSafely(source, path, &error);
+    }
+    }
+    return false;
+}
+
+struct HookCase {
+    Writer How;
+    qsizetype Size;
+    qint64 Limit;
+};
+
+void PrintTo(const HookCase &c, std::ostream *os)
+{
+    *os << (c.How == Writer::Bytes ? "bytes" : c.How == Writer::Pieces ? "pieces" : "copy") << "_" << c.Size << "_after_"
+        << c.Limit;
+}
+
+class SafeWriteHook : public testing::TestWithParam<HookCase> {
+protected:
+    void TearDown() override { SetSafeWriteLimit(-1); }
+};
+
+TEST_P(SafeWriteHook, AShortWriteFailsAndKeepsTheOldFile)
+{
+    const HookCase c = GetParam();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.sta"));
+    ASSERT_TRUE(WriteFileSafely(path, OldBytes));
+    SetSafeWriteLimit(c.Limit);
+    QString error;
+    EXPECT_FALSE(WriteWith(c.How, path, NewBytes(c.Size), error, folder.path()));
+    SetSafeWriteLimit(-1);
+    EXPECT_EQ(Bytes(path), OldBytes);
+    EXPECT_TRUE(error.contains(QStringLiteral("zx50.sta"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
+    // Nothing of the attempt is left beside the file.
+    QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QStringLiteral("source.bin"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("zx50.sta")});
+}
+
+std::vector<HookCase> HookCases()
+{
+    std::vector<HookCase> cases;
+    for (Writer how : {Writer::Bytes, Writer::Pieces, Writer::Copy})
+        for (qsizetype size : {1, 211, 4000, 16000, 16384, 17000, 100000})
+            for (qint64 limit : {qint64(0), qint64(size / 2), qint64(size - 1)})
+                if (limit < size) cases.push_back({how, size, limit});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SafeWriteHook, testing::ValuesIn(HookCases()));
+
+TEST(SafeWriteHook, EveryByteWrittenCountsAsSaved)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("f.bin"));
+    SetSafeWriteLimit(17000);
+    EXPECT_TRUE(WriteFileSafely(path, NewBytes(17000)));
+    SetSafeWriteLimit(-1);
+    EXPECT_EQ(Bytes(path), NewBytes(17000));
+}
+
+TEST(SafeWrite, AFolderThatIsMissingIsTheReason)
+{
+    QTemporaryDir folder;
+    QString error;
+    EXPECT_FALSE(WriteFileSafely(folder.filePath(QStringLiteral("missing/f.bin")), QByteArray("x"), &error));
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("f.bin")));
+}
+
+TEST(SafeWrite, TheInstalledTextSaysTheFailure)
+{
+    SetWriteFailureText([](const QString &file, const QString &reason) { return QStringLiteral("[%1|%2]").arg(file, reason); });
+    const QString text = WriteFailureText(QStringLiteral("/a/b.dat"), QStringLiteral("why"));
+    SetWriteFailureText(nullptr);
+    EXPECT_EQ(text, QStringLiteral("[/a/b.dat|why]"));
+    EXPECT_EQ(WriteFailureText(QStringLiteral("/a/b.dat"), QStringLiteral("why")),
+              QStringLiteral("The file \"/a/b.dat\" could not be saved: why"));
+}
+
+// --- a real full disk ---
+
+class SafeWriteFullDisk : public testing::TestWithParam<qsizetype> {};
+
+TEST_P(SafeWriteFullDisk, NothingIsEmptiedNothingReportedAsSaved)
+{
+    FullDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = disk.Path() + QStringLiteral("/zx50.sta");
+    ASSERT_TRUE(WriteFileSafely(path, OldBytes));
+    ASSERT_TRUE(disk.Fill());
+    for (Writer how : {Writer::Bytes, Writer::Pieces}) {
+        QString error;
+        EXPECT_FALSE(WriteWith(how, path, NewBytes(GetParam()), error, QString()));
+        EXPECT_EQ(Bytes(path), OldBytes);
+        EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
+        EXPECT_EQ(disk.Names(), QStringList{QStringLiteral("zx50.sta")});
+    }
+    disk.Free();
+    EXPECT_TRUE(WriteFileSafely(path, NewBytes(GetParam())));
+    EXPECT_EQ(Bytes(path), NewBytes(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SafeWriteFullDisk, testing::Values(1, 211, 4000, 16000, 17000, 100000));
+
+// --- files replaced together ---
+
+class FilesTogether : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        A = Folder.filePath(QStringLiteral("zx50.slo"));
+        B = Folder.filePath(QStringLiteral("zx50.sli"));
+        ASSERT_TRUE(WriteFileSafely(A, "old a"));
+        ASSERT_TRUE(WriteFileSafely(B, "old b"));
+    }
+    QStringList Names() const { return QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QTemporaryDir Folder;
+    QString A, B;
+};
+
+TEST_F(FilesTogether, BothAreReplaced)
+{
+    EXPECT_TRUE(WriteFilesTogether({{A, "new a"}, {B, "new b"}}));
+    EXPECT_EQ(Bytes(A), "new a");
+    EXPECT_EQ(Bytes(B), "new b");
+    EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"}));
+}
+
+TEST_F(FilesTogether, AFailureOfEitherKeepsBothOld)
+{
+    for (const QString &failing : {A, B}) {
+        QString error;
+        const TFileWriter writer = [&failing](const QString &path, const QByteArray &data, QString *why) {
+            if (path.startsWith(failing)) {
+                *why = QStringLiteral("full");
+                return false;
+            }
+            return WriteFileSafely(path, data, why);
+        };
+        EXPECT_FALSE(WriteFilesTogether({{A, "new a"}, {B, "new b"}}, &error, writer));
+        EXPECT_EQ(error, QStringLiteral("full"));
+        EXPECT_EQ(Bytes(A), "old a");
+        EXPECT_EQ(Bytes(B), "old b");
+        EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"}));
+    }
+}
+
+TEST_F(FilesTogether, AReplacementCutOffIsFinishedOrDropped)
+{
+    // Stopped before the commit: the new files are dropped.
+    ASSERT_TRUE(WriteFileSafely(A + ".new", "new a"));
+    FinishFilesTogether({A, B});
+    EXPECT_EQ(Bytes(A), "old a");
+    EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"}));
+    // Stopped after the commit, with one file renamed already: the other follows.
+    ASSERT_TRUE(WriteFileSafely(A, "new a"));
+    ASSERT_TRUE(WriteFileSafely(B + ".new", "new b"));
+    ASSERT_TRUE(WriteFileSafely(A + ".commit", "x"));
+    FinishFilesTogether({A, B});
+    EXPECT_EQ(Bytes(A), "new a");
+    EXPECT_EQ(Bytes(B), "new b");
+    EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"}));
+}
+
+// --- names a file gives for another file ---
+
+struct BareCase {
+    const char *Stored;
+    const char *Bare;
+};
+
+void PrintTo(const BareCase &c, std::ostream *os) { *os << '"' << c.Stored << "\" -> \"" << c.Bare << '"'; }
+
+class BareNames : public testing::TestWithParam<BareCase> {};
+
+TEST_P(BareNames, NoStoredNameReachesAnotherFolder)
+{
+    EXPECT_EQ(BareFileName(QString::fromUtf8(GetParam().Stored)), QString::fromUtf8(GetParam().Bare));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BareNames,
+    testing::Values(BareCase{"Drill3.tvt", "Drill3.tvt"}, BareCase{"..", ""}, BareCase{".", ""}, BareCase{"", ""},
+                    BareCase{"../../../home/victim.txt", "victim.txt"}, BareCase{"..\\..\\victim.txt", "victim.txt"},
+                    BareCase{"/etc/passwd", "passwd"}, BareCase{"C:\\Windows\\win.ini", "win.ini"},
+                    BareCase{"C:win.ini", "win.ini"}, BareCase{"D:", ""}, BareCase{"sub/..", ""},
+                    BareCase{"a:b:c.tvt", "c.tvt"}, BareCase{"x/", ""}, BareCase{"Łódź.tvt", "Łódź.tvt"}));
+
+class InsideNames : public testing::TestWithParam<BareCase> {};
+
+TEST_P(InsideNames, ANameThatWouldLeaveTheFolderIsCutToItsFileName)
+{
+    EXPECT_EQ(NameInsideFolder(QString::fromUtf8(GetParam().Stored)), QString::fromUtf8(GetParam().Bare));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InsideNames,
+    testing::Values(BareCase{"Typy.cat", "Typy.cat"}, BareCase{"sub\\D.cat", "sub\\D.cat"}, BareCase{"sub/D.cat", "sub/D.cat"},
+                    BareCase{"A.B.cat", "A.B.cat"}, BareCase{"", ""}, BareCase{"..", ""}, BareCase{"sub/..", ""},
+                    BareCase{"../../evil.cat", "evil.cat"}, BareCase{"a\\..\\..\\evil", "evil"},
+                    BareCase{"/abs/evil", "evil"}, BareCase{"\\abs\\evil", "evil"},
+                    BareCase{"C:\\Trees\\evil.cat", "evil.cat"}, BareCase{"D:evil", "evil"},
+                    BareCase{"..a.cat", "..a.cat"}));
+
+}  // namespace
