@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <functional>
 
 #include "core/Crypt.h"
 #include "core/cfg.h"
@@ -54,6 +55,20 @@ QFileInfoList FilesIn(const QString &folder)
 
 QByteArray Prefixed(quint8 mode, const QByteArray &bytes) { return QByteArray(1, char(mode)) + bytes; }
 
+// Calls take with every demo exercise that loads as it stands.
+void ForEachDemoDrill(const QString &program, const std::function<void(const QFileInfo &, TDrill &)> &take)
+{
+    for (const QFileInfo &info : FilesIn(program + QStringLiteral("demo-data/Drill"))) {
+        TDrill drill;
+        try {
+            drill.LoadNoConvert(info.absoluteFilePath(), QString());
+        } catch (const EZXError &) {
+            continue;
+        }
+        take(info, drill);
+    }
+}
+
 // The extension index the file target maps a mode to (mode / 3).
 int ExtensionIndex(const QString &suffix)
 {
@@ -65,13 +80,7 @@ int ExtensionIndex(const QString &suffix)
 void DrillSeeds(const QString &program)
 {
     int n = 0;
-    for (const QFileInfo &info : FilesIn(program + QStringLiteral("demo-data/Drill"))) {
-        TDrill drill;
-        try {
-            drill.LoadNoConvert(info.absoluteFilePath(), QString());
-        } catch (const EZXError &) {
-            continue;
-        }
+    ForEachDemoDrill(program, [&](const QFileInfo &info, TDrill &drill) {
         const QString base = info.fileName();
         const int ext = ExtensionIndex(info.suffix());
         const QByteArray plain = drill.SaveToBytes();
@@ -114,7 +123,7 @@ void DrillSeeds(const QString &program)
             Seed("fuzz_cipher", base + QStringLiteral(".demo"), QByteArray("demo") + '\0'
                                           + EncryptBytes(question, QStringLiteral("demo")).toLatin1());
         }
-    }
+    });
     Seed("fuzz_compare", QStringLiteral("groups"), QByteArray("the [big/small] [old] house") + '\0' + "the big house");
 }
 
@@ -287,17 +296,11 @@ void ProgramFileSeeds(const QString &program)
 void CategorySeeds(const QString &program)
 {
     int records = 0;
-    for (const QFileInfo &info : FilesIn(program + QStringLiteral("demo-data/Drill"))) {
-        TDrill drill;
-        try {
-            drill.LoadNoConvert(info.absoluteFilePath(), QString());
-        } catch (const EZXError &) {
-            continue;
-        }
+    ForEachDemoDrill(program, [&](const QFileInfo &info, TDrill &drill) {
         for (int q = 0; q < drill.Questions.Count() && q < 2 && records < 40; ++q, ++records)
             Seed("fuzz_question_clipboard", info.fileName() + QStringLiteral(".%1").arg(q),
                  ToCp1250(QuestionRecord(drill.Questions[q])));
-    }
+    });
     const QByteArray exercise = FileBytes(program + QStringLiteral("demo-data/Drill/GivenWords.FIX"));
     QByteArray length(2, '\0');
     length[0] = char(exercise.size() & 0xff);
