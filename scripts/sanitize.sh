@@ -7,9 +7,12 @@
 # ZX_FUZZ_TOTAL, when set, is the fuzzing time of all targets together in
 # seconds, shared among them (FUZZ_SECONDS is then not used).
 # ZX_JOBS caps the build's and the tests' parallel jobs (default: every core).
+# ZX_FUZZ_JOBS is how many fuzz targets run at once (default 4: each may take
+# up to 2 GB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${1:-10}
+fuzz_jobs=${ZX_FUZZ_JOBS:-4}
 build="$root/build-asan"
 "$root/scripts/install-deps.sh"
 
@@ -32,7 +35,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 unset ZX50_DATA_DIR
 if [ -n "${ZX_FUZZ_TOTAL:-}" ]; then
-  "$root/scripts/fuzz.sh" -T "$ZX_FUZZ_TOTAL" -b "$build"
+  "$root/scripts/fuzz.sh" -T "$ZX_FUZZ_TOTAL" -j "$fuzz_jobs" -b "$build"
 else
-  "$root/scripts/fuzz.sh" -t "$fuzz_seconds" -b "$build"
+  "$root/scripts/fuzz.sh" -t "$fuzz_seconds" -j "$fuzz_jobs" -b "$build"
 fi
