@@ -3,15 +3,14 @@
 // globals the picker and the editor's fields read; the old values come back
 // when the object goes.
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QStringList>
 
 #include "authoring/ResList.h"
 #include "core/cfg.h"
 #include "core/kinds.h"
 #include "core/resources.h"
+#include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
 
 inline const QStringList SoundMembers{"a.wav", "Animals\\dog.wav", "Animals\\Birds\\owl.wav", "Noises\\bang.wav",
@@ -20,13 +19,7 @@ inline const QStringList SoundMembers{"a.wav", "Animals\\dog.wav", "Animals\\Bir
 // A picture of the given size as the bytes of a PNG file.
 inline QByteArray PictureBytes(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return ImageFileBytes(QSize(width, height), Qt::darkGreen, "PNG");
 }
 
 class TResourceArchives {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
@@ -15,6 +14,7 @@
 #include "main/About.h"
 #include "main/ZXTip.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
 #include "tests/common/PrintQt.h"
 #include "tests/main/OpenFixture.h"
@@ -25,16 +25,7 @@
 
 namespace {
 
-QByteArray Png(const QColor &colour)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(const QColor &colour) { return ImageFileBytes(QSize(8, 6), colour, "PNG"); }
 
 // Always the same index (clamped to the count).
 class FixedRandom : public IRandomSource {

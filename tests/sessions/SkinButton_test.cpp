@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -8,18 +7,13 @@
 #include <QWidget>
 
 #include "sessions/SkinButton.h"
+#include "tests/common/ImageBytes.h"
 
 namespace {
 
 QByteArray Bitmap(const QColor &colour, const QSize &size = QSize(80, 30))
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return ImageFileBytes(size, colour, "BMP");
 }
 
 int DifferingPixels(const QImage &a, const QImage &b, const QRect &inside)

@@ -14,8 +14,6 @@
 
 #include <functional>
 
-#include <QBuffer>
-#include <QImage>
 #include <QMouseEvent>
 
 #include "core/ui/HZXMsgBox.h"
@@ -25,6 +23,7 @@
 #include "core/resources.h"
 #include "core/struct.h"
 #include "tests/common/TestFolders.h"
+#include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
 
 namespace {
@@ -203,16 +202,7 @@ TEST(MessageBoxes, HtmlBoxShowsALocalPageInWindows1250)
     EXPECT_TRUE(box.WebBrowser1->toPlainText().isEmpty());
 }
 
-QByteArray Jpeg(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::yellow);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
+QByteArray Jpeg(int w, int h) { return ImageFileBytes(QSize(w, h), Qt::yellow, "JPG"); }
 
 TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
 {
