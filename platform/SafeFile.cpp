@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "platform/RawFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,13 +161,7 @@ bool CopyFileSafely(const QString &source, const QString &target, QString *error
     return ok;
 }
 
-bool ReadWholeFile(const QString &path, QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    data = file.readAll();
-    return true;
-}
+bool ReadWholeFile(const QString &path, QByteArray &data) { return ReadFileBytes(path, data) == 0; }
 
 bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error, const TFileWriter &writer)
 {

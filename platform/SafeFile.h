@@ -29,7 +29,7 @@ bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)>
 // by a complete copy.
 bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file; false, and no bytes, when it cannot be opened.
 bool ReadWholeFile(const QString &path, QByteArray &data);
 
 // --- files replaced together ---
