@@ -3,6 +3,7 @@
 #include "core/Crypt.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/TextBlocks.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RawFile.h"
@@ -101,7 +102,7 @@ QString ReadProtected(TFieldCursor &f, const QString &password, bool plain)
 {
     const QByteArrayView stored = f.SBytes();
     // Unscrambled while decoding; a stored zero (byte 255) is a character here.
-    if (plain) return FromCp1250(stored.data(), stored.size(), 1);
+    if (plain) return f.Decode(stored.data(), stored.size(), 1);
     const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
     const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
     return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), password));
@@ -207,9 +208,14 @@ public:
     {
         const qsizetype start = Starts[ordinal];
         TFieldCursor f(Bytes.constData() + start, Bytes.size() - start);
+        f.UseTextBlocks(Texts);
         ReadQuestion(f, q, How);
     }
     bool Copyable() const { return How.Plain && How.Extras; }
+
+private:
+    // The texts of the questions made so far; each keeps its own block alive.
+    mutable TTextBlocks Texts;
 };
 
 // Steps over fields the way TFieldCursor reads them, without making any:
