@@ -108,9 +108,10 @@ QString ReadProtected(TFieldCursor &f, const QString &password, bool plain)
     return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), password));
 }
 
-void WriteProtected(TFieldWriter &f, const TFileHeader &header, const QString &text)
+// plain: as for ReadProtected, known once per save.
+void WriteProtected(TFieldWriter &f, const TFileHeader &header, bool plain, const QString &text)
 {
-    if (header.PP != ProtectionMarker) return f.ES(text, header.Password);
+    if (!plain) return f.ES(text, header.Password);
     f.S(text, 1);
 }
 
@@ -668,6 +669,21 @@ QByteArray TDrill::RangeBytes(int first, int count)
 // device, f is written to it whenever it holds a block, and runs of copied
 // questions go to it straight from their file's bytes. False when the device
 // took less than it was given.
+namespace {
+
+// The texts of a question made in memory lie apart from each other and from
+// their records: asked for a couple of questions ahead, they are in the cache
+// by the time they are written, instead of each costing a wait on memory.
+void PrefetchTexts(const TQuestionItem &q)
+{
+    __builtin_prefetch(q.Question.constData());
+    __builtin_prefetch(q.WaveFile.constData());
+    for (int ai = 0; ai < q.Answers.Count(); ++ai)
+        if (const TAnswerItem *a = q.Answers.IfMade(ai)) __builtin_prefetch(a->Answer.constData());
+}
+
+} // namespace
+
 bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
 {
     const int last = std::min(Questions.Count(), first + count);
@@ -692,7 +708,9 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     WriteExtras(f, Header);
 
     TCopiedRuns copied(Questions, Header);
+    const bool plain = Header.PP == ProtectionMarker;
     for (int qi = std::max(0, first); qi < last && written; ++qi) {
+        if (const TQuestionItem *ahead = Questions.IfMade(qi + 2)) PrefetchTexts(*ahead);
         if (copied.Take(qi, f, device, written)) continue;
         written = copied.Flush(f, device) && written;
         if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
@@ -700,7 +718,7 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
         TQuestionItem &q = Questions[qi];
         q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
         f.W(q.QuestionNo);
-        WriteProtected(f, Header, q.Question);
+        WriteProtected(f, Header, plain, q.Question);
         f.W(q.HelpIndex);
         f.W(q.AnswersCount);
         f.W(q.CCount);
@@ -710,7 +728,7 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
         WriteExtras(f, q);
         for (const TAnswerItem &a : q.Answers) {
             f.W(a.AnswerNo);
-            WriteProtected(f, Header, a.Answer);
+            WriteProtected(f, Header, plain, a.Answer);
             f.S(a.WaveFile);
             WriteExtras(f, a);
         }
