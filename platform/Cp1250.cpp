@@ -124,6 +124,14 @@ void DecodeCp1250(const char *bytes, qsizetype size, char16_t *out, unsigned cha
     const auto *src = reinterpret_cast<const unsigned char *>(bytes);
     qsizetype i = 0;
     // As in the encoder: whole blocks of ASCII are widened without a look-up.
+#ifdef __SSE2__
+    const __m128i lowered = _mm_set1_epi8(static_cast<char>(shift));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i bytes = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i)), lowered);
+        if (_mm_movemask_epi8(bytes) & 0xFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
     constexpr qsizetype Block = 16;
     for (; i + Block <= size; i += Block) {
         unsigned char any = 0;
