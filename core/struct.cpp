@@ -671,9 +671,23 @@ QByteArray TDrill::RangeBytes(int first, int count)
 // took less than it was given.
 namespace {
 
-// The texts of a question made in memory lie apart from each other and from
-// their records: asked for a couple of questions ahead, they are in the cache
-// by the time they are written, instead of each costing a wait on memory.
+// The records and texts of questions made in memory lie apart from each other:
+// a save asks for the records a few questions ahead and for the texts of
+// nearer ones (whose records are in the cache by then), so that writing them
+// does not wait on memory for each.
+void Prefetch(const void *from, size_t size)
+{
+    const char *bytes = static_cast<const char *>(from);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
+void PrefetchRecords(const TQuestionItem &q)
+{
+    Prefetch(&q, sizeof q);
+    // A question's answers lie in one block, in order.
+    if (const TAnswerItem *a = q.Answers.IfMade(0)) Prefetch(a, size_t(q.Answers.Count()) * sizeof *a);
+}
+
 void PrefetchTexts(const TQuestionItem &q)
 {
     __builtin_prefetch(q.Question.constData());
@@ -710,7 +724,8 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     TCopiedRuns copied(Questions, Header);
     const bool plain = Header.PP == ProtectionMarker;
     for (int qi = std::max(0, first); qi < last && written; ++qi) {
-        if (const TQuestionItem *ahead = Questions.IfMade(qi + 2)) PrefetchTexts(*ahead);
+        if (const TQuestionItem *far = Questions.IfMade(qi + 6)) PrefetchRecords(*far);
+        if (const TQuestionItem *ahead = Questions.IfMade(qi + 3)) PrefetchTexts(*ahead);
         if (copied.Take(qi, f, device, written)) continue;
         written = copied.Flush(f, device) && written;
         if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
