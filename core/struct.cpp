@@ -3,6 +3,7 @@
 #include "core/Crypt.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/TextBlocks.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RawFile.h"
@@ -101,15 +102,16 @@ QString ReadProtected(TFieldCursor &f, const QString &password, bool plain)
 {
     const QByteArrayView stored = f.SBytes();
     // Unscrambled while decoding; a stored zero (byte 255) is a character here.
-    if (plain) return FromCp1250(stored.data(), stored.size(), 1);
+    if (plain) return f.Decode(stored.data(), stored.size(), 1);
     const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
     const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
     return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), password));
 }
 
-void WriteProtected(TFieldWriter &f, const TFileHeader &header, const QString &text)
+// plain: as for ReadProtected, known once per save.
+void WriteProtected(TFieldWriter &f, const TFileHeader &header, bool plain, const QString &text)
 {
-    if (header.PP != ProtectionMarker) return f.ES(text, header.Password);
+    if (!plain) return f.ES(text, header.Password);
     f.S(text, 1);
 }
 
@@ -207,9 +209,14 @@ public:
     {
         const qsizetype start = Starts[ordinal];
         TFieldCursor f(Bytes.constData() + start, Bytes.size() - start);
+        f.UseTextBlocks(Texts);
         ReadQuestion(f, q, How);
     }
     bool Copyable() const { return How.Plain && How.Extras; }
+
+private:
+    // The texts of the questions made so far; each keeps its own block alive.
+    mutable TTextBlocks Texts;
 };
 
 // Steps over fields the way TFieldCursor reads them, without making any:
@@ -662,6 +669,35 @@ QByteArray TDrill::RangeBytes(int first, int count)
 // device, f is written to it whenever it holds a block, and runs of copied
 // questions go to it straight from their file's bytes. False when the device
 // took less than it was given.
+namespace {
+
+// The records and texts of questions made in memory lie apart from each other:
+// a save asks for the records a few questions ahead and for the texts of
+// nearer ones (whose records are in the cache by then), so that writing them
+// does not wait on memory for each.
+void Prefetch(const void *from, size_t size)
+{
+    const char *bytes = static_cast<const char *>(from);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
+void PrefetchRecords(const TQuestionItem &q)
+{
+    Prefetch(&q, sizeof q);
+    // A question's answers lie in one block, in order.
+    if (const TAnswerItem *a = q.Answers.IfMade(0)) Prefetch(a, size_t(q.Answers.Count()) * sizeof *a);
+}
+
+void PrefetchTexts(const TQuestionItem &q)
+{
+    __builtin_prefetch(q.Question.constData());
+    __builtin_prefetch(q.WaveFile.constData());
+    for (int ai = 0; ai < q.Answers.Count(); ++ai)
+        if (const TAnswerItem *a = q.Answers.IfMade(ai)) __builtin_prefetch(a->Answer.constData());
+}
+
+} // namespace
+
 bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
 {
     const int last = std::min(Questions.Count(), first + count);
@@ -686,7 +722,10 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     WriteExtras(f, Header);
 
     TCopiedRuns copied(Questions, Header);
+    const bool plain = Header.PP == ProtectionMarker;
     for (int qi = std::max(0, first); qi < last && written; ++qi) {
+        if (const TQuestionItem *far = Questions.IfMade(qi + 6)) PrefetchRecords(*far);
+        if (const TQuestionItem *ahead = Questions.IfMade(qi + 3)) PrefetchTexts(*ahead);
         if (copied.Take(qi, f, device, written)) continue;
         written = copied.Flush(f, device) && written;
         if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
@@ -694,7 +733,7 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
         TQuestionItem &q = Questions[qi];
         q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
         f.W(q.QuestionNo);
-        WriteProtected(f, Header, q.Question);
+        WriteProtected(f, Header, plain, q.Question);
         f.W(q.HelpIndex);
         f.W(q.AnswersCount);
         f.W(q.CCount);
@@ -704,7 +743,7 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
         WriteExtras(f, q);
         for (const TAnswerItem &a : q.Answers) {
             f.W(a.AnswerNo);
-            WriteProtected(f, Header, a.Answer);
+            WriteProtected(f, Header, plain, a.Answer);
             f.S(a.WaveFile);
             WriteExtras(f, a);
         }

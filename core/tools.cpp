@@ -138,14 +138,6 @@ bool WriteD(QIODevice &f, double value)
     return WriteLittle(f, bits);
 }
 
-void TFieldCursor::S(QString &text)
-{
-    const QByteArrayView bytes = SBytes();
-    const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
-    const qsizetype length = zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size();
-    text = FromCp1250(bytes.data(), length);
-}
-
 void TFieldCursor::ES(QString &text, const QString &key)
 {
     const QByteArrayView bytes = SBytes();

@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "platform/Errors.h"
+#include "platform/TextBlocks.h"
 
 struct TWaveString;
 
@@ -83,7 +84,20 @@ public:
         P += length;
         return bytes;
     }
-    void S(QString &text);               // cut at its first zero byte
+    void S(QString &text)                // cut at its first zero byte
+    {
+        const QByteArrayView bytes = SBytes();
+        const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
+        text = Decode(bytes.data(), zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size());
+    }
+    // Texts read from here on are decoded into blocks (a file's many short
+    // texts), not each into its own allocation.
+    void UseTextBlocks(TTextBlocks &blocks) { FBlocks = &blocks; }
+    // Windows-1250 bytes decoded as this cursor decodes its texts.
+    QString Decode(const char *bytes, qsizetype size, unsigned char shift = 0) const
+    {
+        return FBlocks ? FBlocks->FromCp1250(bytes, size, shift) : FromCp1250(bytes, size, shift);
+    }
     void ES(QString &text, const QString &key);
     void WS(TWaveString &value);
     void W(quint16 &value)               // 0 when the data ends
@@ -114,6 +128,7 @@ private:
     const char *P;
     const char *End;
     bool FShort = false;
+    TTextBlocks *FBlocks = nullptr;
 };
 
 // Builds a whole file's fields in one buffer, written out once.

@@ -149,6 +149,12 @@ public:
     const T &GetItem(int index) const { Check(index); return *At(size_t(index)); }
     T &operator[](int index) { return GetItem(index); }
     const T &operator[](int index) const { return GetItem(index); }
+    // The item if it is made, else null (nothing is made); null outside the list too.
+    const T *IfMade(int index) const
+    {
+        if (index < 0 || index >= Count() || IsPending(FItems[size_t(index)])) return nullptr;
+        return ItemOf(FItems[size_t(index)]);
+    }
 
     // Range-for over the items themselves.
     struct Iterator {

@@ -118,23 +118,35 @@ QByteArray ToCp1250(const QString &text)
     return out;
 }
 
-QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift)
+void DecodeCp1250(const char *bytes, qsizetype size, char16_t *out, unsigned char shift)
 {
-    if (size <= 0) return QString();
     const auto &chars = Table().Chars;
-    QString out(size, Qt::Uninitialized);
-    auto *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes);
     qsizetype i = 0;
     // As in the encoder: whole blocks of ASCII are widened without a look-up.
+#ifdef __SSE2__
+    const __m128i lowered = _mm_set1_epi8(static_cast<char>(shift));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i bytes = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i)), lowered);
+        if (_mm_movemask_epi8(bytes) & 0xFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
     constexpr qsizetype Block = 16;
     for (; i + Block <= size; i += Block) {
         unsigned char any = 0;
         for (qsizetype k = 0; k < Block; ++k) any |= static_cast<unsigned char>(src[i + k] - shift);
         if (any >= 0x80) break;
-        for (qsizetype k = 0; k < Block; ++k) dst[i + k] = static_cast<unsigned char>(src[i + k] - shift);
+        for (qsizetype k = 0; k < Block; ++k) out[i + k] = static_cast<unsigned char>(src[i + k] - shift);
     }
-    for (; i < size; ++i) dst[i] = chars[static_cast<unsigned char>(src[i] - shift)].unicode();
+    for (; i < size; ++i) out[i] = chars[static_cast<unsigned char>(src[i] - shift)].unicode();
+}
+
+QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift)
+{
+    if (size <= 0) return QString();
+    QString out(size, Qt::Uninitialized);
+    DecodeCp1250(bytes, size, reinterpret_cast<char16_t *>(out.data()), shift);
     return out;
 }
 

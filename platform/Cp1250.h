@@ -23,6 +23,8 @@ QString FromCp1250(const QByteArray &bytes);
 // The same over raw bytes, each first lowered by shift (the scramble of
 // unprotected exercise texts); no bytes give a null string.
 QString FromCp1250(const char *bytes, qsizetype size, unsigned char shift = 0);
+// Decodes size bytes, each first lowered by shift, into out (room for size characters).
+void DecodeCp1250(const char *bytes, qsizetype size, char16_t *out, unsigned char shift = 0);
 
 // The Windows-1250 byte of one character, or '?' when it has none.
 unsigned char Cp1250Byte(QChar ch);

@@ -157,6 +157,10 @@ TEST_F(CollectionTest, PendingItemsAreMadeOnceWhenFirstReached)
     EXPECT_EQ(c.PendingSource(2, ordinal), alive.lock().get());
     EXPECT_EQ(ordinal, 1u);
     EXPECT_EQ(c.PendingSource(0, ordinal), nullptr);
+    EXPECT_EQ(c.IfMade(0), &c[0]);
+    EXPECT_EQ(c.IfMade(2), nullptr);
+    EXPECT_EQ(c.IfMade(-1), nullptr);
+    EXPECT_EQ(c.IfMade(4), nullptr);
     EXPECT_EQ(alive.lock()->Filled, 0);   // asking made nothing
 
     const TCollection<TCounted> &view = c;

@@ -74,10 +74,10 @@ TEST(Cp1250, EncodingOfLongTextsMatchesCharacterByCharacter)
 
 TEST(Cp1250, DecodingOfLongTextsMatchesByteByByte)
 {
-    // Bytes of 15 to 40 with one byte outside ASCII (or a zero, which the
+    // Bytes of 7 to 40 with one byte outside ASCII (or a zero, which the
     // unscrambling turns into byte 255) at each place, plain and scrambled.
     for (const unsigned char odd : {0x00, 0x7f, 0x80, 0x9f, 0xbf, 0xff}) {
-        for (int length : {15, 16, 17, 31, 32, 33, 40}) {
+        for (int length : {7, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
             for (int at = 0; at < length; ++at) {
                 for (const unsigned char shift : {0, 1}) {
                     QByteArray bytes(length, 'a');
