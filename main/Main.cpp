@@ -767,7 +767,7 @@ void TMainFrm::FormShow()
     else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser;")))
         Guarded([this] {
             SetBrowserFolder(FromStoredPath(ZXOptions.LastPlace.mid(8)));
-            if (FolderTree1) FolderTree1->setFocus();
+            FolderTree()->setFocus();
         });
     ApplyListColors();
     HTMLHelp.FileName = ProgramDir + "zxr50.chm";

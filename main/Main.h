@@ -217,15 +217,20 @@ public:
     void FolderTree1Click();
     void btMyComputerClick();
     // The folder chosen in the folder tree ("" when none), and choosing one.
-    QString BrowserFolder() const;
+    QString BrowserFolder();
     void SetBrowserFolder(const QString &Folder);
+    // The folder tree, made on its page's first showing or on the first use
+    // that needs it: a tree of the disk costs the start a file-system model,
+    // its watcher and a thread, and the page is seldom the first one shown.
+    // Until then the folder chosen waits and is chosen when it is made.
+    QTreeView *FolderTree();
     // Chooses the user's files folder in the folder tree; Show also lists it
     // when the file-browser page is the one shown.
     void ChooseMyFilesFolder();
     void ShowMyFilesFolder();
     // Moves the folder tree off its page so that it outlives the pages.
     void ParkFolderTree();
-    QTreeView *FolderTree1 = nullptr;
+    QTreeView *FolderTree1 = nullptr;   // null until FolderTree() makes it
     QFileSystemModel *FolderModel = nullptr;
     QToolButton *btMyComputer = nullptr;
 
@@ -363,6 +368,9 @@ private:
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
     int FNextPageTag = 0;
+    // The folder tree goes onto the file-browser page, and to the folder chosen before it was made.
+    void PlaceFolderTree();
+    QString FWaitingBrowserFolder;
 };
 
 extern TMainFrm *MainFrm;
