@@ -406,7 +406,12 @@ void TMainFrm::FormCreate()
                    {"btEdit.bmp", btEdit},           {"btOptions.bmp", btOptions}, {"btStat.bmp", btStat},
                    {"btGrammar.bmp", btGramatyka},   {"btDictionary.bmp", btDictionary},
                    {"btHelp.bmp", btPomoc},          {"btUsers.bmp", btUzytkownicy}};
-    for (const auto &b : bitmaps) Guarded([&] { LoadSkinBitmap(InterfacePackFile, QString::fromLatin1(b.Entry), b.Button); });
+    // The archive is opened once for all of them.
+    QStringList entries;
+    for (const auto &b : bitmaps) entries << QString::fromLatin1(b.Entry);
+    const QList<QByteArray> skins = ReadZipMembers(FindFileNoCase(InterfacePackFile), entries);
+    for (qsizetype i = 0; i < skins.size(); ++i)
+        if (!skins[i].isEmpty()) Guarded([&] { bitmaps[i].Button->LoadBitmap(skins[i]); });
 
     ActiveExerciseForm = nullptr;
     SetStatus("hmsgStart3", "Loading menu...");
@@ -465,12 +470,6 @@ void TMainFrm::FormCreate()
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     ApplySmallIcons();
-}
-
-void TMainFrm::LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button)
-{
-    QByteArray data;
-    if (ReadZipMember(FindFileNoCase(archive), entry, data)) button->LoadBitmap(data);
 }
 
 void TMainFrm::ApplySmallIcons() { tlDrills->SetSmallIcons(ZXOptions.SmallIcons ? 1 : 0); }

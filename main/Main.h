@@ -346,7 +346,6 @@ private:
     void FormShow();
     void FormActivate();
     void FormDestroy();
-    void LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button);
     bool FActivated = false;
     bool FShown = false;
     // The place of the window in its normal state (neither maximized nor
