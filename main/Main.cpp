@@ -436,7 +436,8 @@ void TMainFrm::FormCreate()
          "inh");
 
     SetStatus("hmsgStart7", "Loading background image...");
-    LoadRandomWallpaper();
+    // Read while the pages are made; shown before the window is.
+    StartRandomWallpaper();
     Image1->SetOpacity(ZXOptions.Blend);
     Image1->SetColor(WindowsColor(ZXOptions.MainColor));
     QPalette windowPalette = palette();
@@ -470,6 +471,7 @@ void TMainFrm::FormCreate()
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     ApplySmallIcons();
+    ShowStartedWallpaper();
 }
 
 void TMainFrm::ApplySmallIcons() { tlDrills->SetSmallIcons(ZXOptions.SmallIcons ? 1 : 0); }

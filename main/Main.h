@@ -6,10 +6,12 @@
 // on top of it.
 
 #include <QDialog>
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
 #include <functional>
+#include <future>
 
 #include "core/help.h"
 #include "core/kinds.h"
@@ -307,6 +309,10 @@ public:
     // Background pictures (BackgroundImage.cpp): a random picture of the
     // wallpaper archive, its description in status panel 2 and on a right click.
     void LoadRandomWallpaper();
+    // The same in two steps, so that the start goes on while the picture is
+    // read: Start chooses and extracts it, Show sets it (waiting for it).
+    void StartRandomWallpaper();
+    void ShowStartedWallpaper();
     void Image1MouseDown();
     QString WallpaperEntry;
     QAction *acLoadImage = nullptr;
@@ -367,6 +373,10 @@ private:
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
     int FNextPageTag = 0;
+    struct TStartedWallpaper {
+        QString Entry;
+        std::future<QImage> Picture;
+    } FStartedWallpaper;
     // The folder tree goes onto the file-browser page, and to the folder chosen before it was made.
     void PlaceFolderTree();
     QString FWaitingBrowserFolder;
