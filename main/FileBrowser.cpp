@@ -11,9 +11,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "core/cfg.h"
@@ -72,7 +75,26 @@ QTreeView *TMainFrm::FolderTree()
             RunCommand([this] { FolderTree1Click(); });
     });
     PlaceFolderTree();
+    KeepChosenFolderInView();
     return FolderTree1;
+}
+
+void TMainFrm::KeepChosenFolderInView()
+{
+    // The model reads the folders in the background: the chosen folder's row
+    // moves while the folders above it are read and sorted. Once each of them
+    // is read it is scrolled into view again, as a tree read long before shows it.
+    const QModelIndex chosen = FolderTree1->currentIndex();
+    if (!chosen.isValid()) return;
+    auto waiting = std::make_shared<QSet<QString>>();
+    for (QModelIndex up = chosen.parent(); up.isValid(); up = up.parent()) waiting->insert(FolderModel->filePath(up));
+    auto *context = new QObject(FolderTree1);
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, context, [this, waiting, context](const QString &path) {
+        if (!waiting->remove(path)) return;
+        // After the model's own sorting, which it leaves to the event loop.
+        QTimer::singleShot(0, FolderTree1, [this] { FolderTree1->scrollTo(FolderTree1->currentIndex()); });
+        if (waiting->isEmpty()) context->deleteLater();
+    });
 }
 
 void TMainFrm::PlaceFolderTree()

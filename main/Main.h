@@ -379,6 +379,7 @@ private:
     } FStartedWallpaper;
     // The folder tree goes onto the file-browser page, and to the folder chosen before it was made.
     void PlaceFolderTree();
+    void KeepChosenFolderInView();
     QString FWaitingBrowserFolder;
 };
 

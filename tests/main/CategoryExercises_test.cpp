@@ -262,6 +262,11 @@ TEST_P(BrowserFirstShown, TheFolderTreeIsMadeThenAtTheChosenFolderAndWorksByKeyb
     EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
     EXPECT_EQ(Frm->menudrillinfo->text(), browse + "/a/ (2) Learned :0, Tested: 0 (average result=0%)");
 
+    // Once the folders above it are read, the chosen folder is in view.
+    const auto inView = [tree] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); };
+    for (int i = 0; i < 500 && !inView(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(inView());
+
     // Tab reaches the tree; the arrow keys choose a folder and list it.
     if (c.How != FirstShowing::LastPlaceAtStart) {
         Frm->tlDrills->setFocus();
