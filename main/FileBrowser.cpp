@@ -82,18 +82,19 @@ QTreeView *TMainFrm::FolderTree()
 void TMainFrm::KeepChosenFolderInView()
 {
     // The model reads the folders in the background: the chosen folder's row
-    // moves while the folders above it are read and sorted. Once each of them
-    // is read it is scrolled into view again, as a tree read long before shows it.
-    const QModelIndex chosen = FolderTree1->currentIndex();
-    if (!chosen.isValid()) return;
-    auto waiting = std::make_shared<QSet<QString>>();
-    for (QModelIndex up = chosen.parent(); up.isValid(); up = up.parent()) waiting->insert(FolderModel->filePath(up));
-    auto *context = new QObject(FolderTree1);
-    connect(FolderModel, &QFileSystemModel::directoryLoaded, context, [this, waiting, context](const QString &path) {
-        if (!waiting->remove(path)) return;
+    // moves while the folders above it are read and sorted. The first time one
+    // of them has been read the chosen folder is scrolled into view again, as a
+    // tree read long before shows it; a folder read again after a change on
+    // the disk leaves the view where the user has it.
+    auto read = std::make_shared<QSet<QString>>();
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, FolderTree1, [this, read](const QString &path) {
+        if (read->contains(path)) return;
+        read->insert(path);
+        const QString chosen = FolderModel->filePath(FolderTree1->currentIndex());
+        const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        if (chosen.isEmpty() || chosen == path || !chosen.startsWith(above)) return;
         // After the model's own sorting, which it leaves to the event loop.
         QTimer::singleShot(0, FolderTree1, [this] { FolderTree1->scrollTo(FolderTree1->currentIndex()); });
-        if (waiting->isEmpty()) context->deleteLater();
     });
 }
 
