@@ -1,6 +1,7 @@
 // The program: first start from the demo content, the units' start work, the
 // windows of the whole run, the message loop, and the stop in reverse order.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTextStream>
 
 #include "app/DisplayWait.h"
@@ -12,6 +13,8 @@
 #include "platform/Cp1250.h"
 #include "platform/WindowsFonts.h"
 
+#include <future>
+
 int main(int argc, char *argv[])
 {
     WaitForDisplay();
@@ -21,6 +24,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     MapWindowsFonts();
+    // The font list is read in the background while the start works on: the
+    // first text drawn waits for it, not the start up to then.
+    auto fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     SeedDataFolder(DefaultDataFolder(), ProgramFolder() + "demo-data");
     StartUnits();
     RegisterSessionWindows();

@@ -187,11 +187,10 @@ QString MemberKey(const QString &name)
 
 } // namespace
 
-bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data)
+namespace {
+
+bool ReadOpenZipMember(zip_t *archive, const QString &name, QByteArray &data)
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
-    if (!archive) return false;
     const QString wanted = MemberKey(name);
     const bool bare = IsBareName(name);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -212,9 +211,31 @@ bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data
             zip_fclose(member);
         }
     }
-    zip_discard(archive);
     if (!ok) data.clear();
     return ok;
+}
+
+} // namespace
+
+bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    if (!archive) return false;
+    const bool ok = ReadOpenZipMember(archive, name, data);
+    zip_discard(archive);
+    return ok;
+}
+
+QList<QByteArray> ReadZipMembers(const QString &zipFile, const QStringList &names)
+{
+    QList<QByteArray> members(names.size());
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    if (!archive) return members;
+    for (qsizetype i = 0; i < names.size(); ++i) ReadOpenZipMember(archive, names[i], members[i]);
+    zip_discard(archive);
+    return members;
 }
 
 QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels)

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/comments.h"
@@ -42,6 +43,9 @@ QByteArray PcmWavFile(const QByteArray &samples, int rate, int channels);
 // file-name part) of a zip archive into memory, without regard to case; the
 // first match in archive order. False when the archive or the member is missing.
 bool ReadZipMember(const QString &zipFile, const QString &name, QByteArray &data);
+// Several members of one archive, read as ReadZipMember reads each with the
+// archive opened once: one entry per name, empty for a member not read.
+QList<QByteArray> ReadZipMembers(const QString &zipFile, const QStringList &names);
 
 // Installs itself as the comment sets' player when none is installed yet.
 class TMedia : public QObject, public ICommentSound {

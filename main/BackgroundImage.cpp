@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <future>
+
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/media.h"
@@ -33,7 +35,10 @@ QStringList WallpaperEntries(TResources &resources, const QString &archive)
     return pictures;
 }
 
-bool ChooseWallpaper(TResources &resources, const QString &archive, const QString &tempDir, TWallpaper &wallpaper)
+namespace {
+
+// ChooseWallpaper up to the extracted copy; the picture is left unread.
+bool ExtractWallpaper(TResources &resources, const QString &archive, const QString &tempDir, TWallpaper &wallpaper)
 {
     const QStringList entries = WallpaperEntries(resources, archive);
     if (entries.isEmpty()) return false;
@@ -44,9 +49,25 @@ bool ChooseWallpaper(TResources &resources, const QString &archive, const QStrin
     const QString target = tempDir + QStringLiteral("/zxr50back") + (suffix.isEmpty() ? QString() : u'.' + suffix);
     // The copy replaces the previous one only when it is whole.
     if (!resources.ExtractMember(archive, stored, target)) return false;
+    wallpaper = {entry, target, QImage()};
+    return true;
+}
+
+QImage ReadWallpaperPicture(const QString &file)
+{
     QImage picture;
-    if (!LoadPictureFile(target, picture) || picture.isNull()) return false;
-    wallpaper = {entry, target, picture};
+    return LoadPictureFile(file, picture) ? picture : QImage();
+}
+
+}  // namespace
+
+bool ChooseWallpaper(TResources &resources, const QString &archive, const QString &tempDir, TWallpaper &wallpaper)
+{
+    TWallpaper chosen;
+    if (!ExtractWallpaper(resources, archive, tempDir, chosen)) return false;
+    chosen.Picture = ReadWallpaperPicture(chosen.File);
+    if (chosen.Picture.isNull()) return false;
+    wallpaper = chosen;
     return true;
 }
 
@@ -126,6 +147,13 @@ void TBackgroundImage::paintEvent(QPaintEvent *)
 
 void TMainFrm::LoadRandomWallpaper()
 {
+    StartRandomWallpaper();
+    ShowStartedWallpaper();
+}
+
+void TMainFrm::StartRandomWallpaper()
+{
+    ShowStartedWallpaper();
     if (!ZXOptions.ShowWallpaper) {
         Image1->SetPictureVisible(false);
         return;
@@ -133,9 +161,18 @@ void TMainFrm::LoadRandomWallpaper()
     Image1->SetPictureVisible(true);
     static TResources own;
     TWallpaper wallpaper;
-    if (!ChooseWallpaper(Resources ? *Resources : own, WallpaperPackFile, TempDir, wallpaper)) return;
-    WallpaperEntry = wallpaper.Entry;
-    Image1->SetPicture(wallpaper.Picture);
+    if (!ExtractWallpaper(Resources ? *Resources : own, WallpaperPackFile, TempDir, wallpaper)) return;
+    FStartedWallpaper = {wallpaper.Entry, std::async(std::launch::async, ReadWallpaperPicture, wallpaper.File)};
+}
+
+void TMainFrm::ShowStartedWallpaper()
+{
+    if (!FStartedWallpaper.Picture.valid()) return;
+    const QImage picture = FStartedWallpaper.Picture.get();
+    // A copy that is no picture leaves the wallpaper as it was.
+    if (picture.isNull()) return;
+    WallpaperEntry = FStartedWallpaper.Entry;
+    Image1->SetPicture(picture);
     StatusPanels[2]->setText(WallpaperDescription(WallpaperEntry));
 }
 

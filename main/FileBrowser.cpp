@@ -11,7 +11,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "core/cfg.h"
 #include "core/media.h"
@@ -25,35 +31,98 @@ namespace {
 const QString BrowserPageName = QStringLiteral("FileBrowser");
 const QString BrowserCaptions = QStringLiteral("Mój komputer;My computer");
 
+// The file-browser page: shown, it asks for its folder tree.
+class TBrowserPage : public QWidget {
+public:
+    explicit TBrowserPage(std::function<void()> shown) : FShown(std::move(shown)) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        FShown();
+        QWidget::showEvent(event);
+    }
+
+private:
+    std::function<void()> FShown;
+};
+
 }  // namespace
+
+QTreeView *TMainFrm::FolderTree()
+{
+    if (FolderTree1) return FolderTree1;
+    FolderModel = new QFileSystemModel(this);
+    FolderModel->setObjectName("FolderModel");
+    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    FolderModel->setRootPath(QDir::rootPath());
+    FolderTree1 = new QTreeView(DrillsPanel);
+    FolderTree1->setObjectName("FolderTree1");
+    FolderTree1->setModel(FolderModel);
+    for (int column = 1; column < FolderModel->columnCount(); ++column) FolderTree1->setColumnHidden(column, true);
+    FolderTree1->header()->hide();
+    FolderTree1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The chosen folder stays marked while the list has the focus.
+    QPalette palette = FolderTree1->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    FolderTree1->setPalette(palette);
+    FolderTree1->hide();
+    connect(FolderTree1, &QTreeView::clicked, this, [this] { RunCommand([this] { FolderTree1Click(); }); });
+    connect(FolderTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!FBuildingPages && FindFileBrowserPage() == pnDrills->currentIndex())
+            RunCommand([this] { FolderTree1Click(); });
+    });
+    PlaceFolderTree();
+    KeepChosenFolderInView();
+    return FolderTree1;
+}
+
+void TMainFrm::KeepChosenFolderInView()
+{
+    // The model reads the folders in the background: the chosen folder's row
+    // moves while the folders above it are read and sorted. The first time one
+    // of them has been read the chosen folder is scrolled into view again, as a
+    // tree read long before shows it; a folder read again after a change on
+    // the disk leaves the view where the user has it.
+    auto read = std::make_shared<QSet<QString>>();
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, FolderTree1, [this, read](const QString &path) {
+        if (read->contains(path)) return;
+        read->insert(path);
+        const QString chosen = FolderModel->filePath(FolderTree1->currentIndex());
+        const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        if (chosen.isEmpty() || chosen == path || !chosen.startsWith(above)) return;
+        // After the model's own sorting, which it leaves to the event loop.
+        QTimer::singleShot(0, FolderTree1, [this] { FolderTree1->scrollTo(FolderTree1->currentIndex()); });
+    });
+}
+
+void TMainFrm::PlaceFolderTree()
+{
+    const int index = FindFileBrowserPage();
+    if (index >= 0) {
+        QWidget *page = pnDrills->widget(index);
+        if (FolderTree1->parentWidget() != page) {
+            FolderTree1->setParent(page);
+            page->layout()->addWidget(FolderTree1);
+        }
+        FolderTree1->show();
+    }
+    if (FWaitingBrowserFolder.isEmpty()) return;
+    // Chosen as it was asked for: choosing lists nothing, the caller does.
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    SetBrowserFolder(std::exchange(FWaitingBrowserFolder, QString()));
+    FBuildingPages = building;
+}
 
 void TMainFrm::CreateFileBrowserPage()
 {
-    if (!FolderTree1) {
-        FolderModel = new QFileSystemModel(this);
-        FolderModel->setObjectName("FolderModel");
-        FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-        FolderModel->setRootPath(QDir::rootPath());
-        FolderTree1 = new QTreeView(DrillsPanel);
-        FolderTree1->setObjectName("FolderTree1");
-        FolderTree1->setModel(FolderModel);
-        for (int column = 1; column < FolderModel->columnCount(); ++column) FolderTree1->setColumnHidden(column, true);
-        FolderTree1->header()->hide();
-        FolderTree1->setSelectionMode(QAbstractItemView::SingleSelection);
-        // The chosen folder stays marked while the list has the focus.
-        QPalette palette = FolderTree1->palette();
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         palette.color(QPalette::Active, QPalette::HighlightedText));
-        FolderTree1->setPalette(palette);
-        FolderTree1->hide();
-        connect(FolderTree1, &QTreeView::clicked, this, [this] { RunCommand([this] { FolderTree1Click(); }); });
-        connect(FolderTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-            if (!FBuildingPages && FindFileBrowserPage() == pnDrills->currentIndex())
-                RunCommand([this] { FolderTree1Click(); });
-        });
-    }
-    auto *page = new QWidget;
+    // Pages being rebuilt are shown in passing before they go, and the tree with them.
+    auto *page = new TBrowserPage([this] {
+        if (!FBuildingPages) FolderTree();
+    });
     page->setObjectName(BrowserPageName);
     page->setToolTip(QString());
     auto *layout = new QVBoxLayout(page);
@@ -64,9 +133,8 @@ void TMainFrm::CreateFileBrowserPage()
     if (auto *tabs = qobject_cast<TPageTabBar *>(pnDrills->tabBar())) tabs->SetTabMarked(index, true);
     page->setProperty("Hint", QStringLiteral("0"));
     page->setProperty("Tag", index);
-    FolderTree1->setParent(page);
-    layout->addWidget(FolderTree1);
-    FolderTree1->show();
+    // A tree kept from the pages before goes onto this one at once.
+    if (FolderTree1) PlaceFolderTree();
     ChooseMyFilesFolder();
 }
 
@@ -109,15 +177,14 @@ void TMainFrm::HideFileBrowserPage(bool Hide)
     if (btMyComputer) btMyComputer->setChecked(!Hide);
 }
 
-QString TMainFrm::BrowserFolder() const
+QString TMainFrm::BrowserFolder()
 {
-    if (!FolderTree1 || !FolderTree1->currentIndex().isValid()) return QString();
-    return FolderModel->filePath(FolderTree1->currentIndex());
+    const QModelIndex current = FolderTree()->currentIndex();
+    return current.isValid() ? FolderModel->filePath(current) : QString();
 }
 
 void TMainFrm::SetBrowserFolder(const QString &Folder)
 {
-    if (!FolderTree1) return;
     // A folder not made yet: the nearest one above it that is there.
     QString path = QDir::cleanPath(Folder);
     while (!path.isEmpty() && !QFileInfo(path).isDir()) {
@@ -125,6 +192,15 @@ void TMainFrm::SetBrowserFolder(const QString &Folder)
         path = up == path || up == QLatin1String(".") ? QString() : up;
     }
     if (path.isEmpty()) return;
+    if (!FolderTree1) {
+        // Until the tree is made, only its page being the one shown needs it now.
+        const int page = FindFileBrowserPage();
+        if (page < 0 || page != pnDrills->currentIndex()) {
+            FWaitingBrowserFolder = path;
+            return;
+        }
+        FolderTree();
+    }
     const QModelIndex index = FolderModel->index(path);
     if (!index.isValid()) return;
     FolderTree1->setCurrentIndex(index);

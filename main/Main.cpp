@@ -406,7 +406,12 @@ void TMainFrm::FormCreate()
                    {"btEdit.bmp", btEdit},           {"btOptions.bmp", btOptions}, {"btStat.bmp", btStat},
                    {"btGrammar.bmp", btGramatyka},   {"btDictionary.bmp", btDictionary},
                    {"btHelp.bmp", btPomoc},          {"btUsers.bmp", btUzytkownicy}};
-    for (const auto &b : bitmaps) Guarded([&] { LoadSkinBitmap(InterfacePackFile, QString::fromLatin1(b.Entry), b.Button); });
+    // The archive is opened once for all of them.
+    QStringList entries;
+    for (const auto &b : bitmaps) entries << QString::fromLatin1(b.Entry);
+    const QList<QByteArray> skins = ReadZipMembers(FindFileNoCase(InterfacePackFile), entries);
+    for (qsizetype i = 0; i < skins.size(); ++i)
+        if (!skins[i].isEmpty()) Guarded([&] { bitmaps[i].Button->LoadBitmap(skins[i]); });
 
     ActiveExerciseForm = nullptr;
     SetStatus("hmsgStart3", "Loading menu...");
@@ -431,7 +436,8 @@ void TMainFrm::FormCreate()
          "inh");
 
     SetStatus("hmsgStart7", "Loading background image...");
-    LoadRandomWallpaper();
+    // Read while the pages are made; shown before the window is.
+    StartRandomWallpaper();
     Image1->SetOpacity(ZXOptions.Blend);
     Image1->SetColor(WindowsColor(ZXOptions.MainColor));
     QPalette windowPalette = palette();
@@ -465,12 +471,7 @@ void TMainFrm::FormCreate()
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     ApplySmallIcons();
-}
-
-void TMainFrm::LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button)
-{
-    QByteArray data;
-    if (ReadZipMember(FindFileNoCase(archive), entry, data)) button->LoadBitmap(data);
+    ShowStartedWallpaper();
 }
 
 void TMainFrm::ApplySmallIcons() { tlDrills->SetSmallIcons(ZXOptions.SmallIcons ? 1 : 0); }
@@ -767,7 +768,7 @@ void TMainFrm::FormShow()
     else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser;")))
         Guarded([this] {
             SetBrowserFolder(FromStoredPath(ZXOptions.LastPlace.mid(8)));
-            if (FolderTree1) FolderTree1->setFocus();
+            FolderTree()->setFocus();
         });
     ApplyListColors();
     HTMLHelp.FileName = ProgramDir + "zxr50.chm";

@@ -6,10 +6,12 @@
 // on top of it.
 
 #include <QDialog>
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
 #include <functional>
+#include <future>
 
 #include "core/help.h"
 #include "core/kinds.h"
@@ -217,15 +219,20 @@ public:
     void FolderTree1Click();
     void btMyComputerClick();
     // The folder chosen in the folder tree ("" when none), and choosing one.
-    QString BrowserFolder() const;
+    QString BrowserFolder();
     void SetBrowserFolder(const QString &Folder);
+    // The folder tree, made on its page's first showing or on the first use
+    // that needs it: a tree of the disk costs the start a file-system model,
+    // its watcher and a thread, and the page is seldom the first one shown.
+    // Until then the folder chosen waits and is chosen when it is made.
+    QTreeView *FolderTree();
     // Chooses the user's files folder in the folder tree; Show also lists it
     // when the file-browser page is the one shown.
     void ChooseMyFilesFolder();
     void ShowMyFilesFolder();
     // Moves the folder tree off its page so that it outlives the pages.
     void ParkFolderTree();
-    QTreeView *FolderTree1 = nullptr;
+    QTreeView *FolderTree1 = nullptr;   // null until FolderTree() makes it
     QFileSystemModel *FolderModel = nullptr;
     QToolButton *btMyComputer = nullptr;
 
@@ -302,6 +309,10 @@ public:
     // Background pictures (BackgroundImage.cpp): a random picture of the
     // wallpaper archive, its description in status panel 2 and on a right click.
     void LoadRandomWallpaper();
+    // The same in two steps, so that the start goes on while the picture is
+    // read: Start chooses and extracts it, Show sets it (waiting for it).
+    void StartRandomWallpaper();
+    void ShowStartedWallpaper();
     void Image1MouseDown();
     QString WallpaperEntry;
     QAction *acLoadImage = nullptr;
@@ -341,7 +352,6 @@ private:
     void FormShow();
     void FormActivate();
     void FormDestroy();
-    void LoadSkinBitmap(const QString &archive, const QString &entry, TSkinButton *button);
     bool FActivated = false;
     bool FShown = false;
     // The place of the window in its normal state (neither maximized nor
@@ -363,6 +373,14 @@ private:
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
     int FNextPageTag = 0;
+    struct TStartedWallpaper {
+        QString Entry;
+        std::future<QImage> Picture;
+    } FStartedWallpaper;
+    // The folder tree goes onto the file-browser page, and to the folder chosen before it was made.
+    void PlaceFolderTree();
+    void KeepChosenFolderInView();
+    QString FWaitingBrowserFolder;
 };
 
 extern TMainFrm *MainFrm;

@@ -353,8 +353,8 @@ void TMainFrm::acTabExecute()
     }
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) view->setFocus();
-        else if (FolderTree1 && pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
-            FolderTree1->setFocus();
+        else if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage())
+            FolderTree()->setFocus();
     });
 }
 

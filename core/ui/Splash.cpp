@@ -60,7 +60,11 @@ TSplashFrm::TSplashFrm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt:
 void TSplashFrm::SetStatus(const QString &Text)
 {
     lProgress->setText(Text);
+    // The bar draws itself at once when its value moves; it is drawn below
+    // with the text instead, in the one drawing a step costs.
+    dxfProgressBar1->setUpdatesEnabled(false);
     dxfProgressBar1->setValue(qMin(dxfProgressBar1->value() + 1, dxfProgressBar1->maximum()));
+    dxfProgressBar1->setUpdatesEnabled(true);
     // The start gives the event loop no turn: the window is drawn at once,
     // whole the first time and then only what changed.
     if (!isVisible()) return;

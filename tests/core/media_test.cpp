@@ -413,6 +413,27 @@ TEST_F(MediaTest, PicturesComeOutOfTheArchiveThroughOneFilePerExtension)
     EXPECT_EQ(image.size(), QSize(8, 8));
 }
 
+TEST(ZipMembers, SeveralFromOneOpeningReadAsOneByOne)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.path() + QStringLiteral("/interface.res");
+    WriteZip(archive, {{"Skin\\btLearn.bmp", "learn"}, {"skin/BTTEST.BMP", "test"}, {"btLearn.bmp", "second"},
+                       {"empty.bmp", ""}, {"folder/", ""}});
+    const QStringList names = {"btlearn.bmp", "btTest.bmp", "skin/bttest.bmp", "none.bmp", "empty.bmp", "btLearn.bmp"};
+    const QList<QByteArray> members = ReadZipMembers(archive, names);
+    ASSERT_EQ(members.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QByteArray one;
+        ReadZipMember(archive, names[i], one);
+        EXPECT_EQ(members[i], one) << names[i].toStdString();
+    }
+    EXPECT_EQ(members[0], "learn");  // the first match in archive order
+    EXPECT_EQ(members[2], "test");
+    EXPECT_TRUE(members[3].isEmpty());
+    // A missing archive gives an empty entry for every name.
+    EXPECT_EQ(ReadZipMembers(dir.path() + QStringLiteral("/none.res"), names), QList<QByteArray>(names.size()));
+}
+
 TEST(PictureDecoding, JpegThroughLibjpegAndFailuresKeepThePicture)
 {
     QImage image;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QTest>
 #include <QTreeView>
@@ -203,9 +204,92 @@ TEST_F(Exercises, TheFileBrowserPageStartsInTheUsersFolderAndIsAPageOfItsOwn)
     EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "T.cat");
 }
 
+// How the file-browser page is first reached; its folder tree is made then.
+struct FirstShowing {
+    const char *Name;
+    enum { TabClicked, PagesRebuiltThenTabClicked, LastPlaceAtStart } How;
+};
+
+void PrintTo(const FirstShowing &c, std::ostream *os) { *os << c.Name; }
+
+class BrowserFirstShown : public Exercises, public testing::WithParamInterface<FirstShowing> {};
+
+TEST_P(BrowserFirstShown, TheFolderTreeIsMadeThenAtTheChosenFolderAndWorksByKeyboard)
+{
+    const FirstShowing &c = GetParam();
+    const QString browse = Folders.Root() + "/browse";
+    for (const char *sub : {"/a", "/b"}) QDir().mkpath(browse + sub);
+    TDrill drill;
+    drill.Header.FileType = 10;
+    for (const char *file : {"/a/one.STM", "/a/two.STM", "/b/three.STM"}) ASSERT_TRUE(drill.SaveToFile(browse + file));
+
+    if (c.How == FirstShowing::LastPlaceAtStart) {
+        ZXOptions.LastPlace = "Browser;" + ToStoredPath(browse + "/a");
+        OpenUserRegistry()->setValue("MyComputerVisible", 1);
+        delete Frm;
+        Frm = new TMainFrm;
+    }
+    Frm->HideFileBrowserPage(false);
+    Frm->resize(900, 600);
+    Frm->show();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm));
+    const int browser = Frm->FindFileBrowserPage();
+    ASSERT_GE(browser, 0);
+    if (c.How != FirstShowing::LastPlaceAtStart) {
+        // A start on a category makes no tree of the disk.
+        EXPECT_EQ(Frm->FolderTree1, nullptr);
+        EXPECT_EQ(Frm->findChild<QFileSystemModel *>(), nullptr);
+        if (c.How == FirstShowing::PagesRebuiltThenTabClicked) {
+            Frm->LoadTrees();
+            Frm->CreateFileBrowserPage();
+            Frm->HideFileBrowserPage(false);
+            EXPECT_EQ(Frm->FolderTree1, nullptr);
+        }
+        // The folder chosen before the tree is made waits for it.
+        Frm->SetBrowserFolder(browse + "/a");
+        EXPECT_EQ(Frm->FolderTree1, nullptr);
+        auto *tabs = Frm->pnDrills->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(browser).center());
+        ASSERT_EQ(Frm->pnDrills->currentIndex(), browser);
+    }
+
+    QTreeView *tree = Frm->FolderTree1;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->parentWidget(), Frm->pnDrills->widget(browser));
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(Frm->BrowserFolder(), browse + "/a");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    EXPECT_EQ(Frm->menudrillinfo->text(), browse + "/a/ (2) Learned :0, Tested: 0 (average result=0%)");
+
+    // Once the folders above it are read, the chosen folder is in view.
+    const auto inView = [tree] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); };
+    for (int i = 0; i < 500 && !inView(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(inView());
+
+    // Tab reaches the tree; the arrow keys choose a folder and list it.
+    if (c.How != FirstShowing::LastPlaceAtStart) {
+        Frm->tlDrills->setFocus();
+        Frm->acTab->trigger();
+    }
+    EXPECT_TRUE(tree->hasFocus());
+    const QModelIndex parent = Frm->FolderModel->index(browse);
+    for (int i = 0; i < 500 && Frm->FolderModel->rowCount(parent) < 2; ++i) QTest::qWait(10);
+    ASSERT_EQ(Frm->FolderModel->rowCount(parent), 2);
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(Frm->BrowserFolder(), browse + "/b");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserFirstShown,
+                         testing::Values(FirstShowing{"TabClicked", FirstShowing::TabClicked},
+                                         FirstShowing{"PagesRebuiltThenTabClicked", FirstShowing::PagesRebuiltThenTabClicked},
+                                         FirstShowing{"LastPlaceAtStart", FirstShowing::LastPlaceAtStart}),
+                         [](const testing::TestParamInfo<FirstShowing> &info) { return std::string(info.param.Name); });
+
 TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
 {
-    QPointer<QTreeView> tree = Frm->FolderTree1;
+    QPointer<QTreeView> tree = Frm->FolderTree();
     Frm->LoadTrees();
     Frm->CreateFileBrowserPage();
     ASSERT_TRUE(tree);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,6 +65,40 @@ TEST_F(SplashTest, EveryStatusAdvancesTheBarByOneStep)
     }
     for (int step = 0; step < 10; ++step) splash.SetStatus("More");
     EXPECT_EQ(splash.dxfProgressBar1->value(), splash.dxfProgressBar1->maximum());
+}
+
+// Counts the paintings of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject *, int> Count;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++Count[watched];
+        return false;
+    }
+};
+
+TEST_F(SplashTest, AStatusIsDrawnAtOnceAndOnlyOnce)
+{
+    TSplashFrm splash;
+    PaintCounter painted;
+    splash.dxfProgressBar1->installEventFilter(&painted);
+    splash.lProgress->installEventFilter(&painted);
+    splash.show();
+    for (const char *text : {"Warming up...", "Loading menu...", "Loading captions..."}) {
+        painted.Count.clear();
+        splash.SetStatus(QString::fromLatin1(text));
+        // Drawn before the event loop has a turn: bar and text once each.
+        EXPECT_EQ(painted.Count.value(splash.dxfProgressBar1), 1) << text;
+        EXPECT_EQ(painted.Count.value(splash.lProgress), 1) << text;
+        EXPECT_TRUE(splash.dxfProgressBar1->updatesEnabled());
+    }
+    // What was drawn is what the bar and the text hold.
+    const QImage drawn = splash.grab().toImage();
+    QImage bar(splash.dxfProgressBar1->size(), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    splash.dxfProgressBar1->render(&bar);
+    EXPECT_EQ(drawn.copy(splash.dxfProgressBar1->geometry()).convertToFormat(bar.format()), bar);
 }
 
 TEST_F(SplashTest, PictureIsShownWhenThereAndSilentlyMissingOtherwise)
