@@ -72,10 +72,6 @@ const TSdl *OpenSdl()
     return sdl.Loaded ? &sdl : nullptr;
 }
 
-} // namespace
-
-
-namespace {
 
 TMedia *InstalledMedia = nullptr;
 // The object the mixer's finished hook reports to. The hook has no user data

@@ -47,12 +47,6 @@ QString ExpandName(const QString &fileName)
     return name;
 }
 
-void RequireFile(const QString &name)
-{
-    if (!QFileInfo(name).isFile())
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file.").arg(name));
-}
-
 void ThrowNotConvertible(const QString &name)
 {
     throw EZXError(QStringLiteral("The file \"%1\" is not an exercise of this version and cannot be converted.").arg(name));
@@ -103,9 +97,8 @@ QString ReadProtected(TFieldCursor &f, const QString &password, bool plain)
     const QByteArrayView stored = f.SBytes();
     // Unscrambled while decoding; a stored zero (byte 255) is a character here.
     if (plain) return f.Decode(stored.data(), stored.size(), 1);
-    const void *zero = stored.isEmpty() ? nullptr : std::memchr(stored.data(), 0, size_t(stored.size()));
-    const qsizetype length = zero ? static_cast<const char *>(zero) - stored.data() : stored.size();
-    return FromCp1250(DecryptBytes(QString::fromLatin1(stored.data(), length), password));
+    const QByteArrayView text = CutAtZero(stored);
+    return FromCp1250(DecryptBytes(QString::fromLatin1(text.data(), text.size()), password));
 }
 
 // plain: as for ReadProtected, known once per save.
@@ -219,56 +212,13 @@ private:
     mutable TTextBlocks Texts;
 };
 
-// Steps over fields the way TFieldCursor reads them, without making any:
-// a field cut by the end of the data takes what is left.
-class TFieldSkipper {
-public:
-    TFieldSkipper(const char *at, const char *end) : P(at), End(end) {}
-    const char *P;
-    const char *End;
-    bool Short = false;
-
-    void Skip(qsizetype size)
-    {
-        if (End - P < size) Cut();
-        else P += size;
-    }
-    quint16 W()
-    {
-        if (End - P < 2) {
-            Cut();
-            return 0;
-        }
-        const quint16 value = qFromLittleEndian<quint16>(P);
-        P += 2;
-        return value;
-    }
-    // The length of the S field stepped over.
-    qsizetype S()
-    {
-        qsizetype length = W();
-        if (length > End - P) {
-            length = End - P;
-            Short = true;
-        }
-        P += length;
-        return length;
-    }
-    // Steps over an S field; false when its text holds a zero byte.
-    bool SWithoutZero()
-    {
-        const char *text = P + 2;
-        const qsizetype length = S();
-        return length == 0 || !std::memchr(text, 0, size_t(length));
-    }
-
-private:
-    void Cut()
-    {
-        P = End;
-        Short = true;
-    }
-};
+// Steps over an S field; false when its text holds a zero byte (which the
+// reader would cut the text at).
+bool SkipSWithoutZero(TFieldCursor &f)
+{
+    const QByteArrayView bytes = f.SBytes();
+    return CutAtZero(bytes).size() == bytes.size();
+}
 
 // Finds up to count questions from at on, each where the one before ended,
 // as the reader would read them.
@@ -276,37 +226,38 @@ void FindQuestions(TQuestionBytes &found, qsizetype at, int count)
 {
     const char *base = found.Bytes.constData();
     const bool extras = found.How.Extras;
-    TFieldSkipper f(base + at, base + found.Bytes.size());
-    const qsizetype most = std::min<qsizetype>(count, (f.End - f.P) / MinQuestionBytes + 1);
+    TFieldCursor f(base + at, found.Bytes.size() - at);
+    const qsizetype most = std::min<qsizetype>(count, f.Left() / MinQuestionBytes + 1);
     found.Starts.reserve(size_t(most + 1));
     found.Flags.reserve(size_t(most));
-    for (int qi = 0; qi < count && f.P < f.End; ++qi) {
-        found.Starts.push_back(f.P - base);
+    for (int qi = 0; qi < count && !f.AtEnd(); ++qi) {
+        found.Starts.push_back(f.Here() - base);
         bool same = true, emptyAnswer = false;
-        f.Skip(2);                               // QuestionNo
-        f.S();                                   // Question: every byte is a character
-        f.Skip(2);                               // HelpIndex
-        const quint16 answers = f.W();
-        f.Skip(2);                               // CCount
-        same &= f.SWithoutZero();                // WaveFile
-        same &= f.SWithoutZero();                // PictureFile
-        same &= f.SWithoutZero();                // Prefix
+        quint16 answers = 0;
+        f.Skip(2);                                // QuestionNo
+        f.SBytes();                               // Question: every byte is a character
+        f.Skip(2);                                // HelpIndex
+        f.W(answers);
+        f.Skip(2);                                // CCount
+        same &= SkipSWithoutZero(f);              // WaveFile
+        same &= SkipSWithoutZero(f);              // PictureFile
+        same &= SkipSWithoutZero(f);              // Prefix
         if (extras) {
             f.Skip(8);
-            for (int k = 0; k < 4; ++k) same &= f.SWithoutZero();
+            for (int k = 0; k < 4; ++k) same &= SkipSWithoutZero(f);
         }
-        for (int ai = 0; ai < answers && f.P < f.End; ++ai) {
-            f.Skip(2);                           // AnswerNo
-            if (f.S() == 0) emptyAnswer = true;  // Answer
-            same &= f.SWithoutZero();            // WaveFile
+        for (int ai = 0; ai < answers && !f.AtEnd(); ++ai) {
+            f.Skip(2);                            // AnswerNo
+            if (f.SBytes().isEmpty()) emptyAnswer = true;   // Answer
+            same &= SkipSWithoutZero(f);          // WaveFile
             if (extras) {
                 f.Skip(8);
-                for (int k = 0; k < 4; ++k) same &= f.SWithoutZero();
+                for (int k = 0; k < 4; ++k) same &= SkipSWithoutZero(f);
             }
         }
-        found.Flags.push_back(quint8((same && !f.Short ? SavesAsRead : 0) | (emptyAnswer ? HasEmptyAnswer : 0)));
+        found.Flags.push_back(quint8((same && !f.RanShort() ? SavesAsRead : 0) | (emptyAnswer ? HasEmptyAnswer : 0)));
     }
-    found.Starts.push_back(f.P - base);
+    found.Starts.push_back(f.Here() - base);
 }
 
 quint16 CheckedCount(int count, const char *what)
@@ -599,8 +550,9 @@ namespace {
 // exercise as loaded is then one copy of its file.
 class TCopiedRuns {
 public:
-    TCopiedRuns(const TQuestions &questions, const TFileHeader &header)
-        : Questions(questions), PlainWrite(header.PP == ProtectionMarker), ChoiceKind(header.FileType < 2)
+    // plain: the file is written unprotected.
+    TCopiedRuns(const TQuestions &questions, const TFileHeader &header, bool plain)
+        : Questions(questions), PlainWrite(plain), ChoiceKind(header.FileType < 2)
     {
     }
     // Takes question qi into the run of copied bytes when its bytes are what
@@ -665,10 +617,6 @@ QByteArray TDrill::RangeBytes(int first, int count)
     return f.Take();
 }
 
-// The header and the questions first .. first + count - 1 into f; given a
-// device, f is written to it whenever it holds a block, and runs of copied
-// questions go to it straight from their file's bytes. False when the device
-// took less than it was given.
 namespace {
 
 // The records and texts of questions made in memory lie apart from each other:
@@ -698,13 +646,18 @@ void PrefetchTexts(const TQuestionItem &q)
 
 } // namespace
 
+// The header and the questions first .. first + count - 1 into f; given a
+// device, f is written to it whenever it holds a block, and runs of copied
+// questions go to it straight from their file's bytes. False when the device
+// took less than it was given.
 bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
 {
     const int last = std::min(Questions.Count(), first + count);
     bool written = true;
+    const bool plain = Header.PP == ProtectionMarker;
     f.S(Header.AppSig);
     f.S(Header.AppName);
-    if (Header.PP == ProtectionMarker) f.S(ProtectionMarker);
+    if (plain) f.S(ProtectionMarker);
     else f.ES(ProtectionMarker, Header.Password);
     f.ES(Header.Password, ExerciseKeyText);
     f.W(Header.FileType);
@@ -721,8 +674,7 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     f.W(Header.QuestionCount);
     WriteExtras(f, Header);
 
-    TCopiedRuns copied(Questions, Header);
-    const bool plain = Header.PP == ProtectionMarker;
+    TCopiedRuns copied(Questions, Header, plain);
     for (int qi = std::max(0, first); qi < last && written; ++qi) {
         if (const TQuestionItem *far = Questions.IfMade(qi + 6)) PrefetchRecords(*far);
         if (const TQuestionItem *ahead = Questions.IfMade(qi + 3)) PrefetchTexts(*ahead);

@@ -140,10 +140,8 @@ bool WriteD(QIODevice &f, double value)
 
 void TFieldCursor::ES(QString &text, const QString &key)
 {
-    const QByteArrayView bytes = SBytes();
-    const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
-    const qsizetype length = zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size();
-    text = length == 0 ? QString() : DecryptString(QString::fromLatin1(bytes.data(), length), key);
+    const QByteArrayView bytes = CutAtZero(SBytes());
+    text = bytes.isEmpty() ? QString() : DecryptString(QString::fromLatin1(bytes.data(), bytes.size()), key);
 }
 
 void TFieldCursor::WS(TWaveString &value)

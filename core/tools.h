@@ -55,6 +55,13 @@ bool WriteB(QIODevice &f, quint8 value);
 bool WriteI(QIODevice &f, qint32 value);
 bool WriteD(QIODevice &f, double value);
 
+// A text field's text: its bytes up to the first zero byte, or all of them.
+inline QByteArrayView CutAtZero(QByteArrayView bytes)
+{
+    const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    return zero ? bytes.first(static_cast<const char *>(zero) - bytes.data()) : bytes;
+}
+
 // --- the same fields over bytes already in memory ---
 // A cursor over a file's bytes with the forgiving rules above: a field cut by
 // the end of the data consumes what is there and gives "" / 0 / the old value.
@@ -86,9 +93,8 @@ public:
     }
     void S(QString &text)                // cut at its first zero byte
     {
-        const QByteArrayView bytes = SBytes();
-        const void *zero = bytes.isEmpty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
-        text = Decode(bytes.data(), zero ? static_cast<const char *>(zero) - bytes.data() : bytes.size());
+        const QByteArrayView bytes = CutAtZero(SBytes());
+        text = Decode(bytes.data(), bytes.size());
     }
     // Texts read from here on are decoded into blocks (a file's many short
     // texts), not each into its own allocation.
@@ -112,18 +118,28 @@ public:
         if (Take(&raw, sizeof raw)) value = qFromLittleEndian(raw);
     }
     void D(double &value);               // unchanged when the data ends
+    // Steps over size bytes, or to the end when fewer are left.
+    void Skip(qsizetype size)
+    {
+        if (Left() < size) Cut();
+        else P += size;
+    }
 
 private:
     bool Take(void *out, qsizetype size)
     {
         if (Left() < size) {
-            P = End;
-            FShort = true;
+            Cut();
             return false;
         }
         std::memcpy(out, P, size_t(size));
         P += size;
         return true;
+    }
+    void Cut()
+    {
+        P = End;
+        FShort = true;
     }
     const char *P;
     const char *End;

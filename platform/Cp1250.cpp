@@ -82,7 +82,7 @@ void EncodeCp1250(const QChar *text, qsizetype size, char *out, unsigned char sh
         const __m128i bytes = _mm_add_epi8(_mm_packus_epi16(chars, chars), added);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), bytes);
     }
-#endif
+#else
     constexpr qsizetype Block = 16;
     for (; i + Block <= size; i += Block) {
         char16_t any = 0;
@@ -90,6 +90,7 @@ void EncodeCp1250(const QChar *text, qsizetype size, char *out, unsigned char sh
         if (any >= 0x80) break;
         for (qsizetype k = 0; k < Block; ++k) out[i + k] = static_cast<char>(static_cast<unsigned char>(src[i + k] + shift));
     }
+#endif
     const auto &byteOf = Table().ByteOf;
     for (; i < size; ++i) {
         const char16_t u = src[i];
@@ -131,7 +132,7 @@ void DecodeCp1250(const char *bytes, qsizetype size, char16_t *out, unsigned cha
         if (_mm_movemask_epi8(bytes) & 0xFF) break;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
     }
-#endif
+#else
     constexpr qsizetype Block = 16;
     for (; i + Block <= size; i += Block) {
         unsigned char any = 0;
@@ -139,6 +140,7 @@ void DecodeCp1250(const char *bytes, qsizetype size, char16_t *out, unsigned cha
         if (any >= 0x80) break;
         for (qsizetype k = 0; k < Block; ++k) out[i + k] = static_cast<unsigned char>(src[i + k] - shift);
     }
+#endif
     for (; i < size; ++i) out[i] = chars[static_cast<unsigned char>(src[i] - shift)].unicode();
 }
 
