@@ -213,8 +213,10 @@ private:
 };
 
 // Steps over an S field; false when its text holds a zero byte (which the
-// reader would cut the text at).
-bool SkipSWithoutZero(TFieldCursor &f)
+// reader would cut the text at). Inlined so that the cursor of a load's one
+// pass over its questions stays in registers: called, it costs the pass a
+// quarter more.
+[[gnu::always_inline]] inline bool SkipSWithoutZero(TFieldCursor &f)
 {
     const QByteArrayView bytes = f.SBytes();
     return CutAtZero(bytes).size() == bytes.size();
