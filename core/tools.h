@@ -171,6 +171,9 @@ public:
     void I(qint32 value) { Little(value); }
     void D(double value);
     qsizetype Size() const { return Used; }
+    const char *Data() const { return Buffer.constData(); }
+    // Starts again in the same room, the bytes written so far dropped.
+    void Restart() { Used = 0; }
     // The bytes written so far; the writer is empty afterwards.
     QByteArray Take();
     // Writes the bytes written so far to device and starts again in the same
