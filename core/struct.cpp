@@ -704,7 +704,7 @@ bool WriteQuestions(TFieldWriter &f, TQuestionItem *const *written, size_t from,
 constexpr size_t RangeQuestions = 512;
 // Below this many questions to write a save takes no thread: starting one
 // costs more than the work it would take over.
-constexpr size_t ParallelQuestions = 4 * RangeQuestions;
+constexpr size_t ParallelQuestions = 2 * RangeQuestions;
 // Threads beside the saving one; the save's write and sync are the rest of
 // its time, so more would wait.
 constexpr unsigned MaxWorkers = 3;

@@ -2,6 +2,7 @@
 #include "core/struct.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -767,7 +769,7 @@ TEST_P(LargeSave, WritesWhatASaveOfEachQuestionInTurnWrites)
     c.Make(one);
     c.Make(whole);
     const int count = c.Count ? c.Count : one.Questions.Count();
-    ASSERT_GE(count, 4000);
+    ASSERT_GE(count, 2500);
 
     // The slices first, on their own exercise: a choice kind drops empty
     // answers on saving, which the whole save must do alike.
@@ -817,7 +819,7 @@ INSTANTIATE_TEST_SUITE_P(
         // and more.
         TLargeSaveCase{"ProtectedAsLoaded",
                        [](TDrill &d) {
-                           FillLarge(d, 4200, 3000);
+                           FillLarge(d, 2600, 3000);
                            Protect(d);
                            Reload(d, QStringLiteral("tajne"));
                        },
@@ -887,6 +889,26 @@ TEST_F(ExerciseFile, ALargeSaveFailingLateReportsTheFirstFaultAndKeepsTheOldFile
             EXPECT_EQ(e.Message, alone.LastError());
         }
     }
+
+    // A disk that fills up anywhere: in the header, in the first range, in
+    // the middle, at the last byte.
+    struct NoLimitAfterwards {
+        ~NoLimitAfterwards() { SetSafeWriteLimit(-1); }
+    } reset;
+    TDrill large;
+    FillLarge(large, 5000, 300);
+    large.Questions[2500].Question = QStringLiteral("nowe");
+    const QByteArray whole = large.SaveToBytes();
+    ASSERT_TRUE(whole != before);
+    for (const qint64 limit : {qint64(100), qint64(70000), qint64(whole.size() / 2), qint64(whole.size() - 1)}) {
+        SetSafeWriteLimit(limit);
+        EXPECT_FALSE(large.SaveToFile(path)) << limit;
+        SetSafeWriteLimit(-1);
+        EXPECT_TRUE(large.LastError().contains(SystemReason(ENOSPC))) << large.LastError().toStdString();
+        EXPECT_TRUE(FileBytesOf(path) == before) << limit;
+    }
+    ASSERT_TRUE(large.SaveToFile(path));
+    EXPECT_TRUE(FileBytesOf(path) == whole);
 }
 
 TEST_F(ExerciseFile, QuestionsOfTwoFilesInAnyOrderSaveAsTheirFields)
