@@ -158,18 +158,26 @@ struct TQuestionReading {
     quint8 Kind = 0;    // the kind every question takes as its item type
 };
 
-// One question with its answers, as the reader takes them: answers while
-// the data lasts, the memory-only fields as a load leaves them.
-void ReadQuestion(TFieldCursor &f, TQuestionItem &q, const TQuestionReading &how)
+// A question's fields between its text and its extras, in the file's order:
+// read by a cursor or written by a writer alike.
+template <class Fields>
+void QuestionFields(Fields &f, TQuestionItem &q)
 {
-    f.W(q.QuestionNo);
-    q.Question = ReadProtected(f, how.Password, how.Plain);
     f.W(q.HelpIndex);
     f.W(q.AnswersCount);
     f.W(q.CCount);
     f.S(q.WaveFile);
     f.S(q.PictureFile);
     f.S(q.Prefix);
+}
+
+// One question with its answers, as the reader takes them: answers while
+// the data lasts, the memory-only fields as a load leaves them.
+void ReadQuestion(TFieldCursor &f, TQuestionItem &q, const TQuestionReading &how)
+{
+    f.W(q.QuestionNo);
+    q.Question = ReadProtected(f, how.Password, how.Plain);
+    QuestionFields(f, q);
     q.ItemType = how.Kind;
     if (how.Extras) ReadExtras(f, q);
     const qsizetype minAnswer = MinAnswerBytes + (how.Extras ? MinExtrasBytes : 0);
@@ -671,12 +679,7 @@ void WriteQuestion(TFieldWriter &f, TQuestionItem &q, const TQuestionWriting &ho
     q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
     f.W(q.QuestionNo);
     WriteProtected(f, how.Header, how.Plain, q.Question);
-    f.W(q.HelpIndex);
-    f.W(q.AnswersCount);
-    f.W(q.CCount);
-    f.S(q.WaveFile);
-    f.S(q.PictureFile);
-    f.S(q.Prefix);
+    QuestionFields(f, q);
     WriteExtras(f, q);
     for (const TAnswerItem &a : q.Answers) {
         f.W(a.AnswerNo);
