@@ -568,8 +568,9 @@ namespace {
 // What a save writes after the header, in order: runs of bytes copied from
 // a loaded file, and runs of questions written field by field.
 struct TSavePiece {
-    QByteArrayView Copied;   // empty for questions written field by field
-    size_t From = 0, To = 0; // those questions: TSavePlan::Written[From .. To - 1]
+    bool Copy = false;
+    QByteArrayView Copied;   // what is copied
+    size_t From = 0, To = 0; // else the questions: TSavePlan::Written[From .. To - 1]
 };
 
 struct TSavePlan {
@@ -596,14 +597,14 @@ public:
             if (const TQuestionBytes *bytes = Copyable(qi, start, end)) {
                 TSavePiece *run = plan.Pieces.empty() ? nullptr : &plan.Pieces.back();
                 const char *at = bytes->Bytes.constData() + start;
-                if (run && !run->Copied.isEmpty() && run->Copied.data() + run->Copied.size() == at)
+                if (run && run->Copy && run->Copied.data() + run->Copied.size() == at)
                     run->Copied = QByteArrayView(run->Copied.data(), run->Copied.size() + (end - start));
                 else
-                    plan.Pieces.push_back({QByteArrayView(at, end - start), 0, 0});
+                    plan.Pieces.push_back({true, QByteArrayView(at, end - start), 0, 0});
                 continue;
             }
-            if (plan.Pieces.empty() || !plan.Pieces.back().Copied.isEmpty())
-                plan.Pieces.push_back({QByteArrayView(), plan.Written.size(), plan.Written.size()});
+            if (plan.Pieces.empty() || plan.Pieces.back().Copy)
+                plan.Pieces.push_back({false, QByteArrayView(), plan.Written.size(), plan.Written.size()});
             plan.Written.push_back(&Questions[qi]);
             plan.Pieces.back().To = plan.Written.size();
         }
@@ -703,6 +704,17 @@ bool WriteQuestions(TFieldWriter &f, TQuestionItem *const *written, size_t from,
     return true;
 }
 
+// Bytes that are whole fields already, after what f holds: into f, or
+// straight to the device. False when the device took less.
+bool HandOver(TFieldWriter &f, QIODevice *device, QByteArrayView bytes)
+{
+    if (!device) {
+        f.Raw(bytes);
+        return true;
+    }
+    return f.Drain(*device) && device->write(bytes.data(), bytes.size()) == bytes.size();
+}
+
 // The questions one range of a parallel save writes.
 constexpr size_t RangeQuestions = 512;
 // Below this many questions to write a save takes no thread: starting one
@@ -756,13 +768,13 @@ public:
     {
         size_t next = 0;
         for (const TSavePiece &piece : Plan.Pieces) {
-            if (!piece.Copied.isEmpty()) {
-                if (!Hand(f, device, piece.Copied)) return false;
+            if (piece.Copy) {
+                if (!HandOver(f, device, piece.Copied)) return false;
                 continue;
             }
             for (size_t from = piece.From; from < piece.To; from += RangeQuestions, ++next) {
                 TBuffer &b = Wait(next);
-                const bool handed = Hand(f, device, QByteArrayView(b.Writer->Data(), b.Writer->Size()));
+                const bool handed = HandOver(f, device, QByteArrayView(b.Writer->Data(), b.Writer->Size()));
                 Release(next);
                 if (!handed) return false;
             }
@@ -780,14 +792,6 @@ private:
         std::exception_ptr Error;
     };
 
-    static bool Hand(TFieldWriter &f, QIODevice *device, QByteArrayView bytes)
-    {
-        if (!device) {
-            f.Raw(bytes);
-            return true;
-        }
-        return f.Drain(*device) && device->write(bytes.data(), bytes.size()) == bytes.size();
-    }
     // Whether a range is left that a free buffer can take. Under the lock.
     bool CanTake() const { return !Stop && Taken < Ranges.size() && Taken < Handed + Buffers.size(); }
     // Writes the next range; the lock is held on entry and on return.
@@ -902,13 +906,9 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     const TQuestionWriting how{Header, plain};
     if (const unsigned workers = SaveWorkers(plan.Written.size())) return TParallelWriter(plan, how, workers).Write(f, device);
     for (const TSavePiece &piece : plan.Pieces) {
-        if (piece.Copied.isEmpty()) {
-            if (!WriteQuestions(f, plan.Written.data(), piece.From, piece.To, how, device)) return false;
-        } else if (!device) {
-            f.Raw(piece.Copied);
-        } else if (!f.Drain(*device) || device->write(piece.Copied.data(), piece.Copied.size()) != piece.Copied.size()) {
-            return false;
-        }
+        const bool written = piece.Copy ? HandOver(f, device, piece.Copied)
+                                        : WriteQuestions(f, plan.Written.data(), piece.From, piece.To, how, device);
+        if (!written) return false;
     }
     return true;
 }
