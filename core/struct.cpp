@@ -717,11 +717,12 @@ bool HandOver(TFieldWriter &f, QIODevice *device, QByteArrayView bytes)
 
 // The questions one range of a parallel save writes.
 constexpr size_t RangeQuestions = 512;
-// Below this many questions to write a save takes no thread: starting one
-// costs more than the work it would take over.
-constexpr size_t ParallelQuestions = 2 * RangeQuestions;
-// Threads beside the saving one; the save's write and sync are the rest of
-// its time, so more would wait.
+// Below this many questions to write a save takes no thread: starting them
+// costs about what they would take over (at 2,000 questions a save with
+// threads was no faster).
+constexpr size_t ParallelQuestions = 4 * RangeQuestions;
+// Threads beside the saving one: with more, the writing of questions waits
+// on memory and is no faster.
 constexpr unsigned MaxWorkers = 3;
 
 // Writing an exercise made in memory is mostly encoding some seven texts a
