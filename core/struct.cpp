@@ -15,8 +15,13 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 const QString ProtectionMarker = QStringLiteral("ZXPR");
@@ -153,18 +158,26 @@ struct TQuestionReading {
     quint8 Kind = 0;    // the kind every question takes as its item type
 };
 
-// One question with its answers, as the reader takes them: answers while
-// the data lasts, the memory-only fields as a load leaves them.
-void ReadQuestion(TFieldCursor &f, TQuestionItem &q, const TQuestionReading &how)
+// A question's fields between its text and its extras, in the file's order:
+// read by a cursor or written by a writer alike.
+template <class Fields>
+void QuestionFields(Fields &f, TQuestionItem &q)
 {
-    f.W(q.QuestionNo);
-    q.Question = ReadProtected(f, how.Password, how.Plain);
     f.W(q.HelpIndex);
     f.W(q.AnswersCount);
     f.W(q.CCount);
     f.S(q.WaveFile);
     f.S(q.PictureFile);
     f.S(q.Prefix);
+}
+
+// One question with its answers, as the reader takes them: answers while
+// the data lasts, the memory-only fields as a load leaves them.
+void ReadQuestion(TFieldCursor &f, TQuestionItem &q, const TQuestionReading &how)
+{
+    f.W(q.QuestionNo);
+    q.Question = ReadProtected(f, how.Password, how.Plain);
+    QuestionFields(f, q);
     q.ItemType = how.Kind;
     if (how.Extras) ReadExtras(f, q);
     const qsizetype minAnswer = MinAnswerBytes + (how.Extras ? MinExtrasBytes : 0);
@@ -517,9 +530,10 @@ void LoadNoConvert(TDrill &drill, const QString &fileName, const QString &passwo
     drill.LoadNoConvert(fileName, password);
 }
 
-void RemoveEmptyAnswers(TDrill &drill, int questionIndex)
+namespace {
+
+void DropEmptyAnswers(TQuestionItem &q)
 {
-    TQuestionItem &q = drill.Questions.GetItem(questionIndex);
     int correct = q.CCount;
     for (int i = q.Answers.Count() - 1; i >= 0; --i) {
         if (!q.Answers[i].Answer.isEmpty()) continue;
@@ -530,6 +544,10 @@ void RemoveEmptyAnswers(TDrill &drill, int questionIndex)
     }
     q.CCount = static_cast<quint16>(correct < 0 ? 0 : correct);
 }
+
+} // namespace
+
+void RemoveEmptyAnswers(TDrill &drill, int questionIndex) { DropEmptyAnswers(drill.Questions.GetItem(questionIndex)); }
 
 namespace {
 
@@ -547,79 +565,80 @@ bool TDrill::WriteRange(QIODevice &device, int first, int count)
 
 namespace {
 
+// What a save writes after the header, in order: runs of bytes copied from
+// a loaded file, and runs of questions written field by field.
+struct TSavePiece {
+    bool Copy = false;
+    QByteArrayView Copied;   // what is copied
+    size_t From = 0, To = 0; // else the questions: TSavePlan::Written[From .. To - 1]
+};
+
+struct TSavePlan {
+    std::vector<TSavePiece> Pieces;
+    std::vector<TQuestionItem *> Written;
+};
+
 // Questions not reached since they were loaded are written by copying their
 // bytes, run by run: they hold what they held in the file, and a save of an
-// exercise as loaded is then one copy of its file.
-class TCopiedRuns {
+// exercise as loaded is then one copy of its file. Every other question is
+// made here (on the saving thread), so that writing it makes nothing.
+class TSavePlanner {
 public:
     // plain: the file is written unprotected.
-    TCopiedRuns(const TQuestions &questions, const TFileHeader &header, bool plain)
+    TSavePlanner(TQuestions &questions, const TFileHeader &header, bool plain)
         : Questions(questions), PlainWrite(plain), ChoiceKind(header.FileType < 2)
     {
     }
-    // Takes question qi into the run of copied bytes when its bytes are what
-    // writing it would give; a run it does not continue is written first.
-    bool Take(int qi, TFieldWriter &f, QIODevice *device, bool &written)
+    TSavePlan Plan(int first, int last)
     {
-        if (!PlainWrite) return false;
+        TSavePlan plan;
+        for (int qi = std::max(0, first); qi < last; ++qi) {
+            qsizetype start = 0, end = 0;
+            if (const TQuestionBytes *bytes = Copyable(qi, start, end)) {
+                TSavePiece *run = plan.Pieces.empty() ? nullptr : &plan.Pieces.back();
+                const char *at = bytes->Bytes.constData() + start;
+                if (run && run->Copy && run->Copied.data() + run->Copied.size() == at)
+                    run->Copied = QByteArrayView(run->Copied.data(), run->Copied.size() + (end - start));
+                else
+                    plan.Pieces.push_back({true, QByteArrayView(at, end - start), 0, 0});
+                continue;
+            }
+            if (plan.Pieces.empty() || plan.Pieces.back().Copy)
+                plan.Pieces.push_back({false, QByteArrayView(), plan.Written.size(), plan.Written.size()});
+            plan.Written.push_back(&Questions[qi]);
+            plan.Pieces.back().To = plan.Written.size();
+        }
+        return plan;
+    }
+
+private:
+    // The loaded bytes of question qi when they are what writing it would
+    // give, with where they start and end there; else null.
+    const TQuestionBytes *Copyable(int qi, qsizetype &start, qsizetype &end)
+    {
+        if (!PlainWrite) return nullptr;
         size_t ordinal = 0;
         const TItemSource<TQuestionItem> *source = Questions.PendingSource(qi, ordinal);
-        if (!source) return false;
+        if (!source) return nullptr;
         if (source != Last) {
             Last = source;
             const auto *bytes = dynamic_cast<const TQuestionBytes *>(source);
             LastBytes = bytes && bytes->Copyable() ? bytes : nullptr;
         }
-        if (!LastBytes) return false;
+        if (!LastBytes) return nullptr;
         const quint8 flags = LastBytes->Flags[ordinal];
         // A choice exercise drops empty answers: that question is rewritten.
-        if (!(flags & SavesAsRead) || (ChoiceKind && (flags & HasEmptyAnswer))) return false;
-        const qsizetype start = LastBytes->Starts[ordinal], end = LastBytes->Starts[ordinal + 1];
-        if (!Pending || RunBytes != LastBytes || RunEnd != start) {
-            written = Flush(f, device) && written;
-            RunBytes = LastBytes;
-            RunStart = start;
-        }
-        RunEnd = end;
-        Pending = true;
-        return true;
-    }
-    // Writes the run taken so far: into f, or, given a device, straight from
-    // the file's bytes after what f holds. False when the device took less.
-    bool Flush(TFieldWriter &f, QIODevice *device)
-    {
-        if (!Pending) return true;
-        const QByteArrayView run = QByteArrayView(RunBytes->Bytes).sliced(RunStart, RunEnd - RunStart);
-        Pending = false;
-        RunBytes = nullptr;
-        if (!device) {
-            f.Raw(run);
-            return true;
-        }
-        return f.Drain(*device) && device->write(run.data(), run.size()) == run.size();
+        if (!(flags & SavesAsRead) || (ChoiceKind && (flags & HasEmptyAnswer))) return nullptr;
+        start = LastBytes->Starts[ordinal];
+        end = LastBytes->Starts[ordinal + 1];
+        return LastBytes;
     }
 
-private:
-    const TQuestions &Questions;
+    TQuestions &Questions;
     const bool PlainWrite, ChoiceKind;
     const TItemSource<TQuestionItem> *Last = nullptr;
     const TQuestionBytes *LastBytes = nullptr;
-    const TQuestionBytes *RunBytes = nullptr;
-    qsizetype RunStart = 0, RunEnd = 0;
-    bool Pending = false;
 };
-
-} // namespace
-
-QByteArray TDrill::RangeBytes(int first, int count)
-{
-    const int last = std::min(Questions.Count(), first + count);
-    TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 256);
-    WriteFields(f, first, count, nullptr);
-    return f.Take();
-}
-
-namespace {
 
 // The records and texts of questions made in memory lie apart from each other:
 // a save asks for the records a few questions ahead and for the texts of
@@ -646,7 +665,216 @@ void PrefetchTexts(const TQuestionItem &q)
         if (const TAnswerItem *a = q.Answers.IfMade(ai)) __builtin_prefetch(a->Answer.constData());
 }
 
+// How the questions of one save are written.
+struct TQuestionWriting {
+    const TFileHeader &Header;
+    bool Plain;   // not protected: texts scrambled
+};
+
+// One question's fields; a choice exercise drops its empty answers first.
+// It touches nothing but the question itself, so that questions can be
+// written on several threads at once.
+void WriteQuestion(TFieldWriter &f, TQuestionItem &q, const TQuestionWriting &how)
+{
+    if (how.Header.FileType < 2) DropEmptyAnswers(q);
+    q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
+    f.W(q.QuestionNo);
+    WriteProtected(f, how.Header, how.Plain, q.Question);
+    QuestionFields(f, q);
+    WriteExtras(f, q);
+    for (const TAnswerItem &a : q.Answers) {
+        f.W(a.AnswerNo);
+        WriteProtected(f, how.Header, how.Plain, a.Answer);
+        f.S(a.WaveFile);
+        WriteExtras(f, a);
+    }
+}
+
+// Questions written[from .. to - 1] into f; given a device, f is written to
+// it whenever it holds a block. False when the device took less.
+bool WriteQuestions(TFieldWriter &f, TQuestionItem *const *written, size_t from, size_t to,
+                    const TQuestionWriting &how, QIODevice *device)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (i + 6 < to) PrefetchRecords(*written[i + 6]);
+        if (i + 3 < to) PrefetchTexts(*written[i + 3]);
+        if (device && f.Size() >= WriteBlock && !f.Drain(*device)) return false;
+        WriteQuestion(f, *written[i], how);
+    }
+    return true;
+}
+
+// Bytes that are whole fields already, after what f holds: into f, or
+// straight to the device. False when the device took less.
+bool HandOver(TFieldWriter &f, QIODevice *device, QByteArrayView bytes)
+{
+    if (!device) {
+        f.Raw(bytes);
+        return true;
+    }
+    return f.Drain(*device) && device->write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// The questions one range of a parallel save writes.
+constexpr size_t RangeQuestions = 512;
+// Below this many questions to write a save takes no thread: starting them
+// costs about what they would take over (at 2,000 questions a save with
+// threads was no faster).
+constexpr size_t ParallelQuestions = 4 * RangeQuestions;
+// Threads beside the saving one: with more, the writing of questions waits
+// on memory and is no faster.
+constexpr unsigned MaxWorkers = 3;
+
+// Writing an exercise made in memory is mostly encoding some seven texts a
+// question, each lying apart in memory. A large save writes them in ranges
+// of questions on worker threads, each range into a buffer of its own; the
+// saving thread hands the buffers over in order (so the bytes are the same
+// as written one after another) and takes ranges itself while the next one
+// is not ready. A range stays in its buffer until handed over, and a worker
+// takes a range only while a buffer is free, so the memory is bounded
+// whatever the exercise's size. Workers only write questions already made;
+// a failure (a text too long, a count too high) stops the save with the
+// error of the first range in order that had one.
+class TParallelWriter {
+public:
+    TParallelWriter(const TSavePlan &plan, const TQuestionWriting &how, unsigned workers) : Plan(plan), How(how)
+    {
+        for (const TSavePiece &piece : plan.Pieces)
+            for (size_t from = piece.From; from < piece.To; from += RangeQuestions)
+                Ranges.push_back({from, std::min(piece.To, from + RangeQuestions)});
+        Buffers.resize(std::min<size_t>(Ranges.size(), 2 * (workers + 1)));
+        for (TBuffer &b : Buffers) b.Writer = std::make_unique<TFieldWriter>(qsizetype(RangeQuestions) * 320);
+        try {
+            for (unsigned w = 0; w < workers; ++w) Threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error &) {
+            // Fewer threads (none at worst): the saving thread takes the rest.
+        }
+    }
+    ~TParallelWriter()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Stop = true;
+        }
+        Room.notify_all();
+        for (std::thread &t : Threads) t.join();
+    }
+    TParallelWriter(const TParallelWriter &) = delete;
+    TParallelWriter &operator=(const TParallelWriter &) = delete;
+
+    // Everything after the header, in order, into f or (given a device)
+    // straight to the device after what f holds. Raises the first range's
+    // error. False when the device took less.
+    bool Write(TFieldWriter &f, QIODevice *device)
+    {
+        size_t next = 0;
+        for (const TSavePiece &piece : Plan.Pieces) {
+            if (piece.Copy) {
+                if (!HandOver(f, device, piece.Copied)) return false;
+                continue;
+            }
+            for (size_t from = piece.From; from < piece.To; from += RangeQuestions, ++next) {
+                TBuffer &b = Wait(next);
+                const bool handed = HandOver(f, device, QByteArrayView(b.Writer->Data(), b.Writer->Size()));
+                Release(next);
+                if (!handed) return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct TRange {
+        size_t From, To;   // into TSavePlan::Written
+    };
+    struct TBuffer {
+        std::unique_ptr<TFieldWriter> Writer;
+        size_t Done = 0;   // the range it holds, plus one; 0 while none is ready
+        std::exception_ptr Error;
+    };
+
+    // Whether a range is left that a free buffer can take. Under the lock.
+    bool CanTake() const { return !Stop && Taken < Ranges.size() && Taken < Handed + Buffers.size(); }
+    // Writes the next range; the lock is held on entry and on return.
+    void TakeRange(std::unique_lock<std::mutex> &lock)
+    {
+        const size_t r = Taken++;
+        TBuffer &b = Buffers[r % Buffers.size()];
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            b.Writer->Restart();
+            WriteQuestions(*b.Writer, Plan.Written.data(), Ranges[r].From, Ranges[r].To, How, nullptr);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        b.Error = error;
+        b.Done = r + 1;
+        // Ranges after a failed one are not needed.
+        if (error) Stop = true;
+        Ready.notify_all();
+        Room.notify_all();
+    }
+    void Work()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Room.wait(lock, [this] { return Stop || Taken >= Ranges.size() || CanTake(); });
+            if (!CanTake()) return;
+            TakeRange(lock);
+        }
+    }
+    // The buffer of range r once written; the saving thread writes ranges
+    // itself while r is not ready.
+    TBuffer &Wait(size_t r)
+    {
+        TBuffer &b = Buffers[r % Buffers.size()];
+        std::unique_lock lock(Mutex);
+        while (b.Done != r + 1) {
+            if (CanTake()) TakeRange(lock);
+            else Ready.wait(lock);
+        }
+        if (b.Error) std::rethrow_exception(b.Error);
+        return b;
+    }
+    void Release(size_t r)
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Handed = r + 1;
+        }
+        Room.notify_all();
+    }
+
+    const TSavePlan &Plan;
+    const TQuestionWriting How;
+    std::vector<TRange> Ranges;
+    std::vector<TBuffer> Buffers;   // range r goes into Buffers[r % size]
+    std::vector<std::thread> Threads;
+    std::mutex Mutex;
+    std::condition_variable Room, Ready;
+    size_t Taken = 0, Handed = 0;   // ranges taken by a thread, handed over
+    bool Stop = false;
+};
+
+// Worker threads for a save writing count questions field by field.
+unsigned SaveWorkers(size_t count)
+{
+    if (count < ParallelQuestions) return 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::min(MaxWorkers, cores > 1 ? cores - 1 : 0);
+}
+
 } // namespace
+
+QByteArray TDrill::RangeBytes(int first, int count)
+{
+    const int last = std::min(Questions.Count(), first + count);
+    TFieldWriter f(qsizetype(512) + qsizetype(std::max(0, last - first)) * 256);
+    WriteFields(f, first, count, nullptr);
+    return f.Take();
+}
 
 // The header and the questions first .. first + count - 1 into f; given a
 // device, f is written to it whenever it holds a block, and runs of copied
@@ -655,7 +883,6 @@ void PrefetchTexts(const TQuestionItem &q)
 bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *device)
 {
     const int last = std::min(Questions.Count(), first + count);
-    bool written = true;
     const bool plain = Header.PP == ProtectionMarker;
     f.S(Header.AppSig);
     f.S(Header.AppName);
@@ -676,33 +903,15 @@ bool TDrill::WriteFields(TFieldWriter &f, int first, int count, QIODevice *devic
     f.W(Header.QuestionCount);
     WriteExtras(f, Header);
 
-    TCopiedRuns copied(Questions, Header, plain);
-    for (int qi = std::max(0, first); qi < last && written; ++qi) {
-        if (const TQuestionItem *far = Questions.IfMade(qi + 6)) PrefetchRecords(*far);
-        if (const TQuestionItem *ahead = Questions.IfMade(qi + 3)) PrefetchTexts(*ahead);
-        if (copied.Take(qi, f, device, written)) continue;
-        written = copied.Flush(f, device) && written;
-        if (device && f.Size() >= WriteBlock) written = f.Drain(*device) && written;
-        if (Header.FileType < 2) RemoveEmptyAnswers(*this, qi);
-        TQuestionItem &q = Questions[qi];
-        q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
-        f.W(q.QuestionNo);
-        WriteProtected(f, Header, plain, q.Question);
-        f.W(q.HelpIndex);
-        f.W(q.AnswersCount);
-        f.W(q.CCount);
-        f.S(q.WaveFile);
-        f.S(q.PictureFile);
-        f.S(q.Prefix);
-        WriteExtras(f, q);
-        for (const TAnswerItem &a : q.Answers) {
-            f.W(a.AnswerNo);
-            WriteProtected(f, Header, plain, a.Answer);
-            f.S(a.WaveFile);
-            WriteExtras(f, a);
-        }
+    const TSavePlan plan = TSavePlanner(Questions, Header, plain).Plan(first, last);
+    const TQuestionWriting how{Header, plain};
+    if (const unsigned workers = SaveWorkers(plan.Written.size())) return TParallelWriter(plan, how, workers).Write(f, device);
+    for (const TSavePiece &piece : plan.Pieces) {
+        const bool written = piece.Copy ? HandOver(f, device, piece.Copied)
+                                        : WriteQuestions(f, plan.Written.data(), piece.From, piece.To, how, device);
+        if (!written) return false;
     }
-    return copied.Flush(f, device) && written;
+    return true;
 }
 
 bool TDrill::SaveRange(const QString &fileName, int first, int count)

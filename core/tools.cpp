@@ -161,21 +161,25 @@ void TFieldCursor::D(double &value)
 void TFieldWriter::Grow(qsizetype size)
 {
     // Doubling keeps the copies of a growing file to about its own size.
-    Buffer.resize(std::max(Buffer.size() * 2, Used + size));
+    const qsizetype used = Size();
+    Buffer.resize(std::max(Buffer.size() * 2, used + size));
+    Point(used);
 }
 
 QByteArray TFieldWriter::Take()
 {
-    Buffer.truncate(Used);
-    Used = 0;
-    return std::move(Buffer);
+    Buffer.truncate(Size());
+    QByteArray out = std::move(Buffer);
+    Buffer = QByteArray();
+    Point(0);
+    return out;
 }
 
 bool TFieldWriter::Drain(QIODevice &device)
 {
-    const qsizetype used = Used;
-    Used = 0;
-    return used == 0 || device.write(Buffer.constData(), used) == used;
+    const qsizetype used = Size();
+    At = Begin;
+    return used == 0 || device.write(Begin, used) == used;
 }
 
 void TFieldWriter::SBytes(QByteArrayView bytes)

@@ -150,7 +150,14 @@ private:
 // Builds a whole file's fields in one buffer, written out once.
 class TFieldWriter {
 public:
-    explicit TFieldWriter(qsizetype reserve = 0) { Buffer.resize(std::max<qsizetype>(reserve, 64)); }
+    explicit TFieldWriter(qsizetype reserve = 0)
+    {
+        Buffer.resize(std::max<qsizetype>(reserve, 64));
+        Point(0);
+    }
+    // The writer points into its own buffer.
+    TFieldWriter(const TFieldWriter &) = delete;
+    TFieldWriter &operator=(const TFieldWriter &) = delete;
     void SBytes(QByteArrayView bytes);   // raises ERangeError past MaxFieldBytes
     // Bytes that are whole fields already.
     void Raw(QByteArrayView bytes)
@@ -170,7 +177,10 @@ public:
     void B(quint8 value) { *Room(1) = static_cast<char>(value); }
     void I(qint32 value) { Little(value); }
     void D(double value);
-    qsizetype Size() const { return Used; }
+    qsizetype Size() const { return At - Begin; }
+    const char *Data() const { return Begin; }
+    // Starts again in the same room, the bytes written so far dropped.
+    void Restart() { At = Begin; }
     // The bytes written so far; the writer is empty afterwards.
     QByteArray Take();
     // Writes the bytes written so far to device and starts again in the same
@@ -180,14 +190,24 @@ public:
 
 private:
     // Room for size more bytes, counted as written.
+    // A field costs a comparison of two pointers: the buffer is reached
+    // through the writer's own pointers, not asked for (and tested for
+    // sharing) at every field.
     char *Room(qsizetype size)
     {
-        if (Buffer.size() - Used < size) Grow(size);
-        char *at = Buffer.data() + Used;
-        Used += size;
+        if (End - At < size) Grow(size);
+        char *at = At;
+        At += size;
         return at;
     }
     void Grow(qsizetype size);
+    // Points Begin and End at the buffer, used bytes of it written.
+    void Point(qsizetype used)
+    {
+        Begin = Buffer.data();
+        At = Begin + used;
+        End = Begin + Buffer.size();
+    }
     void SText(const QString &text, unsigned char shift);
     template <class T>
     void Little(T value)
@@ -196,7 +216,7 @@ private:
         std::memcpy(Room(sizeof raw), &raw, sizeof raw);
     }
     QByteArray Buffer;
-    qsizetype Used = 0;
+    char *Begin = nullptr, *At = nullptr, *End = nullptr;
 };
 
 // --- strict (block file) transport: raise EInOutError on any short transfer ---

@@ -2,6 +2,7 @@
 #include "core/struct.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -691,6 +693,222 @@ TEST_F(ExerciseFile, ALongExercisePartlyChangedSavesToAFileAsToBytes)
     EXPECT_EQ(back.Questions[8000].Question, source.Questions[10].Question);
     EXPECT_EQ(back.Questions[6].Answers[0].Answer, QStringLiteral("odpowiedź 6 zmieniona"));
     EXPECT_EQ(back.Questions[7].Answers[0].Answer, QStringLiteral("odpowiedź 7"));
+}
+
+namespace {
+
+// A large exercise as the editor or a generator makes it: answers from none
+// to six, empty fields, letters outside ASCII and outside the code page, and
+// long texts (up to longest characters) on the questions around every 512th,
+// where a large save's ranges of questions meet.
+void FillLarge(TDrill &drill, int questions, int longest)
+{
+    drill.Clear();
+    drill.Header.FileType = 7;
+    for (int qi = 0; qi < questions; ++qi) {
+        TQuestionItem &q = drill.Questions.Add();
+        q.QuestionNo = static_cast<quint16>(qi);
+        const int edge = qi % 512;
+        if (edge <= 1 || edge >= 510) q.Question = QString(qi % 3 == 0 ? longest : longest / 4 + qi, QChar(u'ś'));
+        else if (qi % 11 != 0) q.Question = QStringLiteral("Pytanie %1 – żółw ア").arg(qi);
+        if (qi % 5 == 0) q.WaveFile = QStringLiteral("q%1.wav").arg(qi);
+        if (qi % 13 == 0) {
+            q.StringField1 = QStringLiteral("dodatek %1").arg(qi);
+            q.WordField2 = static_cast<quint16>(qi);
+        }
+        q.CCount = static_cast<quint16>(qi % 3);
+        for (int ai = 0; ai < qi % 7; ++ai) {
+            TAnswerItem &a = q.Answers.Add();
+            a.AnswerNo = static_cast<quint16>(ai);
+            if ((ai + qi) % 4 != 0) a.Answer = QStringLiteral("odpowiedź %1.%2").arg(qi).arg(ai);
+            if (edge == 511 && ai == 0) a.Answer = QString(longest, QChar(u'ą'));
+            if (ai == 2) a.WaveFile = QStringLiteral("a%1.wav").arg(ai);
+        }
+    }
+}
+
+void Protect(TDrill &drill)
+{
+    drill.Header.Password = QStringLiteral("tajne");
+    drill.Header.PP = EncryptString(ProtectionMarker, drill.Header.Password);
+}
+
+// The drill saved and loaded back, its questions pending as any load leaves them.
+void Reload(TDrill &drill, const QString &password = QString())
+{
+    const QByteArray bytes = drill.SaveToBytes();
+    LoadBytes(drill, bytes, password);
+}
+
+QByteArray FileBytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A large exercise, made the same way twice, and the range of it to save.
+struct TLargeSaveCase {
+    const char *Name;
+    std::function<void(TDrill &)> Make;
+    int First, Count;   // the whole exercise when Count is 0
+};
+
+void PrintTo(const TLargeSaveCase &c, std::ostream *os) { *os << c.Name; }
+
+class LargeSave : public testing::TestWithParam<TLargeSaveCase> {};
+
+// A large save writes its questions in ranges on several threads; the file
+// holds what a save of each question after the other would: the same as
+// saves of slices too short to be split, put together.
+TEST_P(LargeSave, WritesWhatASaveOfEachQuestionInTurnWrites)
+{
+    const TLargeSaveCase &c = GetParam();
+    TestFolders folders;
+    const QString dir = folders.DataDir();
+    TDrill one, whole;
+    c.Make(one);
+    c.Make(whole);
+    const int count = c.Count ? c.Count : one.Questions.Count();
+    ASSERT_GE(count, 2500);
+
+    // The slices first, on their own exercise: a choice kind drops empty
+    // answers on saving, which the whole save must do alike.
+    const QString slicePath = dir + QStringLiteral("slice.FIX");
+    ASSERT_TRUE(one.SaveRange(slicePath, c.First, 0));
+    const qsizetype headerSize = FileBytesOf(slicePath).size();
+    QByteArray questions;
+    for (int from = c.First; from < c.First + count; from += 1000) {
+        ASSERT_TRUE(one.SaveRange(slicePath, from, std::min(1000, c.First + count - from)));
+        questions += FileBytesOf(slicePath).mid(headerSize);
+    }
+
+    const QString path = dir + QStringLiteral("whole.FIX");
+    ASSERT_TRUE(c.Count ? whole.SaveRange(path, c.First, count) : whole.SaveToFile(path)) << whole.LastError().toStdString();
+    const QByteArray saved = FileBytesOf(path);
+    ASSERT_EQ(saved.size(), headerSize + questions.size());
+    EXPECT_TRUE(saved.mid(headerSize) == questions);
+    if (!c.Count) EXPECT_TRUE(whole.SaveToBytes() == saved);
+
+    for (int qi = c.First; qi < c.First + count; ++qi) {
+        ASSERT_EQ(whole.Questions[qi].Answers.Count(), one.Questions[qi].Answers.Count()) << qi;
+        EXPECT_EQ(whole.Questions[qi].AnswersCount, one.Questions[qi].AnswersCount) << qi;
+        EXPECT_EQ(whole.Questions[qi].CCount, one.Questions[qi].CCount) << qi;
+    }
+    // And it reads back as what was saved.
+    TDrill back;
+    back.LoadFromFile(path, whole.Header.Password);
+    ASSERT_EQ(back.Questions.Count(), count);
+    for (int i = 0; i < count; ++i) {
+        const TQuestionItem &b = back.Questions[i], &q = whole.Questions[c.First + i];
+        EXPECT_EQ(b.QuestionNo, q.QuestionNo) << i;
+        // A letter outside the code page reads back as the code page has it.
+        EXPECT_EQ(b.Question, FromCp1250(ToCp1250(q.Question))) << i;
+        EXPECT_EQ(b.StringField1, q.StringField1) << i;
+        ASSERT_EQ(b.Answers.Count(), q.Answers.Count()) << i;
+        for (int ai = 0; ai < b.Answers.Count(); ++ai) EXPECT_EQ(b.Answers[ai].Answer, q.Answers[ai].Answer) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeSave,
+    testing::Values(
+        TLargeSaveCase{"MadeInMemory", [](TDrill &d) { FillLarge(d, 5000, MaxFieldBytes); }, 0, 0},
+        TLargeSaveCase{"MadeInMemoryARangeOfIt", [](TDrill &d) { FillLarge(d, 5000, MaxFieldBytes); }, 301, 4500},
+        // Nothing of a protected file is copied: every question is made
+        // before any is written. Enciphered texts take twice their length
+        // and more.
+        TLargeSaveCase{"ProtectedAsLoaded",
+                       [](TDrill &d) {
+                           FillLarge(d, 2600, 3000);
+                           Protect(d);
+                           Reload(d, QStringLiteral("tajne"));
+                       },
+                       0, 0},
+        TLargeSaveCase{"ChoiceDroppingEmptyAnswers",
+                       [](TDrill &d) {
+                           FillLarge(d, 5000, 3000);
+                           d.Header.FileType = 0;
+                       },
+                       0, 0},
+        // Copied runs between questions written field by field, from two
+        // files, some moved.
+        TLargeSaveCase{"LoadedFromTwoFilesPartlyChangedAndReordered",
+                       [](TDrill &d) {
+                           FillLarge(d, 6000, 5000);
+                           Reload(d);
+                           TDrill other;
+                           FillLarge(other, 1500, 700);
+                           QBuffer buffer;
+                           buffer.setData(other.SaveToBytes());
+                           buffer.open(QIODevice::ReadOnly);
+                           d.LoadFromDevice(buffer, QString(), false);
+                           for (int qi = 0; qi < d.Questions.Count(); qi += 1 + qi % 3)
+                               d.Questions[qi].Question += QStringLiteral(" zmienione");
+                           for (int qi = 0; qi + 6500 < d.Questions.Count(); qi += 97) d.Questions.Exchange(qi, qi + 6500);
+                           d.Questions.Move(7000, 3);
+                       },
+                       0, 0}),
+    [](const testing::TestParamInfo<TLargeSaveCase> &info) { return std::string(info.param.Name); });
+
+} // namespace
+
+TEST_F(ExerciseFile, ALargeSaveFailingLateReportsTheFirstFaultAndKeepsTheOldFile)
+{
+    // Fields too long, each message naming its length: the one found first in
+    // the order of the file is the one reported, wherever the threads were.
+    const QString path = Path(QStringLiteral("keep.FIX"));
+    TDrill drill;
+    FillLarge(drill, 5000, 300);
+    ASSERT_TRUE(drill.SaveToFile(path));
+    const QByteArray before = FileBytesOf(path);
+    struct Case {
+        std::vector<std::pair<int, int>> TooLong;   // question, its text's length
+        int Reported;                              // of these, by length
+    };
+    const Case cases[] = {
+        {{{4990, 70001}}, 70001},
+        {{{1500, 70002}, {3700, 70003}}, 70002},
+        {{{3700, 70004}, {1500, 70005}}, 70005},
+    };
+    for (const Case &c : cases) {
+        TDrill large;
+        FillLarge(large, 5000, 300);
+        TDrill alone;
+        for (const auto &[qi, length] : c.TooLong) {
+            large.Questions[qi].Answers.Add().Answer = QString(length, QLatin1Char('x'));
+            if (length == c.Reported) alone.Questions.Add().Question = QString(length, QLatin1Char('x'));
+        }
+        ASSERT_FALSE(alone.SaveToFile(Path(QStringLiteral("alone.FIX"))));
+        EXPECT_FALSE(large.SaveToFile(path));
+        EXPECT_EQ(large.LastError(), alone.LastError());
+        EXPECT_TRUE(FileBytesOf(path) == before);
+        try {
+            large.SaveToBytes();
+            ADD_FAILURE() << "saved to bytes";
+        } catch (const EZXError &e) {
+            EXPECT_EQ(e.Message, alone.LastError());
+        }
+    }
+
+    // A disk that fills up anywhere: in the header, in the first range, in
+    // the middle, at the last byte.
+    struct NoLimitAfterwards {
+        ~NoLimitAfterwards() { SetSafeWriteLimit(-1); }
+    } reset;
+    TDrill large;
+    FillLarge(large, 5000, 300);
+    large.Questions[2500].Question = QStringLiteral("nowe");
+    const QByteArray whole = large.SaveToBytes();
+    ASSERT_TRUE(whole != before);
+    for (const qint64 limit : {qint64(100), qint64(70000), qint64(whole.size() / 2), qint64(whole.size() - 1)}) {
+        SetSafeWriteLimit(limit);
+        EXPECT_FALSE(large.SaveToFile(path)) << limit;
+        SetSafeWriteLimit(-1);
+        EXPECT_TRUE(large.LastError().contains(SystemReason(ENOSPC))) << large.LastError().toStdString();
+        EXPECT_TRUE(FileBytesOf(path) == before) << limit;
+    }
+    ASSERT_TRUE(large.SaveToFile(path));
+    EXPECT_TRUE(FileBytesOf(path) == whole);
 }
 
 TEST_F(ExerciseFile, QuestionsOfTwoFilesInAnyOrderSaveAsTheirFields)
