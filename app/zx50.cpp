@@ -2,6 +2,7 @@
 // windows of the whole run, the message loop, and the stop in reverse order.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QTextStream>
 
 #include "app/DisplayWait.h"
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
         config.wait();
         QFontDatabase::families();
     });
+    // So is the list of Qt's image plugins, which the first icon of a style
+    // (the menu bar's) would otherwise read and load on its own.
+    auto imagePlugins = std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
     SeedDataFolder(DefaultDataFolder(), ProgramFolder() + "demo-data");
     StartUnits();
     RegisterSessionWindows();
