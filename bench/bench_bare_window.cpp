@@ -12,6 +12,9 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Zentarix 5"));
     window.resize(800, 600);
     ExitAfterFirstPaint(&window);
-    window.show();
+    // The program opens maximized when no place of its window is stored, as
+    // in every benchmark run (its exit after the first paint stores none):
+    // the floor paints and flushes the same area.
+    window.showMaximized();
     return app.exec();
 }

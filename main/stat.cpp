@@ -595,6 +595,8 @@ void CreateStatCommands(TMainFrm *frm)
         QAction *Action;
         const char *Panel;
     } buttons[] = {{"btPanStat", frm->acStat, "DrillButtons"}, {"btPanFoldStat", frm->acSTatTree, "TreesBtnPanel"}};
+    // The style makes the icon anew from its picture files on every call: one serves both.
+    const QIcon statIcon = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
     for (const auto &b : buttons) {
         auto *panel = frm->findChild<QWidget *>(QString::fromLatin1(b.Panel));
         auto *row = qobject_cast<QToolBar *>(panel);
@@ -603,7 +605,7 @@ void CreateStatCommands(TMainFrm *frm)
         auto *button = new QToolButton(panel);
         button->setObjectName(QString::fromLatin1(b.Name));
         button->setToolTip(b.Action->text());
-        button->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        button->setIcon(statIcon);
         button->setAutoRaise(true);
         // Before the stretch that ends a row of a layout.
         if (row) row->addWidget(button);

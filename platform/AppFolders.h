@@ -16,6 +16,9 @@ QString CommonAppDataFolder();
 QString DefaultDataFolder();
 // The program folder: ZX50_PROGRAM_DIR, else the installed share folder, else the executable's folder.
 QString ProgramFolder();
+// The same folder found before the application object exists (from the
+// running executable); empty when it cannot be told.
+QString ProgramFolderBeforeApplication();
 // The program "file" whose extension is replaced for the ini file: ProgramFolder() + "zx50".
 QString ProgramFileBase();
 // The program's ini file: ProgramFileBase() + ".ini".

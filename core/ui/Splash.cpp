@@ -12,8 +12,72 @@
 #include "core/cfg.h"
 #include "core/media.h"
 #include "platform/AppFolders.h"
+#include "platform/SafeFile.h"
+
+#include <future>
+#include <mutex>
 
 TSplashFrm *SplashFrm = nullptr;
+
+namespace {
+
+QString SplashPictureFile(const QString &programFolder)
+{
+    return WithSlash(programFolder) + QStringLiteral("res/splash.jpg");
+}
+
+// A JPEG is decoded by libjpeg alone, into a QImage: safe before and beside
+// the application object, which must not see a Qt object of this thread
+// first. Any other picture is left to the splash, whose decoding may load
+// Qt's image plugins.
+struct TReadPicture {
+    QByteArray Data;
+    QImage Picture;
+    bool Decoded = false;
+};
+
+TReadPicture ReadSplashPicture(const QString &file)
+{
+    TReadPicture read;
+    if (!ReadWholeFile(file, read.Data) || !read.Data.startsWith("\xFF\xD8\xFF")) return read;
+    read.Decoded = true;
+    if (!DecodePicture(read.Data, read.Picture)) read.Picture = QImage();
+    read.Data.clear();
+    return read;
+}
+
+std::mutex StartedLock;
+QString StartedFile;
+std::future<TReadPicture> StartedPicture;
+
+// The started picture when it is the one of file (waiting for it), else a
+// reading now; either way what LoadPictureFile would give, as a pixmap.
+QPixmap TakeSplashPicture(const QString &file)
+{
+    TReadPicture read;
+    std::future<TReadPicture> started;
+    {
+        const std::lock_guard lock(StartedLock);
+        if (StartedPicture.valid() && StartedFile == file) started = std::move(StartedPicture);
+        StartedPicture = {};
+        StartedFile.clear();
+    }
+    if (started.valid()) read = started.get();
+    else if (!ReadWholeFile(file, read.Data)) return QPixmap();
+    if (!read.Decoded && !DecodePicture(read.Data, read.Picture)) return QPixmap();
+    return read.Picture.isNull() ? QPixmap() : QPixmap::fromImage(read.Picture);
+}
+
+}  // namespace
+
+void StartSplashPicture(const QString &programFolder)
+{
+    if (programFolder.isEmpty()) return;
+    const QString file = SplashPictureFile(programFolder);
+    const std::lock_guard lock(StartedLock);
+    StartedFile = file;
+    StartedPicture = std::async(std::launch::async, ReadSplashPicture, file);
+}
 
 TSplashFrm::TSplashFrm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -35,9 +99,8 @@ TSplashFrm::TSplashFrm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt:
     Image1->setScaledContents(true);
     // A missing or unreadable picture leaves the splash plain; the program
     // starts all the same and says nothing about it.
-    QImage picture;
-    if (LoadPictureFile(WithSlash(ProgramDir) + QStringLiteral("res/splash.jpg"), picture))
-        Image1->setPixmap(QPixmap::fromImage(picture));
+    const QPixmap picture = TakeSplashPicture(SplashPictureFile(ProgramDir));
+    if (!picture.isNull()) Image1->setPixmap(picture);
 
     dxfProgressBar1 = new QProgressBar(this);
     dxfProgressBar1->setObjectName(QStringLiteral("dxfProgressBar1"));

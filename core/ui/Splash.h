@@ -29,3 +29,9 @@ private:
 
 // Lives only while the program starts.
 extern TSplashFrm *SplashFrm;
+
+// Reads and decodes the splash picture of the program folder given on a
+// thread of its own, so that it is ready when the splash is made: the start
+// calls it before its application object exists. The splash made next takes
+// it when its file is the one the splash shows, and reads its own otherwise.
+void StartSplashPicture(const QString &programFolder);

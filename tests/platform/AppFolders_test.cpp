@@ -21,3 +21,17 @@ TEST(AppFolders, OverridesAndTrailingSlash)
     if (oldData.isEmpty()) qunsetenv("ZX50_DATA_DIR");
     if (oldProgram.isEmpty()) qunsetenv("ZX50_PROGRAM_DIR");
 }
+
+// Found before the application object exists, the program folder is the one
+// found after: the override first, else beside the running executable.
+TEST(AppFolders, TheFolderBeforeTheApplicationIsTheFolderAfter)
+{
+    const QByteArray oldProgram = qgetenv("ZX50_PROGRAM_DIR");
+    qunsetenv("ZX50_PROGRAM_DIR");
+    EXPECT_FALSE(ProgramFolderBeforeApplication().isEmpty());
+    EXPECT_EQ(ProgramFolderBeforeApplication(), ProgramFolder());
+    qputenv("ZX50_PROGRAM_DIR", "/tmp/zx-prog");
+    EXPECT_EQ(ProgramFolderBeforeApplication(), QStringLiteral("/tmp/zx-prog/"));
+    qputenv("ZX50_PROGRAM_DIR", oldProgram);
+    if (oldProgram.isEmpty()) qunsetenv("ZX50_PROGRAM_DIR");
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -145,3 +147,78 @@ TEST(WaitWindows, ShowingTwiceChangesTheTextAndOneHideHidesIt)
 }
 
 } // namespace
+
+namespace {
+
+enum class TSplashFile { Jpeg, OtherFormat, NoPicture, Missing };
+enum class TStarted { No, ForThisFolder, ForAnotherFolder };
+
+struct TStartedSplashCase {
+    const char *Name;
+    TSplashFile File;
+    TStarted Started;
+};
+
+void PrintTo(const TStartedSplashCase &c, std::ostream *os) { *os << c.Name; }
+
+// A picture with detail in it, so that a decoding or a conversion that
+// changes any pixel shows.
+QImage DetailedPicture(QColor tint)
+{
+    QImage picture(360, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (tint.blue() + x * y) % 256));
+    return picture;
+}
+
+class StartedSplashTest : public SplashTest, public ::testing::WithParamInterface<TStartedSplashCase> {};
+
+}  // namespace
+
+// The picture read on a thread at the start is the picture the splash reads
+// itself, pixel for pixel, whatever the file holds; one started for another
+// folder is not shown and leaves nothing behind for the next splash.
+TEST_P(StartedSplashTest, ShowsWhatItsOwnReadingShows)
+{
+    const TStartedSplashCase &c = GetParam();
+    const QString file = Folders.ProgramDir() + "res/splash.jpg";
+    QDir().mkpath(Folders.ProgramDir() + "res");
+    switch (c.File) {
+    case TSplashFile::Jpeg: ASSERT_TRUE(DetailedPicture(Qt::darkBlue).save(file, "JPG")); break;
+    case TSplashFile::OtherFormat: ASSERT_TRUE(DetailedPicture(Qt::darkBlue).save(file, "PNG")); break;
+    case TSplashFile::NoPicture: Folders.WriteFile("program/res/splash.jpg", "\xFF\xD8\xFF not a picture"); break;
+    case TSplashFile::Missing: break;
+    }
+    QImage expected;
+    {
+        TSplashFrm own;
+        expected = own.Image1->pixmap().toImage();
+    }
+    const QString other = Folders.Root() + "/other/";
+    QDir().mkpath(other + "res");
+    ASSERT_TRUE(DetailedPicture(Qt::red).save(other + "res/splash.jpg", "JPG"));
+    if (c.Started == TStarted::ForThisFolder) StartSplashPicture(Folders.ProgramDir());
+    if (c.Started == TStarted::ForAnotherFolder) StartSplashPicture(other);
+    {
+        TSplashFrm splash;
+        EXPECT_EQ(splash.Image1->pixmap().isNull(), c.File == TSplashFile::NoPicture || c.File == TSplashFile::Missing);
+        EXPECT_EQ(splash.Image1->pixmap().toImage(), expected);
+    }
+    // Taken or refused, the started picture is gone: the next splash reads its own.
+    QFile::remove(file);
+    TSplashFrm next;
+    EXPECT_TRUE(next.Image1->pixmap().isNull());
+    EXPECT_EQ(Boxes.Asked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splash, StartedSplashTest,
+    ::testing::Values(TStartedSplashCase{"JpegStartedHere", TSplashFile::Jpeg, TStarted::ForThisFolder},
+                      TStartedSplashCase{"JpegStartedElsewhere", TSplashFile::Jpeg, TStarted::ForAnotherFolder},
+                      TStartedSplashCase{"JpegNotStarted", TSplashFile::Jpeg, TStarted::No},
+                      TStartedSplashCase{"OtherFormatStartedHere", TSplashFile::OtherFormat, TStarted::ForThisFolder},
+                      TStartedSplashCase{"NoPictureStartedHere", TSplashFile::NoPicture, TStarted::ForThisFolder},
+                      TStartedSplashCase{"MissingStartedHere", TSplashFile::Missing, TStarted::ForThisFolder},
+                      TStartedSplashCase{"MissingStartedElsewhere", TSplashFile::Missing, TStarted::ForAnotherFolder}),
+    [](const ::testing::TestParamInfo<TStartedSplashCase> &info) { return std::string(info.param.Name); });
