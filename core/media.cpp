@@ -274,9 +274,11 @@ QString DocumentsFolder()
 
 } // namespace
 
+bool IsJpeg(QByteArrayView data) { return data.startsWith("\xFF\xD8\xFF"); }
+
 bool DecodePicture(const QByteArray &data, QImage &image)
 {
-    if (data.size() >= 3 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8 && uchar(data[2]) == 0xFF)
+    if (IsJpeg(data))
         return DecodeJpeg(reinterpret_cast<const unsigned char *>(data.constData()),
                           static_cast<unsigned long>(data.size()), image);
     QImage decoded;

@@ -26,6 +26,8 @@ struct TSdl;
 // Decodes a picture: JPEG through libjpeg-turbo, any other format through
 // QImage. On failure image is left as it was.
 bool DecodePicture(const QByteArray &data, QImage &image);
+// Whether data starts as a JPEG does: such a picture is decoded by libjpeg alone.
+bool IsJpeg(QByteArrayView data);
 bool LoadPictureFile(const QString &fileName, QImage &image);
 
 // Sets the interval of form's timer named "SoundTimer" (a session window's

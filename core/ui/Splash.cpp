@@ -39,9 +39,9 @@ struct TReadPicture {
 TReadPicture ReadSplashPicture(const QString &file)
 {
     TReadPicture read;
-    if (!ReadWholeFile(file, read.Data) || !read.Data.startsWith("\xFF\xD8\xFF")) return read;
+    if (!ReadWholeFile(file, read.Data) || !IsJpeg(read.Data)) return read;
     read.Decoded = true;
-    if (!DecodePicture(read.Data, read.Picture)) read.Picture = QImage();
+    DecodePicture(read.Data, read.Picture);   // left null when it fails
     read.Data.clear();
     return read;
 }
@@ -62,8 +62,8 @@ QPixmap TakeSplashPicture(const QString &file)
         StartedPicture = {};
         StartedFile.clear();
     }
-    if (started.valid()) read = started.get();
-    else if (!ReadWholeFile(file, read.Data)) return QPixmap();
+    if (!started.valid()) return LoadPictureFile(file, read.Picture) ? QPixmap::fromImage(read.Picture) : QPixmap();
+    read = started.get();
     if (!read.Decoded && !DecodePicture(read.Data, read.Picture)) return QPixmap();
     return read.Picture.isNull() ? QPixmap() : QPixmap::fromImage(read.Picture);
 }
