@@ -605,8 +605,7 @@ bool TMainFrm::LoadWindowSettings()
     const bool panelVisible = reg->value("PanelVisible", 1).toInt() == 1;
     HideNavigator(!panelVisible);
     btPanel->setChecked(!panelVisible);
-    MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
-    HideFileBrowserPage(!MyComputerVisible);
+    HideFileBrowserPage(reg->value("MyComputerVisible", 0).toInt() != 1);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
     const bool hasTop = reg->contains("Top");
     // Left and Top are where the frame stands, Width and Height the inner size.

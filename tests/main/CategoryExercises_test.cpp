@@ -2,12 +2,16 @@
 
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "main/CategoryCommands.h"
+#include "main/treeord.h"
 #include "platform/Registry.h"
 #include "platform/StoredPath.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -295,6 +299,65 @@ TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->parentWidget()->objectName(), "FileBrowser");
 }
+
+// The file-browser tab as the user leaves it with btMyComputer.
+struct BrowserTabCase {
+    const char *Name;
+    int Clicks;   // from the first start, where the tab is hidden
+    bool Shown;
+};
+
+void PrintTo(const BrowserTabCase &c, std::ostream *os) { *os << c.Name; }
+
+class BrowserTab : public Exercises, public testing::WithParamInterface<BrowserTabCase> {
+protected:
+    // The tab, the button and the flag tell one state.
+    void ExpectShown(bool shown, const char *when)
+    {
+        SCOPED_TRACE(when);
+        const int browser = Frm->FindFileBrowserPage();
+        ASSERT_GE(browser, 0);
+        EXPECT_EQ(Frm->pnDrills->isTabVisible(browser), shown);
+        EXPECT_EQ(Frm->btMyComputer->isChecked(), shown);
+        EXPECT_EQ(Frm->MyComputerVisible, shown);
+    }
+    // Closing stores the window's settings; a new window reads them.
+    void Restart()
+    {
+        Frm->close();
+        delete Frm;
+        Frm = new TMainFrm;
+    }
+};
+
+TEST_P(BrowserTab, TabButtonAndFlagAgreeAcrossTheOrderDialogAndARestart)
+{
+    const BrowserTabCase &c = GetParam();
+    for (int i = 0; i < c.Clicks; ++i) Frm->btMyComputer->click();
+    ExpectShown(c.Shown, "after the button");
+    Restart();
+    ExpectShown(c.Shown, "at the next start");
+
+    // The order dialog rebuilds the pages; the file browser's comes back shown.
+    ModalScript order([](QDialog *dialog) {
+        ASSERT_TRUE(qobject_cast<TTreeOrdFrm *>(dialog));
+        dialog->findChild<QPushButton *>("btOK")->click();
+    });
+    Frm->findChild<QToolButton *>("btTabs")->click();
+    EXPECT_TRUE(order.Ran());
+    ExpectShown(true, "after the order dialog");
+    Restart();
+    ExpectShown(true, "at the start after the order dialog");
+    EXPECT_EQ(OpenUserRegistry()->value("MyComputerVisible").toInt(), 1);
+
+    // The button goes on from the state the flag holds.
+    Frm->btMyComputer->click();
+    ExpectShown(false, "hidden again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserTab,
+                         testing::Values(BrowserTabCase{"Shown", 1, true}, BrowserTabCase{"HiddenAgain", 2, false}),
+                         [](const testing::TestParamInfo<BrowserTabCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(Exercises, TheFileBrowserIsTheLastPlaceAtTheNextStart)
 {
