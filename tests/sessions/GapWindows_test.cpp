@@ -411,6 +411,22 @@ TEST_F(GapWindowTest, SentenceShowAllListsTheLaterChoiceFirst)
     EXPECT_EQ(form.mShowAll->toPlainText(), "I'm happy.\nI am happy.");
 }
 
+TEST_F(GapWindowTest, AnEmptySentenceGapIsWrongWhereAWordIsExpected)
+{
+    // "[went////]" is what converting a completion item with padded answers wrote.
+    for (const char *entry : {"", "went"}) {
+        TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(
+            14, ModeLearn, WriteKind(14, {{QStringLiteral("I [went////] to school yesterday."), {"x"}}}));
+        Fill(form, {QString::fromUtf8(entry)});
+        form.btOKClick();
+        const bool right = *entry != '\0';
+        EXPECT_EQ(TGapTextFrm::GapColor(Gaps(form)[0]), right ? QColor(0, 255, 0) : QColor(255, 0, 0)) << entry;
+        EXPECT_EQ(form.lCorrect->text(), "I went to school yesterday.") << entry;
+        form.btShowAll->setChecked(true);
+        EXPECT_EQ(form.mShowAll->toPlainText(), "I went to school yesterday.") << entry;
+    }
+}
+
 TEST_F(GapWindowTest, SentenceSoundsFollowTheItemsOwnSound)
 {
     ZXOptions.PlayQuestions = true;
