@@ -18,6 +18,7 @@
 #include "core/kinds.h"
 #include "core/tools.h"
 #include "core/ui/lsplash.h"
+#include "main/ItemDrag.h"
 #include "main/Main.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
@@ -603,6 +604,11 @@ QMimeData *TExerciseList::mimeData(const QList<QTreeWidgetItem *> &items) const
     auto *data = new QMimeData;
     data->setData(RowsMimeType, names.join(QLatin1Char('\n')).toUtf8());
     return data;
+}
+
+void TExerciseList::startDrag(Qt::DropActions supportedActions)
+{
+    StartItemDrag(this, selectedIndexes(), supportedActions);
 }
 
 QStringList TExerciseList::DraggedNames(const QMimeData *data)

@@ -144,6 +144,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // The drop on a category takes the rows out (see ItemDrag.h).
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void ChooserClicked(QAction *action);
