@@ -497,9 +497,10 @@ void TMainFrm::CopyCategories()
     if (!view || !view->Selected()) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     CategoryClipboard = CategoryClipboardLines(RecordOfBranch(view->Selected()), [&folder](const QString &listFile) {
+        // A list that cannot be read stops the copy: a cut would lose its lines.
         QStringList lines;
-        const QString path = FindFileNoCase(folder + listFile);
-        if (!path.isEmpty()) LoadStringsFromFile(lines, path);
+        QString error;
+        if (!LoadStringsIfPresent(lines, FindFileNoCase(folder + listFile), &error)) throw EZXError(error);
         return lines;
     });
 }
@@ -702,7 +703,8 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     const QString found = FindFileNoCase(folder + Target->Data->ListFile);
     const QString targetFile = found.isEmpty() ? folder + Target->Data->ListFile : found;
     QStringList lines;
-    if (!found.isEmpty() && !LoadStringsFromFile(lines, found)) throw EZXError(QStringLiteral("Cannot read file \"%1\".").arg(found));
+    QString error;
+    if (!LoadStringsIfPresent(lines, found, &error)) throw EZXError(error);
     TExerciseRows listed;
     for (const QString &line : lines) {
         TExerciseRow row;
@@ -716,7 +718,6 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
         listed.push_back(row);
         lines << name;
     }
-    QString error;
     // The rows leave the shown category only once the target holds them.
     if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
     DeleteRowCaches(targetFile);

@@ -88,7 +88,9 @@ void TMainFrm::LoadTrees()
     if (!QFileInfo(FindFileNoCase(TreeOrderFile)).isFile())
         SaveStringsToFile(BuildTreeOrderLines(ZXOptions.Dirs.DrillCatFolder), TreeOrderFile);
     QStringList lines;
-    LoadStringsFromFile(lines, FindFileNoCase(TreeOrderFile));
+    QString error;
+    // An order that is there but cannot be read shows no trees, and says why.
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
         AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString());
 }

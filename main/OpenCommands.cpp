@@ -288,14 +288,17 @@ QString CategoryListFile(TMainFrm *frm)
 }
 
 // Appends the exercise's row and writes the category list; a list that
-// cannot be written is said.
-void AddToCategory(TMainFrm *frm, const QString &file)
+// cannot be read or written is said. False when the list shown could not be
+// read: nothing was added, and loading it again would only say so again.
+bool AddToCategory(TMainFrm *frm, const QString &file)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty()) return;
+    if (listFile.isEmpty()) return true;
+    if (!frm->tlDrills->CheckListRead()) return false;
     frm->AddExerciseRow(ToStoredPath(file));
     QString error;
     if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    return true;
 }
 
 }  // namespace
@@ -353,10 +356,7 @@ void TMainFrm::pmEditClick()
         const int answer = ZXMessageBox("Zentarix 5", QString(),
                                         GetMessageText("hmsgFileNameChanged", "Do you want to add changed file to list?"),
                                         0, 2);
-        if (answer == ZXResultYes) {
-            AddToCategory(this, saved);
-            ReloadAndSelect(this, saved);
-        }
+        if (answer == ZXResultYes && AddToCategory(this, saved)) ReloadAndSelect(this, saved);
     }
     FocusList(tlDrills);
 }
@@ -369,7 +369,7 @@ void TMainFrm::TBItem4Click()
         if (Drill) Drill->FileName.clear();
         ExerciseEditor()->NewExercise(kind);
         if (Drill && !Drill->FileName.isEmpty()) {
-            AddToCategory(this, Drill->FileName);
+            if (!AddToCategory(this, Drill->FileName)) return;
             select = Drill->FileName;
         }
     }
@@ -395,7 +395,7 @@ QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty()) return;
+    if (listFile.isEmpty() || !frm->tlDrills->CheckListRead()) return;
     for (const QString &file : files) {
         if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
         Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });

@@ -10,6 +10,7 @@
 #include "main/CategoryCommands.h"
 #include "main/ItemDrag.h"
 #include "main/TreeEdits.h"
+#include "tests/common/FailingReads.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -101,6 +102,23 @@ TEST_F(Categories, DeletingABranchRemovesEveryListOnlyAfterYes)
     }
     EXPECT_TRUE(Boxes.Texts.last().contains("\"A\""));
     EXPECT_EQ(Boxes.ButtonSets.last(), 2);
+}
+
+// A branch with a list the disk cannot read is not copied: cut, it would
+// take its exercises with it.
+TEST_F(Categories, ABranchWithAListThatCannotBeReadIsNotCut)
+{
+    ASSERT_TRUE(SaveStringsToFile({"c.STM"}, List("T", "Drill3.tvt")));
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    Select("A");
+    FailingReads failing(List("T", "Drill3.tvt"), 0);
+    Boxes.Texts.clear();
+    RunCommand([this] { Frm->acDCutExecute(); });
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains(List("T", "Drill3.tvt"))) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Frm->CategoryClipboard.isEmpty());
+    EXPECT_EQ(View()->NodeCount(), 4);
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
 }
 
 TEST_F(Categories, RenamingStoresBothNamesAndWritesTheTree)

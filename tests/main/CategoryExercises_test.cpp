@@ -10,7 +10,9 @@
 #include "main/CategoryCommands.h"
 #include "main/treeord.h"
 #include "platform/Registry.h"
+#include "platform/RawFile.h"
 #include "platform/StoredPath.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -41,6 +43,55 @@ TEST_F(Exercises, ABareNameAndThenItsFullPathGiveOneRow)
     // The dialog starts in the user's folder with every file shown.
     ASSERT_FALSE(OpenDialogs.isEmpty());
     EXPECT_TRUE(OpenDialogs[0].Multiple);
+}
+
+// A list the disk cannot read: the category says so, naming the file and
+// why, shows no row and makes no cache; adding or pasting is refused and the
+// list keeps its bytes. Read again, it shows its exercises even past an empty
+// cache left beside it, and an add keeps them.
+TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "gone.STM"});
+    const QString list = List("T", "Drill1.tvt");
+    const QByteArray before = ReadAll(list);
+    {
+        FailingReads failing(list, 0);
+        Boxes.Texts.clear();
+        Select("L");
+        Select("K");
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+        ASSERT_EQ(Boxes.Texts.size(), 1);
+        EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
+        EXPECT_TRUE(Boxes.Texts[0].contains(ReadErrorText(EIO))) << Boxes.Texts[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
+
+        ChosenFiles = {DrillDir + "/b.STM"};
+        Frm->acDAddFExecute();
+        EXPECT_TRUE(OpenDialogs.isEmpty());
+        Frm->ExerciseClipboard = {"b.STM"};
+        Frm->acFPasteExecute();
+        ASSERT_EQ(Boxes.Texts.size(), 3);
+        EXPECT_EQ(Boxes.Texts[2], Boxes.Texts[0]);
+        QString error;
+        EXPECT_FALSE(Frm->SaveCategoryList(list, &error));
+        EXPECT_EQ(error, Boxes.Texts[0]);
+        EXPECT_GT(FailingReads::Failures(), 0);
+    }
+    EXPECT_EQ(ReadAll(list), before);
+    EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
+
+    // An empty cache, as a failed read once left, is not the list's.
+    ASSERT_TRUE(SaveStringsToFile({}, RowCacheName(list, false)));
+    Select("L");
+    Select("K");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    ChosenFiles = {DrillDir + "/b.STM"};
+    Frm->acDAddFExecute();
+    QStringList lines = Lines(list);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "gone.STM"}));
+    EXPECT_EQ(Boxes.Texts.size(), 3);
 }
 
 TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)

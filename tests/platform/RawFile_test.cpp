@@ -1,4 +1,5 @@
 #include "platform/RawFile.h"
+#include "tests/common/FailingReads.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,42 @@ TEST(RawFile, MissingFilesAndFoldersAreTold)
     EXPECT_EQ(ReadFileBytes(dir.path(), bytes), EISDIR);
     EXPECT_EQ(ReadFileHead(dir.path(), head, sizeof head, got), EISDIR);
     EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
+}
+
+// A read that fails after some bytes fails the whole read: nothing read
+// before it is given as the file.
+TEST(RawFile, AReadThatFailsPartWayIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.bin");
+    const QByteArray content(100000, 'x');
+    Write(path, content);
+    const struct {
+        qint64 Good;     // bytes the disk gives before the read fails
+        qsizetype Head;  // bytes of the head asked for
+        int Whole, OfHead;
+    } cases[] = {
+        {0, 10, EIO, EIO},
+        {4096, 10, EIO, 0},
+        {4096, 8192, EIO, EIO},
+        {99999, 100000, EIO, EIO},
+        {100000, 100000, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Good);
+        FailingReads failing(path, c.Good);
+        QByteArray bytes = "old";
+        EXPECT_EQ(ReadFileBytes(path, bytes), c.Whole);
+        EXPECT_EQ(bytes, c.Whole ? QByteArray() : content);
+        QByteArray head(c.Head, '\0');
+        qsizetype got = -1;
+        EXPECT_EQ(ReadFileHead(path, head.data(), head.size(), got), c.OfHead);
+        EXPECT_EQ(got, c.OfHead ? 0 : c.Head);
+    }
+    // Without the failing disk the same file reads whole again.
+    QByteArray bytes;
+    EXPECT_EQ(ReadFileBytes(path, bytes), 0);
+    EXPECT_EQ(bytes, content);
 }
 
 TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
