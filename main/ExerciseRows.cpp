@@ -21,7 +21,6 @@
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
-#include "sessions/SessionFrame.h"
 
 const char *const ListColumnNames[ListColumnCount] = {
     "Plik", "Opis", "Trudnosc", "Ilosc", "FileExt", "Typ", "Rodzaj", "Tematyka", "Egzamin", "Jezyk", "Czas",
@@ -155,8 +154,9 @@ void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, co
     row[colData] = DateText(entry->Date);
     row[colCzas] = DurationText(entry->Duration);
     // Without questions there is no percentage: the mark stays neutral.
-    if (entry->Questions == 0) return;
-    const int r = TSessionFrm::RoundedPercent(entry->CorrectAnswers, entry->Questions);
+    const std::optional<int> percent = StoredPercent(*entry);
+    if (!percent) return;
+    const int r = *percent;
     if (!entry->OnlyLearn) row[colWynik] = CalcMarkName(minimum, r) + QStringLiteral(" (%1 %)").arg(r);
     row[colWynikID] = QString::number(CalcMark(minimum, r));
 }

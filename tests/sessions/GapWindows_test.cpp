@@ -92,9 +92,10 @@ TEST_F(GapWindowTest, LongTextTestCountsGapsInTheIndicatorEndAndRecord)
     EXPECT_TRUE(end.contains(GetMarkName(50, 70))) << end.toStdString();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 70));
-    // The record still counts whole texts.
-    EXPECT_EQ(Services.Records[0].Questions, 1);
-    EXPECT_EQ(Services.Records[0].CorrectAnswers, 0);
+    // The record counts the gaps too, so whatever reads it finds the same 70 %.
+    EXPECT_EQ(Services.Records[0].Questions, 10);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 7);
+    EXPECT_EQ(Services.Records[0].WrongAnswers, 3);
 }
 
 TEST_F(GapWindowTest, LongTextExitEndsWithTheSameGapPercentage)
@@ -126,12 +127,14 @@ TEST_F(GapWindowTest, LongTextGapsOfEveryCheckCount)
     form.btNextClick();
     const QString end = BoxTexts().last();
     EXPECT_TRUE(end.contains(QStringLiteral(" 79 %"))) << end.toStdString();
-    // The mark word comes from the truncated percentage, the record's mark from the rounded one.
-    EXPECT_TRUE(end.contains(GetMarkName(50, 78))) << end.toStdString();
+    // The mark word, the record's counts and its mark all come from 11 of 14.
+    EXPECT_EQ(form.TestProgress->value(), 79);
+    EXPECT_TRUE(end.contains(GetMarkName(50, 79))) << end.toStdString();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 79));
-    EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
-    EXPECT_EQ(Services.Records[0].WrongAnswers, 1);
+    EXPECT_EQ(Services.Records[0].Questions, 14);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 11);
+    EXPECT_EQ(Services.Records[0].WrongAnswers, 3);
 }
 
 TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
