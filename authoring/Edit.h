@@ -325,8 +325,9 @@ private:
     void PasswordStep(bool markChanged = true);
     void BuildMarkupMenu();
     void ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit);
-    QString AskSaveName();
-    bool WriteDrillFile(const QString &fileName);
+    // The save dialog, then the write under the name and kind it gives.
+    bool SaveUnderChosenName();
+    bool WriteDrillFile(const QString &fileName, int fileType);
     void UpdateAddLists();
     bool ShowCheck(const TSaveCheck &check);
     bool FFirstShow = true;
