@@ -936,6 +936,7 @@ void TEditFrm::HeaderToControls()
 
 void TEditFrm::NewDrill()
 {
+    FNewFileSlot = -1;
     Drill->Clear();
     Drill->Header.FileType = Kind;
     HeaderToControls();
@@ -1033,11 +1034,18 @@ void TEditFrm::LoadDrill(const QString &fileName)
 
 bool TEditFrm::PrepareEdit(const QString &fileName)
 {
+    NewFiles.clear();
     LoadDrill(fileName);
     return !Drill->FileName.isEmpty();
 }
 
 void TEditFrm::PrepareNew(int kind)
+{
+    NewFiles.clear();
+    StartNew(kind);
+}
+
+void TEditFrm::StartNew(int kind)
 {
     Kind = static_cast<quint8>(kind);
     SetupForType();
@@ -1618,6 +1626,14 @@ bool TEditFrm::WriteDrillFile(const QString &fileName, int fileType)
     }
     Drill->FileName = fileName;
     Saved = true;
+    // The first save of a new exercise makes its file; a later save under
+    // another name moves its entry there.
+    if (oldName.isEmpty()) {
+        FNewFileSlot = static_cast<int>(NewFiles.size());
+        NewFiles << fileName;
+    } else if (FNewFileSlot >= 0) {
+        NewFiles[FNewFileSlot] = fileName;
+    }
     // The writer dropped empty answers: the rows are built again from what is left.
     ShowQuestion();
     UpdateCaption();
@@ -1713,7 +1729,7 @@ void TEditFrm::acNewExecute()
     if (!AskSaveChanges()) return;
     const int kind = KindChooser ? KindChooser() : Kind;
     if (kind < 0) return;
-    PrepareNew(kind);
+    StartNew(kind);
 }
 
 // ---------------------------------------------------------------------------

@@ -287,13 +287,14 @@ QString CategoryListFile(TMainFrm *frm)
     return GetListFolder(ZXOptions.DrillCategoryFile) + frm->CurrentListFile;
 }
 
-// Appends the exercise's row and writes the category list; a list that
-// cannot be written is said.
-void AddToCategory(TMainFrm *frm, const QString &file)
+// Appends the rows of the exercises not listed yet and writes the category
+// list; a list that cannot be written is said.
+void AddToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty()) return;
-    frm->AddExerciseRow(ToStoredPath(file));
+    if (listFile.isEmpty() || files.isEmpty()) return;
+    for (const QString &file : files)
+        if (!IsAlreadyListed(frm->tlDrills->Rows(), file)) frm->AddExerciseRow(ToStoredPath(file));
     QString error;
     if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
 }
@@ -354,7 +355,7 @@ void TMainFrm::pmEditClick()
                                         GetMessageText("hmsgFileNameChanged", "Do you want to add changed file to list?"),
                                         0, 2);
         if (answer == ZXResultYes) {
-            AddToCategory(this, saved);
+            AddToCategory(this, {saved});
             ReloadAndSelect(this, saved);
         }
     }
@@ -366,11 +367,11 @@ void TMainFrm::TBItem4Click()
     QString select = FocusedFile(tlDrills);
     const int kind = ChooseFileType();
     if (kind >= 0 && ExerciseEditor()) {
-        if (Drill) Drill->FileName.clear();
-        ExerciseEditor()->NewExercise(kind);
-        if (Drill && !Drill->FileName.isEmpty()) {
-            AddToCategory(this, Drill->FileName);
-            select = Drill->FileName;
+        // Only the files New made join the category, not one opened in the editor since.
+        const QStringList made = ExerciseEditor()->NewExercise(kind);
+        if (!made.isEmpty()) {
+            AddToCategory(this, made);
+            select = made.first();
         }
     }
     ReloadAndSelect(this, select);

@@ -196,6 +196,35 @@ TEST_F(EditSaveTest, SavingUnderItsOwnNameKeepsTheKindWhateverTheExtension)
     }
 }
 
+TEST_F(EditSaveTest, NewFilesHoldEachNewExerciseUnderItsLastNameAndNoneOpened)
+{
+    const QString opened = WriteDrill(MLT, {{"a"}});
+    TEditFrm &frm = OpenNew(MLT);
+    Names = {UserFile("first.mlt"), UserFile("renamed.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    EXPECT_EQ(frm.NewFiles, QStringList{UserFile("renamed.mlt")});
+
+    NewKind = DEP;
+    frm.acNewExecute();
+    Names = {UserFile("second.dep")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    OpenNames = {opened};
+    frm.acOpenExecute();
+    Names = {UserFile("copy.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    frm.acNewExecute();   // left unsaved
+    EXPECT_EQ(frm.NewFiles, (QStringList{UserFile("renamed.mlt"), UserFile("second.dep")}));
+
+    // The opener's next new exercise starts afresh, and so does its next edit.
+    frm.PrepareNew(MLT);
+    EXPECT_TRUE(frm.NewFiles.isEmpty());
+    Names = {UserFile("third.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    ASSERT_TRUE(frm.PrepareEdit(opened));
+    EXPECT_TRUE(frm.NewFiles.isEmpty());
+}
+
 TEST_F(EditSaveTest, ATypedLanguageJoinsTheSortedListAndTheRestStays)
 {
     WriteAddFile({"[Languages]", "0=polski", "1=angielski", "[Themes]", "0=Dom", "[Exam levels]", "0=A1",
