@@ -901,7 +901,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         Drill->ReadHeader(path, header);
         kind = header.FileType;
     } catch (const EZXError &) {
-        kind = FileTypeFromExt(QFileInfo(path).suffix());
+        kind = FileTypeFromExt(FileExt(path));
     }
 
     if (Mode == 0) {
@@ -916,8 +916,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         const auto mixed = SessionWindowFactory("TTestFrm");
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
-        // The extension with its dot: the bare suffix names no kind.
-        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(fileName).suffix());
+        fields.KindCode = FileTypeFromExt(FileExt(fileName));
         fields.DrillFile = fileName;
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();

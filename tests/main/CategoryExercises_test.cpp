@@ -7,12 +7,14 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "core/hmsg.h"
 #include "main/CategoryCommands.h"
 #include "main/treeord.h"
 #include "platform/Registry.h"
 #include "platform/RawFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/KindExtensions.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -99,6 +101,24 @@ TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)
     ChosenFiles = {Folders.WriteFile("drill/notes.txt", "text")};
     Frm->acDAddFExecute();
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+}
+
+TEST_F(Exercises, AFileOfEveryKindIsAddedWhateverTheCaseOfItsExtension)
+{
+    QStringList names;
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        const QString ext = KindOwnExtension(kind);
+        for (const QString &name : {"k" + QString::number(kind) + ext, "l" + QString::number(kind) + ext.toLower()}) {
+            ChosenFiles << WriteExercise(name, quint8(kind));
+            names << name;
+        }
+    }
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2 * FileTypeCount);
+    QStringList listed = Lines(List("T", "Drill1.tvt"));
+    listed.sort();
+    names.sort();
+    EXPECT_EQ(listed, names);
 }
 
 TEST_F(Exercises, OlderFilesAskForAFolderOnceAndCancelAddsNothing)

@@ -18,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/KindExtensions.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -389,4 +390,21 @@ TEST_F(ExerciseRows, ExerciseFilesAreKnownByTheKindsExtensions)
         EXPECT_TRUE(IsExerciseFile(name)) << name;
     for (const char *name : {"a.txt", "MLT", "a.MLT.bak", "", "a."})
         EXPECT_FALSE(IsExerciseFile(name)) << name;
+}
+
+TEST_F(ExerciseRows, EveryKindsOwnExtensionInEitherCaseIsAnExerciseFileAndGetsItsRow)
+{
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        const QString ext = KindOwnExtension(kind);
+        for (const QString &name : {"a" + ext, "/x/y/b" + ext.toLower()})
+            EXPECT_TRUE(IsExerciseFile(name)) << name.toStdString();
+        // A kind's name as a folder or in front of another extension is no exercise.
+        for (const QString &name : {ext.mid(1), "a" + ext + ".bak", "a" + ext + "/b"})
+            EXPECT_FALSE(IsExerciseFile(name)) << name.toStdString();
+        const QString file = Write("own" + ext.toLower(), quint8(kind));
+        const TExerciseRow row = BuildExerciseRow(StoredFileName(file), Context);
+        EXPECT_EQ(row[colFileType], QString::number(kind)) << ext.toStdString();
+        TExerciseRow folderRow;
+        EXPECT_TRUE(BuildFolderExerciseRow(file, Context, folderRow)) << ext.toStdString();
+    }
 }
