@@ -121,13 +121,23 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     });
 
     if (!existing.isEmpty()) {
-        Guarded([&] {
-            if (IsTextTreeFile(existing)) {
-                LoadTree(page, existing);
-            } else {
-                view->LoadTreeFromFile(existing);
-            }
-        });
+        const auto load = [&] {
+            Guarded([&] {
+                if (IsTextTreeFile(existing)) {
+                    LoadTree(page, existing);
+                } else {
+                    view->LoadTreeFromFile(existing);
+                }
+            });
+        };
+        load();
+        // Every category has a list of its own before any of them is changed:
+        // list names cut to bare names can meet. A tree that cannot be
+        // written stays as it was read.
+        if (SharesListFiles(view->Nodes()) && SeparateSharedLists(existing)) {
+            view->FreeNodes();
+            load();
+        }
     }
     return page;
 }

@@ -116,6 +116,26 @@ TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
     EXPECT_EQ(ReadBack("V").Nodes.back().Data->ListFile, "Drill4.tvt");
 }
 
+TEST_F(Categories, CategoriesOfATreeFileNamingOneListEachGetAListOfTheirOwn)
+{
+    // Cut to their file names, and found whatever their letter case, both fields name one list.
+    Folders.WriteFile("data/Trees/V.cat", "ZX50V;V\r\n2\r\n P;P;a\\abs.tvt;0\r\n Q;Q;ABS.tvt;0\r\n");
+    Folders.WriteFile("data/Trees/V/abs.tvt", "a.STM\r\n");
+    Open("V");
+    ASSERT_TRUE(Find("P") && Find("Q"));
+    EXPECT_EQ(Find("P")->Data->ListFile, "abs.tvt");
+    EXPECT_EQ(Find("Q")->Data->ListFile, "Drill2.tvt");
+    const TTextTree tree = ReadBack("V");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList{"a.STM"});
+    // What one category gets the other does not show.
+    Select("P");
+    ASSERT_TRUE(Frm->DropRows(Find("Q"), {"b.STM"}, true));
+    EXPECT_EQ(Lines(List("V", "abs.tvt")), QStringList{"a.STM"});
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList({"a.STM", "b.STM"}));
+}
+
 TEST_F(Categories, NamesAreKeptToWhatTheTreeFileCanHold)
 {
     Names = {{true, "a;b\nc", "d\r\ne;"}};

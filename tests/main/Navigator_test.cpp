@@ -698,10 +698,17 @@ TEST_F(Navigator, ATreeOfThreeThousandLevelsIsShownAndSavedWholeFromEitherForm)
 TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
 {
     WriteTree("Typy.cat", "Typy;Kinds",
-              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill2.tvt")});
-    ZXOptions.LastPlace = "Drill2.tvt";
+              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill3.tvt")});
+    ZXOptions.LastPlace = "Drill3.tvt";
     Create();
     Frm->show();
+    ASSERT_TRUE(Frm->CurrentTreeView()->Selected());
+    EXPECT_EQ(Frm->CurrentTreeView()->Selected()->Data->Caption1, "C");
+    // A tree read from its file never has two categories of one list (each
+    // gets its own); of nodes that do, the last is chosen.
+    Frm->CurrentTreeView()->SetNodes(
+        {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill2.tvt")});
+    Frm->SelectNodeByListFile("Drill2.tvt", nullptr);
     ASSERT_TRUE(Frm->CurrentTreeView()->Selected());
     EXPECT_EQ(Frm->CurrentTreeView()->Selected()->Data->Caption1, "C");
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
