@@ -428,9 +428,17 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     ClearLookupCache();
     auto *node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
     Insert(view, Parent, -1, node);
+    // A category the tree file does not hold would be gone at the next start:
+    // it is shown, and its list indexed, only once the tree is written.
+    if (!SaveTree(&error)) {
+        delete node;
+        QFile::remove(folder + listFile);
+        DeleteRowCaches(folder + listFile);
+        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+        return;
+    }
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
-    SaveTree();
 }
 
 void TMainFrm::acDAddMExecute() { AddCategory(nullptr); }

@@ -270,6 +270,13 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         written << listFolder + name;
     }
     ClearLookupCache();
+    // Two categories of the archive's tree may name one list.
+    QString why;
+    if (!SeparateSharedLists(treeFile, &why)) {
+        undo();
+        result.Message = why;
+        return false;
+    }
     result.TreeFile = treeFile;
     result.BaseName = base;
     return true;

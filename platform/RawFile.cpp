@@ -95,6 +95,20 @@ void SetReadCall(TReadCall call) { ReadCall.store(call, std::memory_order_relaxe
 
 QString ReadErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+void GiveModeOfTarget(const QString &written, const QString &target)
+{
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(written).constData(), mode);
+}
+
 bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer)
 {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
@@ -102,6 +116,7 @@ bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice 
     if (!writer(file) || !file.flush()) return false;
     file.close();
     if (file.error() != QFileDevice::NoError) return false;
+    GiveModeOfTarget(file.fileName(), path);
     // rename(2) puts the new file in place of an old one in one step.
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;

@@ -41,3 +41,8 @@ QString ReadErrorText(int error);
 // WriteFileSafely it does not wait for the disk: a lost copy is only made
 // again, and the wait cost a picture or a sound far more than its copying.
 bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer);
+
+// A file written beside its target and renamed over it takes the target's
+// mode, or for a new file the user's usual one (0666 less the umask): the
+// temporary files it is written in are made private (0600).
+void GiveModeOfTarget(const QString &written, const QString &target);

@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include "main/CategoryCommands.h"
 #include "main/ItemDrag.h"
 #include "main/TreeEdits.h"
+#include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -58,6 +62,53 @@ TEST_F(Categories, AnAddedCategoryGetsAnEmptyListOfTheFirstFreeNumber)
     EXPECT_EQ(Frm->CurrentListFile, "Drill7.tvt");
 }
 
+// Adding a category where nothing more can be written: through the write
+// hook, and with the trees folder on a full disk where one can be mounted.
+class AddingOnAFullDisk : public TreeEditFixture, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        if (GetParam()) {
+            Disk = std::make_unique<FullDisk>();
+            if (!Disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+            QDir(Trees()).removeRecursively();
+            ASSERT_TRUE(QFile::link(Disk->Path(), Trees().chopped(1)));
+        }
+        WriteTree("T", {Node("A", "Drill1.tvt"), Node("B", "Drill2.tvt")});
+        Open("T");
+        if (GetParam()) ASSERT_TRUE(Disk->Fill());
+        else SetSafeWriteLimit(0);
+    }
+    void TearDown() override
+    {
+        SetSafeWriteLimit(-1);
+        TreeEditFixture::TearDown();
+        Disk.reset();
+    }
+    std::unique_ptr<FullDisk> Disk;
+};
+
+TEST_P(AddingOnAFullDisk, ACategoryThatCannotBeSavedIsNotShownAndLeavesNoFile)
+{
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    const QStringList lists = QDir(Trees() + "T").entryList(QDir::Files);
+    Names = {{true, "New", "Nowa"}};
+    Frm->acDAddMExecute();
+    EXPECT_EQ(View()->NodeCount(), 2);
+    EXPECT_EQ(Find("New"), nullptr);
+    EXPECT_EQ(Frm->CurrentListFile, "Drill1.tvt");
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
+    EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
+    // One message, naming the file and the reason.
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains("T.cat")) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(ENOSPC))) << Boxes.Texts[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, AddingOnAFullDisk, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "FullDisk" : "WriteHook"; });
+
 TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
 {
     // The node of Drill9 has lost its file: the name stays its own.
@@ -67,6 +118,26 @@ TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
     Names = {{true, "R", "R"}};
     Frm->acDAddMExecute();
     EXPECT_EQ(ReadBack("V").Nodes.back().Data->ListFile, "Drill4.tvt");
+}
+
+TEST_F(Categories, CategoriesOfATreeFileNamingOneListEachGetAListOfTheirOwn)
+{
+    // Cut to their file names, and found whatever their letter case, both fields name one list.
+    Folders.WriteFile("data/Trees/V.cat", "ZX50V;V\r\n2\r\n P;P;a\\abs.tvt;0\r\n Q;Q;ABS.tvt;0\r\n");
+    Folders.WriteFile("data/Trees/V/abs.tvt", "a.STM\r\n");
+    Open("V");
+    ASSERT_TRUE(Find("P") && Find("Q"));
+    EXPECT_EQ(Find("P")->Data->ListFile, "abs.tvt");
+    EXPECT_EQ(Find("Q")->Data->ListFile, "Drill2.tvt");
+    const TTextTree tree = ReadBack("V");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList{"a.STM"});
+    // What one category gets the other does not show.
+    Select("P");
+    ASSERT_TRUE(Frm->DropRows(Find("Q"), {"b.STM"}, true));
+    EXPECT_EQ(Lines(List("V", "abs.tvt")), QStringList{"a.STM"});
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList({"a.STM", "b.STM"}));
 }
 
 TEST_F(Categories, NamesAreKeptToWhatTheTreeFileCanHold)

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -114,5 +118,62 @@ TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.jpg"});
     EXPECT_FALSE(ReplaceScratchFile(dir.filePath("none/copy.jpg"), [](QIODevice &) { return true; }));
 }
+
+// The permission bits of a file in octal, "" when it cannot be read.
+std::string ModeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::string();
+    return QString::number(st.st_mode & 07777, 8).toStdString();
+}
+
+struct TModeWriter {
+    const char *Name;
+    std::function<bool(const QString &path, const QByteArray &bytes)> Write;
+};
+
+void PrintTo(const TModeWriter &writer, std::ostream *os) { *os << writer.Name; }
+
+class WrittenFileModes : public testing::TestWithParam<TModeWriter> {
+protected:
+    void SetUp() override { OldMask = ::umask(022); }
+    void TearDown() override { ::umask(OldMask); }
+    mode_t OldMask = 0;
+};
+
+// Whatever writes it, a new file is the user's usual kind (0666 less the
+// umask), not a private temporary one, and a replaced file keeps its mode.
+TEST_P(WrittenFileModes, ANewFileTakesTheUsualModeAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("fresh.tvt");
+    ASSERT_TRUE(GetParam().Write(fresh, "new"));
+    EXPECT_EQ(ModeOf(fresh), "644");
+
+    const QString kept = dir.filePath("kept.tvt");
+    Write(kept, "old");
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(GetParam().Write(kept, "new"));
+    EXPECT_EQ(ModeOf(kept), "640");
+    QByteArray bytes;
+    ReadFileBytes(kept, bytes);
+    EXPECT_EQ(bytes, "new");
+
+    ::umask(027);
+    const QString masked = dir.filePath("masked.tvt");
+    ASSERT_TRUE(GetParam().Write(masked, "new"));
+    EXPECT_EQ(ModeOf(masked), "640");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WrittenFileModes,
+    testing::Values(TModeWriter{"safe_write", [](const QString &path, const QByteArray &bytes) { return WriteFileSafely(path, bytes); }},
+                    TModeWriter{"scratch_file",
+                                [](const QString &path, const QByteArray &bytes) {
+                                    return ReplaceScratchFile(path, [&bytes](QIODevice &out) {
+                                        return out.write(bytes) == bytes.size();
+                                    });
+                                }}),
+    [](const testing::TestParamInfo<TModeWriter> &info) { return std::string(info.param.Name); });
 
 } // namespace
