@@ -280,21 +280,23 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
         list.append(text);
         return;
     }
-    // Entries before i are finished variants; from i on, the group being
-    // opened and what waits behind it. Every text ever built stays in held,
-    // so no intermediate text is expanded twice: its second expansion could
-    // only give variants the first one already gave.
-    QStringList work{text};
+    // The work list of the rule in two parts: its finished variants before
+    // the position, and from the position on, the entry being opened and what
+    // waits behind it, kept last first so that an entry is put in front by
+    // appending it. Every text ever built stays in held, so no intermediate
+    // text is expanded twice: its second expansion could only give variants
+    // the first one already gave.
+    QStringList variants;
+    QStringList waiting{text};
     QSet<QString> held{text};
-    int i = 0;
     int finished = 0;
     qsizetype built = text.size();
     bool full = false;
-    while (i < work.size() && !full) {
-        const QString entry = work[i];
+    while (!waiting.isEmpty() && !full) {
+        const QString entry = waiting.takeLast();
         const int open = entry.lastIndexOf(QLatin1Char('['));
         if (open < 0) {
-            ++i;
+            variants.append(entry);
             continue;
         }
         const int close = entry.indexOf(QLatin1Char(']'), open + 1);
@@ -303,10 +305,13 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
             list.append(text);
             return;
         }
-        work.removeAt(i);
-        const QString prefix = entry.left(open);
-        const QString suffix = entry.mid(close + 1);
-        auto emitChoice = [&](const QString &choice) {
+        const QStringView prefix = QStringView(entry).left(open);
+        const QStringView suffix = QStringView(entry).sliced(close + 1);
+        const QStringView group = QStringView(entry).sliced(open + 1, close - open - 1);
+        // The choices hold no bracket and the suffix no "[" (the group is the
+        // last one), so every variant of this entry is done or none is.
+        const bool done = !prefix.contains(QLatin1Char('['));
+        auto emitChoice = [&](QStringView choice) {
             if (full)
                 return;
             built += prefix.size() + choice.size() + suffix.size();
@@ -314,28 +319,39 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
                 full = true;
                 return;
             }
-            const QString variant = prefix + choice + suffix;
-            if (held.contains(variant))
+            QString variant;
+            variant.reserve(prefix.size() + choice.size() + suffix.size());
+            variant.append(prefix).append(choice).append(suffix);
+            const qsizetype heldBefore = held.size();
+            held.insert(variant);
+            if (held.size() == heldBefore)
                 return;
-            const bool done = !variant.contains(QLatin1Char('['));
             if (done && finished == MaxVariants) {
                 full = true;
                 return;
             }
-            work.insert(i, variant);
-            held.insert(variant);
+            waiting.append(std::move(variant));
             if (done)
                 ++finished;
         };
-        const QStringList choices = entry.mid(open + 1, close - open - 1).split(QLatin1Char('/'));
-        for (const QString &choice : choices)
-            emitChoice(choice);
-        if (choices.size() == 1 && !strict)
-            emitChoice(QString());
+        qsizetype from = 0;
+        int choices = 0;
+        for (;;) {
+            const qsizetype slash = group.indexOf(QLatin1Char('/'), from);
+            emitChoice(group.sliced(from, (slash < 0 ? group.size() : slash) - from));
+            ++choices;
+            if (slash < 0)
+                break;
+            from = slash + 1;
+        }
+        if (choices == 1 && !strict)
+            emitChoice(QStringView());
     }
-    for (const QString &variant : std::as_const(work))
-        if (!variant.contains(QLatin1Char('[')))
-            list.append(variant);
+    // Cut short, the list keeps the finished variants still waiting too.
+    for (qsizetype k = waiting.size() - 1; k >= 0; --k)
+        if (!waiting[k].contains(QLatin1Char('[')))
+            variants.append(waiting[k]);
+    list.append(variants);
 }
 
 } // namespace
