@@ -60,10 +60,11 @@ public:
     {
         if (Frm().PrepareEdit(fileName)) Frm().exec();
     }
-    void NewExercise(int kind) override
+    QStringList NewExercise(int kind) override
     {
         Frm().PrepareNew(kind);
         Frm().exec();
+        return Frm().NewFiles;
     }
 
 private:

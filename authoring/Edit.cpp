@@ -936,6 +936,7 @@ void TEditFrm::HeaderToControls()
 
 void TEditFrm::NewDrill()
 {
+    FNewFileSlot = -1;
     Drill->Clear();
     Drill->Header.FileType = Kind;
     HeaderToControls();
@@ -1033,11 +1034,18 @@ void TEditFrm::LoadDrill(const QString &fileName)
 
 bool TEditFrm::PrepareEdit(const QString &fileName)
 {
+    NewFiles.clear();
     LoadDrill(fileName);
     return !Drill->FileName.isEmpty();
 }
 
 void TEditFrm::PrepareNew(int kind)
+{
+    NewFiles.clear();
+    StartNew(kind);
+}
+
+void TEditFrm::StartNew(int kind)
 {
     Kind = static_cast<quint8>(kind);
     SetupForType();
@@ -1586,25 +1594,19 @@ bool TEditFrm::CheckHeader()
 
 bool TEditFrm::CheckMarkers() { return ShowCheck(::CheckMarkers(*Drill, Kind)); }
 
-QString TEditFrm::AskSaveName()
+bool TEditFrm::SaveUnderChosenName()
 {
-    return ChooseSaveFile(UserFolder(), acSaveAs->text(), ToQtFilter(GetTypeFilter(Kind)),
-                          FileTypeExt(Kind).mid(1).toLower());
+    const QString chosen =
+        ChooseSaveFile(UserFolder(), acSaveAs->text(), ToQtFilter(GetTypeFilter(Kind)), SaveSuffix(Kind));
+    if (chosen.isEmpty()) return false;
+    const TSaveTarget target = ChosenSaveTarget(chosen, Kind);
+    return WriteDrillFile(target.FileName, target.Kind);
 }
 
-// Writes the exercise under the name; a failure is shown and leaves the
-// exercise's name, kind and state as they were.
-bool TEditFrm::WriteDrillFile(const QString &chosen)
+// Writes the exercise under the name as the kind; a failure is shown and
+// leaves the exercise's name, kind and state as they were.
+bool TEditFrm::WriteDrillFile(const QString &fileName, int fileType)
 {
-    QString fileName = chosen;
-    const QString ext = QStringLiteral(".") + QFileInfo(fileName).suffix();
-    int fileType = FileTypeFromExt(ext);
-    // An extension that names no kind would make any exercise a first-kind
-    // one: the exercise keeps its kind and gets the kind's extension.
-    if (fileType == 0 && ext.compare(FileTypeExt(0), Qt::CaseInsensitive) != 0) {
-        fileType = Kind;
-        fileName += FileTypeExt(Kind).toLower();
-    }
     const quint8 oldType = Drill->Header.FileType;
     const QString oldName = Drill->FileName;
     Drill->Header.FileType = static_cast<quint8>(fileType);
@@ -1624,6 +1626,14 @@ bool TEditFrm::WriteDrillFile(const QString &chosen)
     }
     Drill->FileName = fileName;
     Saved = true;
+    // The first save of a new exercise makes its file; a later save under
+    // another name moves its entry there.
+    if (oldName.isEmpty()) {
+        FNewFileSlot = static_cast<int>(NewFiles.size());
+        NewFiles << fileName;
+    } else if (FNewFileSlot >= 0) {
+        NewFiles[FNewFileSlot] = fileName;
+    }
     // The writer dropped empty answers: the rows are built again from what is left.
     ShowQuestion();
     UpdateCaption();
@@ -1637,12 +1647,11 @@ bool TEditFrm::SaveStep()
     PasswordStep(false);
     if (!CheckHeader()) return false;
     if (Drill->FileName.isEmpty() || IsInDrillFolder(QFileInfo(Drill->FileName).absolutePath())) {
-        const QString name = AskSaveName();
-        if (name.isEmpty()) return false;
-        if (!WriteDrillFile(name)) return false;
+        if (!SaveUnderChosenName()) return false;
     } else {
         if (!CheckHeader()) return false;
-        if (!WriteDrillFile(Drill->FileName)) return false;
+        // Its own name keeps its kind: a PCU exercise stored as ".PHR" stays PCU.
+        if (!WriteDrillFile(Drill->FileName, Drill->Header.FileType)) return false;
     }
     UpdateAddLists();
     return true;
@@ -1689,9 +1698,7 @@ bool TEditFrm::acSaveAsExecute()
     if (AnswerList) Silently([this] { AnswerList->PostEditor(); });
     Drill->Header.Difficulty = static_cast<quint16>(sediff->value());
     PasswordStep(false);
-    const QString name = AskSaveName();
-    if (name.isEmpty()) return false;
-    if (!WriteDrillFile(name)) return false;
+    if (!SaveUnderChosenName()) return false;
     Changed = false;
     return true;
 }
@@ -1722,7 +1729,7 @@ void TEditFrm::acNewExecute()
     if (!AskSaveChanges()) return;
     const int kind = KindChooser ? KindChooser() : Kind;
     if (kind < 0) return;
-    PrepareNew(kind);
+    StartNew(kind);
 }
 
 // ---------------------------------------------------------------------------

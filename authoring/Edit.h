@@ -93,6 +93,10 @@ public:
     bool PrepareEdit(const QString &fileName);
     // A new exercise of the kind, its first template applied.
     void PrepareNew(int kind);
+    // The files the new exercises of this showing were saved in, one per
+    // exercise under the name it was last saved with: the one the opener
+    // started and those New started since. An exercise opened is none of them.
+    QStringList NewFiles;
 
     // --- operations the opener and the pages use ---
     void LoadDrill(const QString &fileName);
@@ -325,10 +329,14 @@ private:
     void PasswordStep(bool markChanged = true);
     void BuildMarkupMenu();
     void ApplyMarkup(QPlainTextEdit *memo, const TMarkupEdit &edit);
-    QString AskSaveName();
-    bool WriteDrillFile(const QString &fileName);
+    // The save dialog, then the write under the name and kind it gives.
+    bool SaveUnderChosenName();
+    bool WriteDrillFile(const QString &fileName, int fileType);
+    void StartNew(int kind);
     void UpdateAddLists();
     bool ShowCheck(const TSaveCheck &check);
+    // NewFiles' entry of the exercise being edited, -1 while it is no new one saved.
+    int FNewFileSlot = -1;
     bool FFirstShow = true;
     bool FTemplateAttached = false;
 };

@@ -237,6 +237,15 @@ QString EditStatusText(const QString &fileName, int kind)
     return fileName + QStringLiteral(" (") + GetGroupName(kind) + u')';
 }
 
+QString SaveSuffix(int kind) { return KindExtension(kind).mid(1).toLower(); }
+
+TSaveTarget ChosenSaveTarget(const QString &chosen, int kind)
+{
+    const int named = KindOfExt(FileExt(chosen));
+    if (named >= 0) return {chosen, named};
+    return {chosen + KindExtension(kind).toLower(), kind};
+}
+
 TTemplateCode DecodeTemplateCode(int code)
 {
     TTemplateCode result;

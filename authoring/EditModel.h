@@ -91,6 +91,20 @@ QString EditCaptionText(const QString &fileName);
 // The status line: the file name, " (", the kind's group name, ")".
 QString EditStatusText(const QString &fileName, int kind);
 
+// --- saving ---
+// The suffix the save dialog gives a name typed without one: the kind's own
+// extension in lower case, so that a PCU exercise stays PCU.
+QString SaveSuffix(int kind);
+// The name and kind an exercise of the kind is written under when the
+// author chose the name: a kind's extension gives that kind (a DEP exercise
+// saved as ".dic" becomes DIC); any other name keeps the kind and gets the
+// kind's own extension behind it.
+struct TSaveTarget {
+    QString FileName;
+    int Kind = 0;
+};
+TSaveTarget ChosenSaveTarget(const QString &chosen, int kind);
+
 // --- header boxes ---
 // The template code of WordField2: the insert-correct flag and the template
 // position, -1 when the code names none (the box keeps its entry).

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Cp1250.h"
 
 namespace {
@@ -16,6 +19,15 @@ constexpr int MaxComparedChars = 65255;
 // nested groups with a long tail would otherwise build gigabytes. Past it
 // the expansion stops and keeps the variants it has, as at MaxVariants.
 constexpr qsizetype MaxExpandedChars = 8 * 1024 * 1024;
+
+// Bounds on matching a typed text against the groups directly, in 64-bit
+// words of state: stepped through (the pattern's length times the folded
+// typed text's / 64) and held for the open groups (nesting depth times the
+// same). Every answer an exercise can hold, against a typed text of some
+// thousand characters, stays far inside them; past them the variants are
+// expanded and compared within the expansion's own bounds.
+constexpr qsizetype MaxMatchWords = qsizetype(1) << 22;
+constexpr qsizetype MaxOpenGroupWords = qsizetype(1) << 18;
 
 // Marks that count as a blank.
 bool IsBlankMark(unsigned char c)
@@ -49,11 +61,216 @@ QByteArray Prepared(const QString &text)
     return s.mid(start, MaxComparedChars);
 }
 
-void SkipIdleBlanks(const QByteArray &s, int &p)
+bool CountsAsBlank(unsigned char c) { return c == ' ' || IsBlankMark(c); }
+
+// What counts of a prepared text: every mark is a blank, and a blank counts
+// only where the character after it is neither the end nor one of those that
+// drop it. Two texts are equal when these agree. Zero bytes at the end count
+// as the end itself.
+QByteArray Folded(const QByteArray &s)
 {
-    while (At(s, p) == ' ' && (p + 1 == s.size() || DropsBlankBefore(At(s, p + 1))))
-        ++p;
+    QByteArray out;
+    out.reserve(s.size());
+    for (int p = 0; p < s.size(); ++p) {
+        const unsigned char c = At(s, p);
+        if (!CountsAsBlank(c))
+            out += char(c);
+        else if (p + 1 < s.size() && !DropsBlankBefore(At(s, p + 1)))
+            out += ' ';
+    }
+    while (out.endsWith('\0'))
+        out.chop(1);
+    return out;
 }
+
+// The first letter may be typed in the other case, and only a letter with
+// its own capital counts: not any two bytes that lie 32 apart.
+bool FirstLettersAgree(unsigned char expected, unsigned char given)
+{
+    return expected == given || (IsCp1250Letter(expected) && IsCp1250Letter(given) &&
+                                 UpperCp1250Byte(expected) == UpperCp1250Byte(given));
+}
+
+// Two folded texts, the expected one first. A letter in the first place of a
+// folded text is always the text's own first character (a mark or blank there
+// folds to a blank or vanishes), so the first-letter rule holds on the folds.
+bool SameFolded(const QByteArray &expected, const QByteArray &given)
+{
+    if (expected.size() != given.size())
+        return false;
+    return expected.isEmpty() || (FirstLettersAgree(At(expected, 0), At(given, 0)) &&
+                                  QByteArrayView(expected).sliced(1) == QByteArrayView(given).sliced(1));
+}
+
+// Sets of positions 0..n in the folded given text, one bit each.
+using TBits = std::vector<quint64>;
+
+void Unite(TBits &into, const TBits &other)
+{
+    for (size_t w = 0; w < into.size(); ++w)
+        into[w] |= other[w];
+}
+
+// Every bit moved up by one or two places; nothing is carried past the top
+// word, where the masks leave no bit that could go further than n.
+TBits Raised(const TBits &bits, int by)
+{
+    TBits out(bits.size());
+    for (size_t w = 0; w < bits.size(); ++w) {
+        out[w] |= bits[w] << by;
+        if (w + 1 < bits.size())
+            out[w + 1] |= bits[w] >> (64 - by);
+    }
+    return out;
+}
+
+// How far the variants read so far of one pattern have matched the folded
+// given text: Matched bit k when k of its characters are matched, Waiting bit
+// k the same with a blank read after them that the next character judges.
+struct TReach {
+    bool Nothing = false; // the empty variant: nothing read
+    bool Lead = false;    // only leading blanks and double quotes, which never count
+    TBits Matched, Waiting;
+
+    // No words: nothing reached yet, and nothing held.
+    explicit TReach(size_t words = 0) : Matched(words), Waiting(words) {}
+    void Add(const TReach &other)
+    {
+        if (Matched.empty()) {
+            *this = other;
+            return;
+        }
+        Nothing |= other.Nothing;
+        Lead |= other.Lead;
+        Unite(Matched, other.Matched);
+        Unite(Waiting, other.Waiting);
+    }
+};
+
+// Matches a typed text against the variants of a pattern without building
+// them. The pattern is read once, left to right; a group starts each of its
+// choices from the reach at its "[" and gathers the reach at their ends, so
+// the work is the pattern's length times the typed text's, whatever the
+// number of variants.
+class TVariantMatcher {
+public:
+    // given: the typed text folded.
+    explicit TVariantMatcher(const QByteArray &given)
+        : Given(given), Words(WordsFor(given)), Equal(256), BlankThen(256)
+    {
+        for (int k = 1; k < Given.size(); ++k)
+            SetBit(EqualTo(At(Given, k)), k);
+        if (!Given.isEmpty())
+            for (int c = 0; c < 256; ++c)
+                if (FirstLettersAgree(c, At(Given, 0)))
+                    SetBit(EqualTo(c), 0);
+    }
+
+    static size_t WordsFor(const QByteArray &given) { return size_t(given.size()) / 64 + 1; }
+
+    bool Matches(const QByteArray &pattern, bool givenEmpty)
+    {
+        if (Given.size() > pattern.size())
+            return false;   // no variant folds to more than its own length
+        struct TOpenGroup {
+            TReach Entry, Exit;
+            bool Choices = false;
+        };
+        std::vector<TOpenGroup> open;
+        TReach reach(Words);
+        reach.Nothing = true;
+        for (const char byte : pattern) {
+            const unsigned char c = static_cast<unsigned char>(byte);
+            if (c == '[') {
+                open.push_back({reach, TReach()});
+            } else if (c == '/' && !open.empty()) {
+                open.back().Exit.Add(reach);
+                open.back().Choices = true;
+                reach = open.back().Entry;
+            } else if (c == ']' && !open.empty()) {
+                TOpenGroup &group = open.back();
+                group.Exit.Add(reach);
+                if (!group.Choices)
+                    group.Exit.Add(group.Entry);   // an optional part
+                reach = std::move(group.Exit);
+                open.pop_back();
+            } else {
+                reach = Step(reach, c);
+            }
+        }
+        const int n = Given.size();
+        return TestBit(reach.Matched, n) || TestBit(reach.Waiting, n) || (reach.Lead && n == 0) ||
+               (reach.Nothing && givenEmpty);
+    }
+
+private:
+    static void SetBit(TBits &bits, int k)
+    {
+        bits[size_t(k) / 64] |= quint64(1) << (k % 64);
+    }
+    static bool TestBit(const TBits &bits, int k) { return bits[size_t(k) / 64] >> (k % 64) & 1; }
+
+    TBits &EqualTo(unsigned char c)
+    {
+        TBits &bits = Equal[c];
+        if (bits.empty())
+            bits.resize(Words);
+        return bits;
+    }
+
+    // Positions k where the given text has a blank and then c.
+    const TBits &BlankThenEqualTo(unsigned char c)
+    {
+        TBits &bits = BlankThen[c];
+        if (bits.empty()) {
+            const TBits &blank = EqualTo(' ');
+            const TBits &next = EqualTo(c);
+            bits.resize(Words);
+            for (size_t w = 0; w < Words; ++w)
+                bits[w] = blank[w] & (next[w] >> 1 | (w + 1 < Words ? next[w + 1] << 63 : 0));
+        }
+        return bits;
+    }
+
+    // The reach after one more character c of the variant.
+    TReach Step(const TReach &from, unsigned char c)
+    {
+        TReach to(Words);
+        const bool leading = from.Nothing || from.Lead;
+        TBits matched = from.Matched;
+        if (leading && (c == ' ' || c == '"'))
+            to.Lead = true;
+        else if (leading)
+            matched[0] |= 1;   // the first character that counts
+        if (CountsAsBlank(c)) {
+            // Judged by the next character; a blank already waiting is dropped.
+            to.Waiting = std::move(matched);
+            Unite(to.Waiting, from.Waiting);
+            return to;
+        }
+        const TBits &equal = EqualTo(c);
+        if (DropsBlankBefore(c)) {
+            Unite(matched, from.Waiting);
+            for (size_t w = 0; w < Words; ++w)
+                matched[w] &= equal[w];
+            to.Matched = Raised(matched, 1);
+            return to;
+        }
+        for (size_t w = 0; w < Words; ++w)
+            matched[w] &= equal[w];
+        to.Matched = Raised(matched, 1);
+        TBits waiting = from.Waiting;
+        const TBits &blankThen = BlankThenEqualTo(c);
+        for (size_t w = 0; w < Words; ++w)
+            waiting[w] &= blankThen[w];
+        Unite(to.Matched, Raised(waiting, 2));
+        return to;
+    }
+
+    const QByteArray Given;
+    const size_t Words;
+    std::vector<TBits> Equal, BlankThen;
+};
 
 void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list)
 {
@@ -63,21 +280,23 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
         list.append(text);
         return;
     }
-    // Entries before i are finished variants; from i on, the group being
-    // opened and what waits behind it. Every text ever built stays in held,
-    // so no intermediate text is expanded twice: its second expansion could
-    // only give variants the first one already gave.
-    QStringList work{text};
+    // The work list of the rule in two parts: its finished variants before
+    // the position, and from the position on, the entry being opened and what
+    // waits behind it, kept last first so that an entry is put in front by
+    // appending it. Every text ever built stays in held, so no intermediate
+    // text is expanded twice: its second expansion could only give variants
+    // the first one already gave.
+    QStringList variants;
+    QStringList waiting{text};
     QSet<QString> held{text};
-    int i = 0;
     int finished = 0;
     qsizetype built = text.size();
     bool full = false;
-    while (i < work.size() && !full) {
-        const QString entry = work[i];
+    while (!waiting.isEmpty() && !full) {
+        const QString entry = waiting.takeLast();
         const int open = entry.lastIndexOf(QLatin1Char('['));
         if (open < 0) {
-            ++i;
+            variants.append(entry);
             continue;
         }
         const int close = entry.indexOf(QLatin1Char(']'), open + 1);
@@ -86,10 +305,13 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
             list.append(text);
             return;
         }
-        work.removeAt(i);
-        const QString prefix = entry.left(open);
-        const QString suffix = entry.mid(close + 1);
-        auto emitChoice = [&](const QString &choice) {
+        const QStringView prefix = QStringView(entry).left(open);
+        const QStringView suffix = QStringView(entry).sliced(close + 1);
+        const QStringView group = QStringView(entry).sliced(open + 1, close - open - 1);
+        // The choices hold no bracket and the suffix no "[" (the group is the
+        // last one), so every variant of this entry is done or none is.
+        const bool done = !prefix.contains(QLatin1Char('['));
+        auto emitChoice = [&](QStringView choice) {
             if (full)
                 return;
             built += prefix.size() + choice.size() + suffix.size();
@@ -97,28 +319,39 @@ void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list
                 full = true;
                 return;
             }
-            const QString variant = prefix + choice + suffix;
-            if (held.contains(variant))
+            QString variant;
+            variant.reserve(prefix.size() + choice.size() + suffix.size());
+            variant.append(prefix).append(choice).append(suffix);
+            const qsizetype heldBefore = held.size();
+            held.insert(variant);
+            if (held.size() == heldBefore)
                 return;
-            const bool done = !variant.contains(QLatin1Char('['));
             if (done && finished == MaxVariants) {
                 full = true;
                 return;
             }
-            work.insert(i, variant);
-            held.insert(variant);
+            waiting.append(std::move(variant));
             if (done)
                 ++finished;
         };
-        const QStringList choices = entry.mid(open + 1, close - open - 1).split(QLatin1Char('/'));
-        for (const QString &choice : choices)
-            emitChoice(choice);
-        if (choices.size() == 1 && !strict)
-            emitChoice(QString());
+        qsizetype from = 0;
+        int choices = 0;
+        for (;;) {
+            const qsizetype slash = group.indexOf(QLatin1Char('/'), from);
+            emitChoice(group.sliced(from, (slash < 0 ? group.size() : slash) - from));
+            ++choices;
+            if (slash < 0)
+                break;
+            from = slash + 1;
+        }
+        if (choices == 1 && !strict)
+            emitChoice(QStringView());
     }
-    for (const QString &variant : std::as_const(work))
-        if (!variant.contains(QLatin1Char('[')))
-            list.append(variant);
+    // Cut short, the list keeps the finished variants still waiting too.
+    for (qsizetype k = waiting.size() - 1; k >= 0; --k)
+        if (!waiting[k].contains(QLatin1Char('[')))
+            variants.append(waiting[k]);
+    list.append(variants);
 }
 
 } // namespace
@@ -127,37 +360,7 @@ int CompareAnswer(const QString &Expected, const QString &Given)
 {
     if (Expected.isEmpty())
         return Given.isEmpty() ? 0 : -1;
-    QByteArray e = Prepared(Expected);
-    QByteArray g = Prepared(Given);
-
-    // The first letter may be typed in the other case, and only a letter with
-    // its own capital counts: not any two bytes that lie 32 apart.
-    if (!e.isEmpty() && !g.isEmpty() && e[0] != g[0]) {
-        const unsigned char a = At(e, 0), b = At(g, 0);
-        if (IsCp1250Letter(a) && IsCp1250Letter(b) && UpperCp1250Byte(a) == UpperCp1250Byte(b))
-            g[0] = e[0];
-    }
-
-    int i = 0, j = 0;
-    while (i < e.size() || j < g.size()) {
-        SkipIdleBlanks(e, i);
-        SkipIdleBlanks(g, j);
-        if (IsBlankMark(At(e, i))) {
-            e[i] = ' ';
-            continue;
-        }
-        if (IsBlankMark(At(g, j))) {
-            g[j] = ' ';
-            continue;
-        }
-        if (At(e, i) != At(g, j))
-            return -1;
-        if (i < e.size())
-            ++i;
-        if (j < g.size())
-            ++j;
-    }
-    return 0;
+    return SameFolded(Folded(Prepared(Expected)), Folded(Prepared(Given))) ? 0 : -1;
 }
 
 void ExpandAlternatives(const QString &Text, bool ClearFirst, QStringList &List)
@@ -168,6 +371,33 @@ void ExpandAlternatives(const QString &Text, bool ClearFirst, QStringList &List)
 void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList &List)
 {
     Expand(Text, true, ClearFirst, List);
+}
+
+bool MatchesAnyVariant(const QString &Text, const QString &Given)
+{
+    const QByteArray pattern = ToCp1250(Text);
+    int depth = 0, deepest = 0;
+    for (const char c : pattern) {
+        if (c == '[')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ']' && depth > 0)
+            --depth;
+    }
+    if (deepest == 0 || depth > 0)
+        return CompareAnswer(Text, Given) == 0;   // the text is its only variant
+    const QByteArray given = Folded(Prepared(Given));
+    const qsizetype words = qsizetype(TVariantMatcher::WordsFor(given));
+    // The matcher does not cut a variant at the compared characters, so a
+    // Text longer than those takes the expansion.
+    if (pattern.size() <= MaxComparedChars && words * pattern.size() <= MaxMatchWords &&
+        words * deepest <= MaxOpenGroupWords)
+        return TVariantMatcher(given).Matches(pattern, Given.isEmpty());
+    QStringList variants;
+    ExpandAlternatives(Text, true, variants);
+    for (const QString &variant : std::as_const(variants))
+        if (variant.isEmpty() ? Given.isEmpty() : SameFolded(Folded(Prepared(variant)), given))
+            return true;
+    return false;
 }
 
 QString GetFirstVariant(const QStringList &List, const QString &Text)

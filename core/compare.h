@@ -20,6 +20,14 @@ void ExpandAlternatives(const QString &Text, bool ClearFirst, QStringList &List)
 // The same, but a group without "/" is a fixed part, not an optional one.
 void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList &List);
 
+// True when CompareAnswer(Variant, Given) is 0 for some variant of Text that
+// ExpandAlternatives gives, whatever their number: Given is matched against
+// the groups without building the variants, in time that grows with the two
+// lengths only. Past bounds no exercise comes near (a Text longer than
+// CompareAnswer compares, a Given of thousands of characters against deeply
+// nested groups) the variants are expanded, within that expansion's bounds.
+bool MatchesAnyVariant(const QString &Text, const QString &Given);
+
 // The model answer: for a Text without "/", its first variant; otherwise the
 // last non-empty line of List (the variants of all answers of the item).
 QString GetFirstVariant(const QStringList &List, const QString &Text);

@@ -24,21 +24,32 @@ TMessageKeyHook KeyHook = nullptr;
 const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 
-// A failed write as the user reads it: in the interface language, with the
-// file and the system's own reason.
-QString WriteFailureMessage(const QString &fileName, const QString &reason)
+// A failed read or write as the user reads it: in the interface language,
+// with the file and the system's own reason.
+QString FileFailureMessage(const QString &key, const QString &deflt, const QString &fileName, const QString &reason)
 {
-    const QString deflt = QStringLiteral("Nie udało się zapisać pliku \"%s\": %s");
     const QList<TFormatArg> args{QDir::toNativeSeparators(fileName), reason};
     try {
-        return Format(GetMessageText(QStringLiteral("hmsgFileNotSaved"), deflt), args);
+        return Format(GetMessageText(key, deflt), args);
     } catch (const EZXError &) {
         return Format(deflt, args);
     }
 }
 
+QString WriteFailureMessage(const QString &fileName, const QString &reason)
+{
+    return FileFailureMessage(QStringLiteral("hmsgFileNotSaved"), QStringLiteral("Nie udało się zapisać pliku \"%s\": %s"),
+                              fileName, reason);
+}
+
 [[maybe_unused]] const bool FailureTextInstalled = (SetWriteFailureText(&WriteFailureMessage), true);
 } // namespace
+
+QString ReadFailureMessage(const QString &fileName, const QString &reason)
+{
+    return FileFailureMessage(QStringLiteral("hmsgFileNotRead"), QStringLiteral("Nie udało się odczytać pliku \"%s\": %s"),
+                              fileName, reason);
+}
 
 QString QtTranslationName()
 {

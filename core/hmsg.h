@@ -40,6 +40,10 @@ QString GetMessageText(const QString &key, const QString &deflt);
 
 void LoadTypeNames();
 
+// A file that is there but could not be read, as the user reads it: in the
+// interface language, with the file and the system's reason.
+QString ReadFailureMessage(const QString &fileName, const QString &reason);
+
 // Told every key a message is asked for (tests collect the keys the program
 // uses); nullptr removes it.
 using TMessageKeyHook = void (*)(const QString &key);

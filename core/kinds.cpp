@@ -8,6 +8,8 @@
 #include "platform/FileLookup.h"
 #include "platform/StoredPath.h"
 
+#include <cstring>
+
 namespace {
 
 // Kind names by code; each is also the kind's extension.
@@ -16,6 +18,14 @@ const char *const KindNames[FileTypeCount] = {"MLT", "MPD", "DIC", "DEP", "WPD",
                                               "STE", "LTD", "PMD", "DEE", "PCU", "TCU", "STD"};
 
 bool ValidKind(int kind) { return kind >= 0 && kind < FileTypeCount; }
+
+// The extension of the name's last part with its dot; empty when it has none.
+QStringView ExtOf(QStringView fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype slash = qMax(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    return dot > slash ? fileName.mid(dot) : QStringView();
+}
 
 // The group of a grouped kind: 0 dictionary (DIC, DEP, DEE), 1 phrases (PHR,
 // QUE, PCU), 2 translation (TRA, FIL, TCU); -1 for a kind of its own.
@@ -76,22 +86,39 @@ bool IsInOneOf(const QString &path, const QStringList &folders)
 
 } // namespace
 
-int FileTypeFromExt(const QString &ext)
+int KindOfExt(QStringView ext)
 {
-    QString upper = ext;
-    for (QChar &ch : upper)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 32);
+    // Every kind's extension is a dot and three letters, upper-cased a-z only.
+    if (ext.size() != 4 || ext[0] != u'.') return -1;
+    char upper[3];
+    for (int i = 0; i < 3; ++i) {
+        const char16_t c = ext[i + 1].unicode();
+        if (c >= u'a' && c <= u'z') upper[i] = char(c - 32);
+        else if (c >= u'A' && c <= u'Z') upper[i] = char(c);
+        else return -1;
+    }
     for (int kind = 0; kind < FileTypeCount; ++kind)
-        if (upper == QLatin1Char('.') + QLatin1String(KindNames[kind])) return kind;
-    return 0;
+        if (std::memcmp(KindNames[kind], upper, 3) == 0) return kind;
+    return -1;
+}
+
+int FileTypeFromExt(const QString &ext) { return qMax(0, KindOfExt(ext)); }
+
+QString FileExt(const QString &fileName) { return ExtOf(fileName).toString(); }
+
+bool IsKindFileName(QStringView fileName) { return KindOfExt(ExtOf(fileName)) >= 0; }
+
+QString KindExtension(int kind)
+{
+    if (!ValidKind(kind)) return QStringLiteral("???");
+    return QLatin1Char('.') + QLatin1String(KindNames[kind]);
 }
 
 QString FileTypeExt(int kind)
 {
     if (kind == 18) return QStringLiteral(".PHR");
     if (kind == 19) return QStringLiteral(".TRA");
-    if (!ValidKind(kind)) return QStringLiteral("???");
-    return QLatin1Char('.') + QLatin1String(KindNames[kind]);
+    return KindExtension(kind);
 }
 
 QString FileTypeExtName(int kind)
@@ -193,9 +220,4 @@ bool IsInPictureFolder(const QString &path)
     return TheFolders && IsInOneOf(path, TheFolders->PictureFolders);
 }
 
-bool IsMp3File(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
-    return dot > slash && UpperCaseCp1250(fileName.mid(dot)) == QLatin1String(".MP3");
-}
+bool IsMp3File(const QString &fileName) { return UpperCaseCp1250(FileExt(fileName)) == QLatin1String(".MP3"); }

@@ -8,8 +8,18 @@
 
 // The kind of an extension given with its dot, letter case ignored; 0 when unknown.
 int FileTypeFromExt(const QString &ext);
-// ".MLT" .. ".STD"; PCU gives ".PHR", TCU ".TRA"; "???" for any other code.
+// The same, -1 when the extension is no kind's own.
+int KindOfExt(QStringView ext);
+// The kind's own extension, ".MLT" .. ".STD" with ".PCU" and ".TCU"; "???" for any other code.
+// Every test of whether a file is an exercise, and every name the editor gives, goes by these.
+QString KindExtension(int kind);
+// ".MLT" .. ".STD"; PCU gives ".PHR", TCU ".TRA", as the per-kind sections
+// of the template and caption files are named; "???" for any other code.
 QString FileTypeExt(int kind);
+// The extension of a file name or path with its dot; "" when it has none.
+QString FileExt(const QString &fileName);
+// Whether the name ends in one of the 21 kinds' own extensions, letter case ignored.
+bool IsKindFileName(QStringView fileName);
 // FileTypeExt without the dot, QUE and FIL shown as "PHR" (the exercise list's column).
 QString FileTypeExtName(int kind);
 // The group's display name for a grouped kind, else the kind's own.

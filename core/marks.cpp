@@ -37,6 +37,13 @@ QString NameOf(const QString &markText)
 
 } // namespace
 
+int RoundedPercent(int right, int all)
+{
+    if (all <= 0) return 0;
+    const long long num = 200LL * right;
+    return int(num >= 0 ? (num + all) / (2LL * all) : -((-num + all) / (2LL * all)));
+}
+
 int RaisedMinimum(int minimum, int demand)
 {
     if (minimum > 100)

@@ -8,6 +8,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// The whole percentage of right answers among all, as the "0" number format
+// rounds it (a half away from zero): 2 of 3 give 67; 0 when all is 0 or less.
+// The percentage a session stores its mark from, and that the list and the
+// statistics read back from a stored result.
+int RoundedPercent(int right, int all);
+
 // The raised minimum g: Minimum + round(demand * (100 - Minimum) / 50), ties
 // to even. A Minimum above 100 counts as 100 and g never passes 100.
 int RaisedMinimum(int minimum, int demand);

@@ -1,6 +1,7 @@
 #include "core/struct.h"
 
 #include "core/Crypt.h"
+#include "core/kinds.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/TextBlocks.h"
@@ -373,30 +374,11 @@ quint8 GenerationOf(QByteArrayView block)
     return 0;
 }
 
-bool HasExerciseExtension(const QString &fileName)
-{
-    // Every kind's extension is three letters; the name's last part is all
-    // that is looked at.
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || fileName.size() - dot != 4 || fileName.indexOf(QLatin1Char('/'), dot) >= 0) return false;
-    char ext[3];
-    for (int i = 1; i <= 3; ++i) {
-        const char16_t c = fileName[dot + i].unicode();
-        if (c >= u'a' && c <= u'z') ext[i - 1] = char(c - 32);
-        else if (c >= u'A' && c <= u'Z') ext[i - 1] = char(c);
-        else return false;
-    }
-    static const char kinds[] = ";MLT;MPD;DIC;DEP;WPD;FIL;PHR;FIX;QUE;TRA;STM;WRD;LTE;LTM;STE;LTD;PMD;DEE;PCU;TCU;STD;";
-    for (const char *k = kinds + 1; *k; k += 4)
-        if (k[0] == ext[0] && k[1] == ext[1] && k[2] == ext[2]) return true;
-    return false;
-}
-
 // The generation of a file by its name and its first bytes: 4 for a name
 // that is no exercise's, whatever the bytes.
 quint8 GenerationOf(const QString &name, QByteArrayView head)
 {
-    return HasExerciseExtension(name) ? GenerationOf(head) : 4;
+    return IsKindFileName(name) ? GenerationOf(head) : 4;
 }
 
 // The first bytes of a file, where nearly every header lies whole.
@@ -992,7 +974,7 @@ void TDrill::ReadHeaderNoConvert(const QString &fileName, TFileHeader &header)
     }
     // A name that is no exercise's is not even opened; one that cannot be
     // read counts as a file to convert, like an older generation.
-    if (!HasExerciseExtension(fileName)) {
+    if (!IsKindFileName(fileName)) {
         header.AppSig = QStringLiteral("Not ZX51");
         return;
     }
@@ -1053,7 +1035,7 @@ void ReadTestHeader(const QString &fileName, TFileHeader &header)
 
 bool NeedsConversion(const QString &fileName, quint8 &generation)
 {
-    if (!HasExerciseExtension(fileName)) {
+    if (!IsKindFileName(fileName)) {
         generation = 4;
         return true;
     }

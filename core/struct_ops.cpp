@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,6 +84,17 @@ QString FillFirstGap(const QString &text, const QString &insert)
     return out;
 }
 
+// An answer of nothing but blanks names no word. The editor pads every
+// question with such answers, and the completion kinds keep them in their
+// files, so they must not become alternatives of a gap or a choice: an
+// empty alternative would take an empty gap for a right one.
+bool NamesNoWord(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch != QLatin1Char(' ')) return false;
+    return true;
+}
+
 void ReplaceAnswers(TQuestionItem &q, const QString &text, const QString &wave)
 {
     q.Answers.Clear();
@@ -99,7 +111,7 @@ void RewriteChoice(TQuestionItem &q, quint8 newKind)
     const TAnswerItem &right = q.Answers.GetItem(q.CCount);
     QStringList choices{right.Answer};
     for (int i = 0; i < q.Answers.Count(); ++i)
-        if (i != q.CCount)
+        if (i != q.CCount && !NamesNoWord(q.Answers[i].Answer))
             choices << q.Answers[i].Answer;
     const QString sentence = FillFirstGap(q.Question, right.Answer);
     const QString wave = right.WaveFile;
@@ -111,7 +123,8 @@ void RewriteChoice(TQuestionItem &q, quint8 newKind)
 
 // Typed completion into typed gaps: each run of "_" becomes "[...]" holding
 // that gap's parts of every answer ("go,school" and "went,school" give
-// "[go/went]" and "[school/school]").
+// "[go/went]" and "[school/school]"); a part that names no word adds no
+// alternative ("went" and four padded answers give "[went]").
 void RewriteCompletion(TQuestionItem &q)
 {
     QStringList pieces{QString()};
@@ -134,6 +147,8 @@ void RewriteCompletion(TQuestionItem &q)
             part.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
             if (k >= gaps.size())
                 gaps << QString();
+            if (NamesNoWord(part))
+                continue;
             gaps[k] = gaps[k].isEmpty() ? part : gaps[k] + QLatin1Char('/') + part;
         }
     }
@@ -148,7 +163,8 @@ void RewriteCompletion(TQuestionItem &q)
     ReplaceAnswers(q, text, wave);
 }
 
-// Word drill: the first answer keeps only its first variant.
+// Word drill: the first answer keeps only its first variant that names a
+// word ("[go/]" keeps "go", not the empty variant that comes first).
 void RewriteWordDrill(TQuestionItem &q)
 {
     if (q.Answers.IsEmpty())
@@ -158,8 +174,10 @@ void RewriteWordDrill(TQuestionItem &q)
     ExpandAlternatives(first.Answer, true, variants);
     if (q.WaveFile.isEmpty())
         q.WaveFile = first.WaveFile;
-    if (!variants.isEmpty())
-        first.Answer = variants.first();
+    if (variants.isEmpty())
+        return;
+    const auto word = std::find_if(variants.cbegin(), variants.cend(), [](const QString &v) { return !NamesNoWord(v); });
+    first.Answer = word != variants.cend() ? *word : variants.first();
 }
 
 QString WithExtension(const QString &fileName, const QString &ext)

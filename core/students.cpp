@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
+#include "core/marks.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
@@ -95,6 +96,12 @@ QDateTime DaysToDateTime(double days)
     const int msecs = static_cast<int>(std::lround(std::fabs(days - whole) * MsecsPerDay));
     QDateTime moment(DayZero.addDays(static_cast<qint64>(whole)), QTime(0, 0), Qt::LocalTime);
     return moment.addMSecs(msecs);
+}
+
+std::optional<int> StoredPercent(quint16 correctAnswers, quint16 questions)
+{
+    if (questions == 0) return std::nullopt;
+    return RoundedPercent(correctAnswers, questions);
 }
 
 int TStats::IndexOfFile(const QString &FileName) const

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 #include "platform/Collection.h"
 
@@ -66,6 +67,20 @@ struct TStatisticRec {
     quint16 WrongAnswers = 0;
     quint8 Mark = 0;
 };
+
+// What a stored result scored: its right answers as a whole percentage of
+// its questions (RoundedPercent); none for a result of no questions. The
+// session takes the mark it stores from these same counts, so the list row,
+// the history and the charts show the mark and the percentage it showed.
+std::optional<int> StoredPercent(quint16 correctAnswers, quint16 questions);
+inline std::optional<int> StoredPercent(const TStatItem &item)
+{
+    return StoredPercent(item.CorrectAnswers, item.Questions);
+}
+inline std::optional<int> StoredPercent(const TStatisticRec &rec)
+{
+    return StoredPercent(rec.CorrectAnswers, rec.Questions);
+}
 
 // Keys "<file>;<student>" mapped to their summaries, looked up without regard
 // to case, in the order they were added. Owns its records.

@@ -5,8 +5,10 @@
 #include "platform/Cp1250.h"
 #include "platform/SafeFile.h"
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/kinds.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
 
 const char *const ReadBeyondEndText = "Read beyond end of file";
@@ -298,6 +301,21 @@ bool LoadStringsFromFile(QStringList &list, const QString &fileName)
 {
     QByteArray bytes;
     if (!ReadWholeFile(fileName, bytes)) return false;
+    list = SplitTextLines(bytes);
+    return true;
+}
+
+bool LoadStringsIfPresent(QStringList &list, const QString &fileName, QString *error)
+{
+    list.clear();
+    if (fileName.isEmpty()) return true;
+    QByteArray bytes;
+    const int failed = ReadFileBytes(fileName, bytes);
+    if (failed == ENOENT || failed == ENOTDIR) return true;
+    if (failed != 0) {
+        if (error) *error = ReadFailureMessage(fileName, ReadErrorText(failed));
+        return false;
+    }
     list = SplitTextLines(bytes);
     return true;
 }

@@ -237,6 +237,12 @@ extern const char *const ReadBeyondEndText;
 void ZeroBuffer(void *buffer, int count);
 // A text file as lines (CR, LF or CR LF end a line), Windows-1250. False when unreadable.
 bool LoadStringsFromFile(QStringList &list, const QString &fileName);
+// The lines of a text file that may not be there yet: a missing file (or an
+// empty name) gives none. False, with the reason in the interface language,
+// when the file is there and cannot be read whole (a folder in its place
+// too): what it holds is then unknown, and nothing may be written in its
+// place as if it held nothing.
+bool LoadStringsIfPresent(QStringList &list, const QString &fileName, QString *error = nullptr);
 // Lines each followed by CR LF, Windows-1250, written atomically. False on failure.
 bool SaveStringsToFile(const QStringList &list, const QString &fileName, QString *error = nullptr);
 // The same two on bytes, for readers tested on buffers.

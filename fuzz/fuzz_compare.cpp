@@ -1,6 +1,7 @@
 // Typed answers: the model answer and the given one split at the first zero
-// byte. Comparison, both expansions and the model-answer pick must finish
-// within a bound and build a bounded number of characters.
+// byte. Comparison, both expansions, matching without expanding and the
+// model-answer pick must finish within a bound and build a bounded number of
+// characters; a short answer's match must agree with its variants.
 #include "fuzz/FuzzSupport.h"
 
 #include "core/compare.h"
@@ -28,7 +29,16 @@ void Run(const QByteArray &input)
         for (const QString &v : variants) chars += v.size();
         fuzz::Require(chars <= MaxVariantChars, "variants past the size bound");
         GetFirstVariant(variants, expected);
+        // A text this short always expands in full, so matching without
+        // expanding must agree with the variants.
+        if (!strict && expected.size() <= 40) {
+            bool any = false;
+            for (const QString &v : std::as_const(variants)) any |= CompareAnswer(v, given) == 0;
+            fuzz::Require(MatchesAnyVariant(expected, given) == any, "matching and expanding disagree");
+        }
     }
+    MatchesAnyVariant(expected, given);
+    MatchesAnyVariant(given, expected);
     fuzz::CheckTime(start, 3000, "comparing and expanding an answer");
 }
 

@@ -428,9 +428,17 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     ClearLookupCache();
     auto *node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
     Insert(view, Parent, -1, node);
+    // A category the tree file does not hold would be gone at the next start:
+    // it is shown, and its list indexed, only once the tree is written.
+    if (!SaveTree(&error)) {
+        delete node;
+        QFile::remove(folder + listFile);
+        DeleteRowCaches(folder + listFile);
+        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+        return;
+    }
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
-    SaveTree();
 }
 
 void TMainFrm::acDAddMExecute() { AddCategory(nullptr); }
@@ -497,9 +505,10 @@ void TMainFrm::CopyCategories()
     if (!view || !view->Selected()) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     CategoryClipboard = CategoryClipboardLines(RecordOfBranch(view->Selected()), [&folder](const QString &listFile) {
+        // A list that cannot be read stops the copy: a cut would lose its lines.
         QStringList lines;
-        const QString path = FindFileNoCase(folder + listFile);
-        if (!path.isEmpty()) LoadStringsFromFile(lines, path);
+        QString error;
+        if (!LoadStringsIfPresent(lines, FindFileNoCase(folder + listFile), &error)) throw EZXError(error);
         return lines;
     });
 }
@@ -702,7 +711,8 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     const QString found = FindFileNoCase(folder + Target->Data->ListFile);
     const QString targetFile = found.isEmpty() ? folder + Target->Data->ListFile : found;
     QStringList lines;
-    if (!found.isEmpty() && !LoadStringsFromFile(lines, found)) throw EZXError(QStringLiteral("Cannot read file \"%1\".").arg(found));
+    QString error;
+    if (!LoadStringsIfPresent(lines, found, &error)) throw EZXError(error);
     TExerciseRows listed;
     for (const QString &line : lines) {
         TExerciseRow row;
@@ -716,7 +726,6 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
         listed.push_back(row);
         lines << name;
     }
-    QString error;
     // The rows leave the shown category only once the target holds them.
     if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
     DeleteRowCaches(targetFile);

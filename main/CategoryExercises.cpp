@@ -85,7 +85,7 @@ void TMainFrm::SaveAndReloadCategory()
 void TMainFrm::acDAddFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
-    if (!view || !view->Selected() || CurrentListPath().isEmpty()) return;
+    if (!view || !view->Selected() || CurrentListPath().isEmpty() || !tlDrills->CheckListRead()) return;
     const QStringList chosen = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ToQtFilter(GetAllTypesFilter(true)),
                                                GetTypeFilterCount(true) - 1, true);
     // A file counts once, whichever path form named it.
@@ -183,7 +183,7 @@ void TMainFrm::acFCutExecute()
 
 void TMainFrm::acFPasteExecute()
 {
-    if (CurrentListPath().isEmpty() || ExerciseClipboard.isEmpty()) return;
+    if (CurrentListPath().isEmpty() || ExerciseClipboard.isEmpty() || !tlDrills->CheckListRead()) return;
     for (const QString &name : ExerciseClipboard) {
         if (IsAlreadyListed(tlDrills->Rows(), name)) continue;
         Guarded([&] { AddExerciseRow(name); });

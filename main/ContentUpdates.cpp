@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/resources.h"
 #include "core/tools.h"
 #include "sessions/QuestionGaps.h"
@@ -13,6 +14,7 @@
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
@@ -62,12 +64,20 @@ QString ExistingFile(const QString &path)
     return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
 }
 
-// Replaces (or creates) target with a copy of source, never half-written.
+// A whole file; false, with the reason, when it cannot be read to its end.
+bool ReadBytes(const QString &fileName, QByteArray &bytes, QString *error)
+{
+    const int failed = ReadFileBytes(fileName, bytes);
+    if (failed && error) *error = ReadFailureMessage(fileName, ReadErrorText(failed));
+    return failed == 0;
+}
+
+// Replaces (or creates) target with a copy of source, never half-written
+// and never from a source read only in part.
 bool CopyOver(const QString &source, const QString &target)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    return WriteFileSafely(target, file.readAll());
+    QByteArray bytes;
+    return ReadBytes(source, bytes, nullptr) && WriteFileSafely(target, bytes);
 }
 
 // A new category's list from the update, with its caches; a cache left
@@ -82,13 +92,14 @@ void CopyNewList(const QString &source, const QString &target)
 }
 
 // Appends to the target list every source line it does not hold (letter
-// case ignored); the caches of a list that changed are deleted.
+// case ignored); the caches of a list that changed are deleted. A target
+// that is there but cannot be read is left as it is.
 void MergeList(const QString &source, const QString &target)
 {
     QStringList add, lines;
     if (source.isEmpty() || !LoadStringsFromFile(add, source)) return;
     const QString existing = ExistingFile(target);
-    if (!existing.isEmpty()) LoadStringsFromFile(lines, existing);
+    if (!LoadStringsIfPresent(lines, existing)) return;
     QStringList held;
     for (const QString &line : lines) held << UpperCaseCp1250(line);
     bool changed = false;
@@ -116,12 +127,8 @@ struct TListStep {
 // cannot be read or is read only in part.
 bool TreeLines(const QString &fileName, QStringList &lines, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!ReadBytes(fileName, bytes, error)) return false;
     if (IsTextTreeData(bytes)) {
         lines = SplitTextLines(bytes);
         return true;
@@ -219,7 +226,8 @@ bool MergeTreeOrder(const QString &Source, const QString &Target)
 {
     QStringList source, target;
     if (!LoadStringsFromFile(source, Source)) return false;
-    LoadStringsFromFile(target, FindFileNoCase(Target));
+    // An order that cannot be read is not written over; the update waits for a later start.
+    if (!LoadStringsIfPresent(target, FindFileNoCase(Target))) return false;
     if (!SaveStringsToFile(MergeTreeOrderLines(target, source), Target)) return false;
     const QString done = WithoutExtension(Source) + QStringLiteral(".txt");
     QFile::remove(done);
@@ -299,12 +307,8 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
     const QString existing = FindFileNoCase(Target);
     if (existing.isEmpty()) return NewTree(Source, updateLists, Target, error);
 
-    QFile file(Source);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!ReadBytes(Source, bytes, error)) return false;
     if (!IsTextTreeData(bytes)) {
         if (error) *error = QStringLiteral("\"%1\" is no text tree file").arg(Source);
         return false;
@@ -320,6 +324,12 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
     if (CountNodes(check.Nodes) != merged.size() - 2) {
         if (error) *error = QStringLiteral("\"%1\" cannot be read whole").arg(existing);
         return false;
+    }
+    // A list to be added to that is there but cannot be read stops the merge
+    // before anything is written: merged, it would lose its own lines.
+    for (const TListStep &step : steps) {
+        QStringList lines;
+        if (!step.New && !LoadStringsIfPresent(lines, ExistingFile(step.Target), error)) return false;
     }
     if (!ForceFolders(listFolder)) return false;
     for (const TListStep &step : steps) {

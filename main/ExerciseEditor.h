@@ -4,6 +4,7 @@
 // the Edit and New commands stay disabled.
 
 #include <QString>
+#include <QStringList>
 
 class IExerciseEditor {
 public:
@@ -13,7 +14,9 @@ public:
     // failed load shows nothing).
     virtual void EditFile(const QString &fileName) = 0;
     // Starts a new exercise of the kind code and shows the editor modally.
-    virtual void NewExercise(int kind) = 0;
+    // Gives the files the new exercises were saved in while it was open (the
+    // one started here and any its New started), none an exercise opened.
+    virtual QStringList NewExercise(int kind) = 0;
 };
 
 void RegisterExerciseEditor(IExerciseEditor *editor);   // nullptr: none

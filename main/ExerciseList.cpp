@@ -17,7 +17,9 @@
 #include "core/hmsg.h"
 #include "core/kinds.h"
 #include "core/tools.h"
+#include "core/ui/ZXMsgBox.h"
 #include "core/ui/lsplash.h"
+#include "main/ItemDrag.h"
 #include "main/Main.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
@@ -377,6 +379,20 @@ void TExerciseList::FitColumns()
 
 void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)
 {
+    const QString listPath = FindFileNoCase(listFile).isEmpty() ? listFile : FindFileNoCase(listFile);
+    QStringList lines;
+    QString readError;
+    FUnreadList.clear();
+    FUnreadError.clear();
+    if (!LoadStringsIfPresent(lines, listPath, &readError)) {
+        // What the category holds is unknown: nothing is shown, no cache is
+        // made, and the list is not written (SaveCategoryList refuses it).
+        ClearExerciseRows();
+        FUnreadList = listPath;
+        FUnreadError = readError;
+        ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestore {
         TExerciseList *List;
@@ -388,15 +404,19 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
         }
     } restore{this};
 
-    const QString listPath = FindFileNoCase(listFile).isEmpty() ? listFile : FindFileNoCase(listFile);
-    QStringList lines;
-    LoadStringsFromFile(lines, listPath);
     const QString cache = FindFileNoCase(RowCacheName(listPath, context.English));
+    TExerciseRows cached;
     if (!cache.isEmpty()) {
         QByteArray bytes;
         if (!ReadWholeFile(cache, bytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
+        cached = ReadRowCache(bytes, context);
+    }
+    // Every line of the list makes one row: a cache of another count was not
+    // made from these lines (one written while the list could not be read
+    // holds none) and is made again.
+    if (!cache.isEmpty() && cached.size() == size_t(lines.size() - lines.count(QString()))) {
         ClearExerciseRows();
-        AddRows(ReadRowCache(bytes, context));
+        AddRows(cached);
     } else {
         ShowLSplash(GetMessageText(QStringLiteral("hmsgIndexing"),
                                    QStringLiteral("Indexing files. This may take several minutes")));
@@ -424,9 +444,22 @@ bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
 {
     const QString existing = FindFileNoCase(listFile);
     const QString path = existing.isEmpty() ? listFile : existing;
+    // Rows shown for a list that could not be read are not its lines: saved
+    // as the list they would replace every exercise it holds.
+    if (!FUnreadList.isEmpty() && path == FUnreadList) {
+        if (error) *error = FUnreadError;
+        return false;
+    }
     const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
     DeleteRowCaches(path);
     return ok;
+}
+
+bool TExerciseList::CheckListRead() const
+{
+    if (FUnreadError.isEmpty()) return true;
+    ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), FUnreadError, 2, 0);
+    return false;
 }
 
 void TExerciseList::SetSmallIcons(int smallIcons)
@@ -603,6 +636,11 @@ QMimeData *TExerciseList::mimeData(const QList<QTreeWidgetItem *> &items) const
     auto *data = new QMimeData;
     data->setData(RowsMimeType, names.join(QLatin1Char('\n')).toUtf8());
     return data;
+}
+
+void TExerciseList::startDrag(Qt::DropActions supportedActions)
+{
+    StartItemDrag(this, selectedIndexes(), supportedActions);
 }
 
 QStringList TExerciseList::DraggedNames(const QMimeData *data)

@@ -91,10 +91,18 @@ public:
     // Loads a category list file: from its cache when there is one, else by
     // reading every exercise and writing the cache. The wait window and the
     // cursor are restored however it ends; an error of the cache reaches the caller.
+    // A list file that is there but cannot be read is said in a message box
+    // and leaves the list empty, with no cache made.
     void IndexList(const QString &listFile, const TRowContext &context);
     // Writes the rows to the list file and deletes both caches. False (with
-    // the reason) when the file could not be written.
+    // the reason) when the file could not be written, or when it is the list
+    // last loaded and could not be read then: its lines are not the rows.
     bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
+    // Why the list last loaded could not be read; "" when the rows are its lines.
+    QString UnreadListError() const { return FUnreadError; }
+    // False, with that reason in a message box, when the list last loaded
+    // could not be read: a command then adds nothing to it.
+    bool CheckListRead() const;
 
     // --- look ---
     // The state pictures and the row height: 0 large and 26, 1 small and 18.
@@ -144,6 +152,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // The drop on a category takes the rows out (see ItemDrag.h).
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void ChooserClicked(QAction *action);
@@ -152,6 +162,8 @@ private:
     QList<TSortKey> FMoreSortKeys;
     bool FAddingSortKey = false;
     QTimer *FFitTimer = nullptr;
+    // The list last loaded when it could not be read, and why.
+    QString FUnreadList, FUnreadError;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

@@ -21,7 +21,6 @@
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
-#include "sessions/SessionFrame.h"
 
 const char *const ListColumnNames[ListColumnCount] = {
     "Plik", "Opis", "Trudnosc", "Ilosc", "FileExt", "Typ", "Rodzaj", "Tematyka", "Egzamin", "Jezyk", "Czas",
@@ -37,16 +36,6 @@ const QString Blank = QStringLiteral(" ");
 const QString Star = QStringLiteral("*");
 
 QString Number(int value) { return Blank + QString::number(value); }
-
-bool IsKindExtension(const QString &suffix)
-{
-    const QString ext = QLatin1Char('.') + suffix.toUpper();
-    for (int kind = 0; kind < FileTypeCount; ++kind) {
-        // FileTypeExt names PCU and TCU by their group's extension; the kind's own name counts too.
-        if (ext == FileTypeExt(kind)) return true;
-    }
-    return ext == QLatin1String(".PCU") || ext == QLatin1String(".TCU");
-}
 
 }  // namespace
 
@@ -155,8 +144,9 @@ void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, co
     row[colData] = DateText(entry->Date);
     row[colCzas] = DurationText(entry->Duration);
     // Without questions there is no percentage: the mark stays neutral.
-    if (entry->Questions == 0) return;
-    const int r = TSessionFrm::RoundedPercent(entry->CorrectAnswers, entry->Questions);
+    const std::optional<int> percent = StoredPercent(*entry);
+    if (!percent) return;
+    const int r = *percent;
     if (!entry->OnlyLearn) row[colWynik] = CalcMarkName(minimum, r) + QStringLiteral(" (%1 %)").arg(r);
     row[colWynikID] = QString::number(CalcMark(minimum, r));
 }
@@ -180,9 +170,9 @@ TExerciseRow BuildExerciseRow(const QString &listName, const TRowContext &contex
     const QString name = listName.startsWith(QLatin1Char(' ')) ? listName.mid(1) : listName;
     TFileHeader header;
     try {
-        const QString suffix = QFileInfo(StoredFileName(name)).suffix();
-        const bool testFile = suffix.compare(QLatin1String("TES"), Qt::CaseInsensitive) == 0;
-        if (!testFile && !IsKindExtension(suffix)) return MissingFileRow(name, 0, context);
+        const QString bare = StoredFileName(name);
+        const bool testFile = FileExt(bare).compare(QLatin1String(".TES"), Qt::CaseInsensitive) == 0;
+        if (!testFile && !IsKindFileName(bare)) return MissingFileRow(name, 0, context);
         const QString path = FromStoredPath(name);
         if (testFile) {
             ReadTestHeader(FindDrillFile(path), header);
@@ -202,7 +192,7 @@ TExerciseRow BuildExerciseRow(const QString &listName, const TRowContext &contex
 
 bool BuildFolderExerciseRow(const QString &fileName, const TRowContext &context, TExerciseRow &row)
 {
-    if (!IsKindExtension(QFileInfo(fileName).suffix())) return false;
+    if (!IsKindFileName(fileName)) return false;
     TFileHeader header;
     try {
         TDrill reader;
@@ -309,14 +299,7 @@ QString ListNameOf(const QString &path)
     return ToStoredPath(native);
 }
 
-bool IsExerciseFile(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.isEmpty()) return false;
-    for (int kind = 0; kind <= 20; ++kind)
-        if (FileTypeExt(kind).mid(1).compare(suffix, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+bool IsExerciseFile(const QString &fileName) { return IsKindFileName(fileName); }
 
 bool IsAlreadyListed(const TExerciseRows &rows, const QString &path)
 {

@@ -90,7 +90,7 @@ QString DateText(double days);
 // The name a category list keeps for a file: the bare name when the
 // exercise folders find that very file by it, else the stored path.
 QString ListNameOf(const QString &path);
-// Whether the file's extension is one of the kinds' (letter case ignored).
+// Whether the file's extension is one of the 21 kinds' own (letter case ignored).
 bool IsExerciseFile(const QString &fileName);
 // Whether a file has a row already: list names compared without regard to
 // case, so a bare name and its full path in the exercise folder are one file.

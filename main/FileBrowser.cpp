@@ -136,6 +136,9 @@ void TMainFrm::CreateFileBrowserPage()
     // A tree kept from the pages before goes onto this one at once.
     if (FolderTree1) PlaceFolderTree();
     ChooseMyFilesFolder();
+    // A new page's tab is shown, also over a tab the user had hidden; the
+    // flag, and with it the button and the setting stored at closing, say so.
+    HideFileBrowserPage(false);
 }
 
 void TMainFrm::ChooseMyFilesFolder()
@@ -239,8 +242,12 @@ void TMainFrm::FolderTree1Click()
 
 void TMainFrm::btMyComputerClick()
 {
+    // The button has turned itself over already; the flag says what is shown.
     const int index = FindFileBrowserPage();
-    if (index < 0) return;
+    if (index < 0) {
+        if (btMyComputer) btMyComputer->setChecked(MyComputerVisible);
+        return;
+    }
     if (pnDrills->currentIndex() == index) ClearExerciseRows();
-    HideFileBrowserPage(pnDrills->isTabVisible(index));
+    HideFileBrowserPage(MyComputerVisible);
 }

@@ -605,8 +605,7 @@ bool TMainFrm::LoadWindowSettings()
     const bool panelVisible = reg->value("PanelVisible", 1).toInt() == 1;
     HideNavigator(!panelVisible);
     btPanel->setChecked(!panelVisible);
-    MyComputerVisible = reg->value("MyComputerVisible", 0).toInt() == 1;
-    HideFileBrowserPage(!MyComputerVisible);
+    HideFileBrowserPage(reg->value("MyComputerVisible", 0).toInt() != 1);
     const auto value = [&reg](const char *name) { return reg->value(name, -1000).toInt(); };
     const bool hasTop = reg->contains("Top");
     // Left and Top are where the frame stands, Width and Height the inner size.
@@ -902,7 +901,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         Drill->ReadHeader(path, header);
         kind = header.FileType;
     } catch (const EZXError &) {
-        kind = FileTypeFromExt(QFileInfo(path).suffix());
+        kind = FileTypeFromExt(FileExt(path));
     }
 
     if (Mode == 0) {
@@ -917,8 +916,7 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         const auto mixed = SessionWindowFactory("TTestFrm");
         if (!mixed) return ReportKindNotAvailable(path, kind);
         fields.SessionTimeLimit = 0;
-        // The extension with its dot: the bare suffix names no kind.
-        fields.KindCode = FileTypeFromExt(u'.' + QFileInfo(fileName).suffix());
+        fields.KindCode = FileTypeFromExt(FileExt(fileName));
         fields.DrillFile = fileName;
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();

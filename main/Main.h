@@ -172,7 +172,8 @@ public:
     QLabel *menudrillinfo;
     TExerciseList *tlDrills;
     QAction *miExit, *acTab, *acShiftTab, *acShowhidePanel, *acmenuPanelShow, *acSelectAll;
-    // The tab of the file browser, the last page, is shown.
+    // The tab of the file browser, the last page, is shown; set only through
+    // HideFileBrowserPage, which makes the tab and btMyComputer follow it.
     bool MyComputerVisible = false;
     // Exercises copied or cut.
     QStringList ExerciseClipboard;

@@ -88,7 +88,9 @@ void TMainFrm::LoadTrees()
     if (!QFileInfo(FindFileNoCase(TreeOrderFile)).isFile())
         SaveStringsToFile(BuildTreeOrderLines(ZXOptions.Dirs.DrillCatFolder), TreeOrderFile);
     QStringList lines;
-    LoadStringsFromFile(lines, FindFileNoCase(TreeOrderFile));
+    QString error;
+    // An order that is there but cannot be read shows no trees, and says why.
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
         AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString());
 }
@@ -116,18 +118,32 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     layout->addWidget(view);
     page->View = view;
     AttachTreeViewCommands(this, view);
-    connect(view, &QTreeWidget::currentItemChanged, this, [this, view] {
-        if (!FBuildingPages) RunCommand([&] { menuTVDrillsChange(view, view->Selected()); });
+    connect(view, &QTreeWidget::currentItemChanged, this, [this, view, page] {
+        // The focus enters a page's tree, and selects in it, before the page
+        // change is told: until then the current tree, whose folder holds the
+        // lists, is another page's. The page change shows the selection.
+        if (!FBuildingPages && page->TreeFile == ZXOptions.DrillCategoryFile)
+            RunCommand([&] { menuTVDrillsChange(view, view->Selected()); });
     });
 
     if (!existing.isEmpty()) {
-        Guarded([&] {
-            if (IsTextTreeFile(existing)) {
-                LoadTree(page, existing);
-            } else {
-                view->LoadTreeFromFile(existing);
-            }
-        });
+        const auto load = [&] {
+            Guarded([&] {
+                if (IsTextTreeFile(existing)) {
+                    LoadTree(page, existing);
+                } else {
+                    view->LoadTreeFromFile(existing);
+                }
+            });
+        };
+        load();
+        // Every category has a list of its own before any of them is changed:
+        // list names cut to bare names can meet. A tree that cannot be
+        // written stays as it was read.
+        if (SharesListFiles(view->Nodes()) && SeparateSharedLists(existing)) {
+            view->FreeNodes();
+            load();
+        }
     }
     return page;
 }

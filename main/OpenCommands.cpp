@@ -287,15 +287,20 @@ QString CategoryListFile(TMainFrm *frm)
     return GetListFolder(ZXOptions.DrillCategoryFile) + frm->CurrentListFile;
 }
 
-// Appends the exercise's row and writes the category list; a list that
-// cannot be written is said.
-void AddToCategory(TMainFrm *frm, const QString &file)
+// Appends the rows of the exercises not listed yet and writes the category
+// list; a list that cannot be read or written is said. False when the list
+// shown could not be read: nothing was added, and loading it again would only
+// say so again.
+bool AddToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty()) return;
-    frm->AddExerciseRow(ToStoredPath(file));
+    if (listFile.isEmpty() || files.isEmpty()) return true;
+    if (!frm->tlDrills->CheckListRead()) return false;
+    for (const QString &file : files)
+        if (!IsAlreadyListed(frm->tlDrills->Rows(), file)) frm->AddExerciseRow(ToStoredPath(file));
     QString error;
     if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    return true;
 }
 
 }  // namespace
@@ -353,10 +358,7 @@ void TMainFrm::pmEditClick()
         const int answer = ZXMessageBox("Zentarix 5", QString(),
                                         GetMessageText("hmsgFileNameChanged", "Do you want to add changed file to list?"),
                                         0, 2);
-        if (answer == ZXResultYes) {
-            AddToCategory(this, saved);
-            ReloadAndSelect(this, saved);
-        }
+        if (answer == ZXResultYes && AddToCategory(this, {saved})) ReloadAndSelect(this, saved);
     }
     FocusList(tlDrills);
 }
@@ -366,11 +368,11 @@ void TMainFrm::TBItem4Click()
     QString select = FocusedFile(tlDrills);
     const int kind = ChooseFileType();
     if (kind >= 0 && ExerciseEditor()) {
-        if (Drill) Drill->FileName.clear();
-        ExerciseEditor()->NewExercise(kind);
-        if (Drill && !Drill->FileName.isEmpty()) {
-            AddToCategory(this, Drill->FileName);
-            select = Drill->FileName;
+        // Only the files New made join the category, not one opened in the editor since.
+        const QStringList made = ExerciseEditor()->NewExercise(kind);
+        if (!made.isEmpty()) {
+            if (!AddToCategory(this, made)) return;
+            select = made.first();
         }
     }
     ReloadAndSelect(this, select);
@@ -395,7 +397,7 @@ QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty()) return;
+    if (listFile.isEmpty() || !frm->tlDrills->CheckListRead()) return;
     for (const QString &file : files) {
         if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
         Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });

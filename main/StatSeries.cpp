@@ -138,11 +138,11 @@ QVector<THistoryRow> BuildHistory(const TStudentItem &student, const TBranchFilt
         row.Date = DateText(item.Date);
         row.Duration = DurationText(item.Duration);
         if (row.Test) {
-            // A result of no questions has no percentage to show.
-            if (const auto p = ResultPercent(item)) {
+            // A result of no questions has no percentage to show; the mark is
+            // the one the session stored from the same rounded percentage.
+            if (const std::optional<int> p = StoredPercent(item)) {
                 const int minimum = header ? header->Minimum : 50;
-                row.Result = CalcMarkName(minimum, qRound(*p)) + QStringLiteral(" (") + QString::number(qRound64(*p))
-                             + QStringLiteral(" %)");
+                row.Result = CalcMarkName(minimum, *p) + QStringLiteral(" (") + QString::number(*p) + QStringLiteral(" %)");
             }
         }
         rows << row;

@@ -73,7 +73,8 @@ TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFi
 // "Learned :%d, Tested: %d (average result=%s)" from the message file, filled in.
 QString StatLineText(const TStatLine &line);
 
-// The percentage of right answers; nothing for a result of no questions.
+// The exact percentage of right answers, which the averages sum; nothing for
+// a result of no questions. A single result shows StoredPercent.
 std::optional<double> ResultPercent(const TStatItem &item);
 
 // One row of the history table.

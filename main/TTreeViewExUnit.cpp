@@ -9,6 +9,7 @@
 
 #include "core/cfg.h"
 #include "core/ui/tools_ui.h"
+#include "main/ItemDrag.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -172,4 +173,9 @@ QMimeData *TTreeViewEx::mimeData(const QList<QTreeWidgetItem *> &items) const
     auto *data = new QMimeData;
     data->setData(CategoryMimeType, objectName().toUtf8());
     return data;
+}
+
+void TTreeViewEx::startDrag(Qt::DropActions supportedActions)
+{
+    StartItemDrag(this, selectedIndexes(), supportedActions);
 }

@@ -65,6 +65,8 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // The drop moves the category (see ItemDrag.h).
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void AddNodes(const TTreeNodes &nodes, bool loaded);

@@ -19,6 +19,7 @@
 #include "main/TreeFiles.h"
 #include "main/catedit.h"
 #include "main/treeord.h"
+#include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/StoredPath.h"
 
@@ -33,10 +34,14 @@ void ReportTreeExists() { Inform("hmsgTreeExists", "Istnieje już drzewo o takie
 
 bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
 
+// The tree order lines; none when there is no order file yet. An order file
+// that cannot be read stops the command before it changes anything: written
+// back, the order would lose every other tree.
 QStringList ReadTreeOrder()
 {
     QStringList lines;
-    LoadStringsFromFile(lines, FindFileNoCase(TreeOrderFile));
+    QString error;
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) throw EZXError(error);
     return lines;
 }
 
@@ -73,6 +78,7 @@ void TMainFrm::NewTree()
         ReportTreeExists();
         return;
     }
+    QStringList order = ReadTreeOrder();
     TTreePage *page = AddTreePage(trees + first + QStringLiteral(".cat"), first, true, first + ';' + second);
     ForceFolders(trees + first);
     const bool building = FBuildingPages;
@@ -86,7 +92,6 @@ void TMainFrm::NewTree()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    QStringList order = ReadTreeOrder();
     order << first + QStringLiteral(".cat=1");
     SaveTreeOrder(order);
     RefreshPageCaptions();
@@ -101,6 +106,7 @@ void TMainFrm::tbUsunClick()
                              .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
     if (!page) return;
+    const QStringList order = ReadTreeOrder();
     // Only the page's own files: its tree file and the folder beside it.
     const QString treeFile = page->TreeFile;
     RemoveListFolder(GetListFolder(treeFile));
@@ -117,7 +123,7 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveTreeOrder(RemoveTreeOrderLines(ReadTreeOrder(), baseName, fileName));
+    SaveTreeOrder(RemoveTreeOrderLines(order, baseName, fileName));
 }
 
 void TMainFrm::tbRenameClick()
@@ -132,6 +138,7 @@ void TMainFrm::tbRenameClick()
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
     }
+    const QStringList oldOrder = ReadTreeOrder();
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     const QString oldFile = page->TreeFile;
     const QString oldFolder = GetListFolder(oldFile).chopped(1);
@@ -147,7 +154,7 @@ void TMainFrm::tbRenameClick()
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order = RenameTreeOrderLines(ReadTreeOrder(), oldFirst, QFileInfo(oldFile).fileName(), first);
+    const QStringList order = RenameTreeOrderLines(oldOrder, oldFirst, QFileInfo(oldFile).fileName(), first);
     if (oldFile != newFile) {
         if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
         if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
@@ -167,6 +174,7 @@ void TMainFrm::tbRenameClick()
 void TMainFrm::TBXItem4Click()
 {
     TTreeOrdFrm TreeOrdFrm(this);
+    if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
     if (TreeOrdFrm.exec() != QDialog::Accepted) return;
     const bool building = FBuildingPages;
     FBuildingPages = true;

@@ -71,8 +71,14 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
         TDrill work;
         for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
             if (!IsListFileName(listName)) continue;
+            // A list that cannot be read would leave its exercises out unsaid.
             QStringList lines;
-            LoadStringsFromFile(lines, ListFolder + listName);
+            QString why;
+            if (!LoadStringsIfPresent(lines, ListFolder + listName, &why)) {
+                copied = false;
+                error = why;
+                continue;
+            }
             for (const QString &line : lines) {
                 if (line.trimmed().isEmpty()) continue;
                 // The file the navigator would open for this line.
@@ -264,6 +270,13 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         written << listFolder + name;
     }
     ClearLookupCache();
+    // Two categories of the archive's tree may name one list.
+    QString why;
+    if (!SeparateSharedLists(treeFile, &why)) {
+        undo();
+        result.Message = why;
+        return false;
+    }
     result.TreeFile = treeFile;
     result.BaseName = base;
     return true;
@@ -271,6 +284,14 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
 
 bool TMainFrm::ImportTree(const QString &ZipFileName)
 {
+    // The order is read before anything is imported: one that cannot be read
+    // would be written back holding the imported tree alone.
+    QStringList order;
+    QString error;
+    if (!LoadStringsIfPresent(order, FindFileNoCase(TreeOrderFile), &error)) {
+        Report(error);
+        return false;
+    }
     TTreeImport import;
     if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import)) {
         ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
@@ -281,8 +302,6 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
-    QStringList order;
-    LoadStringsFromFile(order, FindFileNoCase(TreeOrderFile));
     order << treeName + QStringLiteral("=1");
     SaveTreeOrder(order);
     return true;

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "core/tools.h"
+#include "main/ExerciseRows.h"
 #include "sessions/QuestionGaps.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
@@ -355,6 +357,76 @@ QString NextListFileName(int nodeCount, const QString &listFolder, const QString
     const auto name = [](int i) { return QStringLiteral("Drill%1.tvt").arg(i); };
     while (!FindFileNoCase(listFolder + name(n)).isEmpty() || held.contains(name(n), Qt::CaseInsensitive)) ++n;
     return name(n);
+}
+
+namespace {
+
+// The key under which the file system finds a list file whatever its case.
+QString ListKey(const TTreeNodeRec &node)
+{
+    return node.Data && !node.Data->ListFile.isEmpty() ? node.Data->ListFile.toCaseFolded() : QString();
+}
+
+}  // namespace
+
+bool SharesListFiles(const TTreeNodes &nodes)
+{
+    QSet<QString> seen;
+    bool shared = false;
+    WalkNodes(nodes, [&](const TTreeNodeRec &node, int) {
+        const QString key = ListKey(node);
+        if (key.isEmpty()) return;
+        if (seen.contains(key)) shared = true;
+        else seen.insert(key);
+    });
+    return shared;
+}
+
+bool SeparateSharedLists(TTreeNodes &nodes, const QString &listFolder, QStringList &made, QString *error)
+{
+    std::vector<TTreeNodeRec *> order;
+    QStringList held;
+    // The walk hands out the nodes read-only; they are the caller's to change.
+    WalkNodes(nodes, [&](const TTreeNodeRec &node, int) {
+        order.push_back(const_cast<TTreeNodeRec *>(&node));
+        if (!ListKey(node).isEmpty()) held << node.Data->ListFile;
+    });
+    QSet<QString> seen;
+    for (TTreeNodeRec *node : order) {
+        const QString key = ListKey(*node);
+        if (key.isEmpty()) continue;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            continue;
+        }
+        const QString listFile = NextListFileName(int(order.size()), listFolder, held);
+        const QString shared = FindFileNoCase(listFolder + node->Data->ListFile);
+        // A deleted category of this number may have left its caches behind.
+        DeleteRowCaches(listFolder + listFile);
+        if (!shared.isEmpty()) {
+            if (!CopyFileSafely(shared, listFolder + listFile, error)) return false;
+            made << listFolder + listFile;
+            ClearLookupCache();
+        }
+        held << listFile;
+        seen.insert(listFile.toCaseFolded());
+        node->Data->ListFile = listFile;
+    }
+    return true;
+}
+
+bool SeparateSharedLists(const QString &treeFile, QString *error)
+{
+    TTextTree tree;
+    // A tree read only in part is not written again: the rest would be lost.
+    if (!LoadTreeFile(treeFile, tree) || !tree.Error.isEmpty() || !SharesListFiles(tree.Nodes)) return true;
+    QStringList made;
+    if (SeparateSharedLists(tree.Nodes, GetListFolder(treeFile), made, error)
+        && SaveTreeFile(treeFile, tree.Captions, tree.Nodes, error))
+        return true;
+    for (const QString &file : made) QFile::remove(file);
+    ClearLookupCache();
+    return false;
 }
 
 void SplitCaptions(const QString &text, QString &first, QString &second)

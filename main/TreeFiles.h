@@ -134,6 +134,18 @@ QString GetListFolder(const QString &treeFile);
 QString NextListFileName(int nodeCount, const QString &listFolder);
 // The same, also passing every name that held lists (nodes of the tree) already.
 QString NextListFileName(int nodeCount, const QString &listFolder, const QStringList &held);
+// Whether two categories name one list file (letter case ignored, as the
+// file system does).
+bool SharesListFiles(const TTreeNodes &nodes);
+// Gives every category a list file of its own: names cut to bare names can
+// meet, so a node naming the list of an earlier node gets the next free name,
+// as a new category would, with a copy of that list when it exists. The
+// copies are added to made; false with the reason when one cannot be written.
+bool SeparateSharedLists(TTreeNodes &nodes, const QString &listFolder, QStringList &made, QString *error = nullptr);
+// The same for a tree file read whole, rewritten in the text form only when a
+// list was shared. False with the reason when a file cannot be written; the
+// tree file and its lists are as they were then.
+bool SeparateSharedLists(const QString &treeFile, QString *error = nullptr);
 // Cuts at the first ";": the first caption and the second ("" without ";").
 void SplitCaptions(const QString &text, QString &first, QString &second);
 // The tree's base name: the file-name part, cut before its first ".".

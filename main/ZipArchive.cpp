@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include "platform/Cp1250.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -100,25 +100,10 @@ void Discard(const QString &temporary)
     WriteJournal(lines);
 }
 
-// An archive gets the mode of the one it replaces, a new one the folder's
-// usual mode (0666 less the umask), not the temporary file's 0600.
-void SetFinalMode(const QString &temporary, const QString &target)
-{
-    struct stat old {};
-    mode_t mode;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(temporary).constData(), mode);
-}
-
 bool ReplaceWith(const QString &temporary, const QString &target, QString *error)
 {
-    SetFinalMode(temporary, target);
+    // An archive gets the mode of the one it replaces, a new one the usual mode.
+    GiveModeOfTarget(temporary, target);
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData(), code);
     if (code) {

@@ -59,7 +59,7 @@ TTreeOrdFrm::TTreeOrdFrm(QWidget *parent) : QDialog(parent)
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     QStringList lines;
-    LoadStringsFromFile(lines, FindFileNoCase(TreeOrderFile));
+    LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &ReadError);
     LoadOrder(lines);
 }
 
@@ -114,6 +114,11 @@ QStringList TTreeOrdFrm::OrderLines() const
 
 bool TTreeOrdFrm::SaveOrder()
 {
+    // Rows made without the file's lines would write every tree out of the order.
+    if (!ReadError.isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), ReadError, 2, 0);
+        return false;
+    }
     QString error;
     if (SaveStringsToFile(OrderLines(), TreeOrderFile, &error)) return true;
     ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
@@ -122,7 +127,7 @@ bool TTreeOrdFrm::SaveOrder()
 
 void TTreeOrdFrm::btOKClick()
 {
-    if (CountVisibleTrees() == 0) {
+    if (ReadError.isEmpty() && CountVisibleTrees() == 0) {
         ZXMessageBox("Zentarix 5", QString(), GetMessageText("hmsgLastTabWarn", "At least one tree must be visible."), 2, 0);
         return;
     }

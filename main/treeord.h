@@ -3,6 +3,7 @@
 // row per line of the tree order file.
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 
 class QPushButton;
@@ -12,8 +13,10 @@ class QTreeWidget;
 class TTreeOrdFrm : public QDialog {
     Q_OBJECT
 public:
-    // Reads the tree order file.
+    // Reads the tree order file; ReadError tells when it is there and could
+    // not be read (the dialog then shows no rows and writes nothing).
     explicit TTreeOrdFrm(QWidget *parent = nullptr);
+    QString ReadError;
 
     QTreeWidget *tlItems;
     QToolButton *sbUp;

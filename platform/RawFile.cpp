@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Null in every run but a test's: one well-predicted branch per read call.
+std::atomic<TReadCall> ReadCall{nullptr};
 
 int Open(const QString &path)
 {
@@ -25,7 +29,9 @@ qsizetype ReadFully(int fd, char *into, qsizetype size, int &failed)
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, into + done, size_t(size - done));
+        const TReadCall call = ReadCall.load(std::memory_order_relaxed);
+        const ssize_t n = Q_UNLIKELY(call != nullptr) ? call(fd, into + done, size_t(size - done))
+                                                      : ::read(fd, into + done, size_t(size - done));
         if (n > 0) {
             done += n;
             continue;
@@ -67,6 +73,8 @@ int ReadFileBytes(const QString &path, QByteArray &bytes)
         bytes.truncate(done);
     }
     ::close(fd);
+    if (!error) error = failed;
+    if (error) bytes.clear();
     return error;
 }
 
@@ -78,11 +86,28 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
     int failed = 0;
     got = ReadFully(fd, buffer, size, failed);
     ::close(fd);
-    // A folder opens like a file and refuses the read.
-    return failed == EISDIR ? EISDIR : 0;
+    // A folder opens like a file and refuses the read with EISDIR.
+    if (failed) got = 0;
+    return failed;
 }
 
+void SetReadCall(TReadCall call) { ReadCall.store(call, std::memory_order_relaxed); }
+
 QString ReadErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+void GiveModeOfTarget(const QString &written, const QString &target)
+{
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(written).constData(), mode);
+}
 
 bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer)
 {
@@ -91,6 +116,7 @@ bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice 
     if (!writer(file) || !file.flush()) return false;
     file.close();
     if (file.error() != QFileDevice::NoError) return false;
+    GiveModeOfTarget(file.fileName(), path);
     // rename(2) puts the new file in place of an old one in one step.
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;

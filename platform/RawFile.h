@@ -4,22 +4,32 @@
 // reads one large file whole; a buffered QFile costs twice the calls of
 // either, and the buffer's copy on top.
 //
-// The results are errno values of the open: 0 when the file was opened. As
-// with QFile::readAll, a read that fails part way ends the bytes there.
+// The results are errno values: 0 when the file was opened and read to its
+// end (or, for a head, as far as asked). A read that fails part way is a
+// failure like one that fails at once: bytes read before it are never given
+// as if they were the file, since a caller could save them over it.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QIODevice;
 
-// The whole file: open, fstat, read, close. A folder gives EISDIR.
+// The whole file: open, fstat, read, close. A folder gives EISDIR. On
+// failure bytes is empty.
 int ReadFileBytes(const QString &path, QByteArray &bytes);
 
 // Up to size bytes from the start of the file into buffer: open, read,
-// close. got is the number of bytes read. A folder gives EISDIR.
+// close. got is the number of bytes read, 0 on failure. A folder gives EISDIR.
 int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &got);
+
+// For tests of a failing disk: the call the two readers above read with
+// (read(2) when null). Installed by tests only.
+using TReadCall = ssize_t (*)(int fd, void *buffer, size_t size);
+void SetReadCall(TReadCall call);
 
 // The text of an errno value, as QFile reports it.
 QString ReadErrorText(int error);
@@ -31,3 +41,8 @@ QString ReadErrorText(int error);
 // WriteFileSafely it does not wait for the disk: a lost copy is only made
 // again, and the wait cost a picture or a sound far more than its copying.
 bool ReplaceScratchFile(const QString &path, const std::function<bool(QIODevice &)> &writer);
+
+// A file written beside its target and renamed over it takes the target's
+// mode, or for a new file the user's usual one (0666 less the umask): the
+// temporary files it is written in are made private (0600).
+void GiveModeOfTarget(const QString &written, const QString &target);

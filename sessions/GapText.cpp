@@ -144,17 +144,28 @@ TGapPiece WordPiece(const QString &words)
     return piece;
 }
 
-TGapPiece TypedGapPiece(const QString &gapText)
+QString WordAlternatives(const QString &alternatives)
+{
+    QStringList words;
+    for (const QString &a : alternatives.split(u'/'))
+        if (!TrimBlanks(a).isEmpty()) words << a;
+    return words.isEmpty() ? alternatives : words.join(u'/');
+}
+
+TGapPiece TypedGapPiece(const QString &gapText, bool wordsOnly)
 {
     TGapPiece piece;
     piece.Gap = true;
     const QString text = TrimBlanks(gapText);
+    const auto alternatives = [wordsOnly](const QString &written) {
+        return wordsOnly ? WordAlternatives(written) : written;
+    };
     if (!text.contains(u'{')) {
-        piece.Hint = text;
+        piece.Hint = alternatives(text);
         return piece;
     }
     const qsizetype close = text.indexOf(u'}');
-    piece.Hint = TrimBlanks(close < 0 ? text : text.mid(close + 1));
+    piece.Hint = alternatives(TrimBlanks(close < 0 ? text : text.mid(close + 1)));
     const QString positions = close < 1 ? QString() : text.mid(1, close - 1);
     piece.Text = PromptMask(piece.Hint, positions);
     return piece;
@@ -334,6 +345,12 @@ QStringList SentenceVariants(const QString &question, int gapKind)
             const qsizetype close = text.indexOf(u'}', at);
             if (close < 0) break;
             text.remove(at + 1, close - at);
+        }
+        // The check takes no empty alternative beside a word, so no right sentence leaves its gap out.
+        for (qsizetype at = text.indexOf(u'['); at >= 0; at = text.indexOf(u'[', at + 1)) {
+            const qsizetype close = text.indexOf(u']', at);
+            if (close < 0) break;
+            text.replace(at + 1, close - at - 1, WordAlternatives(text.mid(at + 1, close - at - 1)));
         }
     } else {
         // An option list gives the sentence with its right option.

@@ -44,8 +44,13 @@ struct TGapPiece {
 TGapPiece WordPiece(const QString &words);
 // The typed gap of an "Item:" chunk: its alternatives (after a prompt, the
 // part after the prompt's "}", trimmed) and, with a prompt, its prompt mask
-// as the text it shows.
-TGapPiece TypedGapPiece(const QString &gapText);
+// as the text it shows. With wordsOnly its empty alternatives are dropped
+// when it has another (WordAlternatives).
+TGapPiece TypedGapPiece(const QString &gapText, bool wordsOnly = false);
+// The alternatives (separated by "/") without those that are empty or
+// blank, when at least one names a word: "went////" gives "went", "-/" gives
+// "-"; alternatives that all name nothing stay as they are.
+QString WordAlternatives(const QString &alternatives);
 // The options of a chosen gap: the gap text cut at every ";" (pieces as
 // written, a last empty one dropped), with the option at place moved to the
 // front and the right option, trimmed, at place. Empty for "<>".
@@ -124,6 +129,7 @@ QList<TFlowPlace> FlowGapText(const QList<TFlowItem> &items, int boxWidth,
 
 // The list of right sentences of a single-sentence item: notes after gaps
 // and letter prompts dropped, every combination of a typed gap's
-// alternatives (a later alternative first), a chosen gap's right option,
+// alternatives (a later alternative first; an empty one only when the gap
+// has no other, as the sentence check takes them), a chosen gap's right option,
 // and an apostrophe joined to the word before it.
 QStringList SentenceVariants(const QString &question, int gapKind);

@@ -289,7 +289,7 @@ void TGapTextFrm::BuildItem(const QString &Text, int Kind)
         if (entry.startsWith(QLatin1String("Text:")))
             control = MakeWordLabel(n, WordPiece(rest));
         else if (Kind == TypedGaps)
-            control = MakeTypedGap(n, TypedGapPiece(rest));
+            control = MakeTypedGap(n, TypedGapPiece(rest, FSwitches.WordAlternativesOnly));
         else
             control = MakeChosenGap(n, TrimBlanks(rest));
         ListBox2 << control->objectName();

@@ -42,6 +42,8 @@ public:
                                           // and says when nothing changed
         bool RefocusOnChange = false;     // a changed gap takes the focus again, caret at the end
         bool SoundHintNeedsSound = false; // the sound hint also needs the right answer's or the item's sound
+        bool WordAlternativesOnly = false; // a typed gap's empty alternatives beside a word are dropped, so an
+                                          // empty gap is never right where a word is expected ("-" says no word)
         QString HintAgainDefault;         // the tip's check-box caption when the message file has none
     };
 

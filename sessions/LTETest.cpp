@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
+#include "core/marks.h"
 #include "core/ui/mspl.h"
 #include "core/struct.h"
 #include "sessions/SkinButton.h"
@@ -138,4 +139,4 @@ void TLTETestFrm::Score(int &right, int &judged) const
     judged = CheckedGaps;
 }
 
-int TLTETestFrm::ResultPercent() const { return RoundedPercent(RightGaps, CheckedGaps); }
+int TLTETestFrm::MarkPosition(int right, int judged) const { return RoundedPercent(right, judged); }

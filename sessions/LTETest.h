@@ -2,7 +2,9 @@
 // The long-text window: an item is a whole text with typed gaps (LTE) or
 // gaps chosen from lists (LTM). The learner fills every gap and presses OK;
 // each gap is judged and coloured, and the session's result counts the
-// right gaps of every check rather than whole texts. There is no recording,
+// right gaps of every check rather than whole texts: the indicator, the end
+// message and its mark, and the statistics record (its questions are the
+// checked gaps) all read one count. There is no recording,
 // no list of right answers and no model line; a small window says that the
 // text is being built.
 
@@ -36,7 +38,9 @@ protected:
     QStringList SkinBitmaps() const override;
     int HelpNumber() const override;
     void Score(int &right, int &judged) const override;
-    int ResultPercent() const override;
+    void ResultCounts(int &right, int &all) const override { Score(right, all); }
+    // The mark word takes the percentage the window shows and the record stores.
+    int MarkPosition(int right, int judged) const override;
 
 private:
     // The hint button's rule: not in TEST, hints on, and a sound of the

@@ -16,6 +16,7 @@ namespace {
 
 const TGapTextFrm::TGapSwitches SentenceSwitches{.GapHints = true,
                                                  .ColorsInTest = false,
+                                                 .WordAlternativesOnly = true,
                                                  .HintAgainDefault = QStringLiteral("Do not show his message again")};
 
 } // namespace

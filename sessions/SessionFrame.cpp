@@ -741,8 +741,9 @@ void TSessionFrm::SaveResult()
     // One record per session, however the session ends.
     if (FResultSaved) return;
     FResultSaved = true;
-    const int n = ItemCount();
-    if (n == 0) return;   // nothing was practised
+    int right = 0, all = 0;
+    ResultCounts(right, all);
+    if (ItemCount() == 0 || all <= 0) return;   // nothing was practised
     try {
         QString languageFile = ZXOptions.Language.FileName;
         ExpandProgramPath(languageFile);
@@ -752,11 +753,12 @@ void TSessionFrm::SaveResult()
         record.FileName = Drill->FileName;
         record.IsTest = Mode == ModeTest ? 1 : 0;
         record.Date = DateTimeToDays(now);
-        record.Mark = GetMark(Drill->Header.Minimum, ResultPercent());
         record.Attempts = 1;
-        record.Questions = quint16(n);
-        record.CorrectAnswers = quint16(Drill->CorrectCount);
-        record.WrongAnswers = quint16(n - Drill->CorrectCount);
+        record.Questions = quint16(all);
+        record.CorrectAnswers = quint16(right);
+        record.WrongAnswers = quint16(all - right);
+        // The mark of the very counts stored, as the list and the history read them.
+        record.Mark = GetMark(Drill->Header.Minimum, StoredPercent(record).value_or(0));
         record.Duration = StartTime.msecsTo(now) / 86400000.0;
         SessionServices().AppendStatistics(ZXOptions.StudentName, record);
     } catch (const EZXError &e) {
@@ -919,13 +921,6 @@ void TSessionFrm::btHintClick()
 
 int TSessionFrm::TruncatedPercent(int a, int b) { return b <= 0 ? 0 : int(100LL * a / b); }
 
-int TSessionFrm::RoundedPercent(int a, int b)
-{
-    if (b <= 0) return 0;
-    const long long num = 200LL * a;
-    return int(num >= 0 ? (num + b) / (2LL * b) : -((-num + b) / (2LL * b)));
-}
-
 QString TSessionFrm::PercentText(int percent) { return u' ' + QString::number(percent) + QStringLiteral(" %"); }
 
 QString TSessionFrm::IndicatorText() const
@@ -1009,7 +1004,20 @@ void TSessionFrm::Score(int &right, int &judged) const
     judged = Drill->AnsweredCount;
 }
 
-int TSessionFrm::ResultPercent() const { return RoundedPercent(Drill->CorrectCount, ItemCount()); }
+int TSessionFrm::MarkPosition(int right, int judged) const { return TruncatedPercent(right, judged); }
+
+void TSessionFrm::ResultCounts(int &right, int &all) const
+{
+    right = Drill->CorrectCount;
+    all = ItemCount();
+}
+
+int TSessionFrm::ResultPercent() const
+{
+    int right = 0, all = 0;
+    ResultCounts(right, all);
+    return RoundedPercent(right, all);
+}
 
 void TSessionFrm::UpdateIndicator()
 {
@@ -1020,7 +1028,7 @@ void TSessionFrm::UpdateIndicator()
     if (Mode == ModeTest) {
         int right = 0, judged = 0;
         Score(right, judged);
-        const int position = judged > 0 ? TruncatedPercent(right, judged) : 0;
+        const int position = judged > 0 ? MarkPosition(right, judged) : 0;
         TestProgress->setValue(position);
         lTestPercent->setText(QString::number(position) + QStringLiteral(" %"));
         lMark->setText(GetMarkName(Drill->Header.Minimum, position));

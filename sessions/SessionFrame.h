@@ -163,10 +163,9 @@ public:
     static bool EnglishInterface();
     static int LanguageNumber() { return EnglishInterface() ? 2 : 1; }
 
-    // Percentages in whole numbers: truncated (100a/b) and rounded half away
-    // from zero ((200a+b)/(2b)); 0 for b <= 0.
+    // A percentage in whole numbers, truncated (100a/b); 0 for b <= 0. The
+    // rounded one is RoundedPercent (core/marks.h).
     static int TruncatedPercent(int a, int b);
-    static int RoundedPercent(int a, int b);
     // " 67 %"
     static QString PercentText(int percent);
 
@@ -225,8 +224,15 @@ protected:
     // What the indicator's right and wrong numbers and the TEST mark count:
     // right answers among judged ones (items by default).
     virtual void Score(int &right, int &judged) const;
+    // The TEST mark's percentage (TestProgress's position), from which the
+    // end message takes its mark word and sound: truncated by default.
+    virtual int MarkPosition(int right, int judged) const;
+    // What the session's result counts: right answers among all (right items
+    // among all items by default). The record stores exactly these counts
+    // and the mark they give, so everything that reads it agrees with it.
+    virtual void ResultCounts(int &right, int &all) const;
     // The percentage of the end message and of the record's mark.
-    virtual int ResultPercent() const;
+    int ResultPercent() const;
     // The instructions of the interface language (the two-way drill has a
     // pair for each direction).
     virtual QString InstructionText(bool english) const;

@@ -34,13 +34,12 @@ bool IsAcceptedAnswer(const TQuestionItem &item, const QString &text, const TTyp
     if (given.endsWith(QLatin1Char(' '))) given.chop(1);
     if (given.isEmpty() && !rule.JudgeEmptyText) return false;
     given = UpperCaseCp1250(given);
-    QStringList variants = AnswerVariants(item, rule.SkipEmptyAnswers);
-    if (rule.QuestionAccepted) variants << item.Question;
-    for (QString variant : variants) {
-        variant.replace(QStringLiteral("  "), QStringLiteral(" "));
-        if (CompareAnswer(UpperCaseCp1250(variant), given) == 0) return true;
-    }
-    return false;
+    // Upper-casing an answer upper-cases each of its variants. A pair of
+    // blanks counts as one in the comparison itself, so none is joined first.
+    for (const TAnswerItem &a : item.Answers)
+        if ((!rule.SkipEmptyAnswers || !a.Answer.isEmpty()) && MatchesAnyVariant(UpperCaseCp1250(a.Answer), given))
+            return true;
+    return rule.QuestionAccepted && CompareAnswer(UpperCaseCp1250(item.Question), given) == 0;
 }
 
 QString ModelAnswer(const TQuestionItem &item)

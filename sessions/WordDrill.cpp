@@ -46,19 +46,9 @@ bool IsDrillAnswerAccepted(const QString &expected, const QString &answer)
     QString given = answer;
     if (given.endsWith(u' ')) given.chop(1);
     if (given.isEmpty() || expected.isEmpty()) return false;
-    given = UpperCaseCp1250(given);
     // The model answer and the text the hints lead to are variants, so each
     // variant is accepted; a text without alternatives is its only variant.
-    QStringList variants;
-    if (expected.contains(u'['))
-        ExpandAlternatives(expected, true, variants);
-    else
-        variants << expected;
-    for (QString v : variants) {
-        v.replace(QStringLiteral("  "), QStringLiteral(" "));
-        if (!v.isEmpty() && CompareAnswer(UpperCaseCp1250(v), given) == 0) return true;
-    }
-    return false;
+    return MatchesAnyVariant(UpperCaseCp1250(expected), UpperCaseCp1250(given));
 }
 
 QString DrillModelAnswer(const QString &expected)

@@ -9,6 +9,7 @@
 
 #include "core/ui/Choosers.h"
 #include "platform/IniFile.h"
+#include "tests/common/KindExtensions.h"
 #include "tests/core/PrintQt.h"
 
 namespace {
@@ -34,7 +35,9 @@ protected:
         SetSaveFileChooser([this](const QString &folder, const QString &, const QString &filter, const QString &suffix,
                                   const QString &) {
             Asked << TSaveAsk{folder, filter, suffix};
-            return Names.isEmpty() ? QString() : Names.takeFirst();
+            if (Names.isEmpty()) return QString();
+            // As the platform's dialog does with a name typed without an extension.
+            return AddSuffix ? Names.takeFirst() + u'.' + suffix : Names.takeFirst();
         });
         SetOpenFileChooser([this](const QString &, const QString &, const QString &, int, bool) {
             ++OpenAsked;
@@ -73,6 +76,7 @@ protected:
     QStringList OpenNames;
     int OpenAsked = 0;
     int NewKind = MLT;
+    bool AddSuffix = false;
 };
 
 QByteArray Bytes(const QString &file)
@@ -141,6 +145,84 @@ TEST_F(EditSaveTest, AnExtensionOfNoKindKeepsTheKind)
     EXPECT_EQ(Drill->FileName, UserFile("x.txt.dep"));
     EXPECT_EQ(Drill->Header.FileType, DEP);
     EXPECT_TRUE(QFileInfo::exists(UserFile("x.txt.dep")));
+}
+
+TEST_F(EditSaveTest, ANewExerciseOfEveryKindIsSavedUnderItsOwnExtensionAndStaysThatKind)
+{
+    for (bool typedWithoutExtension : {true, false}) {
+        AddSuffix = typedWithoutExtension;
+        for (int kind = 0; kind < FileTypeCount; ++kind) {
+            SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(kind).arg(AddSuffix ? "suffix added" : "no suffix").toStdString());
+            TEditFrm &frm = OpenNew(kind);
+            const QString name = UserFile(QStringLiteral("own%1%2").arg(kind).arg(AddSuffix));
+            Names = {name};
+            ASSERT_TRUE(frm.acSaveAsExecute());
+            const QString expected = name + KindOwnExtension(kind).toLower();
+            EXPECT_EQ(Drill->FileName, expected);
+            EXPECT_EQ(Drill->Header.FileType, kind);
+            TFileHeader header;
+            TDrill().ReadHeader(expected, header);
+            EXPECT_EQ(header.FileType, kind);
+        }
+    }
+}
+
+TEST_F(EditSaveTest, SavingUnderItsOwnNameKeepsTheKindWhateverTheExtension)
+{
+    const struct {
+        int Kind;
+        const char *Name;
+    } cases[] = {{18, "greet.PHR"}, {19, "trav.TRA"}, {6, "phrases.TRA"}, {18, "greet.PCU"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = UserFile(QLatin1String(c.Name));
+        TDrillBuilder builder(quint8(c.Kind));
+        builder.Item({QStringLiteral("q"), {QStringLiteral("a")}});
+        TFileHeader &hd = builder.Drill().Header;
+        hd.Description2.Str = QStringLiteral("Description");
+        hd.Instruction1.Str = QStringLiteral("Instrukcja");
+        hd.Instruction2.Str = QStringLiteral("Instruction");
+        builder.SaveTo(file);
+        ASSERT_TRUE(OpenFile(file));
+        Frm->d1->setText(QStringLiteral("Zmieniony"));
+        Asked.clear();
+        ASSERT_TRUE(Frm->SaveStep());
+        EXPECT_TRUE(Asked.isEmpty());
+        EXPECT_EQ(Drill->FileName, file);
+        TFileHeader header;
+        TDrill().ReadHeader(file, header);
+        EXPECT_EQ(header.FileType, c.Kind);
+        EXPECT_EQ(header.Description1.Str, "Zmieniony");
+    }
+}
+
+TEST_F(EditSaveTest, NewFilesHoldEachNewExerciseUnderItsLastNameAndNoneOpened)
+{
+    const QString opened = WriteDrill(MLT, {{"a"}});
+    TEditFrm &frm = OpenNew(MLT);
+    Names = {UserFile("first.mlt"), UserFile("renamed.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    EXPECT_EQ(frm.NewFiles, QStringList{UserFile("renamed.mlt")});
+
+    NewKind = DEP;
+    frm.acNewExecute();
+    Names = {UserFile("second.dep")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    OpenNames = {opened};
+    frm.acOpenExecute();
+    Names = {UserFile("copy.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    frm.acNewExecute();   // left unsaved
+    EXPECT_EQ(frm.NewFiles, (QStringList{UserFile("renamed.mlt"), UserFile("second.dep")}));
+
+    // The opener's next new exercise starts afresh, and so does its next edit.
+    frm.PrepareNew(MLT);
+    EXPECT_TRUE(frm.NewFiles.isEmpty());
+    Names = {UserFile("third.mlt")};
+    ASSERT_TRUE(frm.acSaveAsExecute());
+    ASSERT_TRUE(frm.PrepareEdit(opened));
+    EXPECT_TRUE(frm.NewFiles.isEmpty());
 }
 
 TEST_F(EditSaveTest, ATypedLanguageJoinsTheSortedListAndTheRestStays)

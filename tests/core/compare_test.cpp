@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <random>
+
 #include "core/compare.h"
 #include "platform/Cp1250.h"
 
@@ -117,6 +119,72 @@ TEST(Expand, LongTextsExpandInFull)
     QStringList list;
     ExpandAlternatives(head + QStringLiteral("[1/2]"), true, list);
     EXPECT_EQ(list, (QStringList{head + "2", head + "1"}));
+}
+
+// Random short patterns and typed texts, most of them a variant with blanks,
+// marks or the first letter's case changed: matching without expanding gives
+// what comparing with every expanded variant gives.
+TEST(MatchesAnyVariant, AgreesWithEveryExpandedVariant)
+{
+    std::mt19937 random(1250);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QString alphabet = Cp("aAbB\xb3\xa3 .,\"-()/[][]//");   // ł, Ł
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int n = pick(15); n > 0; --n) text += alphabet[pick(alphabet.size())];
+        QStringList variants;
+        ExpandAlternatives(text, true, variants);
+        for (int g = 0; g < 4; ++g) {
+            QString given;
+            if (variants.isEmpty() || pick(4) == 0) {
+                for (int n = pick(8); n > 0; --n) given += alphabet[pick(alphabet.size())];
+            } else {
+                given = variants[pick(variants.size())];
+                for (int change = pick(3); change > 0; --change) {
+                    const int at = pick(given.size() + 1);
+                    switch (pick(5)) {
+                    case 0: given.insert(at, u' '); break;
+                    case 1: given.insert(at, pick(2) ? u',' : u'.'); break;
+                    case 2: given.remove(at, 1); break;
+                    case 3: given.insert(0, u'"'); break;
+                    default: if (!given.isEmpty()) given[0] = given[0].isUpper() ? given[0].toLower() : given[0].toUpper();
+                    }
+                }
+            }
+            bool expected = false;
+            for (const QString &v : std::as_const(variants)) expected |= CompareAnswer(v, given) == 0;
+            ASSERT_EQ(MatchesAnyVariant(text, given), expected)
+                << '"' << ToCp1250(text).toStdString() << "\" given \"" << ToCp1250(given).toStdString() << '"';
+            ++(expected ? accepted : refused);
+        }
+    }
+    EXPECT_GT(accepted, 10000);
+    EXPECT_GT(refused, 10000);
+}
+
+// Past the matcher's reach the variants are expanded and compared as
+// CompareAnswer does: a text longer than the compared characters, and a long
+// typed text against a long answer.
+TEST(MatchesAnyVariant, LongTextsAgreeWithTheirVariants)
+{
+    const QString tail(66000, u'x');
+    const QString shortTail(60000, u'x');
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("[a/b] ") + tail, QStringLiteral("b ") + tail},
+        {QStringLiteral("[a/b] ") + tail, QStringLiteral("a ") + tail.left(65253) + QStringLiteral("yz")},
+        {QStringLiteral("[a/b] ") + tail, QStringLiteral("c ") + tail},
+        {QStringLiteral("[a/b]") + shortTail, u'a' + shortTail},
+        {QStringLiteral("[a/b]") + shortTail, u'a' + shortTail + u'x'},
+    };
+    for (const auto &[text, given] : cases) {
+        QStringList variants;
+        ExpandAlternatives(text, true, variants);
+        bool expected = false;
+        for (const QString &v : std::as_const(variants)) expected |= CompareAnswer(v, given) == 0;
+        EXPECT_EQ(MatchesAnyVariant(text, given), expected) << given.left(3).toStdString();
+    }
+    EXPECT_TRUE(MatchesAnyVariant(QStringLiteral("[a/b] ") + tail, QStringLiteral("a ") + tail.left(65253) + "yz"));
 }
 
 TEST(FirstVariant, ModelAnswer)

@@ -5,6 +5,7 @@
 #include "core/kinds.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"
+#include "tests/common/KindExtensions.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 
@@ -45,6 +46,26 @@ TEST(Kinds, ExtensionsAndCodes)
     EXPECT_EQ(FileTypeExtName(8), QStringLiteral("PHR"));
     EXPECT_EQ(FileTypeExtName(3), QStringLiteral("DEP"));
     EXPECT_EQ(FileTypeExtName(19), QStringLiteral("TRA"));
+}
+
+TEST(Kinds, EveryKindHasItsOwnExtensionThatNamesItBack)
+{
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        const QString ext = KindOwnExtension(kind);
+        EXPECT_EQ(KindExtension(kind), ext);
+        for (const QString &e : {ext, ext.toLower()}) {
+            EXPECT_EQ(KindOfExt(e), kind) << e.toStdString();
+            EXPECT_EQ(FileTypeFromExt(e), kind) << e.toStdString();
+            EXPECT_TRUE(IsKindFileName("a" + e)) << e.toStdString();
+            EXPECT_TRUE(IsKindFileName("x\\y.z/b" + e)) << e.toStdString();
+            EXPECT_FALSE(IsKindFileName("a" + e + ".bak")) << e.toStdString();
+            EXPECT_FALSE(IsKindFileName("a" + e + "/b")) << e.toStdString();
+        }
+    }
+    for (const char *ext : {".TES", ".", "", "MLT", ".MLTX"}) EXPECT_EQ(KindOfExt(QString::fromLatin1(ext)), -1) << ext;
+    EXPECT_EQ(KindExtension(21), QStringLiteral("???"));
+    EXPECT_EQ(FileExt("a.b/c"), QString());
+    EXPECT_EQ(FileExt("a\\b.c"), QStringLiteral(".c"));
 }
 
 TEST_F(KindsTest, GroupAndSubtypeNames)

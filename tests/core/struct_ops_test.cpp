@@ -413,7 +413,16 @@ INSTANTIATE_TEST_SUITE_P(
         SaveAsCase{"MltWithoutGap", 0, 13, "Pick", {"x", "y"}, 0, "<x;y>Pick", {"xPick"}, ""},
         SaveAsCase{"FilTwoGaps", 5, 12, "I _ to _.", {"go,school", "went,school"}, 0,
                    "I [go/went] to [school/school].", {"I [go/went] to [school/school]."}, ""},
-        SaveAsCase{"FilRunsAndBrackets", 5, 12, "a __ b", {"[x]", "", "y"}, 0, "a [x//y] b", {"a [x//y] b"}, ""},
+        SaveAsCase{"FilRunsAndBrackets", 5, 12, "a __ b", {"[x]", "", "y"}, 0, "a [x/y] b", {"a [x/y] b"}, ""},
+        // The editor pads every question to five answers and the completion file keeps them:
+        // an empty or blank answer (or part of one) gives no alternative of its gap.
+        SaveAsCase{"FilPaddedAnswers", 5, 14, "I _ to school yesterday.", {"went", "", "", "", ""}, 0,
+                   "I [went] to school yesterday.", {"I [went] to school yesterday."}, ""},
+        SaveAsCase{"FilPaddedPartsOfTwoGaps", 5, 14, "I _ to _.", {"", "went,school", ",", " , []", "go,"}, 1,
+                   "I [went/go] to [school].", {"I [went/go] to [school]."}, ""},
+        SaveAsCase{"MltPaddedAnswers", 0, 10, "I _ home.", {"went", "go", "", " "}, 1, "I <go;went> home.",
+                   {"I go home."}, "a1.wav"},
+        SaveAsCase{"DicFirstVariantNamesAWord", 2, 20, "dom", {"[house/]", ""}, 0, "dom", {"house", ""}, "a0.wav"},
         SaveAsCase{"FilEmptyFirstPart", 5, 12, "_ and _", {",b", "a,c"}, 0, "[a] and [b/c]", {"[a] and [b/c]"}, ""},
         SaveAsCase{"DicFirstVariant", 2, 20, "dom", {"[a/the] house", "home"}, 0, "dom", {"the house", "home"},
                    "a0.wav"},

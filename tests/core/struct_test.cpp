@@ -3,6 +3,7 @@
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/SafeFile.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
@@ -473,6 +474,45 @@ TEST_F(ExerciseFile, HeaderOfAFileCutAnywhereReadsWithoutFailing)
             EXPECT_EQ(header.QuestionCount, 2);
         }
     }
+}
+
+// A disk that fails part way through the file: the load and the header
+// read fail as for a file that cannot be opened, and the exercise held
+// before keeps its file name and questions, so that nothing cut short is
+// shown or saved over the whole file.
+TEST_F(ExerciseFile, AReadFailingPartWayFailsTheLoadAndKeepsTheExerciseHeld)
+{
+    TDrill source;
+    FillTwoQuestions(source);
+    source.Header.Description1.Str = QString(3000, u'x');   // a header longer than one read block
+    for (int i = 0; i < 200; ++i) source.Questions.Add().Question = QString(50, u'q');
+    const QString path = Path("failing.FIX");
+    ASSERT_TRUE(source.SaveToFile(path));
+    const qint64 size = QFileInfo(path).size();
+    const QString held = Path("held.FIX");
+    {
+        TDrill other;
+        FillOneQuestion(other);
+        ASSERT_TRUE(other.SaveToFile(held));
+    }
+    for (const qint64 good : {qint64(0), qint64(6), qint64(1024), qint64(2048), size / 2, size - 1}) {
+        SCOPED_TRACE(good);
+        TDrill drill;
+        drill.LoadFromFile(held, QString());
+        FailingReads failing(path, good);
+        EXPECT_THROW(drill.LoadFromFile(path, QString()), EFOpenError);
+        EXPECT_EQ(drill.FileName, held);
+        EXPECT_EQ(drill.Questions.Count(), 1);
+        EXPECT_THROW(drill.AppendFromFile(path, QString()), EFOpenError);
+        EXPECT_EQ(drill.Questions.Count(), 1);
+        // The header runs past the first block: it is read from the whole file.
+        TFileHeader header;
+        EXPECT_THROW(drill.ReadHeader(path, header), EFOpenError);
+        EXPECT_GT(FailingReads::Failures(), 0);
+    }
+    TDrill drill;
+    drill.LoadFromFile(path, QString());
+    EXPECT_EQ(drill.Questions.Count(), source.Questions.Count());
 }
 
 TEST_F(ExerciseFile, LengthPastTheEndGivesWhatIsThere)

@@ -401,4 +401,27 @@ TEST(StudentDates, DayCountsFromTheLastDayOf1899)
     EXPECT_EQ(DaysToDateTime(DateTimeToDays(moment)), moment);
 }
 
+// The percentage a stored result stands for: right answers of all, a half
+// rounded away from zero, exactly (a double makes 29 of 200 14.4999...).
+TEST(StoredResults, PercentOfTheCountsRoundedAsTheSessionsRoundIt)
+{
+    struct Case {
+        quint16 Correct, Questions;
+        int Percent;
+    };
+    for (const Case c : {Case{2, 3, 67}, Case{1, 3, 33}, Case{1, 8, 13}, Case{29, 200, 15}, Case{18, 20, 90},
+                         Case{0, 5, 0}, Case{7, 7, 100}}) {
+        TStatItem item;
+        item.CorrectAnswers = c.Correct;
+        item.Questions = c.Questions;
+        EXPECT_EQ(StoredPercent(item), std::optional<int>(c.Percent)) << c.Correct << " of " << c.Questions;
+        TStatisticRec summary;
+        summary.CorrectAnswers = c.Correct;
+        summary.Questions = c.Questions;
+        EXPECT_EQ(StoredPercent(summary), std::optional<int>(c.Percent));
+    }
+    // A result of no questions has no percentage at all.
+    EXPECT_EQ(StoredPercent(TStatItem()), std::nullopt);
+}
+
 } // namespace

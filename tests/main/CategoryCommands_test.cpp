@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include "main/CategoryCommands.h"
+#include "main/ItemDrag.h"
 #include "main/TreeEdits.h"
+#include "platform/SafeFile.h"
+#include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -54,6 +62,53 @@ TEST_F(Categories, AnAddedCategoryGetsAnEmptyListOfTheFirstFreeNumber)
     EXPECT_EQ(Frm->CurrentListFile, "Drill7.tvt");
 }
 
+// Adding a category where nothing more can be written: through the write
+// hook, and with the trees folder on a full disk where one can be mounted.
+class AddingOnAFullDisk : public TreeEditFixture, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        if (GetParam()) {
+            Disk = std::make_unique<FullDisk>();
+            if (!Disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+            QDir(Trees()).removeRecursively();
+            ASSERT_TRUE(QFile::link(Disk->Path(), Trees().chopped(1)));
+        }
+        WriteTree("T", {Node("A", "Drill1.tvt"), Node("B", "Drill2.tvt")});
+        Open("T");
+        if (GetParam()) ASSERT_TRUE(Disk->Fill());
+        else SetSafeWriteLimit(0);
+    }
+    void TearDown() override
+    {
+        SetSafeWriteLimit(-1);
+        TreeEditFixture::TearDown();
+        Disk.reset();
+    }
+    std::unique_ptr<FullDisk> Disk;
+};
+
+TEST_P(AddingOnAFullDisk, ACategoryThatCannotBeSavedIsNotShownAndLeavesNoFile)
+{
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    const QStringList lists = QDir(Trees() + "T").entryList(QDir::Files);
+    Names = {{true, "New", "Nowa"}};
+    Frm->acDAddMExecute();
+    EXPECT_EQ(View()->NodeCount(), 2);
+    EXPECT_EQ(Find("New"), nullptr);
+    EXPECT_EQ(Frm->CurrentListFile, "Drill1.tvt");
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
+    EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
+    // One message, naming the file and the reason.
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains("T.cat")) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(ENOSPC))) << Boxes.Texts[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, AddingOnAFullDisk, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "FullDisk" : "WriteHook"; });
+
 TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
 {
     // The node of Drill9 has lost its file: the name stays its own.
@@ -63,6 +118,26 @@ TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
     Names = {{true, "R", "R"}};
     Frm->acDAddMExecute();
     EXPECT_EQ(ReadBack("V").Nodes.back().Data->ListFile, "Drill4.tvt");
+}
+
+TEST_F(Categories, CategoriesOfATreeFileNamingOneListEachGetAListOfTheirOwn)
+{
+    // Cut to their file names, and found whatever their letter case, both fields name one list.
+    Folders.WriteFile("data/Trees/V.cat", "ZX50V;V\r\n2\r\n P;P;a\\abs.tvt;0\r\n Q;Q;ABS.tvt;0\r\n");
+    Folders.WriteFile("data/Trees/V/abs.tvt", "a.STM\r\n");
+    Open("V");
+    ASSERT_TRUE(Find("P") && Find("Q"));
+    EXPECT_EQ(Find("P")->Data->ListFile, "abs.tvt");
+    EXPECT_EQ(Find("Q")->Data->ListFile, "Drill2.tvt");
+    const TTextTree tree = ReadBack("V");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList{"a.STM"});
+    // What one category gets the other does not show.
+    Select("P");
+    ASSERT_TRUE(Frm->DropRows(Find("Q"), {"b.STM"}, true));
+    EXPECT_EQ(Lines(List("V", "abs.tvt")), QStringList{"a.STM"});
+    EXPECT_EQ(Lines(List("V", "Drill2.tvt")), QStringList({"a.STM", "b.STM"}));
 }
 
 TEST_F(Categories, NamesAreKeptToWhatTheTreeFileCanHold)
@@ -98,6 +173,23 @@ TEST_F(Categories, DeletingABranchRemovesEveryListOnlyAfterYes)
     }
     EXPECT_TRUE(Boxes.Texts.last().contains("\"A\""));
     EXPECT_EQ(Boxes.ButtonSets.last(), 2);
+}
+
+// A branch with a list the disk cannot read is not copied: cut, it would
+// take its exercises with it.
+TEST_F(Categories, ABranchWithAListThatCannotBeReadIsNotCut)
+{
+    ASSERT_TRUE(SaveStringsToFile({"c.STM"}, List("T", "Drill3.tvt")));
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    Select("A");
+    FailingReads failing(List("T", "Drill3.tvt"), 0);
+    Boxes.Texts.clear();
+    RunCommand([this] { Frm->acDCutExecute(); });
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains(List("T", "Drill3.tvt"))) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Frm->CategoryClipboard.isEmpty());
+    EXPECT_EQ(View()->NodeCount(), 4);
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
 }
 
 TEST_F(Categories, RenamingStoresBothNamesAndWritesTheTree)
@@ -373,6 +465,179 @@ TEST_F(RowDrops, AddingOrPastingACategoryDropsStaleCachesOfItsListName)
         EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
     }
 }
+
+// A drag run by the mouse as the platform runs it: the button goes down on
+// a point of the source view and the pointer moves past the drag distance;
+// the drag enters, moves over and drops on the target view's point where the
+// button is let go, and reports the action the platform picks.
+class TMouseDrag {
+public:
+    TMouseDrag()
+    {
+        SetDragRunner([this](QDrag *drag, Qt::DropActions actions, Qt::DropAction preferred) {
+            return Run(drag, actions, preferred);
+        });
+    }
+    ~TMouseDrag() { SetDragRunner(nullptr); }
+    // False when no drag started.
+    bool Drag(QAbstractItemView *source, const QPoint &from, QAbstractItemView *target, const QPoint &to,
+              Qt::KeyboardModifiers modifiers = {})
+    {
+        Target = target->viewport();
+        At = to;
+        Modifiers = modifiers;
+        Started = false;
+        QTest::mousePress(source->viewport(), Qt::LeftButton, {}, from);
+        // The first move readies the view's drag, a move past the drag distance starts it.
+        for (int step = 1; step <= 2; ++step)
+            QTest::mouseMove(source->viewport(), from + QPoint(step * (QApplication::startDragDistance() + 2), 0));
+        QTest::mouseRelease(Target, Qt::LeftButton, modifiers, to);
+        return Started;
+    }
+
+private:
+    Qt::DropAction Run(QDrag *drag, Qt::DropActions actions, Qt::DropAction preferred)
+    {
+        Started = true;
+        QDragEnterEvent enter(At, actions, drag->mimeData(), Qt::LeftButton, Modifiers);
+        QCoreApplication::sendEvent(Target, &enter);
+        if (!enter.isAccepted()) return Qt::IgnoreAction;
+        QDragMoveEvent move(At, actions, drag->mimeData(), Qt::LeftButton, Modifiers);
+        QCoreApplication::sendEvent(Target, &move);
+        if (!move.isAccepted()) return Qt::IgnoreAction;
+        QDropEvent drop(QPointF(At), actions, drag->mimeData(), Qt::LeftButton, Modifiers);
+        QCoreApplication::sendEvent(Target, &drop);
+        if (!drop.isAccepted()) return Qt::IgnoreAction;
+        if (Modifiers & Qt::ControlModifier) return Qt::CopyAction;
+        if (Modifiers & Qt::ShiftModifier) return Qt::MoveAction;
+        return preferred;
+    }
+
+    QWidget *Target = nullptr;
+    QPoint At;
+    Qt::KeyboardModifiers Modifiers;
+    bool Started = false;
+};
+
+// Points of a node's row: its label, its indent, and beside its label.
+enum TSpot { spLabel, spIndent, spBeside, spEmpty };
+
+QPoint SpotOf(TTreeViewEx *view, TTreeNode *node, TSpot spot)
+{
+    if (spot == spEmpty) {
+        const QRect last = view->visualItemRect(view->AllNodes().last());
+        return QPoint(last.left() + 5, last.bottom() + 3 * last.height());
+    }
+    const QRect row = view->visualItemRect(node);
+    const int x = spot == spLabel    ? row.left() + view->iconSize().width() + 4
+                  : spot == spIndent ? row.left() - 4
+                                     : view->viewport()->width() - 2;
+    return QPoint(x, row.center().y());
+}
+
+struct TCategoryDragCase {
+    const char *Name;
+    const char *Dragged;
+    const char *Target;   // "" for empty space
+    TSpot Spot;
+    const char *After;
+};
+
+void PrintTo(const TCategoryDragCase &c, std::ostream *os) { *os << c.Name; }
+
+class CategoryDrags : public Categories, public testing::WithParamInterface<TCategoryDragCase> {
+protected:
+    void SetUp() override
+    {
+        Categories::SetUp();
+        Frm->resize(900, 700);
+        Frm->show();
+        View()->expandAll();
+    }
+    TMouseDrag Mouse;
+};
+
+// The category stays in the view where the drop put it, once, with its own
+// list, and so it stays in every later save of the tree.
+TEST_P(CategoryDrags, LeaveTheCategoryInTheViewAndInEverySave)
+{
+    const TCategoryDragCase &c = GetParam();
+    TTreeNode *dragged = Find(c.Dragged);
+    ASSERT_TRUE(dragged);
+    const QString listFile = dragged->Data->ListFile;
+    TTreeNode *target = *c.Target ? Find(c.Target) : nullptr;
+    const QPoint to = SpotOf(View(), target, c.Spot);
+    ASSERT_TRUE(Mouse.Drag(View(), SpotOf(View(), dragged, spLabel), View(), to));
+
+    EXPECT_EQ(Shape(View()->Nodes()), QString(c.After));
+    EXPECT_EQ(Shape(ReadBack("T").Nodes), QString(c.After));
+    ASSERT_TRUE(Find(c.Dragged));
+    EXPECT_EQ(Find(c.Dragged)->Data->ListFile, listFile);
+
+    // Any later save, here a rename of another category to its own names.
+    Select(QString(c.Dragged) == "B" ? "A" : "B");
+    Names = {{true, View()->Selected()->Data->Caption1, View()->Selected()->Data->Caption2}};
+    Frm->acDEditExecute();
+    const TTextTree saved = ReadBack("T");
+    EXPECT_EQ(Shape(saved.Nodes), QString(c.After));
+    QStringList lists;
+    WalkNodes(saved.Nodes, [&](const TTreeNodeRec &node, int) {
+        lists << node.Data->ListFile;
+        EXPECT_TRUE(QFileInfo(List("T", node.Data->ListFile)).isFile()) << node.Data->ListFile.toStdString();
+    });
+    lists.sort();
+    EXPECT_EQ(lists, QStringList({"Drill1.tvt", "Drill2.tvt", "Drill3.tvt", "Drill4.tvt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, CategoryDrags,
+    testing::Values(TCategoryDragCase{"OntoALabel", "B", "A", spLabel, "A(A1,A2,B)"},
+                    TCategoryDragCase{"AChildOntoALabel", "A2", "B", spLabel, "A(A1),B(A2)"},
+                    TCategoryDragCase{"OntoEmptySpace", "A1", "", spEmpty, "A(A2),B,A1"},
+                    TCategoryDragCase{"OntoAnIndent", "A2", "B", spIndent, "A(A1),A2,B"},
+                    TCategoryDragCase{"BesideALabel", "B", "A", spBeside, "A(A1,A2),B"},
+                    TCategoryDragCase{"IntoItsOwnBranch", "A", "A1", spLabel, "A(A1,A2),B"}),
+    [](const testing::TestParamInfo<TCategoryDragCase> &info) { return std::string(info.param.Name); });
+
+struct TRowDragCase {
+    const char *Name;
+    TSpot Spot;   // on category A
+    Qt::KeyboardModifiers Modifiers;
+    int RowsLeft;
+    int TargetLines;
+};
+
+void PrintTo(const TRowDragCase &c, std::ostream *os) { *os << c.Name; }
+
+class RowMouseDrags : public RowDrops, public testing::WithParamInterface<TRowDragCase> {
+protected:
+    void SetUp() override
+    {
+        RowDrops::SetUp();
+        Frm->resize(900, 700);
+        Frm->show();
+    }
+    TMouseDrag Mouse;
+};
+
+// The list shows what the shown category's list file holds after any drop.
+TEST_P(RowMouseDrags, KeepTheListAndItsFileInStep)
+{
+    const TRowDragCase &c = GetParam();
+    const QPoint from = Frm->tlDrills->visualItemRect(Frm->tlDrills->Item(0)).center();
+    ASSERT_TRUE(Mouse.Drag(Frm->tlDrills, from, View(), SpotOf(View(), Find("A"), c.Spot), c.Modifiers));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), c.RowsLeft);
+    EXPECT_EQ(Lines(List("T", "Drill4.tvt")).size(), c.RowsLeft);
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")).size(), c.TargetLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, RowMouseDrags,
+    testing::Values(TRowDragCase{"OntoALabel", spLabel, {}, 0, 4}, TRowDragCase{"WithCtrl", spLabel, Qt::ControlModifier, 3, 4},
+                    TRowDragCase{"OntoEmptySpace", spEmpty, {}, 3, 2},
+                    TRowDragCase{"WithShiftOntoEmptySpace", spEmpty, Qt::ShiftModifier, 3, 2},
+                    TRowDragCase{"WithShiftBesideALabel", spBeside, Qt::ShiftModifier, 3, 2}),
+    [](const testing::TestParamInfo<TRowDragCase> &info) { return std::string(info.param.Name); });
 
 TEST(CatEditFrm, OkOnlyWhileBothNamesAreFilledAndNoLongerThan250)
 {

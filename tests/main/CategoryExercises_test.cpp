@@ -2,12 +2,20 @@
 
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
+#include "core/hmsg.h"
 #include "main/CategoryCommands.h"
+#include "main/treeord.h"
 #include "platform/Registry.h"
+#include "platform/RawFile.h"
 #include "platform/StoredPath.h"
+#include "tests/common/FailingReads.h"
+#include "tests/common/KindExtensions.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -39,11 +47,78 @@ TEST_F(Exercises, ABareNameAndThenItsFullPathGiveOneRow)
     EXPECT_TRUE(OpenDialogs[0].Multiple);
 }
 
+// A list the disk cannot read: the category says so, naming the file and
+// why, shows no row and makes no cache; adding or pasting is refused and the
+// list keeps its bytes. Read again, it shows its exercises even past an empty
+// cache left beside it, and an add keeps them.
+TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "gone.STM"});
+    const QString list = List("T", "Drill1.tvt");
+    const QByteArray before = ReadAll(list);
+    {
+        FailingReads failing(list, 0);
+        Boxes.Texts.clear();
+        Select("L");
+        Select("K");
+        EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+        ASSERT_EQ(Boxes.Texts.size(), 1);
+        EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
+        EXPECT_TRUE(Boxes.Texts[0].contains(ReadErrorText(EIO))) << Boxes.Texts[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
+
+        ChosenFiles = {DrillDir + "/b.STM"};
+        Frm->acDAddFExecute();
+        EXPECT_TRUE(OpenDialogs.isEmpty());
+        Frm->ExerciseClipboard = {"b.STM"};
+        Frm->acFPasteExecute();
+        ASSERT_EQ(Boxes.Texts.size(), 3);
+        EXPECT_EQ(Boxes.Texts[2], Boxes.Texts[0]);
+        QString error;
+        EXPECT_FALSE(Frm->SaveCategoryList(list, &error));
+        EXPECT_EQ(error, Boxes.Texts[0]);
+        EXPECT_GT(FailingReads::Failures(), 0);
+    }
+    EXPECT_EQ(ReadAll(list), before);
+    EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
+
+    // An empty cache, as a failed read once left, is not the list's.
+    ASSERT_TRUE(SaveStringsToFile({}, RowCacheName(list, false)));
+    Select("L");
+    Select("K");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    ChosenFiles = {DrillDir + "/b.STM"};
+    Frm->acDAddFExecute();
+    QStringList lines = Lines(list);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "gone.STM"}));
+    EXPECT_EQ(Boxes.Texts.size(), 3);
+}
+
 TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)
 {
     ChosenFiles = {Folders.WriteFile("drill/notes.txt", "text")};
     Frm->acDAddFExecute();
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+}
+
+TEST_F(Exercises, AFileOfEveryKindIsAddedWhateverTheCaseOfItsExtension)
+{
+    QStringList names;
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        const QString ext = KindOwnExtension(kind);
+        for (const QString &name : {"k" + QString::number(kind) + ext, "l" + QString::number(kind) + ext.toLower()}) {
+            ChosenFiles << WriteExercise(name, quint8(kind));
+            names << name;
+        }
+    }
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2 * FileTypeCount);
+    QStringList listed = Lines(List("T", "Drill1.tvt"));
+    listed.sort();
+    names.sort();
+    EXPECT_EQ(listed, names);
 }
 
 TEST_F(Exercises, OlderFilesAskForAFolderOnceAndCancelAddsNothing)
@@ -295,6 +370,65 @@ TEST_F(Exercises, TheFolderTreeOutlivesTheRebuiltPages)
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->parentWidget()->objectName(), "FileBrowser");
 }
+
+// The file-browser tab as the user leaves it with btMyComputer.
+struct BrowserTabCase {
+    const char *Name;
+    int Clicks;   // from the first start, where the tab is hidden
+    bool Shown;
+};
+
+void PrintTo(const BrowserTabCase &c, std::ostream *os) { *os << c.Name; }
+
+class BrowserTab : public Exercises, public testing::WithParamInterface<BrowserTabCase> {
+protected:
+    // The tab, the button and the flag tell one state.
+    void ExpectShown(bool shown, const char *when)
+    {
+        SCOPED_TRACE(when);
+        const int browser = Frm->FindFileBrowserPage();
+        ASSERT_GE(browser, 0);
+        EXPECT_EQ(Frm->pnDrills->isTabVisible(browser), shown);
+        EXPECT_EQ(Frm->btMyComputer->isChecked(), shown);
+        EXPECT_EQ(Frm->MyComputerVisible, shown);
+    }
+    // Closing stores the window's settings; a new window reads them.
+    void Restart()
+    {
+        Frm->close();
+        delete Frm;
+        Frm = new TMainFrm;
+    }
+};
+
+TEST_P(BrowserTab, TabButtonAndFlagAgreeAcrossTheOrderDialogAndARestart)
+{
+    const BrowserTabCase &c = GetParam();
+    for (int i = 0; i < c.Clicks; ++i) Frm->btMyComputer->click();
+    ExpectShown(c.Shown, "after the button");
+    Restart();
+    ExpectShown(c.Shown, "at the next start");
+
+    // The order dialog rebuilds the pages; the file browser's comes back shown.
+    ModalScript order([](QDialog *dialog) {
+        ASSERT_TRUE(qobject_cast<TTreeOrdFrm *>(dialog));
+        dialog->findChild<QPushButton *>("btOK")->click();
+    });
+    Frm->findChild<QToolButton *>("btTabs")->click();
+    EXPECT_TRUE(order.Ran());
+    ExpectShown(true, "after the order dialog");
+    Restart();
+    ExpectShown(true, "at the start after the order dialog");
+    EXPECT_EQ(OpenUserRegistry()->value("MyComputerVisible").toInt(), 1);
+
+    // The button goes on from the state the flag holds.
+    Frm->btMyComputer->click();
+    ExpectShown(false, "hidden again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserTab,
+                         testing::Values(BrowserTabCase{"Shown", 1, true}, BrowserTabCase{"HiddenAgain", 2, false}),
+                         [](const testing::TestParamInfo<BrowserTabCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(Exercises, TheFileBrowserIsTheLastPlaceAtTheNextStart)
 {

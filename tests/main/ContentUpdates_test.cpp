@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <zip.h>
 
 #include "core/tools.h"
 #include "main/ContentUpdates.h"
 #include "main/ExerciseRows.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 #include "tests/core/ZipFixture.h"
@@ -168,6 +170,52 @@ TEST_F(Updates, ATargetTheReaderStopsInIsLeftAsItWas)
     EXPECT_EQ(Lines(Places.TreesFolder + "T.cat"), target);
     EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill1.tvt"));
     EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill3.tvt"));
+}
+
+// A target the disk cannot read is never merged into: a tree's list or the
+// tree itself stops that tree's merge before anything of it is written, the
+// order file stops the order's merge; every file of the stopped merge keeps
+// its bytes, and the other merges go on.
+TEST_F(Updates, ATargetThatCannotBeReadIsLeftAsItWas)
+{
+    const struct {
+        const char *Failing;      // below the root
+        QStringList Kept;         // files left as they were
+        QStringList Merged;       // files the other merges change
+    } cases[] = {
+        {"/Trees/T/Drill1.tvt", {"/Trees/T/Drill1.tvt", "/Trees/T.cat"}, {"/Data/zx50.tro"}},
+        {"/Trees/T.cat", {"/Trees/T/Drill1.tvt", "/Trees/T.cat"}, {"/Data/zx50.tro"}},
+        {"/Data/zx50.tro", {"/Data/zx50.tro"}, {"/Trees/T/Drill1.tvt", "/Trees/T.cat"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Failing);
+        QDir(Places.TreesFolder).removeRecursively();
+        QDir().mkpath(Places.TreesFolder);
+        Tree(Places.TreesFolder, "T", {Node("A", "Drill1.tvt")});
+        List(Places.TreesFolder + "T/Drill1.tvt", {"a.STM", "b.STM"});
+        List(Places.TreeOrderFile, {"T.cat=1"});
+        Tree(Places.UpdateFolder, "T", {Node("A", "u1.tvt"), Node("B", "u2.tvt")});
+        List(Places.UpdateFolder + "T/u1.tvt", {"c.STM"});
+        List(Places.UpdateFolder + "T/u2.tvt", {"d.STM"});
+        List(Places.UpdateFolder + "zx50.tro", {"New.cat=1"});
+        QHash<QString, QByteArray> before;
+        for (const QString &file : c.Kept + c.Merged) before[file] = ReadAll(Root() + file);
+        {
+            FailingReads failing(Root() + c.Failing, 0);
+            ApplyContentUpdates(Places);
+            EXPECT_GT(FailingReads::Failures(), 0);
+        }
+        for (const QString &file : c.Kept) EXPECT_EQ(ReadAll(Root() + file), before[file]) << file.toStdString();
+        for (const QString &file : c.Merged) EXPECT_NE(ReadAll(Root() + file), before[file]) << file.toStdString();
+        if (c.Kept.contains("/Trees/T.cat")) EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill2.tvt"));
+    }
+    // The reason names the file.
+    List(Places.UpdateFolder + "T/u1.tvt", {"c.STM"});
+    Tree(Places.UpdateFolder, "T", {Node("A", "u1.tvt")});
+    FailingReads failing(Places.TreesFolder + "T/Drill1.tvt", 0);
+    QString error;
+    EXPECT_FALSE(MergeTree(Places.UpdateFolder + "T.cat", Places.UpdateFolder + "T/", Places.TreesFolder + "T.cat", &error));
+    EXPECT_TRUE(error.contains(Places.TreesFolder + "T/Drill1.tvt")) << error.toStdString();
 }
 
 TEST_F(Updates, ABinaryTargetIsMergedInTheTextFormWithEveryNode)

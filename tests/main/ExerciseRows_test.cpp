@@ -1,4 +1,5 @@
 #include "main/ExerciseRows.h"
+#include "main/StatSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/KindExtensions.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -227,6 +229,35 @@ TEST_F(ExerciseRows, ResultCells)
     EXPECT_EQ(other[colWynik], "");
 }
 
+// The list row and the statistics history read one record alike: the
+// rounded percentage of its counts and the mark the session stored from it.
+TEST_F(ExerciseRows, ResultCellAndHistoryShowOnePercentageAndMark)
+{
+    const QString path = Write("t.MLT", 0);
+    struct Counts {
+        int Correct, Questions, Percent;
+    };
+    // 29 of 200 is 14.4999... as a double, 14.5 exactly.
+    for (const Counts c : {Counts{2, 3, 67}, Counts{29, 200, 15}, Counts{1, 8, 13}, Counts{18, 20, 90}}) {
+        Summary.Clear();
+        AddResult(path, "DSN", false, c.Questions, c.Correct);
+        const TExerciseRow row = BuildExerciseRow("t.MLT", Context);
+        TStudentItem student;
+        TStatItem &item = student.Stats.Add();
+        item.FileName = path;
+        item.IsTest = 1;
+        item.Questions = quint16(c.Questions);
+        item.CorrectAnswers = quint16(c.Correct);
+        TFileKeys keys;
+        THeaderCache headers;
+        const QVector<THistoryRow> history = BuildHistory(student, TBranchFilter(), keys, headers);
+        ASSERT_EQ(history.size(), 1);
+        EXPECT_EQ(row[colWynik], CalcMarkName(60, c.Percent) + QStringLiteral(" (%1 %)").arg(c.Percent));
+        EXPECT_EQ(history[0].Result, row[colWynik]) << c.Correct << " of " << c.Questions;
+        EXPECT_EQ(row[colWynikID], QString::number(CalcMark(60, c.Percent)));
+    }
+}
+
 TEST_F(ExerciseRows, GoldenCacheLineReadsBack)
 {
     const QString line =
@@ -359,4 +390,21 @@ TEST_F(ExerciseRows, ExerciseFilesAreKnownByTheKindsExtensions)
         EXPECT_TRUE(IsExerciseFile(name)) << name;
     for (const char *name : {"a.txt", "MLT", "a.MLT.bak", "", "a."})
         EXPECT_FALSE(IsExerciseFile(name)) << name;
+}
+
+TEST_F(ExerciseRows, EveryKindsOwnExtensionInEitherCaseIsAnExerciseFileAndGetsItsRow)
+{
+    for (int kind = 0; kind < FileTypeCount; ++kind) {
+        const QString ext = KindOwnExtension(kind);
+        for (const QString &name : {"a" + ext, "/x/y/b" + ext.toLower()})
+            EXPECT_TRUE(IsExerciseFile(name)) << name.toStdString();
+        // A kind's name as a folder or in front of another extension is no exercise.
+        for (const QString &name : {ext.mid(1), "a" + ext + ".bak", "a" + ext + "/b"})
+            EXPECT_FALSE(IsExerciseFile(name)) << name.toStdString();
+        const QString file = Write("own" + ext.toLower(), quint8(kind));
+        const TExerciseRow row = BuildExerciseRow(StoredFileName(file), Context);
+        EXPECT_EQ(row[colFileType], QString::number(kind)) << ext.toStdString();
+        TExerciseRow folderRow;
+        EXPECT_TRUE(BuildFolderExerciseRow(file, Context, folderRow)) << ext.toStdString();
+    }
 }

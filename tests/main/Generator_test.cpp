@@ -229,6 +229,26 @@ TEST_F(RandomCommand, ExistingPartsAreAskedFor)
     EXPECT_FALSE(QFileInfo::exists(UserFile("r_2.MLT")));
 }
 
+TEST_F(RandomCommand, PaddedCompletionAnswersStayAnswersAsStored)
+{
+    // The drawn questions keep their answers as stored: no answer becomes a gap's alternative.
+    TDrillBuilder b(5);
+    b.Item({"I _ to school yesterday.", {"went", "", "", "", ""}});
+    b.SaveTo(DrillDir + "/f.FIL");
+    Category({"f.FIL"});
+    Request.Kind = 5;
+    Request.KindText = Frm->tlDrills->Row(0)[colTyp];
+    Request.FileName = UserFile("r.FIL");
+    Frm->findChild<QAbstractButton *>("btPanRandom")->click();
+    std::unique_ptr<TDrill> saved(Load(Request.FileName));
+    ASSERT_EQ(saved->Questions.Count(), 1);
+    EXPECT_EQ(saved->Header.FileType, 5);
+    EXPECT_EQ(saved->Questions[0].Question, "I _ to school yesterday.");
+    QStringList kept;
+    for (const TAnswerItem &a : saved->Questions[0].Answers) kept << a.Answer;
+    EXPECT_EQ(kept, (QStringList{"went", "", "", "", ""}));
+}
+
 TEST_F(RandomCommand, TemplateInstructionsWithMissingFieldsAreEmpty)
 {
     TIniFile ini;

@@ -9,12 +9,16 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <optional>
 #include <QToolButton>
 
+#include "authoring/Edit.h"
 #include "authoring/chsFT.h"
 #include "core/marks.h"
 #include "core/students.h"
 #include "core/tools.h"
+#include "core/ui/Choosers.h"
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
@@ -410,8 +414,8 @@ TEST_F(ListEditing, ASavedNewExerciseBecomesTheSelectedRow)
         TDrill drill;
         drill.Header.FileType = kind;
         drill.Header.Description1.Str = "Aardvark";
-        ASSERT_TRUE(drill.SaveToFile(DrillDir + "/new.DIC"));
-        Drill->FileName = DrillDir + "/new.DIC";
+        EXPECT_TRUE(drill.SaveToFile(DrillDir + "/new.DIC"));
+        return QStringList{DrillDir + "/new.DIC"};
     };
     ModalScript script([](QDialog *dialog) {
         auto *frm = qobject_cast<TChsFTFrm *>(dialog);
@@ -427,9 +431,64 @@ TEST_F(ListEditing, ASavedNewExerciseBecomesTheSelectedRow)
     EXPECT_TRUE(lines.contains("new.DIC"));
 }
 
+// The program's opener over the real editor window.
+class RealEditor : public IExerciseEditor {
+public:
+    void EditFile(const QString &fileName) override
+    {
+        if (Frm.PrepareEdit(fileName)) Frm.exec();
+    }
+    QStringList NewExercise(int kind) override
+    {
+        Frm.PrepareNew(kind);
+        Frm.exec();
+        return Frm.NewFiles;
+    }
+    TEditFrm Frm;
+};
+
+TEST_F(ListEditing, TheEditorsNewSavedThenAnotherFileOpenedAddsOnlyTheNewFile)
+{
+    RealEditor editor;
+    RegisterExerciseEditor(&editor);
+    const QString holidays = WriteExercise("Holidays.LTE", 12, 50, "Holidays");
+    SetSaveFileChooser([this](const QString &, const QString &, const QString &, const QString &suffix,
+                              const QString &) { return DrillDir + "/Rodzina." + suffix; });
+    ChosenFiles = {holidays};   // what the editor's Open dialog gives
+    Boxes.Answers = {ZXResultNo};   // should the editor ask on closing
+    std::optional<ModalScript> editing;
+    ModalScript choosing([&](QDialog *dialog) {
+        auto *chooser = qobject_cast<TChsFTFrm *>(dialog);
+        ASSERT_TRUE(chooser);
+        chooser->Item("teItem14")->click();   // STD
+        editing.emplace([](QDialog *dialog) {
+            auto *edit = qobject_cast<TEditFrm *>(dialog);
+            ASSERT_TRUE(edit);
+            edit->findChild<QToolButton *>("btSaveAs")->click();
+            edit->findChild<QToolButton *>("btOpen")->click();
+            EXPECT_EQ(edit->Kind, 12);
+            edit->findChild<QToolButton *>("btkoniec")->click();
+        });
+        chooser->btOK->click();
+    });
+    Frm->TBItem4Click();
+    SetSaveFileChooser(nullptr);
+    ASSERT_TRUE(editing && editing->Ran());
+    EXPECT_EQ(Drill->FileName, holidays);
+    TFileHeader header;
+    TDrill().ReadHeader(DrillDir + "/Rodzina.std", header);
+    EXPECT_EQ(header.FileType, 20);
+    QStringList lines;
+    LoadStringsFromFile(lines, ListFile);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"Rodzina.std", "a.STM", "b.STM"}));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(SelectedFiles(), QStringList{"Rodzina.std"});
+}
+
 TEST_F(ListEditing, ANewExerciseLeftUnsavedAddsNothing)
 {
-    Editor.OnNew = [](int) {};
+    Editor.OnNew = [](int) { return QStringList(); };
     ModalScript script([](QDialog *dialog) { qobject_cast<TChsFTFrm *>(dialog)->btOK->click(); });
     Frm->TBItem4Click();
     EXPECT_EQ(Editor.NewKinds, QList<int>{0});

@@ -40,6 +40,7 @@
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
+#include "tests/core/ZipFixture.h"
 
 namespace {
 
@@ -576,6 +577,58 @@ TEST_F(Navigator, ImportedTreeKeepsItsOwnFiles)
     EXPECT_EQ(imported.Nodes[0].Data->Caption1, "Obce");
 }
 
+// The first visit of a page while the user works in the shown tree: the
+// focus moves into the page's tree before the page change is told, and the
+// tree it selects has its lists in its own folder, never in the folder of the
+// tree shown before. For a page of the order file and for an imported one.
+class FirstVisit : public Navigator, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstVisit, LooksUpThePagesListsInItsOwnFolderOnly)
+{
+    const bool imported = GetParam();
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    WriteExercise("a.MLT", "Powtórka");
+    // The folder of the tree shown first holds a list of the other tree's
+    // name: read there, it would leave its cache behind.
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill9.tvt", {"a.MLT"});
+    const QByteArray revision = WriteTextTree("Powtorki;Revision", {Category("Razem", "All", "Drill9.tvt")});
+    if (imported) {
+        WriteList(DataDir + "Data/zx50.tro", {"Typy.cat=1"});
+    } else {
+        WriteTree("Powtorki.cat", "Powtorki;Revision", {Category("Razem", "All", "Drill9.tvt")});
+        QDir().mkpath(Trees() + "Powtorki");
+        WriteList(Trees() + "Powtorki/Drill9.tvt", {"a.MLT"});
+        WriteList(DataDir + "Data/zx50.tro", {"Typy.cat=1", "Powtorki.cat=1"});
+    }
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm));
+    if (imported) {
+        const QString zip = Folders.Root() + "/in.zip";
+        WriteZip(zip, {{"Powtorki.cat", revision}, {"Drill9.tvt", "a.MLT\r\n"}});
+        ASSERT_TRUE(Frm->ImportTree(zip));
+    }
+    int revisionPage = -1;
+    for (int i = 0; i < Frm->pnDrills->count(); ++i)
+        if (Page(i) && QFileInfo(Page(i)->TreeFile).completeBaseName() == "Powtorki") revisionPage = i;
+    ASSERT_GE(revisionPage, 0);
+    ASSERT_TRUE(Frm->CurrentTreeView());
+    Frm->CurrentTreeView()->setFocus();
+    ASSERT_TRUE(Frm->CurrentTreeView()->hasFocus());
+    Frm->pnDrills->setCurrentIndex(revisionPage);
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "Powtorki.cat");
+    EXPECT_EQ(Frm->CurrentListFile, "Drill9.tvt");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 1);
+    EXPECT_TRUE(QFile::exists(Trees() + "Powtorki/Drill9.pl"));
+    EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill9.pl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FirstVisit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Imported" : "Listed"; });
+
 // The binary form with a data size of its own for each top-level node.
 QByteArray BinaryTree(const std::vector<std::pair<TTreeNodeRec, int>> &nodes)
 {
@@ -698,10 +751,17 @@ TEST_F(Navigator, ATreeOfThreeThousandLevelsIsShownAndSavedWholeFromEitherForm)
 TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
 {
     WriteTree("Typy.cat", "Typy;Kinds",
-              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill2.tvt")});
-    ZXOptions.LastPlace = "Drill2.tvt";
+              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill3.tvt")});
+    ZXOptions.LastPlace = "Drill3.tvt";
     Create();
     Frm->show();
+    ASSERT_TRUE(Frm->CurrentTreeView()->Selected());
+    EXPECT_EQ(Frm->CurrentTreeView()->Selected()->Data->Caption1, "C");
+    // A tree read from its file never has two categories of one list (each
+    // gets its own); of nodes that do, the last is chosen.
+    Frm->CurrentTreeView()->SetNodes(
+        {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill2.tvt")});
+    Frm->SelectNodeByListFile("Drill2.tvt", nullptr);
     ASSERT_TRUE(Frm->CurrentTreeView()->Selected());
     EXPECT_EQ(Frm->CurrentTreeView()->Selected()->Data->Caption1, "C");
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));

@@ -37,15 +37,16 @@ public:
         Edited << fileName;
         if (OnEdit) OnEdit(fileName);
     }
-    void NewExercise(int kind) override
+    QStringList NewExercise(int kind) override
     {
         NewKinds << kind;
-        if (OnNew) OnNew(kind);
+        return OnNew ? OnNew(kind) : QStringList();
     }
     QStringList Edited;
     QList<int> NewKinds;
     std::function<void(const QString &)> OnEdit;
-    std::function<void(int)> OnNew;
+    // Gives the files the new exercises were saved in.
+    std::function<QStringList(int)> OnNew;
 };
 
 class OpenFixture : public testing::Test {

@@ -258,6 +258,27 @@ TEST_F(SplitCommand, AProtectedSourceIsReadWithItsOwnPassword)
     EXPECT_EQ(part->Questions[0].Question, "tajne pytanie");
 }
 
+TEST_F(SplitCommand, PaddedCompletionAnswersStayAnswersAsStored)
+{
+    // A part is the source's questions as they are: no answer becomes a gap's alternative.
+    const QStringList answers{"went", "", "", "", ""};
+    TDrillBuilder b(5);
+    b.Item({"I _ to school yesterday.", answers}).Item({"She _ home.", {"goes", ""}});
+    b.SaveTo(DrillDir + "/f.FIL");
+    Category({"f.FIL"});
+    Select({"f.FIL"});
+    Choice.FileName = UserFile("part.FIL");
+    Choice.PerPart = 1;
+    Boxes.Answers = {ZXResultNo};
+    Split();
+    std::unique_ptr<TDrill> part(Load(UserFile("part_1.FIL")));
+    ASSERT_EQ(part->Questions.Count(), 1);
+    EXPECT_EQ(part->Questions[0].Question, "I _ to school yesterday.");
+    QStringList kept;
+    for (const TAnswerItem &a : part->Questions[0].Answers) kept << a.Answer;
+    EXPECT_EQ(kept, answers);
+}
+
 TEST_F(SplitCommand, TheDialogOffersTheFirstRowsKindAndItsFamilysTemplates)
 {
     Exercise("a.DEP", 3, 3);

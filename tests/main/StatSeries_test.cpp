@@ -178,4 +178,8 @@ TEST_F(StatSeries, ProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
     EXPECT_EQ(ProgressAxisMaximum(false, 3, 24), 24);
     QDir().mkpath(Drills + "/sub");
     EXPECT_EQ(CountExerciseFiles(Lookup.DrillFolders), 4);
+    // The kinds saved under their own extensions count too.
+    TDrillBuilder(18).SaveTo(Drills + "/g.PCU");
+    TDrillBuilder(19).SaveTo(Drills + "/sub/h.tcu");
+    EXPECT_EQ(CountExerciseFiles(Lookup.DrillFolders), 6);
 }

@@ -6,6 +6,7 @@
 
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -60,6 +61,44 @@ TEST_F(WholeTrees, RefusedNamesChangeNothing)
     EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(Order(), order);
     EXPECT_EQ(Frm->pnDrills->count(), pages);
+}
+
+// A tree order file the disk cannot read stops every command that would
+// write it, before the command changes anything: written back, it would
+// hold one tree at most. The message names the file.
+TEST_F(WholeTrees, AnOrderFileThatCannotBeReadStopsTheCommandsThatWriteIt)
+{
+    const struct {
+        const char *Name;
+        std::function<void(TMainFrm *)> Command;
+    } cases[] = {
+        {"new tree", [](TMainFrm *frm) { frm->NewTree(); }},
+        {"delete", [](TMainFrm *frm) { frm->tbUsunClick(); }},
+        {"rename", [](TMainFrm *frm) { frm->tbRenameClick(); }},
+        {"order dialog", [](TMainFrm *frm) { frm->TBXItem4Click(); }},
+        {"import", [](TMainFrm *frm) { frm->ImportTree(QStringLiteral("/none/tree.zip")); }},
+    };
+    const QByteArray order = ReadAll(TreeOrderFile);
+    const QStringList trees = QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const int pages = Frm->pnDrills->count();
+    ASSERT_FALSE(Order().isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Names = {{true, "New", "Nowe"}, {false, "", ""}};
+        Boxes.Texts.clear();
+        Boxes.Answers = {ZXResultYes};
+        {
+            FailingReads failing(TreeOrderFile, 0);
+            ModalScript close([](QDialog *window) { window->accept(); });
+            RunCommand([&] { c.Command(Frm); });
+            EXPECT_FALSE(close.Ran());
+        }
+        ASSERT_FALSE(Boxes.Texts.isEmpty());
+        EXPECT_TRUE(Boxes.Texts.last().contains(TreeOrderFile)) << Boxes.Texts.last().toStdString();
+        EXPECT_EQ(ReadAll(TreeOrderFile), order);
+        EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), trees);
+        EXPECT_EQ(Frm->pnDrills->count(), pages);
+    }
 }
 
 TEST_F(WholeTrees, DeletingATreeLeavesATreeWhoseNameBeginsLikeIt)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/resources.h"
 #include "core/struct.h"
 #include "main/TreeExport.h"
@@ -186,6 +188,31 @@ TEST_F(Import, EntriesLandByFileNameOnlyAndTheTreeBecomesTheLastPage)
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_TRUE(Frm->pnDrills->isTabVisible(pages));
     EXPECT_EQ(Order().last(), "y.cat=1");
+}
+
+TEST_F(Import, CategoriesNamingOneListGetListsOfTheirOwnAndEveryFileTheUsualMode)
+{
+    // Cut to their file names, both fields name the one list of the archive.
+    WriteZip(Zip, {{"Ucieczka2.cat", "ZX50Ucieczka2;Escape\r\n2\r\n A;A;x\\abs.tvt;0\r\n B;B;y/abs.tvt;0\r\n"},
+                   {"abs.tvt", "a.STM\r\n"}});
+    const mode_t mask = ::umask(022);
+    const bool imported = Frm->ImportTree(Zip);
+    ::umask(mask);
+    ASSERT_TRUE(imported);
+    const TTextTree tree = ReadBack("Ucieczka2");
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    EXPECT_EQ(tree.Nodes[0].Data->ListFile, "abs.tvt");
+    EXPECT_EQ(tree.Nodes[1].Data->ListFile, "Drill2.tvt");
+    for (const char *list : {"abs.tvt", "Drill2.tvt"}) EXPECT_EQ(Lines(List("Ucieczka2", list)), QStringList{"a.STM"}) << list;
+    for (const QString &file : {Trees() + "Ucieczka2.cat", List("Ucieczka2", "abs.tvt"), List("Ucieczka2", "Drill2.tvt")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << file.toStdString();
+    }
+    auto *page = qobject_cast<TTreePage *>(Frm->pnDrills->widget(PageOf("Ucieczka2")));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->View->NodeCount(), 2);
+    EXPECT_EQ(page->View->TopNode(1)->Data->ListFile, "Drill2.tvt");
 }
 
 TEST_F(Import, RefusedArchivesChangeNothing)

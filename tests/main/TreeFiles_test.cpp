@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -290,6 +291,92 @@ TEST(TreeFiles, NextListFileNamePassesNamesPresentWhateverTheirCase)
     folders.WriteFile("Typy/drill6.tvt", "");
     EXPECT_EQ(NextListFileName(5, list), "Drill7.tvt");
     EXPECT_EQ(NextListFileName(3, list), "Drill3.tvt");
+}
+
+namespace {
+
+// A list field as a foreign file may hold it: with a folder part or in another letter case.
+TTreeNodeRec Naming(const QString &caption, const QString &list, TTreeNodes children = {})
+{
+    TTreeNodeRec node = Node(caption, caption, QString(), std::move(children));
+    node.Data->ListFile = list;
+    return node;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QByteArray bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+QStringList ListFiles(const TTreeNodes &nodes)
+{
+    QStringList lists;
+    WalkNodes(nodes, [&lists](const TTreeNodeRec &node, int) { lists << node.Data->ListFile; });
+    return lists;
+}
+
+// Four categories, three of which name the one list "abs.tvt" of the folder.
+struct SharedListTree {
+    TestFolders Folders;
+    QString File = Folders.Root() + "/Ucieczka.cat";
+    QString Lists = Folders.Root() + "/Ucieczka/";
+    TTreeNodes Nodes = {Naming("A", "a\\abs.tvt"), Naming("B", "ABS.tvt", {Naming("C", "b/abs.tvt"), Naming("D", "own.tvt")})};
+    void Write(bool binary)
+    {
+        if (binary) Folders.WriteFile("Ucieczka.cat", Binary(Nodes));
+        else ASSERT_TRUE(SaveTreeFile(File, "Ucieczka;Escape", Nodes));
+        Folders.WriteFile("Ucieczka/abs.tvt", "x.STM\r\n");
+        Folders.WriteFile("Ucieczka/own.tvt", "y.STM\r\n");
+    }
+};
+
+}  // namespace
+
+TEST(TreeFiles, CategoriesNamingOneListGetListsOfTheirOwnInEitherForm)
+{
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        SharedListTree t;
+        t.Write(binary);
+        // A list of no category is passed; the caches of a list that is gone go.
+        t.Folders.WriteFile("Ucieczka/Drill4.tvt", "z.STM\r\n");
+        t.Folders.WriteFile("Ucieczka/Drill5.pl", "stale");
+        ASSERT_TRUE(SeparateSharedLists(t.File));
+        TTextTree tree;
+        ASSERT_TRUE(LoadTreeFile(t.File, tree));
+        EXPECT_TRUE(IsTextTreeFile(t.File));
+        EXPECT_EQ(tree.Captions, binary ? "" : "Ucieczka;Escape");
+        EXPECT_EQ(ListFiles(tree.Nodes), QStringList({"abs.tvt", "Drill5.tvt", "Drill6.tvt", "own.tvt"}));
+        for (const char *list : {"abs.tvt", "Drill5.tvt", "Drill6.tvt"}) EXPECT_EQ(Bytes(t.Lists + list), "x.STM\r\n") << list;
+        EXPECT_EQ(Bytes(t.Lists + "Drill4.tvt"), "z.STM\r\n");
+        EXPECT_FALSE(QFile::exists(t.Lists + "Drill5.pl"));
+        // A tree whose categories have lists of their own is left as it is.
+        const QByteArray separated = Bytes(t.File);
+        EXPECT_FALSE(SharesListFiles(tree.Nodes));
+        ASSERT_TRUE(SeparateSharedLists(t.File));
+        EXPECT_EQ(Bytes(t.File), separated);
+    }
+}
+
+TEST(TreeFiles, ListsThatCannotBeSeparatedLeaveTheTreeAndItsFolderAsTheyWere)
+{
+    // No copy can be written, or the copies but not the tree.
+    for (qint64 limit : {qint64(0), qint64(7)}) {
+        SCOPED_TRACE(limit);
+        SharedListTree t;
+        t.Write(false);
+        const QByteArray before = Bytes(t.File);
+        const QStringList files = QDir(t.Lists).entryList(QDir::Files);
+        SetSafeWriteLimit(limit);
+        QString error;
+        EXPECT_FALSE(SeparateSharedLists(t.File, &error));
+        SetSafeWriteLimit(-1);
+        EXPECT_TRUE(error.contains(SystemReason(ENOSPC))) << error.toStdString();
+        EXPECT_EQ(Bytes(t.File), before);
+        EXPECT_EQ(QDir(t.Lists).entryList(QDir::Files), files);
+    }
 }
 
 TEST(TreeFiles, FilesOfBothFormsAreRecognisedAndRead)

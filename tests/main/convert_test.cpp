@@ -335,6 +335,49 @@ TEST_F(ConvertCommand, TranslationToDictionaryKeepsItsAdditionalTexts)
     EXPECT_EQ(converted->Questions[0].Question, "Mam kota.");
 }
 
+TEST_F(ConvertCommand, PaddedAnswersBecomeNoAlternativeOfTheConvertedItem)
+{
+    // The editor pads every question to five answers; completion and word
+    // drills keep the empty ones in their files.
+    const QStringList padding{"", "", ""};
+    const struct {
+        const char *Name, *Item;
+        quint8 Kind;
+        const char *Target;
+        TTestItem Source;
+        const char *Question;
+        QStringList Answers;
+    } cases[] = {
+        {"CompletionToTypedGaps", "miConvertSTE", 5, "fil.STE", {"I _ to school yesterday.", QStringList{"went", ""} + padding},
+         "I [went] to school yesterday.", {"I [went] to school yesterday."}},
+        {"EmptyPartsOfAnswers", "miConvertSTE", 5, "parts.STE", {"I _ to _.", QStringList{"went,school", ","} + padding},
+         "I [went] to [school].", {"I [went] to [school]."}},
+        {"ChoiceToChosenGaps", "miConvertFST", 0, "mlt.STM", {"I _ home.", QStringList{"go", "went"} + padding},
+         "I <go;went> home.", {"I go home."}},
+        {"WordDrillToTwoWay", "miConvertSTD", 2, "dic.STD", {"dom", QStringList{"[house/]", ""} + padding}, "dom",
+         QStringList{"house", ""} + padding},
+    };
+    for (const auto &c : cases) {
+        const QString source = QString::fromUtf8(c.Name) + FileTypeExt(c.Kind);
+        TDrillBuilder b(c.Kind);
+        b.WordField2(201).Item(c.Source);   // the row menu offers STE by the completion template's caption
+        b.SaveTo(DrillDir + "/" + source);
+        Category({source});
+        Select({source});
+        SaveAnswers = {UserFile(c.Target)};
+        Boxes.Texts.clear();
+        Convert(c.Item);
+        ASSERT_EQ(Boxes.Texts.size(), 1) << c.Name;   // only the converted message, no alternatives question
+        std::unique_ptr<TDrill> converted(Load(UserFile(c.Target)));
+        ASSERT_EQ(converted->Questions.Count(), 1) << c.Name;
+        const TQuestionItem &q = converted->Questions[0];
+        EXPECT_EQ(q.Question, c.Question) << c.Name;
+        QStringList answers;
+        for (const TAnswerItem &a : q.Answers) answers << a.Answer;
+        EXPECT_EQ(answers, c.Answers) << c.Name;
+    }
+}
+
 TEST_F(ConvertCommand, AProtectedSourceKeepsItsTextsAndPassword)
 {
     ProtectedExercise("p.DIC", 2, {"tajne", {"secret"}}, "haslo");

@@ -1,4 +1,5 @@
 #include "platform/RawFile.h"
+#include "tests/common/FailingReads.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -58,6 +63,42 @@ TEST(RawFile, MissingFilesAndFoldersAreTold)
     EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
 }
 
+// A read that fails after some bytes fails the whole read: nothing read
+// before it is given as the file.
+TEST(RawFile, AReadThatFailsPartWayIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.bin");
+    const QByteArray content(100000, 'x');
+    Write(path, content);
+    const struct {
+        qint64 Good;     // bytes the disk gives before the read fails
+        qsizetype Head;  // bytes of the head asked for
+        int Whole, OfHead;
+    } cases[] = {
+        {0, 10, EIO, EIO},
+        {4096, 10, EIO, 0},
+        {4096, 8192, EIO, EIO},
+        {99999, 100000, EIO, EIO},
+        {100000, 100000, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Good);
+        FailingReads failing(path, c.Good);
+        QByteArray bytes = "old";
+        EXPECT_EQ(ReadFileBytes(path, bytes), c.Whole);
+        EXPECT_EQ(bytes, c.Whole ? QByteArray() : content);
+        QByteArray head(c.Head, '\0');
+        qsizetype got = -1;
+        EXPECT_EQ(ReadFileHead(path, head.data(), head.size(), got), c.OfHead);
+        EXPECT_EQ(got, c.OfHead ? 0 : c.Head);
+    }
+    // Without the failing disk the same file reads whole again.
+    QByteArray bytes;
+    EXPECT_EQ(ReadFileBytes(path, bytes), 0);
+    EXPECT_EQ(bytes, content);
+}
+
 TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
 {
     QTemporaryDir dir;
@@ -77,5 +118,62 @@ TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.jpg"});
     EXPECT_FALSE(ReplaceScratchFile(dir.filePath("none/copy.jpg"), [](QIODevice &) { return true; }));
 }
+
+// The permission bits of a file in octal, "" when it cannot be read.
+std::string ModeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::string();
+    return QString::number(st.st_mode & 07777, 8).toStdString();
+}
+
+struct TModeWriter {
+    const char *Name;
+    std::function<bool(const QString &path, const QByteArray &bytes)> Write;
+};
+
+void PrintTo(const TModeWriter &writer, std::ostream *os) { *os << writer.Name; }
+
+class WrittenFileModes : public testing::TestWithParam<TModeWriter> {
+protected:
+    void SetUp() override { OldMask = ::umask(022); }
+    void TearDown() override { ::umask(OldMask); }
+    mode_t OldMask = 0;
+};
+
+// Whatever writes it, a new file is the user's usual kind (0666 less the
+// umask), not a private temporary one, and a replaced file keeps its mode.
+TEST_P(WrittenFileModes, ANewFileTakesTheUsualModeAndAReplacedOneKeepsItsOwn)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("fresh.tvt");
+    ASSERT_TRUE(GetParam().Write(fresh, "new"));
+    EXPECT_EQ(ModeOf(fresh), "644");
+
+    const QString kept = dir.filePath("kept.tvt");
+    Write(kept, "old");
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(GetParam().Write(kept, "new"));
+    EXPECT_EQ(ModeOf(kept), "640");
+    QByteArray bytes;
+    ReadFileBytes(kept, bytes);
+    EXPECT_EQ(bytes, "new");
+
+    ::umask(027);
+    const QString masked = dir.filePath("masked.tvt");
+    ASSERT_TRUE(GetParam().Write(masked, "new"));
+    EXPECT_EQ(ModeOf(masked), "640");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WrittenFileModes,
+    testing::Values(TModeWriter{"safe_write", [](const QString &path, const QByteArray &bytes) { return WriteFileSafely(path, bytes); }},
+                    TModeWriter{"scratch_file",
+                                [](const QString &path, const QByteArray &bytes) {
+                                    return ReplaceScratchFile(path, [&bytes](QIODevice &out) {
+                                        return out.write(bytes) == bytes.size();
+                                    });
+                                }}),
+    [](const testing::TestParamInfo<TModeWriter> &info) { return std::string(info.param.Name); });
 
 } // namespace

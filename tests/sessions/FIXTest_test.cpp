@@ -2,6 +2,7 @@
 
 #include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
+#include "tests/common/ResourceUse.h"
 
 #include <QDir>
 #include <QLabel>
@@ -86,6 +87,26 @@ TEST_F(SessionTest, FixJudgesEveryVariantAndFillsTheGaps)
     Form->btNextClick();
     Answer(QString());
     EXPECT_EQ(Drill->CorrectCount, 1);   // an empty answer is wrong
+}
+
+// An exercise from elsewhere whose answer holds 400 groups (2^400 variants):
+// any of its variants is judged at once; a wrong text shows one of them, the
+// last of those the bounded expansion gets to.
+TEST_F(SessionTest, FixJudgesAnAnswerOfHundredsOfGroupsAtOnce)
+{
+    QString answer;
+    for (int i = 0; i < 400; ++i) answer += QStringLiteral("[a/b]");
+    Open(ModeTest, WriteExercise({{QStringLiteral("Q"), {answer}}, {QStringLiteral("R"), {answer}}}));
+    const TResourceUse use;
+    Answer(QString(400, u'a'));
+    EXPECT_LT(use.CpuMs(), 500);
+    EXPECT_EQ(Drill->CorrectCount, 1);
+    Form->btNextClick();
+    Answer(QStringLiteral("c"));
+    EXPECT_EQ(Drill->CorrectCount, 1);
+    const QString shown = Form->lCorrect->text();
+    EXPECT_EQ(shown.size(), 400);
+    EXPECT_EQ(QString(shown).remove(u'a').remove(u'b'), QString());
 }
 
 TEST_F(SessionTest, FixKeepsGapsWhenTheExerciseDoesNotFillThem)

@@ -75,6 +75,15 @@ TEST(GapText, TypedGapPieces)
     EXPECT_EQ(plain.Hint, "went");
     EXPECT_EQ(TypedGapPiece("{2} cat ").Text, "*a*");
     EXPECT_EQ(TypedGapPiece("{}dog").Text, "***");
+    // Only the single sentences drop the empty alternatives beside a word, before the mask is made.
+    EXPECT_EQ(TypedGapPiece("went////").Hint, "went////");
+    EXPECT_EQ(TypedGapPiece("went////", true).Hint, "went");
+    const TGapPiece wordFirst = TypedGapPiece("{1;2}/ /go/", true);
+    EXPECT_EQ(wordFirst.Hint, "go");
+    EXPECT_EQ(wordFirst.Text, "go");
+    EXPECT_EQ(TypedGapPiece("/", true).Hint, "/");
+    EXPECT_EQ(WordAlternatives("am//'m"), "am/'m");
+    EXPECT_EQ(WordAlternatives(""), "");
     const TGapPiece word = WordPiece("home| ");
     EXPECT_TRUE(word.BreakAfter);
     EXPECT_EQ(word.Text, "home ");
@@ -342,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"NoteAndPromptDropped", "She [{1}goes] (go) home.", TypedGaps, {"She goes home."}},
         VariantCase{"TwoGaps", "[a/b] [c/d]", TypedGaps, {"b d", "a d", "b c", "a c"}},
         VariantCase{"ChosenGapsGiveTheRightOption", "He <is;are> (be) <here;there>.", ChosenGaps, {"He is here."}},
-        VariantCase{"OptionWithASlash", "Tea <and/or;but> coffee", ChosenGaps, {"Tea and/or coffee"}}),
+        VariantCase{"OptionWithASlash", "Tea <and/or;but> coffee", ChosenGaps, {"Tea and/or coffee"}},
+        // Empty alternatives beside a word (an older conversion's padded answers) leave no gap out.
+        VariantCase{"EmptyAlternativesBesideAWord", "I [went////] to [/ /school].", TypedGaps,
+                    {"I went to school."}},
+        VariantCase{"EmptyAlternativesBeforeAPrompt", "I [{1}//do] it.", TypedGaps, {"I do it."}}),
     [](const testing::TestParamInfo<VariantCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,9 +92,10 @@ TEST_F(GapWindowTest, LongTextTestCountsGapsInTheIndicatorEndAndRecord)
     EXPECT_TRUE(end.contains(GetMarkName(50, 70))) << end.toStdString();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 70));
-    // The record still counts whole texts.
-    EXPECT_EQ(Services.Records[0].Questions, 1);
-    EXPECT_EQ(Services.Records[0].CorrectAnswers, 0);
+    // The record counts the gaps too, so whatever reads it finds the same 70 %.
+    EXPECT_EQ(Services.Records[0].Questions, 10);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 7);
+    EXPECT_EQ(Services.Records[0].WrongAnswers, 3);
 }
 
 TEST_F(GapWindowTest, LongTextExitEndsWithTheSameGapPercentage)
@@ -126,12 +127,14 @@ TEST_F(GapWindowTest, LongTextGapsOfEveryCheckCount)
     form.btNextClick();
     const QString end = BoxTexts().last();
     EXPECT_TRUE(end.contains(QStringLiteral(" 79 %"))) << end.toStdString();
-    // The mark word comes from the truncated percentage, the record's mark from the rounded one.
-    EXPECT_TRUE(end.contains(GetMarkName(50, 78))) << end.toStdString();
+    // The mark word, the record's counts and its mark all come from 11 of 14.
+    EXPECT_EQ(form.TestProgress->value(), 79);
+    EXPECT_TRUE(end.contains(GetMarkName(50, 79))) << end.toStdString();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 79));
-    EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
-    EXPECT_EQ(Services.Records[0].WrongAnswers, 1);
+    EXPECT_EQ(Services.Records[0].Questions, 14);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 11);
+    EXPECT_EQ(Services.Records[0].WrongAnswers, 3);
 }
 
 TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
@@ -409,6 +412,22 @@ TEST_F(GapWindowTest, SentenceShowAllListsTheLaterChoiceFirst)
     ASSERT_TRUE(form.btShowAll->isEnabled());
     form.btShowAll->setChecked(true);
     EXPECT_EQ(form.mShowAll->toPlainText(), "I'm happy.\nI am happy.");
+}
+
+TEST_F(GapWindowTest, AnEmptySentenceGapIsWrongWhereAWordIsExpected)
+{
+    // "[went////]" is what converting a completion item with padded answers wrote.
+    for (const char *entry : {"", "went"}) {
+        TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(
+            14, ModeLearn, WriteKind(14, {{QStringLiteral("I [went////] to school yesterday."), {"x"}}}));
+        Fill(form, {QString::fromUtf8(entry)});
+        form.btOKClick();
+        const bool right = *entry != '\0';
+        EXPECT_EQ(TGapTextFrm::GapColor(Gaps(form)[0]), right ? QColor(0, 255, 0) : QColor(255, 0, 0)) << entry;
+        EXPECT_EQ(form.lCorrect->text(), "I went to school yesterday.") << entry;
+        form.btShowAll->setChecked(true);
+        EXPECT_EQ(form.mShowAll->toPlainText(), "I went to school yesterday.") << entry;
+    }
 }
 
 TEST_F(GapWindowTest, SentenceSoundsFollowTheItemsOwnSound)

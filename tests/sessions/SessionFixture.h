@@ -111,6 +111,15 @@ private:
     }
 };
 
+// The same, with the program's own statistics path: the students file and the shared file.
+class TRealStatisticsServices : public TFakeSessionServices {
+public:
+    void AppendStatistics(const QString &student, const TStatItem &record) override
+    {
+        TSessionServices::AppendStatistics(student, record);
+    }
+};
+
 // One item of a test exercise: question, given word, answers, sounds.
 struct TItemSpec {
     QString Question;

@@ -358,18 +358,9 @@ TEST_F(SessionTest, MissingBitmapsLeaveCaptionedButtons)
 
 namespace {
 
-// The program's own statistics path: the students file and the shared file.
-class RealStatisticsServices : public TFakeSessionServices {
-public:
-    void AppendStatistics(const QString &student, const TStatItem &record) override
-    {
-        TSessionServices::AppendStatistics(student, record);
-    }
-};
-
 TEST_F(SessionTest, SessionAppendsOneRecordToTheStudentsAndTheSharedFile)
 {
-    RealStatisticsServices real;
+    TRealStatisticsServices real;
     SetSessionServices(&real);
     const QString oldData = DataDir;
     DataDir = Folders.DataDir();

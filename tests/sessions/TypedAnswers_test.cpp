@@ -2,6 +2,8 @@
 
 #include "core/struct.h"
 #include "sessions/TypedAnswers.h"
+#include "sessions/WordDrill.h"
+#include "tests/common/ResourceUse.h"
 #include "tests/core/PrintQt.h"
 
 namespace {
@@ -68,6 +70,197 @@ TEST(TypedAnswers, LetterHintsRevealOneLetterAtATime)
     EXPECT_TRUE(hint.Exhausted);
     EXPECT_EQ(hint.Answer, "house");
 }
+
+// Everyday answers: which typed texts each window's rule accepts, and the
+// variants and the model answer the learner is shown, in their order.
+struct OrdinaryCase {
+    const char *name;
+    std::vector<const char *> answers;
+    TTypedRule rule;
+    std::vector<const char *> accepted, refused;
+    std::vector<const char *> variants;
+    const char *model;
+    const char *question = "";
+};
+void PrintTo(const OrdinaryCase &c, std::ostream *os) { *os << c.name; }
+
+class OrdinaryAnswers : public ::testing::TestWithParam<OrdinaryCase> {};
+
+TEST_P(OrdinaryAnswers, AcceptAndShowTheirVariants)
+{
+    const OrdinaryCase &c = GetParam();
+    TQuestionItem item;
+    SetAnswers(item, c.answers);
+    item.Question = QString::fromUtf8(c.question);
+    for (const char *typed : c.accepted)
+        EXPECT_TRUE(IsAcceptedAnswer(item, QString::fromUtf8(typed), c.rule)) << '"' << typed << '"';
+    for (const char *typed : c.refused)
+        EXPECT_FALSE(IsAcceptedAnswer(item, QString::fromUtf8(typed), c.rule)) << '"' << typed << '"';
+    QStringList variants;
+    for (const char *v : c.variants) variants << QString::fromUtf8(v);
+    EXPECT_EQ(AnswerVariants(item), variants);
+    EXPECT_EQ(ModelAnswer(item), QString::fromUtf8(c.model));
+}
+
+const TTypedRule SentenceRule{true, false, true};
+const TTypedRule EmptyJudgedRule{false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Everyday, OrdinaryAnswers,
+    ::testing::Values(
+        OrdinaryCase{"Choice",
+                     {"He has [already/just] gone", "He  went"},
+                     {},
+                     {"he has just gone", "He has already gone.", "HE HAS  JUST GONE ", "he went", "He, went"},
+                     {"he has gone", "he has already just gone", "hewent", ""},
+                     {"He has just gone", "He has already gone", "He  went"},
+                     "He  went"},
+        OrdinaryCase{"OptionalWord",
+                     {"the [big] house"},
+                     DicRule,
+                     {"the house", "The big house", "THE  BIG HOUSE", "the house."},
+                     {"big house", "the bighouse", "the"},
+                     {"the  house", "the big house"},
+                     "the  house"},
+        OrdinaryCase{"TwoGroups",
+                     {"[a/b] [c/d]"},
+                     {},
+                     {"b d", "a c", "a, c", "A D"},
+                     {"ac", "a", "a b c"},
+                     {"b d", "a d", "b c", "a c"},
+                     "a c"},
+        OrdinaryCase{"Nested",
+                     {"a[b[c]d]e"},
+                     {},
+                     {"ae", "abde", "abcde"},
+                     {"abe", "acde", "abcd"},
+                     {"ae", "abde", "abcde"},
+                     "ae"},
+        OrdinaryCase{"EmptyChoice",
+                     {"x[a/]y", "[a/an] apple"},
+                     {},
+                     {"xy", "xay", "an apple", "a apple"},
+                     {"x y", "xa", "apple", "the apple"},
+                     {"xy", "xay", "an apple", "a apple"},
+                     "a apple"},
+        OrdinaryCase{"HyphenAndBracketsAsWritten",
+                     {"well-known [fact]", "go (out)"},
+                     {},
+                     {"well -known", "well-known fact", "go(out)", "go (out)"},
+                     {"well- known", "go( out)", "wellknown"},
+                     {"well-known ", "well-known fact", "go (out)"},
+                     "well-known "},
+        OrdinaryCase{"UnbalancedBracketStandsAsTyped",
+                     {"a[b/c"},
+                     {},
+                     {"a[b/c"},
+                     {"ab", "ac", "a"},
+                     {"a[b/c"},
+                     "a[b/c"},
+        OrdinaryCase{"GroupOfAnEmptyChoiceNested",
+                     {"[[x]/x]y"},
+                     {},
+                     {"xy", "y"},
+                     {"xxy", ""},
+                     {"xy", "y"},
+                     "y"},
+        OrdinaryCase{"PolishLettersAndQuotes",
+                     {"\"Tak,\" powiedział [żółw/wąż]."},
+                     {},
+                     {"tak powiedział wąż", "TAK, POWIEDZIAŁ ŻÓŁW"},
+                     {"tak powiedzial waz", "tak powiedział"},
+                     {"\"Tak,\" powiedział wąż.", "\"Tak,\" powiedział żółw."},
+                     "\"Tak,\" powiedział żółw."},
+        OrdinaryCase{"EmptyAnswerJudged",
+                     {"", "[cat/dog]"},
+                     EmptyJudgedRule,
+                     {"", "Cat", "dog "},
+                     {"cats", "."},
+                     {"", "dog", "cat"},
+                     "cat"},
+        OrdinaryCase{"EmptyAnswerSkipped",
+                     {"", "[cat/dog]"},
+                     WpdRule,
+                     {"cat"},
+                     {"", " "},
+                     {"", "dog", "cat"},
+                     "cat"},
+        OrdinaryCase{"SentenceAcceptsItsOwnText",
+                     {"I'm [very] happy"},
+                     SentenceRule,
+                     {"I am happy.", "i'm happy", "I'm very happy", "i am  happy"},
+                     {"I very happy", "Im happy"},
+                     {"I'm  happy", "I'm very happy"},
+                     "I'm  happy",
+                     "I am  happy."}),
+    [](const testing::TestParamInfo<OrdinaryCase> &info) { return std::string(info.param.name); });
+
+// Answers of about 2,000 characters whose groups give more variants than any
+// list could hold: a typed text is judged against every variant, in a
+// fraction of a second and without building them.
+struct HostileCase {
+    const char *name;
+    QString answer;
+    QStringList accepted, refused;
+};
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+QString Repeated(const QString &piece, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Each level holds the one before, then a two-way group, or else "c".
+QString NestedLevels(int levels)
+{
+    QString text;
+    for (int i = 0; i < levels; ++i) text = u'[' + text + QStringLiteral("[a/b]/c]");
+    return text;
+}
+
+class HostileAnswers : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileAnswers, AreJudgedQuicklyAndInLittleMemory)
+{
+    const HostileCase &c = GetParam();
+    ASSERT_GE(c.answer.size(), 2000);
+    TQuestionItem item;
+    item.Answers.Add().Answer = c.answer;
+    const TResourceUse use;
+    for (const QString &typed : c.accepted) {
+        EXPECT_TRUE(IsAcceptedAnswer(item, typed, {})) << typed.toStdString();
+        EXPECT_TRUE(IsDrillAnswerAccepted(c.answer, typed)) << typed.toStdString();
+    }
+    for (const QString &typed : c.refused) {
+        EXPECT_FALSE(IsAcceptedAnswer(item, typed, {})) << typed.toStdString();
+        EXPECT_FALSE(IsDrillAnswerAccepted(c.answer, typed)) << typed.toStdString();
+    }
+    EXPECT_LT(use.CpuMs(), 1000);
+    EXPECT_LT(use.PeakGrowthKb(), 4 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Huge, HostileAnswers,
+    ::testing::Values(
+        // 2^400 variants; the last in the order takes "a" from every group.
+        HostileCase{"GroupsInARow",
+                    Repeated(QStringLiteral("[a/b]"), 400),
+                    {Repeated(QStringLiteral("a"), 400), Repeated(QStringLiteral("ab"), 200),
+                     Repeated(QStringLiteral("b"), 400)},
+                    {Repeated(QStringLiteral("a"), 399), Repeated(QStringLiteral("a"), 401), QStringLiteral("c")}},
+        HostileCase{"NestedGroups",
+                    NestedLevels(227),
+                    {Repeated(QStringLiteral("a"), 227), QStringLiteral("c") + Repeated(QStringLiteral("b"), 226),
+                     QStringLiteral("Cab."), QStringLiteral("c")},
+                    {QStringLiteral("cc"), Repeated(QStringLiteral("a"), 228), QStringLiteral("ac")}},
+        // Three ways each: "a", nothing or "b".
+        HostileCase{"OptionalPartsInChoices",
+                    Repeated(QStringLiteral("[[a]/b]"), 290),
+                    {Repeated(QStringLiteral("ab"), 145), Repeated(QStringLiteral("b"), 290), QStringLiteral("ba")},
+                    {Repeated(QStringLiteral("a"), 291), QStringLiteral("abc"), QStringLiteral("a b")}}),
+    [](const testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
 struct HintCase {
     std::vector<const char *> answers;
