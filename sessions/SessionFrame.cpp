@@ -21,11 +21,13 @@
 #include <QAction>
 #include <QFile>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -113,6 +115,9 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
         return new TSkinButton(QString::fromLatin1(name), caption, parent);
     };
     btClose = button("btClose", QStringLiteral("X"), MainIMG);
+    // The title bar's close box is for the mouse, as a title bar's is: no
+    // key lands on it when a control goes away (Esc closes the window).
+    btClose->setFocusPolicy(Qt::NoFocus);
     btInstructions = button("btInstructions", QStringLiteral("?"), MainIMG);
     btHelp = button("btHelp", QStringLiteral("Help"), MainIMG);
     btGrammar = button("btGrammar", QStringLiteral("Grammar"), MainIMG);
@@ -556,7 +561,10 @@ void TSessionFrm::NextItem()
         services.PickRandomComment(TCommentSet::Congratulations);
         services.PickRandomComment(TCommentSet::CongratulationsH);
         services.PickRandomComment(TCommentSet::Invectives);
-        if (!Finished && !FClosing && CurrentItem()) ItemReady();
+        if (!Finished && !FClosing && CurrentItem()) {
+            ItemReady();
+            FocusOnItem();
+        }
     };
 
     try {
@@ -601,6 +609,20 @@ void TSessionFrm::NextItem()
         throw;
     }
     cleanUp();
+}
+
+void TSessionFrm::FocusOnItem()
+{
+    const QWidget *focus = focusWidget();
+    const bool takesTyping = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus) ||
+                             qobject_cast<const QComboBox *>(focus);
+    if (takesTyping && focus->window() == this && focus->isVisibleTo(this) && focus->isEnabled()) return;
+    for (QWidget *button : {btOK, btNext})
+        if (button->isVisibleTo(this) && button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    setFocus();
 }
 
 void TSessionFrm::EndOfSession()

@@ -213,6 +213,11 @@ protected:
     virtual bool AnswerOpenDuringSound() const { return true; }
     // The item on show is ready to be answered: its sound has ended.
     virtual void ItemReady() {}
+    // Keys go to the item on show: a window that put the focus into its
+    // answer or a gap keeps it there; otherwise OK or Next takes it, or,
+    // where neither can be pressed yet, the window itself. So typing never
+    // reaches a button that ends the session.
+    void FocusOnItem();
     // What stands between the mark word and the percentage in the TEST end message.
     virtual QString EndMarkSeparator() const { return QStringLiteral(" "); }
     // Runs however NextItem ends, before the frame's own clean-up.

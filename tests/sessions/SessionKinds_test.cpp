@@ -1,0 +1,134 @@
+#include "tests/sessions/DemoWindowFixture.h"
+
+#include "sessions/GapTextFrame.h"
+#include "sessions/MLTTest.h"
+#include "sessions/SkinButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// Every kind of exercise in every mode, on the demo exercises, as a learner
+// meets it: where typing goes whenever an item is shown.
+namespace {
+
+struct KindCase {
+    int kind;
+    const char *file;   // a demo exercise of that kind
+    const char *language;
+};
+void PrintTo(const KindCase &c, std::ostream *os) { *os << c.kind << " " << c.file << " " << c.language; }
+
+const quint8 Modes[] = {ModeTest, ModeLearn, ModeView};
+
+const char *ModeName(quint8 mode) { return mode == ModeTest ? "TEST" : mode == ModeLearn ? "LEARN" : "VIEW"; }
+
+// A control the learner types into, or chooses from with the keys.
+bool TakesTyping(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w)) return !edit->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w)) return !memo->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) != nullptr;
+}
+
+bool ShownAndEnabled(const QWidget *w, const QWidget &window) { return w->isVisibleTo(&window) && w->isEnabled(); }
+
+class SessionKindTest : public DemoWindowTest, public testing::WithParamInterface<KindCase> {
+protected:
+    void SetUp() override
+    {
+        DemoWindowTest::SetUp();
+        UseLanguage(QString::fromLatin1(GetParam().language));
+    }
+
+    TSessionFrm &Open(quint8 mode)
+    {
+        TSessionFrm &form = OpenDemo(QString::fromLatin1(GetParam().file), mode);
+        EXPECT_EQ(form.KindCode, GetParam().kind);
+        return form;
+    }
+
+    // Where the keyboard is right after an item is shown: in the item's
+    // first gap (or, when letters were revealed in the gaps, on OK, so that
+    // no mask is emptied), in the answer, on OK or Next; or, where there is
+    // nothing to type and nothing to press yet (the choice windows before a
+    // choice), on the window itself. Never on a button that leaves.
+    void ExpectFocusOnTheItem(TSessionFrm &form, int shown)
+    {
+        SCOPED_TRACE(testing::Message() << "item " << shown);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_EQ(focus->window(), &form);
+        const std::string name = focus->objectName().toStdString();
+        EXPECT_NE(focus, form.btClose) << name;
+        EXPECT_NE(focus, form.btExit) << name;
+        if (auto *gaps = dynamic_cast<TGapTextFrm *>(&form)) {
+            QWidget *first = gaps->FindControl(gaps->FirstGapName);
+            if (form.CurrentItem()->Prefix.toInt() > 0) {
+                EXPECT_EQ(focus, form.btOK) << name;   // the revealed letters stay
+            } else if (focus != first) {
+                EXPECT_EQ(focus, form.btOK) << name;
+                // Only the sentence window keeps a letter prompt in the first gap so.
+                EXPECT_TRUE(dynamic_cast<TSTMTestFrm *>(&form) && TGapTextFrm::GapEntry(first).contains(u'*'));
+            }
+            return;
+        }
+        if (TakesTyping(focus) || focus == form.btOK || focus == form.btNext) {
+            EXPECT_TRUE(ShownAndEnabled(focus, form)) << name;
+            return;
+        }
+        EXPECT_EQ(focus, &form) << name;
+        // Only where nothing takes typing and neither OK nor Next can be pressed.
+        for (QWidget *w : form.findChildren<QWidget *>())
+            EXPECT_FALSE(TakesTyping(w) && ShownAndEnabled(w, form)) << w->objectName().toStdString();
+        EXPECT_FALSE(ShownAndEnabled(form.btOK, form));
+        EXPECT_FALSE(ShownAndEnabled(form.btNext, form));
+    }
+};
+
+TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
+{
+    for (quint8 mode : Modes) {
+        SCOPED_TRACE(ModeName(mode));
+        TSessionFrm &form = Open(mode);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto *choice = dynamic_cast<TMLTTestFrm *>(&form);
+        for (int shown = 1; shown <= 8 && !form.Finished && form.isVisible(); ++shown) {
+            ExpectFocusOnTheItem(form, shown);
+            if (choice)
+                choice->MLTAns1Click(1);
+            else
+                form.btOKClick();
+            EXPECT_NE(QApplication::focusWidget(), form.btClose) << "after the check";
+            form.btNextClick();
+        }
+        Window.reset();
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<KindCase> &info)
+{
+    std::string name = info.param.file;
+    for (char &ch : name)
+        if (ch == '.') ch = '_';
+    return name + "_" + info.param.language;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, SessionKindTest,
+    ::testing::Values(KindCase{0, "BeVerb.MLT", "pl"}, KindCase{1, "Shapes.MPD", "en"},
+                      KindCase{2, "Home.DIC", "pl"}, KindCase{3, "Food.DEP", "en"},
+                      KindCase{4, "Colours.WPD", "pl"}, KindCase{5, "PastSimple.FIL", "en"},
+                      KindCase{6, "Requests.PHR", "pl"}, KindCase{7, "GivenWords.FIX", "en"},
+                      KindCase{8, "Questions.QUE", "pl"}, KindCase{9, "Everyday.TRA", "en"},
+                      KindCase{10, "Sentences.STM", "pl"}, KindCase{11, "WordOrder.WRD", "en"},
+                      KindCase{12, "Holidays.LTE", "pl"}, KindCase{13, "Town.LTM", "en"},
+                      KindCase{14, "Sentences.STE", "pl"}, KindCase{15, "Weekend.LTD", "en"},
+                      KindCase{16, "ColourWords.PMD", "pl"}, KindCase{17, "Synonyms.DEE", "en"},
+                      KindCase{18, "Greetings.PHR", "pl"}, KindCase{19, "Travel.TRA", "en"},
+                      KindCase{20, "Animals.STD", "pl"}),
+    CaseName);
+
+} // namespace
