@@ -414,6 +414,8 @@ void TSessionFrm::FormShow()
 {
     StartTime = QDateTime::currentDateTime();
     SessionHints = 0;
+    // The language file may give the window a caption of its own.
+    setWindowTitle(KindCaption());
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("LearnTestFormCaptions"));
     Finished = false;
     LoadTexts();
@@ -480,11 +482,19 @@ void TSessionFrm::SetCaptionSuffix(quint8 mode)
 {
     if (EntryMode >= 3 && EntryMode <= 5) return;
     if (mode != ModeTest && mode != ModeLearn && mode != ModeView) return;
+    if (!CaptionTakesTitle(mode)) return;
     QString title;
     GetDrillDescription(LanguageNumber(), title);
     // A window without a caption of its own is titled by the exercise alone.
     const QString caption = windowTitle();
     setWindowTitle(caption.isEmpty() ? title : caption + QStringLiteral(" - ") + title);
+}
+
+QString TSessionFrm::KindCaption() const
+{
+    const QString name = KindCode < FileTypeCount ? FileTypeNames[KindCode] : QString();
+    // Without the message file the kinds have no names ("???" where a name is missing).
+    return name.isEmpty() || name == QLatin1String("???") ? BoxCaption : name;
 }
 
 void TSessionFrm::FormActivate()

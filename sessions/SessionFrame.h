@@ -189,6 +189,12 @@ protected:
     void ShowNextWordHint(const QString &restText);
     // The end of FormShow: texts that stay for the whole session.
     virtual void FormShown() {}
+    // The window's own caption, before the exercise's title: the name of its
+    // kind of exercise in the interface language.
+    QString KindCaption() const;
+    // The caption gets the exercise's title in this mode (the word drills
+    // show their caption alone when viewed).
+    virtual bool CaptionTakesTitle(quint8 mode) const { return true; }
     // The text handed to CheckAnswer by OK.
     virtual QString AnswerText() const;
     // A right answer after hints on the item is credited (drag windows).

@@ -1,5 +1,6 @@
 #include "tests/sessions/DemoWindowFixture.h"
 
+#include "core/hmsg.h"
 #include "sessions/GapTextFrame.h"
 #include "sessions/MLTTest.h"
 #include "sessions/SkinButton.h"
@@ -8,9 +9,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 // Every kind of exercise in every mode, on the demo exercises, as a learner
-// meets it: where typing goes whenever an item is shown.
+// meets it: the window's title and where typing goes whenever an item is
+// shown.
 namespace {
 
 struct KindCase {
@@ -86,6 +89,28 @@ protected:
         EXPECT_FALSE(ShownAndEnabled(form.btNext, form));
     }
 };
+
+TEST_P(SessionKindTest, TheTitleIsTheKindsCaptionWithTheExercisesTitle)
+{
+    const int kind = GetParam().kind;
+    // The word drills show their caption alone when viewed.
+    const bool wordDrill = kind == 2 || kind == 3 || kind == 4 || kind == 17;
+    for (quint8 mode : Modes) {
+        SCOPED_TRACE(ModeName(mode));
+        TSessionFrm &form = Open(mode);
+        QString description;
+        GetDrillDescription(TSessionFrm::LanguageNumber(), description);
+        const QString caption = FileTypeNames[kind];
+        ASSERT_FALSE(caption.isEmpty());
+        const QString expected = mode == ModeView && wordDrill ? caption : caption + QStringLiteral(" - ") + description;
+        EXPECT_EQ(form.windowTitle(), expected);
+        // What the window system shows: never the bare name of the application.
+        ASSERT_NE(form.windowHandle(), nullptr);
+        EXPECT_EQ(form.windowHandle()->title(), expected);
+        EXPECT_NE(form.windowHandle()->title(), QCoreApplication::applicationName());
+        Window.reset();
+    }
+}
 
 TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
 {
