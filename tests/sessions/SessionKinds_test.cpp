@@ -1,19 +1,22 @@
 #include "tests/sessions/DemoWindowFixture.h"
 
 #include "core/hmsg.h"
+#include "core/ui/WindowPlacement.h"
 #include "sessions/GapTextFrame.h"
 #include "sessions/MLTTest.h"
 #include "sessions/SkinButton.h"
+#include "tests/common/ModalScript.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWindow>
 
 // Every kind of exercise in every mode, on the demo exercises, as a learner
-// meets it: the window's title and where typing goes whenever an item is
-// shown.
+// meets it: the window's title, where typing goes whenever an item is
+// shown, and what a message box over the window leaves in view.
 namespace {
 
 struct KindCase {
@@ -133,6 +136,61 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
     }
 }
 
+// The kinds with answer buttons.
+class ChoiceKindTest : public SessionKindTest {};
+
+// Both kinds of box a session opens over the window, the program's real
+// ones: the instructions (OK) and the close question (Yes and No).
+TEST_P(ChoiceKindTest, AMessageBoxOverTheChoicesLeavesTheirTextsInView)
+{
+    // The boxes the sessions open, shown for real.
+    struct TRealBoxes : TFakeSessionServices {
+        int MessageBox(const QString &caption, const QString &sound, const QString &text, int icon,
+                       int buttons) override
+        {
+            return TSessionServices::MessageBox(caption, sound, text, icon, buttons);
+        }
+    } boxes;
+    TSessionFrm &form = Open(ModeLearn);
+    auto &choice = dynamic_cast<TMLTTestFrm &>(form);
+    // Where the program opens it: centred on the screen.
+    PlaceOver(&form, nullptr);
+    // The first activation's instructions, answered by the fake boxes.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Services.Boxes.isEmpty(); }));
+    SetSessionServices(&boxes);
+    for (int box = 0; box < 2; ++box) {
+        SCOPED_TRACE(box == 0 ? "instructions" : "close question");
+        QStringList before;
+        for (TAnswerButton *b : choice.MLTAns) before << b->text();
+        bool checked = false;
+        ModalScript script([&](QDialog *dialog) {
+            checked = true;
+            const QRect over = dialog->frameGeometry();
+            for (TAnswerButton *b : choice.MLTAns) {
+                if (!b->isVisible()) continue;
+                const QRect drawn =
+                    QFontMetrics(b->font()).boundingRect(b->CaptionRect(), Qt::AlignCenter | Qt::TextSingleLine, b->text());
+                const QRect onScreen(b->mapToGlobal(drawn.topLeft()), drawn.size());
+                EXPECT_FALSE(over.intersects(onScreen))
+                    << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" lies under the box";
+            }
+            EXPECT_FALSE(over.intersects(QRect(form.lQuestion->mapToGlobal(QPoint(0, 0)), form.lQuestion->size())))
+                << "the question lies under the box";
+            dialog->done(0);
+        });
+        if (box == 0)
+            form.btInstructionsClick();
+        else
+            EXPECT_FALSE(form.FormCloseQuery());   // closed without an answer: the session goes on
+        EXPECT_TRUE(checked);
+        QStringList after;
+        for (TAnswerButton *b : choice.MLTAns) after << b->text();
+        EXPECT_EQ(after, before);
+    }
+    SetSessionServices(&Services);
+}
+
 std::string CaseName(const testing::TestParamInfo<KindCase> &info)
 {
     std::string name = info.param.file;
@@ -155,5 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{18, "Greetings.PHR", "pl"}, KindCase{19, "Travel.TRA", "en"},
                       KindCase{20, "Animals.STD", "pl"}),
     CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Demo, ChoiceKindTest,
+                         ::testing::Values(KindCase{0, "BeVerb.MLT", "pl"}, KindCase{1, "Shapes.MPD", "en"}), CaseName);
 
 } // namespace
