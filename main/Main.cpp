@@ -53,6 +53,7 @@
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "main/ZipArchive.h"
 #include "sessions/SkinButton.h"
@@ -61,6 +62,7 @@
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 TMainFrm *MainFrm = nullptr;
@@ -385,6 +387,11 @@ void TMainFrm::FormCreate()
     TempDir = DataDir + "Temp";
     AddIniFile = DataDir + "Data/zx50.add";
     TreeOrderFile = DataDir + "Data/zx50.tro";
+    // A tree rename a stopped program left half done is finished before any
+    // tree is updated or read.
+    if (const auto rename = CompleteStoppedTreeRename(TreeOrderFile);
+        rename && ZXOptions.DrillCategoryFile == rename->OldFile)
+        ZXOptions.DrillCategoryFile = rename->NewFile;
 
     DrillFolders.clear();
     SoundFolders.clear();
@@ -470,8 +477,22 @@ void TMainFrm::FormCreate()
     btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
+    RemoveSaveLeftovers();
     ApplySmallIcons();
     ShowStartedWallpaper();
+}
+
+void TMainFrm::RemoveSaveLeftovers()
+{
+    // Every folder a save may write into: the data folder with the trees and
+    // everything below them, the exercise, sound and picture folders (the
+    // user's files folder among them) and the shared results file's folder.
+    QStringList written;
+    AddFolders(written, QDir::cleanPath(DataDir));
+    AddFolders(written, QDir::cleanPath(ZXOptions.Dirs.DrillCatFolder));
+    written << DrillFolders << SoundFolders << PictureFolders;
+    if (!ZXOptions.SharedStatisticsFile.isEmpty()) written << QFileInfo(ZXOptions.SharedStatisticsFile).absolutePath();
+    RemoveSafeWriteLeftovers(written);
 }
 
 void TMainFrm::ApplySmallIcons() { tlDrills->SetSmallIcons(ZXOptions.SmallIcons ? 1 : 0); }

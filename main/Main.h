@@ -132,6 +132,8 @@ public:
     static void LoadSystemTrees(const TIniFile &ini);
     bool LoadWindowSettings();
     void SaveWindowSettings();
+    // Removes the temporary files that saves of a stopped program left.
+    void RemoveSaveLeftovers();
     static void RefreshStatisticsSummary();
     static void ClearTempFolder();
     void TimerTimer();

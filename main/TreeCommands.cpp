@@ -138,7 +138,8 @@ void TMainFrm::tbRenameClick()
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
     }
-    const QStringList oldOrder = ReadTreeOrder();
+    // An order file that cannot be read stops the rename before anything moves.
+    ReadTreeOrder();
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     const QString oldFile = page->TreeFile;
     const QString oldFolder = GetListFolder(oldFile).chopped(1);
@@ -150,21 +151,24 @@ void TMainFrm::tbRenameClick()
         ReportTreeExists();
         return;
     }
-    page->Captions = first + ';' + second;
+    const TTreeRename rename{oldFile, newFile, oldFirst, first + ';' + second};
+    QString error;
+    if (!StartTreeRename(TreeOrderFile, rename, &error)) {
+        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+        return;
+    }
+    const TTreeNodes nodes = page->View->Nodes();
+    const bool completed = CompleteTreeRename(TreeOrderFile, rename, &nodes, &error);
+    ClearLookupCache();
+    // The page follows the files; a step that could not be written is done at the next start.
+    if (!completed) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    page->Captions = rename.Captions;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
-    const QStringList order = RenameTreeOrderLines(oldOrder, oldFirst, QFileInfo(oldFile).fileName(), first);
-    if (oldFile != newFile) {
-        if (QFileInfo(oldFile).isFile()) QFile::rename(oldFile, newFile);
-        if (QFileInfo(oldFolder).isDir()) QDir().rename(oldFolder, newFolder);
-    }
-    ClearLookupCache();
-    SaveTreeOrder(order);
     page->TreeFile = newFile;
     page->FileCaption = first;
     ZXOptions.DrillCategoryFile = newFile;
-    SaveTree();
     menudrillinfo->setText(QStringLiteral(" ") + pnDrills->tabText(index));
     ShowStatisticsLine(menudrillinfo->text());
     Guarded([] { SaveOptions(); });

@@ -1,6 +1,12 @@
 #include "main/TreeEdits.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/tools.h"
+#include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "sessions/QuestionGaps.h"
 
 QString EscapeClipboardField(const QString &text)
@@ -148,4 +154,87 @@ QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseNa
     for (const QString &line : lines)
         out << (TreeOrderLineNamesTree(line, baseName, treeFile) ? newBaseName + QStringLiteral(".cat=1") : line);
     return out;
+}
+
+QString TreeRenameJournal(const QString &treeOrderFile)
+{
+    return QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treerename.lst");
+}
+
+bool StartTreeRename(const QString &treeOrderFile, const TTreeRename &rename, QString *error)
+{
+    QByteArray bytes;
+    for (const QString &line : {rename.OldFile, rename.NewFile, rename.OldBaseName, rename.Captions})
+        bytes += QFile::encodeName(line) + '\n';
+    return WriteFileSafely(TreeRenameJournal(treeOrderFile), bytes, error);
+}
+
+namespace {
+
+// Moved only while the old one is there and the new one is not: once moved,
+// the step does nothing.
+void MoveTreeFile(const QString &from, const QString &to)
+{
+    if (QFileInfo(from).isFile() && !QFileInfo::exists(to)) QFile::rename(from, to);
+}
+
+void MoveListFolder(const QString &from, const QString &to)
+{
+    if (QFileInfo(from).isDir() && !QFileInfo::exists(to)) QDir().rename(from, to);
+}
+
+bool IsTreeFileName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.endsWith(QLatin1String(".cat"), Qt::CaseInsensitive) && IsValidTreeName(name.chopped(4));
+}
+
+}  // namespace
+
+bool CompleteTreeRename(const QString &treeOrderFile, const TTreeRename &rename, const TTreeNodes *nodes,
+                        QString *error)
+{
+    // A failed move is passed over, as in every other change of a tree.
+    if (rename.OldFile != rename.NewFile) {
+        MoveTreeFile(rename.OldFile, rename.NewFile);
+        MoveListFolder(GetListFolder(rename.OldFile).chopped(1), GetListFolder(rename.NewFile).chopped(1));
+    }
+    QString first, second;
+    SplitCaptions(rename.Captions, first, second);
+    QStringList lines;
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(treeOrderFile), error)) return false;
+    const QStringList renamed = RenameTreeOrderLines(lines, rename.OldBaseName, QFileInfo(rename.OldFile).fileName(), first);
+    if (renamed != lines && !SaveStringsToFile(renamed, treeOrderFile, error)) return false;
+    if (nodes) {
+        if (!SaveTreeFile(rename.NewFile, rename.Captions, *nodes, error)) return false;
+    } else {
+        // A file read only in part is not written shorter; it keeps its old captions.
+        TTextTree tree;
+        if (LoadTreeFile(rename.NewFile, tree) && tree.Error.isEmpty() && tree.Captions != rename.Captions
+            && !SaveTreeFile(rename.NewFile, rename.Captions, tree.Nodes, error))
+            return false;
+    }
+    QFile::remove(TreeRenameJournal(treeOrderFile));
+    return true;
+}
+
+std::optional<TTreeRename> CompleteStoppedTreeRename(const QString &treeOrderFile)
+{
+    const QString journal = TreeRenameJournal(treeOrderFile);
+    QByteArray bytes;
+    if (!ReadWholeFile(journal, bytes)) return std::nullopt;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 4) {
+        QFile::remove(journal);
+        return std::nullopt;
+    }
+    const TTreeRename rename{QFile::decodeName(lines[0]), QFile::decodeName(lines[1]), QFile::decodeName(lines[2]),
+                             QFile::decodeName(lines[3])};
+    if (!IsTreeFileName(rename.OldFile) || !IsTreeFileName(rename.NewFile)
+        || QFileInfo(rename.OldFile).absolutePath() != QFileInfo(rename.NewFile).absolutePath()) {
+        QFile::remove(journal);
+        return std::nullopt;
+    }
+    CompleteTreeRename(treeOrderFile, rename, nullptr);
+    return rename;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "main/TreeFiles.h"
@@ -52,3 +53,29 @@ QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseNa
 // The tree's lines become newBaseName + ".cat=1".
 QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
                                  const QString &newBaseName);
+
+// --- renaming a tree ---
+// A rename moves the tree file and its list folder, renames the tree's lines
+// of the tree order file and writes the tree file with the new captions. A
+// program stopped between two of these steps would leave a tree that no page
+// shows whole, so the rename is named in a journal beside the tree order file
+// before its first step. Every step can run again: the next start finishes a
+// rename the journal still names.
+struct TTreeRename {
+    QString OldFile;       // the tree file, full path
+    QString NewFile;       // its new name, in the same folder
+    QString OldBaseName;   // the first caption its tree order lines are found by
+    QString Captions;      // the new captions text
+};
+QString TreeRenameJournal(const QString &treeOrderFile);
+// Writes the journal; false, with the failure's text, when it could not be
+// written: nothing has changed then.
+bool StartTreeRename(const QString &treeOrderFile, const TTreeRename &rename, QString *error = nullptr);
+// The steps, the tree file written from nodes (from what it holds when
+// nodes is null), then the journal removed. False, with the failure's text,
+// when a write failed: the journal stays and the next start tries again.
+bool CompleteTreeRename(const QString &treeOrderFile, const TTreeRename &rename, const TTreeNodes *nodes,
+                        QString *error = nullptr);
+// Finishes the rename the journal names, if any, and gives it. A journal that
+// names no rename of a tree file within one folder is removed unused.
+std::optional<TTreeRename> CompleteStoppedTreeRename(const QString &treeOrderFile);

@@ -54,10 +54,12 @@ void WriteJournal(const QStringList &lines)
     WriteFileSafely(JournalFile, bytes);
 }
 
-// A temporary archive and what libzip left beside it ("<name>.XXXXXX").
+// A temporary archive and what libzip ("<name>.XXXXXX") and the safe write
+// that made it left beside it.
 void RemoveTemporary(const QString &temporary)
 {
     QFile::remove(temporary);
+    RemoveSafeWriteLeftoversOf(temporary);
     const QFileInfo info(temporary);
     const QString prefix = info.fileName() + QLatin1Char('.');
     for (const QString &name : QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))

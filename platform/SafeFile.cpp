@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +26,82 @@ bool Fail(QString *error, const QString &path, const QString &reason)
     return false;
 }
 
+// A safe write's temporary file: beside its target, so that the rename stays
+// on one file system, and named by the target, a mark and six random
+// letters, so that one a stopped program left is told apart from every file
+// the program did not make. The writer holds a lock on it until the rename:
+// a leftover is one whose lock nobody holds.
+const QLatin1String TemporaryMark(".zxsave-");
+constexpr int RandomLetters = 6;
+const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+class TTemporaryFile {
+public:
+    TTemporaryFile() = default;
+    TTemporaryFile(const TTemporaryFile &) = delete;
+    TTemporaryFile &operator=(const TTemporaryFile &) = delete;
+    ~TTemporaryFile() { Discard(); }
+
+    // A new file beside target with the mode target has (0666 less the umask
+    // when there is none); false with the system's reason.
+    bool Create(const QString &target, QString &reason)
+    {
+        struct stat old {};
+        const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+        // Readable by nobody else until it has the old file's mode.
+        const mode_t mode = exists ? 0600 : 0666;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString name = target + TemporaryMark;
+            for (int i = 0; i < RandomLetters; ++i)
+                name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+            const QByteArray encoded = QFile::encodeName(name);
+            Handle = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (Handle < 0) {
+                if (errno == EEXIST) continue;
+                reason = SystemReason(errno);
+                return false;
+            }
+            Name = encoded;
+            ::flock(Handle, LOCK_EX);
+            if (exists) ::fchmod(Handle, old.st_mode & 07777);
+            return true;
+        }
+        reason = SystemReason(EEXIST);
+        return false;
+    }
+    int Handle = -1;
+
+    // Puts the file in place of target; false with the system's reason, the
+    // file then removed.
+    bool RenameOver(const QString &target, QString &reason)
+    {
+        if (::rename(Name.constData(), QFile::encodeName(target).constData()) != 0) {
+            reason = SystemReason(errno);
+            return false;
+        }
+        Name.clear();
+        ::close(Handle);
+        Handle = -1;
+        return true;
+    }
+    void Discard()
+    {
+        if (!Name.isEmpty()) ::unlink(Name.constData());
+        Name.clear();
+        if (Handle >= 0) ::close(Handle);
+        Handle = -1;
+    }
+
+private:
+    QByteArray Name;
+};
+
 // What stands between a writer and the temporary file: every write goes
 // straight to the file and the first failure is kept with its reason, so a
 // writer that ignores a result cannot make a short file count.
 class TSafeStream : public QIODevice {
 public:
-    explicit TSafeStream(QSaveFile &file) : File(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit TSafeStream(QFile &file) : File(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     bool isSequential() const override { return true; }
     bool Failed() const { return !Reason.isEmpty(); }
     QString Reason;
@@ -59,27 +132,33 @@ protected:
     }
 
 private:
-    QSaveFile &File;
+    QFile &File;
     qint64 Written = 0;
 };
 
-// Why the temporary file could not be made: QSaveFile's own texts are not
-// the system's, so the usual causes are told by errno's texts.
-QString OpenReason(const QString &path, const QSaveFile &file)
+// The file a write to path replaces: a link is followed to what it names,
+// so the link stays a link.
+QString FinalName(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// Why no file can be written there, before a temporary file is tried: the
+// usual causes in errno's texts.
+QString RefusalReason(const QString &path)
 {
     const QFileInfo info(path);
-    if (!QFileInfo(info.absolutePath()).isDir()) return SystemReason(ENOENT);
-    if (info.exists() && (!info.isWritable() || info.isDir())) return SystemReason(info.isDir() ? EISDIR : EACCES);
-    if (!QFileInfo(info.absolutePath()).isWritable()) return SystemReason(EACCES);
-    return file.errorString();
+    if (info.isDir()) return SystemReason(EISDIR);
+    if (info.exists() && !info.isWritable()) return SystemReason(EACCES);
+    return QString();
 }
 
 // The data reach the disk before the rename, or the write fails. File
 // systems that cannot sync say so with these, which are no failure.
-bool Sync(QSaveFile &file, QString &reason)
+bool Sync(int handle, QString &reason)
 {
-    const int handle = file.handle();
-    if (handle < 0) return true;
     if (::fsync(handle) == 0) return true;
     if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return true;
     reason = SystemReason(errno);
@@ -115,17 +194,21 @@ void SetSafeWriteLimit(qint64 limit) { WriteLimit = limit; }
 
 bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Fail(error, path, OpenReason(path, file));
+    if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
+    const QString target = FinalName(path);
+    QString reason = RefusalReason(target);
+    if (!reason.isEmpty()) return Fail(error, path, reason);
+    TTemporaryFile temporary;
+    if (!temporary.Create(target, reason)) return Fail(error, path, reason);
+    QFile file;
+    if (!file.open(temporary.Handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return Fail(error, path, file.errorString());
     TSafeStream stream(file);
     const bool written = writer(stream);
-    QString reason = stream.Reason;
-    if (!written || stream.Failed() || !Sync(file, reason)) {
-        file.cancelWriting();
-        // A writer that gives up on its own has said why where it was asked.
-        return Fail(error, path, reason.isEmpty() ? file.errorString() : reason);
-    }
-    if (!file.commit()) return Fail(error, path, file.errorString());
+    reason = stream.Reason;
+    // A writer that gives up on its own has said why where it was asked.
+    if (!written || stream.Failed()) return Fail(error, path, reason.isEmpty() ? SystemReason(ECANCELED) : reason);
+    if (!Sync(temporary.Handle, reason) || !temporary.RenameOver(target, reason)) return Fail(error, path, reason);
     return true;
 }
 
@@ -196,6 +279,12 @@ bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error, const TF
 void FinishFilesTogether(const QStringList &paths)
 {
     if (paths.isEmpty()) return;
+    // What a write cut off mid-way left beside the files.
+    RemoveSafeWriteLeftoversOf(CommitName(paths));
+    for (const QString &p : paths) {
+        RemoveSafeWriteLeftoversOf(p);
+        RemoveSafeWriteLeftoversOf(NewName(p));
+    }
     const bool committed = QFileInfo(CommitName(paths)).isFile();
     for (const QString &p : paths) {
         const QString fresh = NewName(p);
@@ -207,4 +296,65 @@ void FinishFilesTogether(const QStringList &paths)
         SyncFolder(paths.first());
         QFile::remove(CommitName(paths));
     }
+}
+
+bool IsSafeWriteTemporary(const QString &fileName)
+{
+    const qsizetype mark = fileName.size() - RandomLetters - TemporaryMark.size();
+    if (mark <= 0 || QStringView(fileName).mid(mark, TemporaryMark.size()) != TemporaryMark) return false;
+    for (qsizetype i = mark + TemporaryMark.size(); i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (c == 0 || c > 127 || !std::strchr(Letters, char(c))) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Removes from folder the temporary files of safe writes of the file named
+// name, or of any file when name is empty.
+int RemoveLeftovers(const QString &folder, const QString &name)
+{
+    int removed = 0;
+    const QStringList candidates = QDir(folder).entryList({QStringLiteral("*") + TemporaryMark + QStringLiteral("*")},
+                                                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &candidate : candidates) {
+        if (!IsSafeWriteTemporary(candidate)) continue;
+        if (!name.isEmpty()
+            && (candidate.size() != name.size() + TemporaryMark.size() + RandomLetters || !candidate.startsWith(name)))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + candidate);
+        const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (handle < 0) continue;
+        struct stat info {};
+        // A write under way holds its file locked; only a file nobody
+        // writes is left over.
+        if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(handle);
+    }
+    return removed;
+}
+
+}  // namespace
+
+int RemoveSafeWriteLeftovers(const QStringList &folders)
+{
+    int removed = 0;
+    QSet<QString> seen;
+    for (const QString &folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString real = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (seen.contains(real)) continue;
+        seen.insert(real);
+        removed += RemoveLeftovers(real, QString());
+    }
+    return removed;
+}
+
+void RemoveSafeWriteLeftoversOf(const QString &path)
+{
+    const QFileInfo info(path);
+    RemoveLeftovers(info.absolutePath(), info.fileName());
 }

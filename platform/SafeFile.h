@@ -1,12 +1,14 @@
 #pragma once
-// Every file the program writes goes through QSaveFile, so a failure never
-// leaves a half-written file in place of a good one.
+// Every file the program writes is written to a temporary file beside it and
+// renamed into place, as QSaveFile does, so a failure never leaves a
+// half-written file in place of a good one. The temporary file's name tells
+// it apart ("zx50.sta.zxsave-Ab3dE9"): what a killed program left is removed
+// at the next start (RemoveSafeWriteLeftovers).
 //
 // A write counts only when every byte reached the disk: the bytes go to the
-// temporary file unbuffered (a failing flush inside QSaveFile::commit() is
-// not reported), and it is synced before the rename. A failure reports the
-// file and the system's reason ("No space left on device") in the text the
-// message unit installs, so callers show it as it is.
+// temporary file unbuffered, and it is synced before the rename. A failure
+// reports the file and the system's reason ("No space left on device") in the
+// text the message unit installs, so callers show it as it is.
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +40,7 @@ bool ReadWholeFile(const QString &path, QByteArray &data);
 // file (the first path + ".commit") is written, the new files renamed into
 // place and the commit file removed. FinishFilesTogether, run before the
 // files are read, completes a replacement that was cut off after its commit
-// and discards one cut off before it.
+// and discards one cut off before it, with what its writes left.
 struct TFileWrite {
     QString Path;
     QByteArray Data;
@@ -47,6 +49,17 @@ struct TFileWrite {
 using TFileWriter = std::function<bool(const QString &path, const QByteArray &data, QString *error)>;
 bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error = nullptr, const TFileWriter &writer = {});
 void FinishFilesTogether(const QStringList &paths);
+
+// --- what a stopped program left ---
+// Whether a file name is that of a safe write's temporary file: a name, the
+// mark ".zxsave-" and six letters or digits.
+bool IsSafeWriteTemporary(const QString &fileName);
+// Removes from each folder (not from the folders below it) the temporary
+// files that safe writes of a stopped program left; one that a running write
+// holds stays. Links are never followed. Gives the number removed.
+int RemoveSafeWriteLeftovers(const QStringList &folders);
+// The same for the safe writes of one file only.
+void RemoveSafeWriteLeftoversOf(const QString &path);
 
 // --- failure texts ---
 // The text of a failed write: the file and the system's reason. The message

@@ -82,16 +82,10 @@ void TDICTestFrm::FormShown()
 {
     btGrammar->hide();
     lbGrammar->hide();
-    if (Mode != ModeView) return;
-    // Viewing shows the plain caption, without the exercise's title.
-    QString title;
-    GetDrillDescription(LanguageNumber(), title);
-    const QString suffix = QStringLiteral(" - ") + title;
-    if (windowTitle() == title)
-        setWindowTitle(QString());
-    else if (windowTitle().endsWith(suffix))
-        setWindowTitle(windowTitle().chopped(suffix.size()));
 }
+
+// Viewing shows the plain caption, without the exercise's title.
+bool TDICTestFrm::CaptionTakesTitle(quint8 mode) const { return mode != ModeView; }
 
 bool TDICTestFrm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -29,6 +29,7 @@ protected:
     QString BackgroundPicture() const override { return QStringLiteral("DICBack.jpg"); }
     int HelpNumber() const override { return SetHelpContext(); }
     void FormShown() override;
+    bool CaptionTakesTitle(quint8 mode) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual TTypedRule Rule() const { return TTypedRule{true, false}; }
 };

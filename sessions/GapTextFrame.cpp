@@ -445,11 +445,15 @@ void TGapTextFrm::btOKClick()
     AbortQueue = false;
     Submitted = true;
     EnableAfterOK();
+    // The keys that pressed OK go on to Next; any other focus stays where it
+    // was (in the last gap Enter now means Next).
+    const bool keysOnOK = focusWidget() == btOK;
     btOK->hide();
     lbOK->hide();
     btNext->show();
     lbNext->show();
     btNext->setEnabled(true);
+    if (keysOnOK) btNext->setFocus();
     AcceptedAnswer.clear();
     repaint();
     const quint64 serial = ItemSerial();
@@ -457,6 +461,14 @@ void TGapTextFrm::btOKClick()
     if (serial != ItemSerial()) return;   // Next came during the feedback
     ColorGaps();
     AfterGapCheck();
+}
+
+void TGapTextFrm::ItemReady()
+{
+    QWidget *gap = FindControl(FirstGapName);
+    if (!gap || RevealRound != -1) return;
+    // Taking the focus empties a prompt mask (GapEnter).
+    if (FSwitches.FocusEmptiesPrompt || !GapEntry(gap).contains(u'*')) gap->setFocus();
 }
 
 void TGapTextFrm::ItemCleanUp() { lbHint->setText(LabelHintText()); }

@@ -41,6 +41,8 @@ public:
         bool MeasuredReveal = false;      // a round re-measures each gap, lays out only after a change
                                           // and says when nothing changed
         bool RefocusOnChange = false;     // a changed gap takes the focus again, caret at the end
+        bool FocusEmptiesPrompt = false;  // the first gap takes the focus even when that empties its
+                                          // letter prompt (else OK takes it and the prompt stays)
         bool SoundHintNeedsSound = false; // the sound hint also needs the right answer's or the item's sound
         bool WordAlternativesOnly = false; // a typed gap's empty alternatives beside a word are dropped, so an
                                           // empty gap is never right where a word is expected ("-" says no word)
@@ -100,6 +102,10 @@ protected:
     // The steps of showing an item: read-only cleared, the item built and
     // laid out, its starting reveal rounds.
     void ShowGapItem(TQuestionItem &item);
+    // Typing goes into the first gap, unless letters were revealed in the
+    // gaps when the item was shown, or (FocusEmptiesPrompt off) the gap
+    // shows a letter prompt: a gap taking the focus loses its mask.
+    void ItemReady() override;
     void ItemCleanUp() override;
     // The buttons OK enables (the sound buttons by the window's rule).
     virtual void EnableAfterOK() {}

@@ -20,6 +20,7 @@ namespace {
 const TGapTextFrm::TGapSwitches LongTextSwitches{.LayoutUnpainted = true,
                                                  .MeasuredReveal = true,
                                                  .RefocusOnChange = true,
+                                                 .FocusEmptiesPrompt = true,
                                                  .SoundHintNeedsSound = true,
                                                  .HintAgainDefault = QStringLiteral("Do not show this message again")};
 
@@ -98,13 +99,6 @@ void TLTETestFrm::ShowItem(TQuestionItem &item)
     btHint->setEnabled(HintAllowed(item));
     ShowGapItem(item);
     GapCount = int(ListBox1.filter(QStringLiteral("Item:")).size());
-}
-
-void TLTETestFrm::ItemReady()
-{
-    if (RevealRound != -1) return;
-    // Taking the focus empties a prompt mask (GapEnter).
-    if (QWidget *gap = FindControl(FirstGapName)) gap->setFocus();
 }
 
 void TLTETestFrm::ItemCleanUp()

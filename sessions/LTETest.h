@@ -29,7 +29,6 @@ public:
 protected:
     void ShowItem(TQuestionItem &item) override;
     void EnableAfterOK() override;
-    void ItemReady() override;
     void ItemCleanUp() override;
     void FormShown() override;
     bool CreditAfterHint() const override { return true; }

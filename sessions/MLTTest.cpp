@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "core/ui/WindowPlacement.h"
 #include "sessions/LookUpPoint.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
@@ -231,7 +232,20 @@ void TMLTTestFrm::ShowNextInPlaceOfOK()
     lbNext->show();
 }
 
-void TMLTTestFrm::FormShown() { ShowNextInPlaceOfOK(); }
+void TMLTTestFrm::FormShown()
+{
+    ShowNextInPlaceOfOK();
+    // The answer texts lie across the middle of the window, where a message
+    // box centred over it would hide every one of them.
+    SetKeptInView(this, ChoiceArea());
+}
+
+QRect TMLTTestFrm::ChoiceArea() const
+{
+    QRect area = lQuestion->geometry();
+    for (int i = 0; i < ChoiceButtonCount; ++i) area |= MLTAns[i]->geometry() | MLTBtn[i]->geometry();
+    return area;
+}
 
 QString TMLTTestFrm::EndMarkSeparator() const
 {

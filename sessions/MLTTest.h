@@ -79,6 +79,10 @@ protected:
     int HelpNumber() const override { return 11010; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // What a message box over the window leaves in view: the question and
+    // the answers (in the window's coordinates, which MainIMG's are).
+    virtual QRect ChoiceArea() const;
+
     // Differences of the picture window.
     virtual bool CapitaliseFilledQuestion() const { return true; }
     virtual bool ChoiceStopsMp3() const { return true; }

@@ -41,6 +41,8 @@ QStringList TMPDTestFrm::SkinBitmaps() const
     return list;
 }
 
+QRect TMPDTestFrm::ChoiceArea() const { return TMLTTestFrm::ChoiceArea() | MPDImg->geometry(); }
+
 QStringList TMPDTestFrm::AnswerSkins() const
 {
     return {QStringLiteral("MPDAnswer.bmp"), QStringLiteral("MLTAnswer.bmp")};

@@ -23,4 +23,6 @@ protected:
     bool ChoiceStopsMp3() const override { return false; }
     QStringList AnswerSkins() const override;
     QString EndMarkSeparator() const override { return TSessionFrm::EndMarkSeparator(); }
+    // The picture too.
+    QRect ChoiceArea() const override;
 };

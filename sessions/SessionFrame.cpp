@@ -21,11 +21,13 @@
 #include <QAction>
 #include <QFile>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -113,6 +115,9 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
         return new TSkinButton(QString::fromLatin1(name), caption, parent);
     };
     btClose = button("btClose", QStringLiteral("X"), MainIMG);
+    // The title bar's close box is for the mouse, as a title bar's is: no
+    // key lands on it when a control goes away (Esc closes the window).
+    btClose->setFocusPolicy(Qt::NoFocus);
     btInstructions = button("btInstructions", QStringLiteral("?"), MainIMG);
     btHelp = button("btHelp", QStringLiteral("Help"), MainIMG);
     btGrammar = button("btGrammar", QStringLiteral("Grammar"), MainIMG);
@@ -409,6 +414,8 @@ void TSessionFrm::FormShow()
 {
     StartTime = QDateTime::currentDateTime();
     SessionHints = 0;
+    // The language file may give the window a caption of its own.
+    setWindowTitle(KindCaption());
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("LearnTestFormCaptions"));
     Finished = false;
     LoadTexts();
@@ -475,11 +482,19 @@ void TSessionFrm::SetCaptionSuffix(quint8 mode)
 {
     if (EntryMode >= 3 && EntryMode <= 5) return;
     if (mode != ModeTest && mode != ModeLearn && mode != ModeView) return;
+    if (!CaptionTakesTitle(mode)) return;
     QString title;
     GetDrillDescription(LanguageNumber(), title);
     // A window without a caption of its own is titled by the exercise alone.
     const QString caption = windowTitle();
     setWindowTitle(caption.isEmpty() ? title : caption + QStringLiteral(" - ") + title);
+}
+
+QString TSessionFrm::KindCaption() const
+{
+    const QString name = KindCode < FileTypeCount ? FileTypeNames[KindCode] : QString();
+    // Without the message file the kinds have no names ("???" where a name is missing).
+    return name.isEmpty() || name == QLatin1String("???") ? BoxCaption : name;
 }
 
 void TSessionFrm::FormActivate()
@@ -556,7 +571,10 @@ void TSessionFrm::NextItem()
         services.PickRandomComment(TCommentSet::Congratulations);
         services.PickRandomComment(TCommentSet::CongratulationsH);
         services.PickRandomComment(TCommentSet::Invectives);
-        if (!Finished && !FClosing && CurrentItem()) ItemReady();
+        if (!Finished && !FClosing && CurrentItem()) {
+            ItemReady();
+            FocusOnItem();
+        }
     };
 
     try {
@@ -601,6 +619,20 @@ void TSessionFrm::NextItem()
         throw;
     }
     cleanUp();
+}
+
+void TSessionFrm::FocusOnItem()
+{
+    const QWidget *focus = focusWidget();
+    const bool takesTyping = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus) ||
+                             qobject_cast<const QComboBox *>(focus);
+    if (takesTyping && focus->window() == this && focus->isVisibleTo(this) && focus->isEnabled()) return;
+    for (QWidget *button : {btOK, btNext})
+        if (button->isVisibleTo(this) && button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    setFocus();
 }
 
 void TSessionFrm::EndOfSession()

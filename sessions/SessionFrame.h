@@ -189,6 +189,12 @@ protected:
     void ShowNextWordHint(const QString &restText);
     // The end of FormShow: texts that stay for the whole session.
     virtual void FormShown() {}
+    // The window's own caption, before the exercise's title: the name of its
+    // kind of exercise in the interface language.
+    QString KindCaption() const;
+    // The caption gets the exercise's title in this mode (the word drills
+    // show their caption alone when viewed).
+    virtual bool CaptionTakesTitle(quint8 mode) const { return true; }
     // The text handed to CheckAnswer by OK.
     virtual QString AnswerText() const;
     // A right answer after hints on the item is credited (drag windows).
@@ -213,6 +219,11 @@ protected:
     virtual bool AnswerOpenDuringSound() const { return true; }
     // The item on show is ready to be answered: its sound has ended.
     virtual void ItemReady() {}
+    // Keys go to the item on show: a window that put the focus into its
+    // answer or a gap keeps it there; otherwise OK or Next takes it, or,
+    // where neither can be pressed yet, the window itself. So typing never
+    // reaches a button that ends the session.
+    void FocusOnItem();
     // What stands between the mark word and the percentage in the TEST end message.
     virtual QString EndMarkSeparator() const { return QStringLiteral(" "); }
     // Runs however NextItem ends, before the frame's own clean-up.

@@ -89,6 +89,37 @@ void PlaceOver(QWidget *window, const QWidget *over)
     window->move(frame.topLeft());
 }
 
+namespace {
+const char *const KeptInViewProperty = "KeptInView";
+// Between the box and what it leaves in view.
+constexpr int KeptInViewGap = 6;
+}  // namespace
+
+void SetKeptInView(QWidget *window, const QRect &area) { window->setProperty(KeptInViewProperty, area); }
+
+QRect ClearOf(const QRect &frame, const QRect &kept, const QList<QRect> &areas)
+{
+    if (kept.isEmpty() || !frame.intersects(kept)) return frame;
+    QRect below = frame, above = frame;
+    below.moveTop(kept.bottom() + 1 + KeptInViewGap);
+    above.moveBottom(kept.top() - 1 - KeptInViewGap);
+    for (const QRect &place : {below, above})
+        for (const QRect &area : areas)
+            if (area.contains(place)) return place;
+    return frame;
+}
+
+void KeepInViewUnder(QWidget *box, const QWidget *over)
+{
+    const QWidget *top = over ? over->window() : nullptr;
+    if (!top || top == box || !top->isVisible()) return;
+    const QRect kept = top->property(KeptInViewProperty).toRect();
+    if (kept.isEmpty()) return;
+    const QRect frame = box->frameGeometry();
+    const QRect placed = ClearOf(frame, QRect(top->mapToGlobal(kept.topLeft()), kept.size()), ScreenAreas());
+    if (placed != frame) box->move(placed.topLeft());
+}
+
 QWidget *OpenerWindow(const QWidget *except)
 {
     const auto usable = [except](QWidget *w) {

@@ -31,6 +31,17 @@ QList<QRect> ScreenAreas();
 // such window it is centred on its screen.
 void PlaceOver(QWidget *window, const QWidget *over);
 
+// A window names the part of itself (in its own coordinates) that a message
+// box opened over it must leave in view, such as the answers a learner
+// chooses from while the box stands; an empty rectangle names none.
+void SetKeptInView(QWidget *window, const QRect &area);
+// The frame moved straight down off the rectangle kept in view, or else
+// straight up, to the first place that lies wholly inside one of the areas;
+// unchanged when it does not cover the rectangle or no such place exists.
+QRect ClearOf(const QRect &frame, const QRect &kept, const QList<QRect> &areas);
+// Moves a box off the part of the window over (its top-level window) kept in view.
+void KeepInViewUnder(QWidget *box, const QWidget *over);
+
 // The window a new window is opened from: the modal window that is up, else
 // the active window, else the main window that is shown; never except itself.
 QWidget *OpenerWindow(const QWidget *except = nullptr);

@@ -134,6 +134,8 @@ void TZXSkinnedBox::showEvent(QShowEvent *event)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    // What the window below asks to keep in view stays visible beside the box.
+    KeepInViewUnder(this, parentWidget() ? parentWidget() : OpenerWindow(this));
     // Played as exercise sounds are: resolved through the folders and
     // archives, any earlier sound stopped, failures not heard.
     if (!SoundFile.isEmpty() && Drill) Drill->PlayWave(SoundFile);

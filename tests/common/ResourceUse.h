@@ -12,6 +12,20 @@
 
 class TResourceUse {
 public:
+    // The address sanitizer pads every block and keeps freed ones in
+    // quarantine, so the same work holds several times the memory there.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr qint64 MemoryFactor = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr qint64 MemoryFactor = 8;
+#else
+    static constexpr qint64 MemoryFactor = 1;
+#endif
+#else
+    static constexpr qint64 MemoryFactor = 1;
+#endif
+
     TResourceUse()
     {
         QFile reset(QStringLiteral("/proc/self/clear_refs"));

@@ -6,6 +6,7 @@
 
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
+#include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
@@ -145,6 +146,55 @@ TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)
     EXPECT_EQ(Boxes.Texts.size(), 2);
     EXPECT_EQ(ReadAll(Trees() + "Other.cat"), other);
     EXPECT_TRUE(QFileInfo::exists(Trees() + "A.cat"));
+}
+
+TEST_F(WholeTrees, ARenameThatCannotBeginChangesNothing)
+{
+    const QByteArray tree = ReadAll(Trees() + "A.cat");
+    const QStringList order = Order();
+    Names = {{true, "C", "Cee"}};
+    SetSafeWriteLimit(0);
+    Frm->tbRenameClick();
+    SetSafeWriteLimit(-1);
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains("treerename.lst")) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(ReadAll(Trees() + "A.cat"), tree);
+    EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "C.cat"));
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(Frm->CurrentPage()->Captions, "A;A");
+    EXPECT_FALSE(QFileInfo::exists(TreeRenameJournal(TreeOrderFile)));
+}
+
+// A journal the program did not write whole, or that names files no rename
+// of a tree moves, is dropped and moves nothing.
+TEST_F(WholeTrees, AJournalOfNoTreeRenameIsDroppedUnused)
+{
+    const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
+    const QStringList journals[] = {{a, c, "A"},
+                                    {a, Trees() + "C.txt", "A", "C;Cee"},
+                                    {Trees() + "A", Trees() + "C", "A", "C;Cee"},
+                                    {a, DataDir + "C.cat", "A", "C;Cee"},
+                                    {a, Trees() + "...cat", "A", "..;Cee"}};
+    const QByteArray tree = ReadAll(a);
+    const QStringList order = Order();
+    for (const QStringList &lines : journals) {
+        SCOPED_TRACE(lines.join(' ').toStdString());
+        ASSERT_TRUE(SaveStringsToFile(lines, TreeRenameJournal(TreeOrderFile)));
+        EXPECT_FALSE(CompleteStoppedTreeRename(TreeOrderFile));
+        EXPECT_FALSE(QFileInfo::exists(TreeRenameJournal(TreeOrderFile)));
+        EXPECT_EQ(ReadAll(a), tree);
+        EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
+        EXPECT_EQ(Order(), order);
+    }
+    // The journal as a rename writes it is finished.
+    ASSERT_TRUE(StartTreeRename(TreeOrderFile, {a, c, "A", "C;Cee"}));
+    const auto done = CompleteStoppedTreeRename(TreeOrderFile);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->NewFile, c);
+    EXPECT_EQ(ReadBack("C").Captions, "C;Cee");
+    EXPECT_EQ(Lines(List("C", "Drill1.tvt")), QStringList{"x.STM"});
+    EXPECT_EQ(Order(), QStringList({"A.B.cat=1", "C.cat=1"}));
 }
 
 TEST_F(WholeTrees, TheOrderDialogNeedsOneVisibleTreeAndMovesRows)

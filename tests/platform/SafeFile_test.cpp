@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
@@ -225,6 +226,98 @@ TEST_F(FilesTogether, AReplacementCutOffIsFinishedOrDropped)
     EXPECT_EQ(Bytes(A), "new a");
     EXPECT_EQ(Bytes(B), "new b");
     EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"}));
+}
+
+TEST_F(FilesTogether, WhatWritesCutOffLeftIsRemovedWithTheReplacement)
+{
+    for (const char *name : {"zx50.slo.new.zxsave-Ab3dE9", "zx50.slo.commit.zxsave-000000", "zx50.sli.zxsave-abcdef",
+                             "zx50.sli.new.zxsave-abcdef", "zx50.slo.zxsave-abc", "other.zxsave-abcdef"})
+        ASSERT_TRUE(WriteFileSafely(Folder.filePath(QString::fromLatin1(name)), "x"));
+    FinishFilesTogether({A, B});
+    EXPECT_EQ(Names(), (QStringList{"other.zxsave-abcdef", "zx50.sli", "zx50.slo", "zx50.slo.zxsave-abc"}));
+    EXPECT_EQ(Bytes(A), "old a");
+}
+
+// --- the temporary file, and what a stopped write left of it ---
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QStringList NamesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(SafeWrite, TheTemporaryFileIsNamedByItsTargetAndTheFileKeepsItsModeAndLink)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.sta"));
+    ASSERT_TRUE(WriteFileSafely(path, OldBytes));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QStringList during;
+    ASSERT_TRUE(WriteFileSafely(path, [&](QIODevice &f) {
+        during = NamesIn(folder.path());
+        return f.write("new") == 3;
+    }));
+    during.removeAll(QStringLiteral("zx50.sta"));
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral("zx50.sta.zxsave-"))) << during[0].toStdString();
+    EXPECT_TRUE(IsSafeWriteTemporary(during[0]));
+    EXPECT_EQ(ModeOf(path), mode_t(0640));
+    EXPECT_EQ(Bytes(path), "new");
+    // A link is written through and stays a link.
+    const QString link = folder.filePath(QStringLiteral("current.sta"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(WriteFileSafely(link, QByteArray("through the link")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Bytes(path), "through the link");
+    EXPECT_EQ(NamesIn(folder.path()), QStringList({"current.sta", "zx50.sta"}));
+}
+
+TEST(SafeWriteLeftovers, OnlyTemporaryFilesOfSafeWritesThatNoWriteHoldsAreRemoved)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char *Name;
+        bool Removed;
+    } files[] = {{"zx50.sta.zxsave-Ab3dE9", true},  {"BeVerb.MLT.zxsave-000000", true},
+                 {"zx50.sta", false},               {"zx50.sta.pjoNlb", false},
+                 {"zx50.sta.zxsave-abcde", false},  {"zx50.sta.zxsave-abcdefg", false},
+                 {".zxsave-abcdef", false},         {"zx50.sta.ZXSAVE-abcdef", false},
+                 {"zx50.zxsave-abcdef.sta", false}, {"zx50.sta.zxsave-abc_ef", false},
+                 {"zx50.sta.zxsave-abcdéf", false}, {"sub/zx50.sta.zxsave-abcdef", false}};
+    QDir().mkpath(folder.filePath(QStringLiteral("sub")));
+    QDir().mkpath(folder.filePath(QStringLiteral("dir.zxsave-abcdef")));
+    for (const auto &f : files) ASSERT_TRUE(WriteFileSafely(folder.filePath(QString::fromUtf8(f.Name)), "x"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("zx50.sta")), folder.filePath(QStringLiteral("link.zxsave-abcdef"))));
+    QStringList kept = NamesIn(folder.path());
+    for (const auto &f : files)
+        if (f.Removed) kept.removeAll(QString::fromUtf8(f.Name));
+    EXPECT_EQ(RemoveSafeWriteLeftovers({folder.path(), folder.path() + QStringLiteral("/")}), 2);
+    EXPECT_EQ(NamesIn(folder.path()), kept);
+    EXPECT_EQ(Bytes(folder.filePath(QStringLiteral("zx50.sta"))), "x");
+    // Only the folders named are looked into.
+    EXPECT_EQ(RemoveSafeWriteLeftovers({folder.filePath(QStringLiteral("sub"))}), 1);
+}
+
+TEST(SafeWriteLeftovers, AWriteUnderWayKeepsItsTemporaryFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.tro"));
+    int removed = -1;
+    EXPECT_TRUE(WriteFileSafely(path, [&](QIODevice &f) {
+        removed = RemoveSafeWriteLeftovers({folder.path()});
+        return f.write("Typy.cat=1\r\n") == 12;
+    }));
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(Bytes(path), "Typy.cat=1\r\n");
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"zx50.tro"});
 }
 
 // --- names a file gives for another file ---

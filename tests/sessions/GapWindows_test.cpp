@@ -226,7 +226,7 @@ TEST_F(GapWindowTest, EveryGapPromptedAndOneRoundSaysNoMoreHintsAtOnce)
 
 TEST_F(GapWindowTest, PromptedGapShowsItsMaskInAGapWiderThanTheMask)
 {
-    // The sentence window leaves the focus alone, so the mask stays.
+    // A letter prompt in the first gap keeps the focus off it, so the mask stays.
     TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, WriteKind(14, {{QStringLiteral("Go [{1;4}home/house] now."), {"a"}}}));
     QWidget *gap = Gaps(form).value(0);
     ASSERT_TRUE(gap);

@@ -238,7 +238,7 @@ TEST_P(HostileAnswers, AreJudgedQuicklyAndInLittleMemory)
         EXPECT_FALSE(IsDrillAnswerAccepted(c.answer, typed)) << typed.toStdString();
     }
     EXPECT_LT(use.CpuMs(), 1000);
-    EXPECT_LT(use.PeakGrowthKb(), 4 * 1024);
+    EXPECT_LT(use.PeakGrowthKb(), 4 * 1024 * TResourceUse::MemoryFactor);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -70,6 +70,38 @@ TEST(CentredOver, TheFrameStandsOverTheOtherAndOnTheScreen)
     EXPECT_EQ(CentredOver(QSize(3000, 2000), QRect(0, 0, 10, 10), {Left}), Left);
 }
 
+// A box of 350 x 200 over the answers (100..299 down) of a window on the left screen.
+struct ClearCase {
+    const char *Name;
+    QRect Frame;
+    QRect Kept;
+    QList<QRect> Areas;
+    QRect Expected;
+};
+void PrintTo(const ClearCase &c, std::ostream *os) { *os << c.Name; }
+
+class ClearOfCase : public testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearOfCase, TheBoxMovesStraightOffWhatIsKeptInView)
+{
+    const ClearCase &c = GetParam();
+    EXPECT_EQ(ClearOf(c.Frame, c.Kept, c.Areas), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ClearOfCase,
+    testing::Values(
+        ClearCase{"BesideItStaysPut", {500, 400, 350, 200}, {100, 100, 300, 200}, {Left}, {500, 400, 350, 200}},
+        ClearCase{"OverItGoesBelow", {150, 150, 350, 200}, {100, 100, 420, 200}, {Left}, {150, 306, 350, 200}},
+        ClearCase{"NoRoomBelowGoesAbove", {150, 700, 350, 200}, {100, 600, 420, 300}, {Left}, {150, 394, 350, 200}},
+        ClearCase{"NoRoomEitherWayStaysPut", {150, 300, 350, 200}, {100, 150, 420, 700}, {Left},
+                  {150, 300, 350, 200}},
+        ClearCase{"BelowOnTheTallerScreen", {1400, 150, 350, 200}, {1300, 100, 420, 700}, {Left, Right},
+                  {1400, 806, 350, 200}},
+        ClearCase{"NothingKeptStaysPut", {150, 150, 350, 200}, {}, {Left}, {150, 150, 350, 200}},
+        ClearCase{"NoScreensStaysPut", {150, 150, 350, 200}, {100, 100, 420, 200}, {}, {150, 150, 350, 200}}),
+    [](const testing::TestParamInfo<ClearCase> &info) { return std::string(info.param.Name); });
+
 TEST(DialogOwners, ADialogWithoutAParentBelongsToTheWindowItIsOpenedFromAndOpensOverIt)
 {
     InstallDialogOwners();

@@ -1,0 +1,204 @@
+// A tree rename killed at every step of it, and saves killed between their
+// write and their rename: a child process stops itself (SIGKILL) just before
+// the chosen change of a name on disk. The next start then shows the tree
+// once and whole, under its old name or its new one, and removes what the
+// killed saves left beside their files, and no file the program did not make.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "tests/main/TreeEditFixture.h"
+#include "tests/main/helpers/TreeRenamer.h"
+
+namespace {
+
+struct TCategory {
+    const char *Caption;
+    const char *List;
+    int Level;
+};
+
+// The demo's grammar tree: seven categories, two of them below others.
+const TCategory Grammar[] = {{"Czasowniki", "Drill1.tvt", 0},         {"Czas przeszły", "Drill2.tvt", 1},
+                             {"Przyimki", "Drill3.tvt", 0},           {"Pytania", "Drill4.tvt", 0},
+                             {"Słownictwo", "Drill5.tvt", 0},         {"Słówka z dźwiękiem", "Drill6.tvt", 0},
+                             {"Czasownik \"być\"", "Drill7.tvt", 1}};
+
+QStringList ListLines(const QString &list) { return {"ex-" + list + ".STM", "shared.MLT"}; }
+
+// Files of names like those the program's saves make, which it did not make.
+const char *const UsersFiles[] = {"data/Data/zx50.tro.JaDWdi",           "data/Data/zx50.tro.zxsave-1234567",
+                                  "data/Data/zx50.sta.ZXSAVE-abcdef",    "data/Trees/.zxsave-abcdef",
+                                  "data/Trees/Gramatyka.cat.zxsave-ab_de", "drill/Grammar/BeVerb.MLT.zxsave-abcd",
+                                  "data/Trees/Notes.zxsave-abcdef/a.txt"};
+
+class KilledSaves : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        delete Frm;
+        Frm = nullptr;
+    }
+    QString Root() const { return Folders.Root(); }
+
+    void WriteStartFiles()
+    {
+        for (const char *folder : {"data/Trees", "data/Data", "drill"}) QDir(Root() + '/' + folder).removeRecursively();
+        QDir().mkpath(Trees());
+        QDir().mkpath(DataDir + "Data");
+        TTreeNodes grammar;
+        for (const TCategory &c : Grammar) {
+            TTreeNodes &level = c.Level == 0 ? grammar : grammar.back().Children;
+            level.push_back(Node(QString::fromUtf8(c.Caption), c.List));
+        }
+        WriteTree("Gramatyka", grammar, renamekill::OldCaptions);
+        for (const TCategory &c : Grammar) ASSERT_TRUE(SaveStringsToFile(ListLines(c.List), List("Gramatyka", c.List)));
+        WriteTree("Typy", {Node("Wybór", "Drill1.tvt")}, "Typy;Kinds");
+        ASSERT_TRUE(SaveStringsToFile({"t.MLT"}, List("Typy", "Drill1.tvt")));
+        ASSERT_TRUE(SaveStringsToFile({"Typy.cat=1", "Gramatyka.cat=1"}, TreeOrderFile));
+        for (const char *name : UsersFiles) Folders.WriteFile(QString::fromUtf8(name), "the user's own\n");
+        // A link of such a name is no file of the program's either.
+        ASSERT_TRUE(QFile::link(Root() + "/data/Data/zx50.tro.JaDWdi", Root() + "/data/Data/link.zxsave-abcdef"));
+    }
+
+    // Runs the child to the step; true when it was killed there, else its
+    // count of changes is in changes.
+    bool RunChild(const QString &step, const char *mode, int *changes = nullptr)
+    {
+        QProcess child;
+        child.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), step, QString::fromLatin1(mode)});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        if (child.exitStatus() == QProcess::CrashExit) return true;
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+        if (changes) *changes = child.readAllStandardOutput().trimmed().toInt();
+        return false;
+    }
+
+    void Start()
+    {
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "Typy.cat";
+        Frm = new TMainFrm;
+    }
+
+    // Every file below the data and exercise folders, relative to the root.
+    QStringList FilesBelow() const
+    {
+        QStringList files;
+        for (const char *folder : {"/data", "/drill"}) {
+            QDirIterator it(Root() + folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) files << it.next().mid(Root().size() + 1);
+        }
+        files.sort();
+        return files;
+    }
+
+    // The files the program did not make are all there as they were; what
+    // else is left is no temporary file: no name is another file's name
+    // with a mark or random letters after it.
+    void ExpectNoLeftovers(const QStringList &files)
+    {
+        QStringList left = files;
+        for (const char *name : UsersFiles) {
+            EXPECT_EQ(ReadAll(Root() + '/' + name), "the user's own\n") << name;
+            left.removeAll(QString::fromUtf8(name));
+        }
+        EXPECT_TRUE(QFileInfo(Root() + "/data/Data/link.zxsave-abcdef").isSymLink());
+        left.removeAll("data/Data/link.zxsave-abcdef");
+        static const QRegularExpression added(QStringLiteral("^(.+)\\.(zxsave-)?[A-Za-z0-9]{6}$"));
+        for (const QString &file : left) {
+            const QRegularExpressionMatch m = added.match(file);
+            EXPECT_FALSE(m.hasMatch() && QFileInfo::exists(Root() + '/' + m.captured(1))) << file.toStdString();
+            EXPECT_FALSE(file.contains(".zxsave-")) << file.toStdString();
+        }
+    }
+
+    // The pages of either name: exactly one, whole, its files and captions
+    // of the one name; shown is the name.
+    void ExpectOneWholeTree(QString &shown)
+    {
+        int pages = 0;
+        for (int i = 0; i < Frm->pnDrills->count(); ++i) {
+            auto *page = qobject_cast<TTreePage *>(Frm->pnDrills->widget(i));
+            if (!page || !page->View) continue;
+            const QString base = QFileInfo(page->TreeFile).completeBaseName();
+            if (base == "Typy") {
+                EXPECT_EQ(page->View->AllNodes().size(), 1);
+                EXPECT_EQ(Lines(List("Typy", "Drill1.tvt")), QStringList{"t.MLT"});
+                continue;
+            }
+            ++pages;
+            shown = base;
+            EXPECT_TRUE(base == "Gramatyka" || base == "Nauka") << base.toStdString();
+            EXPECT_TRUE(Frm->pnDrills->isTabVisible(i));
+            EXPECT_EQ(Frm->pnDrills->tabText(i), base);
+            EXPECT_EQ(page->Captions, base == "Nauka" ? renamekill::NewCaptions : renamekill::OldCaptions);
+            const QList<TTreeNode *> nodes = page->View->AllNodes();
+            ASSERT_EQ(nodes.size(), int(std::size(Grammar))) << base.toStdString();
+            for (int n = 0; n < nodes.size(); ++n) {
+                ASSERT_TRUE(nodes[n]->Data);
+                EXPECT_EQ(nodes[n]->Data->Caption1, QString::fromUtf8(Grammar[n].Caption));
+                EXPECT_EQ(Lines(GetListFolder(page->TreeFile) + nodes[n]->Data->ListFile),
+                          ListLines(Grammar[n].List));
+            }
+        }
+        EXPECT_EQ(pages, 1);
+        // Nothing of the other name is left to take a new tree's name.
+        const QString other = shown == "Nauka" ? "Gramatyka" : "Nauka";
+        EXPECT_FALSE(QFileInfo::exists(Trees() + other + ".cat"));
+        EXPECT_FALSE(QFileInfo::exists(Trees() + other));
+    }
+};
+
+TEST_F(KilledSaves, ATreeRenameKilledAtAnyStepLeavesTheTreeWholeUnderOneName)
+{
+    QStringList shown;
+    int changes = -1;
+    for (int step = 1; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        WriteStartFiles();
+        const bool killed = RunChild(QString::number(step), "rename", &changes);
+        Start();
+        ExpectOneWholeTree(shown.emplace_back());
+        ExpectNoLeftovers(FilesBelow());
+        EXPECT_FALSE(QFileInfo::exists(DataDir + "Data/treerename.lst"));
+        if (HasFatalFailure() || !killed) break;
+    }
+    // Every step was reached once, the last one finished the rename.
+    ASSERT_GE(changes, 4);
+    EXPECT_EQ(shown.size(), changes + 1);
+    EXPECT_EQ(shown.first(), "Gramatyka");
+    EXPECT_EQ(shown.last(), "Nauka");
+    EXPECT_EQ(Lines(TreeOrderFile), QStringList({"Typy.cat=1", "Nauka.cat=1"}));
+}
+
+TEST_F(KilledSaves, WhatSavesKilledBeforeTheirRenameLeftGoesAtTheNextStart)
+{
+    WriteStartFiles();
+    // Saved again over files that are there: the killed saves leave them whole.
+    const QByteArray students = "the students before\n", exercise = "the exercise before\n";
+    Folders.WriteFile("data/Data/zx50.sta", students);
+    Folders.WriteFile("drill/Grammar/BeVerb.MLT", exercise);
+    const QStringList before = FilesBelow();
+    for (const char *mode : {"exercise", "students"}) ASSERT_TRUE(RunChild("commit", mode)) << mode;
+    // Each save left its whole temporary file beside its target.
+    QStringList added = FilesBelow();
+    for (const QString &file : before) added.removeAll(file);
+    ASSERT_EQ(added.size(), 2) << added.join(' ').toStdString();
+    EXPECT_TRUE(added[0].startsWith("data/Data/zx50.sta.")) << added[0].toStdString();
+    EXPECT_TRUE(added[1].startsWith("drill/Grammar/BeVerb.MLT.")) << added[1].toStdString();
+
+    Start();
+    const QStringList after = FilesBelow();
+    for (const QString &file : added) EXPECT_FALSE(after.contains(file)) << file.toStdString();
+    for (const QString &file : before) EXPECT_TRUE(after.contains(file)) << file.toStdString();
+    ExpectNoLeftovers(after);
+    EXPECT_EQ(ReadAll(renamekill::StudentsName(Root())), students);
+    EXPECT_EQ(ReadAll(renamekill::ExerciseName(Root())), exercise);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// What the killed tree rename test and its child process share: the folders
+// under the test's root, the tree renamed and the saves cut off.
+//
+//   tree_renamer ROOT STEP MODE
+//
+// The child stops itself with SIGKILL just before the STEP-th change of a
+// name on disk (a rename, a link, an unlink, a folder made or removed) that
+// the command of MODE makes; with fewer changes it finishes and prints their
+// number. STEP "commit" kills it just before its first rename(), the one that
+// puts a saved file in place. MODE "rename" renames the tree Gramatyka to Nauka in the main
+// window, "exercise" saves an exercise, "students" the students file.
+
+#include <QString>
+
+namespace renamekill {
+
+inline QString DataFolder(const QString &root) { return root + QStringLiteral("/data/"); }
+inline QString ProgramFolder(const QString &root) { return root + QStringLiteral("/program/"); }
+inline QString DrillFolder(const QString &root) { return root + QStringLiteral("/drill"); }
+inline QString TreesFolder(const QString &root) { return DataFolder(root) + QStringLiteral("Trees/"); }
+inline QString ExerciseName(const QString &root) { return DrillFolder(root) + QStringLiteral("/Grammar/BeVerb.MLT"); }
+inline QString StudentsName(const QString &root) { return DataFolder(root) + QStringLiteral("Data/zx50.sta"); }
+
+inline const QString OldCaptions = QStringLiteral("Gramatyka;Grammar");
+inline const QString NewCaptions = QStringLiteral("Nauka;Learning");
+
+} // namespace renamekill
