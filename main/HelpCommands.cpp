@@ -7,6 +7,7 @@
 
 #include "authoring/dict.h"
 #include "core/cfg.h"
+#include "core/ui/WhatsThis.h"
 #include "main/Main.h"
 #include "sessions/SkinButton.h"
 
@@ -92,6 +93,7 @@ void CreateHelpCommands(TMainFrm *frm)
     frm->WhatsThis1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     frm->WhatsThis1->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [] { QWhatsThis::enterWhatsThisMode(); });
+    InstallWhatsThisHints();
 
     const struct {
         TSkinButton *Button;
