@@ -1,4 +1,5 @@
-// The main window's "What's this" on its language file's hints.
+// The main window's "What's this" on its language file's hints, and its two
+// resource browsers with the real picker.
 
 #include <gtest/gtest.h>
 
@@ -100,5 +101,55 @@ TEST_F(HelpCommands, WhatsThisOnAToolbarButtonShowsItsHintFromTheLanguageFile)
     EXPECT_EQ(FileQuestions, 0);
     EXPECT_TRUE(Boxes.Texts.isEmpty());
 }
+
+struct TBrowserCase {
+    const char *Name;
+    const char *Caption;
+    int Kind;
+};
+void PrintTo(const TBrowserCase &c, std::ostream *os) { *os << c.Name; }
+
+class ResourceBrowser : public HelpCommands, public testing::WithParamInterface<TBrowserCase> {};
+
+TEST_P(ResourceBrowser, OpensThePickerOfItsKindOnNoName)
+{
+    const TBrowserCase &c = GetParam();
+    auto *action = Frm->findChild<QAction *>(QString::fromLatin1(c.Name));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromUtf8(c.Caption));
+    // Only the window holds it: no menu item, button or key.
+    EXPECT_EQ(action->associatedObjects(), QList<QObject *>{Frm});
+    EXPECT_TRUE(action->shortcut().isEmpty());
+
+    int kind = -1, listed = -1;
+    bool selected = true, previewShown = false, waitShown = true;
+    QString folders;
+    ModalScript script([&](QDialog *dialog) {
+        auto *picker = qobject_cast<TResListFrm *>(dialog);
+        ASSERT_NE(picker, nullptr);
+        kind = picker->ResourceKind;
+        selected = picker->tvDirs->currentItem() != nullptr;
+        listed = picker->lNames->count();
+        previewShown = picker->im->isVisible();
+        folders = picker->tvDirs->topLevelItem(1)->text(0);
+        waitShown = MsplFrm->isVisible();
+        picker->Button2->click();
+    });
+    action->trigger();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(kind, c.Kind);
+    EXPECT_FALSE(selected);
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(previewShown, c.Kind == 1);
+    EXPECT_EQ(folders, c.Kind == 0 ? QStringLiteral("Animals") : QStringLiteral("Shapes"));
+    EXPECT_FALSE(waitShown);
+    EXPECT_FALSE(MsplFrm->isVisible());
+    EXPECT_TRUE(Boxes.Texts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResourceBrowser,
+                         testing::Values(TBrowserCase{"acBrowseSoundRes", "Przeglądarka zasobów dźwiękowych", 0},
+                                         TBrowserCase{"acBrowseGraphicRes", "Przeglądarka zasobów graficznych", 1}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace
