@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -62,22 +63,13 @@ bool SameText(const QString &a, const QString &b) { return UpperCaseCp1250(a) ==
 // The hourglass and the wait window of a call, gone however the call ends.
 class TBusy {
 public:
-    explicit TBusy(const QString &text)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ShowMspl(text);
-    }
-    ~TBusy() { End(); }
-    void End()
-    {
-        if (FEnded) return;
-        FEnded = true;
-        HideMspl();
-        QApplication::restoreOverrideCursor();
-    }
+    explicit TBusy(const QString &text) : FWait(MsplFrm, text) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusy() { QApplication::restoreOverrideCursor(); }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
 
 private:
-    bool FEnded = false;
+    TWaitShown FWait;
 };
 
 void StopSound()
@@ -310,7 +302,8 @@ void TResListFrm::FormCreate()
         Tree.Clear();
         ShowTree();
     }
-    if (!failures.isEmpty()) ZXMessageBox(BoxCaption, QString(), failures.join(QLatin1Char('\n')), 2, 0);
+    // Said when the wait window has gone: it stays on top and would cover the message.
+    FIndexFailures = failures.join(QLatin1Char('\n'));
 }
 
 QStringList TResListFrm::Listing() const
@@ -507,9 +500,8 @@ void TResListFrm::done(int result)
     QDialog::done(result);
 }
 
-QString TResListFrm::Execute(int kind, const QString &currentName)
+void TResListFrm::Load(int kind, const QString &currentName)
 {
-    TBusy busy(GetMessageText(QStringLiteral("hmsgCreateResList"), QStringLiteral("Creating list...")));
     Descriptions = TIniFile(ProgramDir + QStringLiteral("zxrdesc.lst"));
     ResourceKind = kind;
     FillTree(kind, false);
@@ -520,9 +512,16 @@ QString TResListFrm::Execute(int kind, const QString &currentName)
         lNames->setCurrentRow(-1);
     }
     ResultPath.clear();
-    busy.End();
+}
+
+QString TResListFrm::ShowModal()
+{
+    if (!FIndexFailures.isEmpty()) {
+        const QString failures = std::exchange(FIndexFailures, QString());
+        ZXMessageBox(BoxCaption, QString(), failures, 2, 0);
+    }
     const bool accepted = exec() == QDialog::Accepted;
-    const QString name = ResourceResult(accepted, ResultPath, BareName, kind);
+    const QString name = ResourceResult(accepted, ResultPath, BareName, ResourceKind);
     Descriptions = TIniFile();
     return name;
 }
@@ -531,11 +530,14 @@ QString TResListFrm::Execute(int kind, const QString &currentName)
 
 QString ExecuteResList(int kind, const QString &currentName)
 {
-    if (!ResListFrm) {
+    {
+        // One wait window for the making of the window and the loading,
+        // gone before anything modal: it stays on top of everything.
         TBusy busy(GetMessageText(QStringLiteral("hmsgCreateResList"), QStringLiteral("Creating list...")));
-        ResListFrm = new TResListFrm;
+        if (!ResListFrm) ResListFrm = new TResListFrm;
+        ResListFrm->Load(kind, currentName);
     }
-    return ResListFrm->Execute(kind, currentName);
+    return ResListFrm->ShowModal();
 }
 
 QString ChooseResource(int kind, const QString &currentName)

@@ -103,9 +103,10 @@ public:
     QPushButton *btPlay, *btZoom, *btFile, *btOK, *Button2;
     QAction *acPLay, *acZoom, *acFile;
 
-    // One call: the tree of the kind, the current name selected, shown
-    // modally; the name chosen or "".
-    QString Execute(int kind, const QString &currentName);
+    // One call in two steps: the tree of the kind with the current name
+    // selected, then the window shown modally; the name chosen or "".
+    void Load(int kind, const QString &currentName);
+    QString ShowModal();
 
     void FillTree(int kind, bool fromArchive);
     void SetupForKind(int kind);
@@ -135,6 +136,8 @@ private:
     void FormCreate();
     void FormShow();
     bool FTreeSignals = true;
+    // The index files that could not be written, said at the first showing.
+    QString FIndexFailures;
 };
 
 // Kept from the first call to the end of the program.

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QSet>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,21 +82,27 @@ QTreeView *TMainFrm::FolderTree()
 
 void TMainFrm::KeepChosenFolderInView()
 {
-    // The model reads the folders in the background: the chosen folder's row
-    // moves while the folders above it are read and sorted. The first time one
-    // of them has been read the chosen folder is scrolled into view again, as a
-    // tree read long before shows it; a folder read again after a change on
-    // the disk leaves the view where the user has it.
-    auto read = std::make_shared<QSet<QString>>();
-    connect(FolderModel, &QFileSystemModel::directoryLoaded, FolderTree1, [this, read](const QString &path) {
-        if (read->contains(path)) return;
-        read->insert(path);
-        const QString chosen = FolderModel->filePath(FolderTree1->currentIndex());
-        const QString above = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-        if (chosen.isEmpty() || chosen == path || !chosen.startsWith(above)) return;
+    // The model reads the folders in the background and sorts what it has
+    // read later still, from the event loop: the chosen folder's row moves
+    // while the folders above it are read and sorted. Until the user scrolls
+    // the tree, each such move brings the chosen folder back into view, as a
+    // tree read long before shows it; once the user has scrolled, a folder
+    // read again after a change on the disk leaves the view where the user
+    // has it.
+    auto followed = std::make_shared<bool>(true);
+    connect(FolderTree1->verticalScrollBar(), &QAbstractSlider::actionTriggered, FolderTree1,
+            [followed] { *followed = false; });
+    const auto follow = [this, followed] {
+        if (!*followed) return;
         // After the model's own sorting, which it leaves to the event loop.
-        QTimer::singleShot(0, FolderTree1, [this] { FolderTree1->scrollTo(FolderTree1->currentIndex()); });
-    });
+        QTimer::singleShot(0, FolderTree1, [this, followed] {
+            const QModelIndex chosen = FolderTree1->currentIndex();
+            if (*followed && chosen.isValid()) FolderTree1->scrollTo(chosen);
+        });
+    };
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, FolderTree1, follow);
+    connect(FolderModel, &QAbstractItemModel::rowsInserted, FolderTree1, follow);
+    connect(FolderModel, &QAbstractItemModel::layoutChanged, FolderTree1, follow);
 }
 
 void TMainFrm::PlaceFolderTree()

@@ -5,8 +5,10 @@
 #include <QMenuBar>
 #include <QWhatsThis>
 
+#include "authoring/ResList.h"
 #include "authoring/dict.h"
 #include "core/cfg.h"
+#include "core/ui/WhatsThis.h"
 #include "main/Main.h"
 #include "sessions/SkinButton.h"
 
@@ -19,6 +21,12 @@ QMenu *MenuNamed(TMainFrm *frm, const char *name, const QString &title)
     QMenu *menu = frm->menuBar()->addMenu(title);
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
+}
+
+// A command of the window as a slot: an error it raises is shown.
+auto Command(TMainFrm *frm, void (TMainFrm::*run)())
+{
+    return [frm, run] { RunCommand([frm, run] { (frm->*run)(); }); };
 }
 
 }  // namespace
@@ -58,6 +66,11 @@ void TMainFrm::btDictionaryClick()
     if (DictFrm) DictFrm->exec();
 }
 
+// The resource browsers: the picker to look through, its choice unused.
+void TMainFrm::acBrowseSoundResExecute() { ChooseResource(0, QString()); }
+
+void TMainFrm::acBrowseGraphicResExecute() { ChooseResource(1, QString()); }
+
 void CreateHelpCommands(TMainFrm *frm)
 {
     const auto item = [frm](QMenu *menu, const char *name, const char *text, const QKeySequence &key,
@@ -66,7 +79,7 @@ void CreateHelpCommands(TMainFrm *frm)
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(a, &QAction::triggered, frm, [frm, run] { RunCommand([frm, run] { (frm->*run)(); }); });
+        QObject::connect(a, &QAction::triggered, frm, Command(frm, run));
         return a;
     };
     QMenu *handbook = MenuNamed(frm, "miHandbook", QStringLiteral("Hand&book"));
@@ -92,6 +105,25 @@ void CreateHelpCommands(TMainFrm *frm)
     frm->WhatsThis1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     frm->WhatsThis1->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(frm->WhatsThis1, &QAction::triggered, frm, [] { QWhatsThis::enterWhatsThisMode(); });
+    InstallWhatsThisHints();
+
+    // The resource browsers are actions of the window alone: no menu item,
+    // button or key offers them.
+    const struct {
+        QAction *&Action;
+        const char *Name;
+        const char *Caption;
+        void (TMainFrm::*Run)();
+    } browsers[] = {{frm->acBrowseSoundRes, "acBrowseSoundRes", "Przeglądarka zasobów dźwiękowych",
+                     &TMainFrm::acBrowseSoundResExecute},
+                    {frm->acBrowseGraphicRes, "acBrowseGraphicRes", "Przeglądarka zasobów graficznych",
+                     &TMainFrm::acBrowseGraphicResExecute}};
+    for (const auto &b : browsers) {
+        b.Action = new QAction(QString::fromUtf8(b.Caption), frm);
+        b.Action->setObjectName(QString::fromLatin1(b.Name));
+        frm->addAction(b.Action);
+        QObject::connect(b.Action, &QAction::triggered, frm, Command(frm, b.Run));
+    }
 
     const struct {
         TSkinButton *Button;
@@ -102,6 +134,6 @@ void CreateHelpCommands(TMainFrm *frm)
                    {frm->btDictionary, "Dictionary", &TMainFrm::btDictionaryClick}};
     for (const auto &b : buttons) {
         b.Button->setToolTip(QString::fromUtf8(b.Hint));
-        QObject::connect(b.Button, &QPushButton::clicked, frm, [frm, run = b.Run] { RunCommand([frm, run] { (frm->*run)(); }); });
+        QObject::connect(b.Button, &QPushButton::clicked, frm, Command(frm, b.Run));
     }
 }

@@ -157,6 +157,10 @@ public:
     // F1 of "What's this": leaves that mode and opens the help's contents.
     void WhatsThis1F1KeyDown();
     QAction *acHelp = nullptr, *WhatsThis1 = nullptr;
+    // The resource browsers: the picker for sounds and for pictures, opened on no name.
+    void acBrowseSoundResExecute();
+    void acBrowseGraphicResExecute();
+    QAction *acBrowseSoundRes = nullptr, *acBrowseGraphicRes = nullptr;
 
     // What a command line asks for: exactly one argument names an exercise.
     QStringList CommandLine;

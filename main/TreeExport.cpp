@@ -64,10 +64,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
     };
     bool copied = true;
     {
-        ShowLSplash(GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
-        struct THide {
-            ~THide() { HideLSplash(); }
-        } hide;
+        TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
         TDrill work;
         for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
             if (!IsListFileName(listName)) continue;
@@ -105,10 +102,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
     const QString question = QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?")
                                  .arg(names.size());
     if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return copied;
-    ShowLSplash(GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
-    struct THide {
-        ~THide() { HideLSplash(); }
-    } hide;
+    TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
     TResources resources;
     TResourcePlaces places = ProgramResourcePlaces();
     TResourcePlaces picturePlaces = places;

@@ -25,12 +25,6 @@ TDictMeasure FontMeasure(const QFont &font)
     return m;
 }
 
-// Closes the wait window however the search ends.
-struct TWaitWindow {
-    TWaitWindow() { ShowMspl(GetMessageText("hmsgDictionarySearch", "Searching...")); }
-    ~TWaitWindow() { HideMspl(); }
-};
-
 }  // namespace
 
 void SetDictionaryView(IDictionaryView *view) { View = view; }
@@ -42,7 +36,7 @@ void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFo
                       int leftOffset, TDictionaryResult &result)
 {
     {
-        TWaitWindow wait;
+        TWaitShown wait(MsplFrm, GetMessageText("hmsgDictionarySearch", "Searching..."));
         TDictSearchSetup setup;
         setup.DictDir = DataDir + "DICT/";
         setup.AddIniFile = AddIniFile;

@@ -18,5 +18,5 @@ void ShowLSplash(const QString &Text)
 
 void HideLSplash()
 {
-    if (LSplashFrm) LSplashFrm->hide();
+    if (LSplashFrm) LSplashFrm->HideText();
 }

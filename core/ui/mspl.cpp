@@ -43,6 +43,17 @@ void TWaitFrm::ShowText(const QString &Text)
     repaint();
 }
 
+void TWaitFrm::HideText()
+{
+    hide();
+    // The work a wait window covers keeps the event loop from running, so it
+    // is mostly hidden before the window manager has mapped it; on X11 the
+    // manager may then map it after the hiding and nothing takes it down
+    // until the next showing. A window the window system no longer has
+    // cannot be mapped: the next showing makes it anew.
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+}
+
 void TWaitFrm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -58,5 +69,16 @@ void ShowMspl(const QString &Text)
 
 void HideMspl()
 {
-    if (MsplFrm) MsplFrm->hide();
+    if (MsplFrm) MsplFrm->HideText();
+}
+
+TWaitShown::TWaitShown(TWaitFrm *window, const QString &text) : FWindow(window)
+{
+    if (FWindow) FWindow->ShowText(text);
+}
+
+void TWaitShown::End()
+{
+    if (FWindow) FWindow->HideText();
+    FWindow = nullptr;
 }

@@ -16,6 +16,8 @@ public:
 
     // Sets the text, shows the window (again) and repaints it at once.
     void ShowText(const QString &Text);
+    // Hides it for good: no window manager can still map it afterwards.
+    void HideText();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,3 +34,17 @@ extern TMsplFrm *MsplFrm;
 
 void ShowMspl(const QString &Text);
 void HideMspl();
+
+// A wait window shown for the life of a scope, hidden however the scope
+// ends; End hides it earlier. A missing window shows nothing.
+class TWaitShown {
+public:
+    TWaitShown(TWaitFrm *window, const QString &text);
+    ~TWaitShown() { End(); }
+    TWaitShown(const TWaitShown &) = delete;
+    TWaitShown &operator=(const TWaitShown &) = delete;
+    void End();
+
+private:
+    TWaitFrm *FWindow;
+};

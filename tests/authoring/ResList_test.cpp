@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "authoring/ResList.h"
 #include "core/cfg.h"
@@ -19,6 +20,7 @@
 #include "core/tools.h"
 #include "core/ui/Choosers.h"
 #include "core/ui/ZXMsgBox.h"
+#include "core/ui/mspl.h"
 #include "platform/StoredPath.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/RecordingBoxes.h"
@@ -271,5 +273,76 @@ TEST_F(PickerTest, NoArchiveGivesTheRootAlone)
     });
     EXPECT_EQ(top, QStringList({"\\"}));
 }
+
+// The wait window stays on top of every window: it must be gone before the
+// picker or a message shows, and hidden for good afterwards, however the
+// picker ends and also on the first call of a run, which writes the index files.
+struct TWaitCase {
+    const char *Name;
+    bool IndexUnwritable;
+    std::function<void(TResListFrm &)> Step;
+    const char *Returned;
+};
+void PrintTo(const TWaitCase &c, std::ostream *os) { *os << c.Name; }
+
+// Message boxes that also note whether the wait window was up over them.
+class WaitWatchingBoxes : public RecordingBoxes {
+public:
+    int MessageBox(const QString &caption, const QString &sound, const QString &text, int icon, int buttons) override
+    {
+        WaitShownAtBox = WaitShownAtBox || (MsplFrm && MsplFrm->isVisible());
+        return RecordingBoxes::MessageBox(caption, sound, text, icon, buttons);
+    }
+    bool WaitShownAtBox = false;
+};
+
+class PickerWaitWindow : public PickerTest, public testing::WithParamInterface<TWaitCase> {
+protected:
+    void SetUp() override
+    {
+        SetZXMessageBoxes(&WaitBoxes);
+        MsplFrm = new TMsplFrm;
+    }
+    void TearDown() override
+    {
+        PickerTest::TearDown();
+        delete MsplFrm;
+        MsplFrm = nullptr;
+    }
+    WaitWatchingBoxes WaitBoxes;
+};
+
+TEST_P(PickerWaitWindow, IsGoneBeforeThePickerAndAfterIt)
+{
+    const TWaitCase &c = GetParam();
+    if (c.IndexUnwritable) Folders.WriteFile(QStringLiteral("data/res"), "a file where the folder goes");
+    SetOpenFileChooser([this](const QString &, const QString &, const QString &, int, bool) {
+        return QStringList{Folders.WriteFile(QStringLiteral("program/Sound/moo.wav"), "RIFF")};
+    });
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call == 0 ? "first call" : "second call");
+        bool waitShown = true;
+        const QString name = Pick(0, QStringLiteral("owl.wav"), [&](TResListFrm &frm) {
+            waitShown = MsplFrm->isVisible();
+            c.Step(frm);
+        });
+        EXPECT_FALSE(waitShown);
+        EXPECT_EQ(name, QString::fromLatin1(c.Returned));
+        EXPECT_FALSE(MsplFrm->isVisible());
+        // No window of the window system is left for a window manager to map late.
+        EXPECT_EQ(MsplFrm->windowHandle(), nullptr);
+    }
+    EXPECT_FALSE(WaitBoxes.WaitShownAtBox);
+    EXPECT_EQ(WaitBoxes.Texts.size(), c.IndexUnwritable ? 1 : 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, PickerWaitWindow,
+    testing::Values(TWaitCase{"Ok", false, [](TResListFrm &frm) { frm.btOK->click(); }, "owl.wav"},
+                    TWaitCase{"Cancel", false, [](TResListFrm &frm) { frm.Button2->click(); }, ""},
+                    TWaitCase{"FromFile", false, [](TResListFrm &frm) { frm.btFile->click(); }, "moo.wav"},
+                    TWaitCase{"IndexFilesCannotBeWritten", true, [](TResListFrm &frm) { frm.Button2->click(); }, ""}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QWindow>
+
+#include <stdexcept>
 
 #include "core/ui/HZXMsgBox.h"
 #include "core/ui/Splash.h"
@@ -140,6 +144,46 @@ TEST(WaitWindows, ShowingTwiceChangesTheTextAndOneHideHidesIt)
     HideLSplash();
     HideLSplash();
     EXPECT_FALSE(LSplashFrm->isVisible());
+    delete MsplFrm;
+    delete LSplashFrm;
+    MsplFrm = nullptr;
+    LSplashFrm = nullptr;
+}
+
+// A window manager maps a window on its own time, so a wait window hidden
+// before that would be mapped after its hiding: hidden, it keeps no window
+// of the window system that could be, and shows again as before.
+TEST(WaitWindows, AHiddenWaitWindowKeepsNoPlatformWindowAndShowsAgain)
+{
+    MsplFrm = new TMsplFrm;
+    LSplashFrm = new TLSplashFrm;
+    const struct {
+        TWaitFrm *Window;
+        void (*Show)(const QString &);
+        void (*Hide)();
+    } windows[] = {{MsplFrm, ShowMspl, HideMspl}, {LSplashFrm, ShowLSplash, HideLSplash}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.Window->objectName().toStdString());
+        for (const char *text : {"Creating list...", "Searching..."}) {
+            w.Show(QString::fromLatin1(text));
+            ASSERT_TRUE(w.Window->isVisible());
+            EXPECT_NE(w.Window->windowHandle(), nullptr);
+            EXPECT_EQ(w.Window->lInfo->text(), QString::fromLatin1(text));
+            EXPECT_EQ(w.Window->geometry().center(), w.Window->screen()->availableGeometry().center());
+            w.Hide();
+            EXPECT_FALSE(w.Window->isVisible());
+            EXPECT_EQ(w.Window->windowHandle(), nullptr);
+        }
+        // The scope's window goes however the scope ends.
+        try {
+            TWaitShown wait(w.Window, QStringLiteral("Working..."));
+            EXPECT_TRUE(w.Window->isVisible());
+            throw std::runtime_error("failed");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_FALSE(w.Window->isVisible());
+        EXPECT_EQ(w.Window->windowHandle(), nullptr);
+    }
     delete MsplFrm;
     delete LSplashFrm;
     MsplFrm = nullptr;
