@@ -310,6 +310,7 @@ TEditFrm::TEditFrm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditFrm"));
     BuildWindow();
+    for (QLabel *label : {lPrimInstr, lSecInstr, lPrimAdd, lSecAdd}) DirectionLabels.emplace_back(label, label->text());
     ConnectHeader();
     ConnectQuestionPages();
     BuildMarkupMenu();
@@ -1074,6 +1075,7 @@ QStringList TEditFrm::ExamLevelsOfBox() const
 void TEditFrm::SetupForType()
 {
     const TEditKindLayout l = EditKindLayout(Kind);
+    LoadKindCaptions();
     eQuestion->setEnabled(l.QuestionEnabled);
     ePicture->setEnabled(l.PictureEnabled);
     for (QWidget *w : std::initializer_list<QWidget *>{eWPDQuestion, eWMPDWave, lWPDQuestion, lWMPDWave})
@@ -1132,6 +1134,20 @@ void TEditFrm::SetupForType()
     ApplyDefaultHintRule();
     LoadFormTexts(this, ProgramDir + QStringLiteral("zx50.edi"), QStringLiteral("ADD_") + FileTypeExt(Kind).mid(1));
     FitLabels();
+}
+
+void TEditFrm::LoadLanguageCaptions()
+{
+    LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("EditFormCaptions"));
+    if (Kind == STD) LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("STDFormCaptions"));
+}
+
+void TEditFrm::LoadKindCaptions()
+{
+    // Another kind loaded or begun in the open window would keep STD's
+    // direction captions: the language file may not name them.
+    for (const auto &[label, text] : DirectionLabels) label->setText(text);
+    LoadLanguageCaptions();
 }
 
 // Captions from the language and caption files come with their own lengths.
@@ -1489,8 +1505,7 @@ void TEditFrm::FormShow()
     LastPicture.clear();
     LastSound.clear();
     SackFile.clear();
-    LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("EditFormCaptions"));
-    if (Kind == STD) LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("STDFormCaptions"));
+    LoadLanguageCaptions();
     lWPDQuestion->setText(labQuestion->text());
     lWMPDWave->setText(lWave->text());
     FitLabels();

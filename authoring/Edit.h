@@ -17,6 +17,8 @@
 #include "core/templates.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -321,6 +323,12 @@ private:
     QStringList ExamLevelsOfBox() const;
     void ApplyDefaultHintRule();
     void FitLabels();
+    // The window's captions from the language file, STD's section for STD.
+    void LoadLanguageCaptions();
+    // The same from the window's own captions: what STD renamed is taken back.
+    void LoadKindCaptions();
+    // The captions STD renames, as the window was built with them.
+    std::vector<std::pair<QLabel *, QString>> DirectionLabels;
     void WriteRowBack(QTreeWidgetItem *item);
     void PmdRowChanged(int n);
     void ShowPicture(QLabel *preview, const QString &name);

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -56,11 +58,27 @@ QString QtTranslationName()
     return ZXOptions.Language.Name == EnglishLanguageName ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl");
 }
 
+QLocale InterfaceLocale()
+{
+    const QLocale::Language language =
+        ZXOptions.Language.Name == EnglishLanguageName ? QLocale::English : QLocale::Polish;
+    // A system of the same language keeps its own country's ways (en_GB dates
+    // stay day first); any other takes the language's usual country.
+    const QLocale system = QLocale::system();
+    return system.language() == language ? system : QLocale(language);
+}
+
 void LoadQtTranslations()
 {
+    // Dates, sizes and month names that Qt and the windows write follow the
+    // interface language, not the system's (a C locale gives "16 Dec 2026").
+    QLocale::setDefault(InterfaceLocale());
     // One translator for the run, loaded anew at each change of language.
     static std::unique_ptr<QTranslator> translator;
     if (!QCoreApplication::instance()) return;
+    // Windows already made take the new locale too.
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
     if (translator) QCoreApplication::removeTranslator(translator.get());
     translator = std::make_unique<QTranslator>();
     if (translator->load(QtTranslationName(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

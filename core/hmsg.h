@@ -5,6 +5,7 @@
 //
 // Every message has a built-in default, so the program runs without the file.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,13 @@ void LoadMessages(const QString &fileName);
 // Qt's own dialogs and buttons (file dialogs, colour dialog, standard
 // buttons) in the interface language: the translation of Qt named by
 // QtTranslationName from Qt's translations folder. Without it, or before the
-// application object exists, they stay in English.
+// application object exists, they stay in English. The default QLocale
+// becomes InterfaceLocale, so that every date, size and month name shown
+// follows the interface language; what is written to files must not use it.
 void LoadQtTranslations();
+// The locale of the interface language: the system's own when it speaks that
+// language, else the language's usual country (English: en_US, Polish: pl_PL).
+QLocale InterfaceLocale();
 // "qtbase_en" when the interface language is English, else "qtbase_pl".
 QString QtTranslationName();
 // Shut-down: frees the store and empties the kind names.

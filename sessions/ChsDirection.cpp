@@ -62,6 +62,31 @@ void TChsDirectionFrm::btDir1Click()
 void TChsDirectionFrm::FormShow()
 {
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("ChsDirectionFormCaptions"));
+    FitTexts();
+}
+
+void TChsDirectionFrm::FitTexts()
+{
+    // The designed places (399 x 186), grown where the texts need more: the
+    // title and the note wrap onto more lines and push the buttons down, the
+    // direction buttons widen for their texts as far as the screen allows.
+    constexpr int Margin = 29, Gap = 6, DirHeight = 30, Minimum = 341;
+    int inner = Minimum;
+    for (const QPushButton *button : {btDir0, btDir1}) inner = qMax(inner, button->sizeHint().width());
+    if (const QScreen *screen = this->screen())
+        inner = qMin(inner, qMax(Minimum, screen->availableGeometry().width() - 80));
+    const int width = inner + 2 * Margin;
+    for (QLabel *label : {lDirection, lbInfo}) label->setWordWrap(true);
+    lDirection->setGeometry(8, 8, width - 16, qMax(20, lDirection->heightForWidth(width - 16)));
+    int y = lDirection->geometry().bottom() + 1 + Gap;
+    lbInfo->setGeometry(Margin, y, inner, qMax(18, lbInfo->heightForWidth(inner)));
+    y = lbInfo->geometry().bottom() + 1 + Gap;
+    btDir0->setGeometry(Margin, y, inner, DirHeight);
+    btDir1->setGeometry(Margin, y + DirHeight + Gap, inner, DirHeight);
+    y += 2 * DirHeight + Gap + 20;
+    btHelp->setGeometry(width - Margin - 74, y, 74, 28);
+    btCancel->setGeometry(btHelp->x() - Gap - 80, y, 80, 28);
+    setFixedSize(width, y + 42);
 }
 
 void TChsDirectionFrm::showEvent(QShowEvent *event)

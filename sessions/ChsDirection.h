@@ -19,6 +19,8 @@ public:
     void btDir0Click();
     void btDir1Click();
     void FormShow();
+    // Places the texts and buttons so that every text is whole.
+    void FitTexts();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -162,7 +162,8 @@ QString ResultFileName(const QString &student, const QDateTime &at)
 
 QString ResultDateLine(const QDateTime &at)
 {
-    return QLocale().toString(at.date(), QLocale::ShortFormat) + u' ' + at.toString(QStringLiteral("HH:mm:ss"));
+    // A saved report: the system's own date, whatever language the windows speak.
+    return QLocale::system().toString(at.date(), QLocale::ShortFormat) + u' ' + at.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QStringList ResultLines(const QString &title, const QString &student, const QString &dateLine,

@@ -77,5 +77,6 @@ QString ResultFileName(const QString &student, const QDateTime &at);
 // The lines of a ".trs" file.
 QStringList ResultLines(const QString &title, const QString &student, const QString &dateLine,
                         const QList<TResultRow> &rows);
-// The date line: the locale's short date and the time as hh:mm:ss.
+// The date line: the system's short date (not the interface language's: the
+// file is a record) and the time as hh:mm:ss.
 QString ResultDateLine(const QDateTime &at);

@@ -245,6 +245,18 @@ void TZXMsgBoxFrm::FitCheckBox()
     if (lMsg->y() + lMsg->height() > top) lMsg->resize(lMsg->width(), top - lMsg->y());
 }
 
+void TZXMsgBoxFrm::FitText()
+{
+    const int needed = lMsg->wordWrap() ? lMsg->heightForWidth(lMsg->width()) : lMsg->sizeHint().height();
+    const int extra = needed - lMsg->height();
+    if (extra <= 0) return;
+    const int bottom = lMsg->y() + lMsg->height();
+    for (QWidget *below : std::initializer_list<QWidget *>{bt1, bt2, bt3, cbCheck, mLista})
+        if (below->y() >= bottom) below->move(below->x(), below->y() + extra);
+    lMsg->resize(lMsg->width(), needed);
+    resize(width(), height() + extra);
+}
+
 void TZXMsgBoxFrm::SetButtons(int buttons)
 {
     const TButtonSet &set = ButtonSet(buttons);
@@ -292,6 +304,7 @@ int TZXMessageBoxes::MessageBox(const QString &Caption, const QString &SoundFile
     box.SetButtons(Buttons);
     box.setWindowTitle(Caption);
     box.lMsg->setText(Text);
+    box.FitText();
     box.SoundFile = SoundFile;
     Exec(box);
     return box.Result;
@@ -309,9 +322,9 @@ int TZXMessageBoxes::MessageLines(const QString &Caption, const QString &SoundFi
     box.lMsg->setText(Text);
     box.SoundFile = SoundFile;
     // The list would cover the text where the other boxes have it: the text
-    // takes the line above the list instead.
+    // takes the line above the list instead, and more lines when it has them.
     box.lMsg->setGeometry(box.mLista->x() + 4, 5, box.mLista->width() - 8, box.mLista->y() - 6);
-    box.lMsg->setWordWrap(false);
+    box.FitText();
     box.mLista->setPlainText(Lines.join(QLatin1Char('\n')));
     box.mLista->show();
     Exec(box);
@@ -329,6 +342,7 @@ bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundF
     box.SoundFile = SoundFile;
     box.cbCheck->setText(CheckCaption);
     box.FitCheckBox();
+    box.FitText();
     box.cbCheck->setChecked(Checked);
     box.cbCheck->show();
     Exec(box);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "core/help.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"
 #include "tests/core/PrintQt.h"
@@ -177,6 +178,50 @@ TEST_F(EditTest, FixAfterStdPutsTheAdditionalTextsBackUnderTheInstructions)
     EXPECT_TRUE(Frm->c1->isVisible());
     EXPECT_FALSE(Frm->c1->Buttons[0]->isVisible());
     EXPECT_FALSE(Frm->cbRandomDirection->isVisible());
+}
+
+// STD names the instruction and additional-text labels after its directions;
+// a FIX exercise opened next in the same window, shown anew or still open,
+// has its own labels again, in the interface language.
+TEST_F(EditTest, FixAfterStdHasItsOwnLabelsAgain)
+{
+    const struct {
+        const char *Language, *Messages, *StdInstr, *StdAdd, *FixInstr, *FixAdd;
+    } cases[] = {{"zx50pl.lng", "zx50pl.msg", "Kierunek 1", "Kierunek 2", "Instrukcja", "Dodatkowy tekst"},
+                 {"zx50en.lng", "zx50en.msg", "Direction 1", "Direction 2", "Instructions", "Additional text"},
+                 // Without a language file the window's own captions come back.
+                 {"none.lng", "zx50pl.msg", "Instrukcja", "Kierunek 2", "Instrukcja", "Dodatkowy tekst"}};
+    const QLocale locale;
+    const QString std = WriteDrill(20, {{"dom"}});
+    const QString fix = WriteDrill(7, {{"a"}});
+    for (const auto &c : cases) {
+        for (const bool shownAnew : {true, false}) {
+            SCOPED_TRACE(std::string(c.Language) + (shownAnew ? " shown anew" : " still open"));
+            ZXOptions.Language.FileName = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + QLatin1String(c.Language);
+            LoadMessages(QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + QLatin1String(c.Messages));
+            ASSERT_TRUE(OpenFile(std));
+            const auto labels = [this] {
+                return QStringList{Frm->lPrimInstr->text(), Frm->lSecInstr->text(), Frm->lPrimAdd->text(),
+                                   Frm->lSecAdd->text()};
+            };
+            EXPECT_EQ(labels(), QStringList({c.StdInstr, c.StdInstr, c.StdAdd, c.StdAdd}));
+            if (shownAnew) {
+                Frm->hide();
+                ASSERT_TRUE(OpenFile(fix));
+            } else {
+                Frm->LoadDrill(fix);
+            }
+            EXPECT_EQ(Drill->Header.FileType, 7);
+            EXPECT_EQ(labels(), QStringList({c.FixInstr, c.FixInstr, c.FixAdd, c.FixAdd}));
+            for (QLabel *label : {Frm->lPrimAdd, Frm->lSecAdd}) {
+                EXPECT_TRUE(label->isVisible());
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+            Frm->hide();
+        }
+    }
+    FreeMessages();
+    QLocale::setDefault(locale);
 }
 
 TEST_F(EditTest, MemosShowLinesTheExerciseKeepsWithCrLf)

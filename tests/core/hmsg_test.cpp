@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -109,4 +111,34 @@ TEST_F(MessagesTest, QtsOwnTextsFollowTheInterfaceLanguage)
     EXPECT_EQ(qt("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     ZXOptions.Language = saved;
     LoadQtTranslations();
+}
+
+// Dates, sizes and month names that Qt writes (the lists, the statistics, Qt's
+// file dialog) follow the interface language, whatever the system's locale.
+TEST_F(MessagesTest, DatesSizesAndMonthNamesFollowTheInterfaceLanguage)
+{
+    const TLanguageRec saved = ZXOptions.Language;
+    const QLocale locale;
+    const QDate day(2026, 12, 16);
+    const struct {
+        TLanguageRec Language;
+        const char *Messages;
+        QLocale::Language Expected;
+        const char *LongDate, *Size;
+    } cases[] = {{{QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")}, "zx50pl.msg", QLocale::Polish,
+                  "16 grudnia 2026", "2,00 KiB"},
+                 {{EnglishLanguageName, QStringLiteral("zx50en.lng")}, "zx50en.msg", QLocale::English,
+                  "16 December 2026", "2.00 KiB"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Messages);
+        ZXOptions.Language = c.Language;
+        LoadMessages(QString::fromLatin1(c.Messages));
+        EXPECT_EQ(QLocale().language(), c.Expected);
+        EXPECT_EQ(InterfaceLocale().language(), c.Expected);
+        EXPECT_EQ(QLocale().toString(day, QStringLiteral("d MMMM yyyy")), QString::fromUtf8(c.LongDate));
+        EXPECT_EQ(QLocale().formattedDataSize(2048), QString::fromUtf8(c.Size));
+        EXPECT_EQ(QLocale().toString(day, QLocale::ShortFormat), InterfaceLocale().toString(day, QLocale::ShortFormat));
+    }
+    ZXOptions.Language = saved;
+    QLocale::setDefault(locale);
 }

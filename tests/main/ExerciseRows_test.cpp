@@ -20,6 +20,7 @@
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/KindExtensions.h"
 #include "tests/common/TestFolders.h"
+#include "tests/main/InterfaceLanguages.h"
 
 namespace {
 
@@ -256,6 +257,29 @@ TEST_F(ExerciseRows, ResultCellAndHistoryShowOnePercentageAndMark)
         EXPECT_EQ(history[0].Result, row[colWynik]) << c.Correct << " of " << c.Questions;
         EXPECT_EQ(row[colWynikID], QString::number(CalcMark(60, c.Percent)));
     }
+}
+
+// The list's date and the statistics history's are written in the interface
+// language's way, not the system's (a C locale gives "5 Mar 2024").
+TEST_F(ExerciseRows, ResultDatesFollowTheInterfaceLanguage)
+{
+    const QString path = Write("t.MLT", 0);
+    AddResult(path, "DSN", false, 8, 7);
+    TStudentItem student;
+    TStatItem &item = student.Stats.Add();
+    item.FileName = path;
+    item.IsTest = 1;
+    item.Date = Summary.FindOrAdd(path + ";DSN").Date;
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const QString expected = shown.toString(QDate(2024, 3, 5), QLocale::ShortFormat) + u' '
+                                 + shown.toString(QTime(14, 30), QLocale::ShortFormat);
+        EXPECT_EQ(BuildExerciseRow("t.MLT", Context)[colData], expected);
+        TFileKeys keys;
+        THeaderCache headers;
+        const QVector<THistoryRow> history = BuildHistory(student, TBranchFilter(), keys, headers);
+        ASSERT_EQ(history.size(), 1);
+        EXPECT_EQ(history[0].Date, expected);
+    });
 }
 
 TEST_F(ExerciseRows, GoldenCacheLineReadsBack)

@@ -220,6 +220,28 @@ TEST_F(WholeTrees, TheOrderDialogNeedsOneVisibleTreeAndMovesRows)
     EXPECT_EQ(Order(), QStringList({"A.cat=0", "A.B.cat=1"}));
 }
 
+// The dialog's captions, column headers included, are those of the interface
+// language's file.
+TEST_F(WholeTrees, TheOrderDialogSpeaksTheInterfaceLanguage)
+{
+    const struct {
+        const char *File, *Caption, *Tree, *Visible, *Cancel;
+    } languages[] = {{"zx50en.lng", "Order of exercise trees", "Tree", "Visible", "Cancel"},
+                     {"zx50pl.lng", "Kolejność drzew ćwiczeń", "Drzewo", "Widoczne", "Anuluj"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.File);
+        ZXOptions.Language.FileName = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + QLatin1String(l.File);
+        TTreeOrdFrm frm;
+        frm.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frm.windowTitle(), QString::fromUtf8(l.Caption));
+        EXPECT_EQ(frm.tlItems->headerItem()->text(TTreeOrdFrm::tlPrim), QString::fromUtf8(l.Tree));
+        EXPECT_EQ(frm.tlItems->headerItem()->text(TTreeOrdFrm::tlVisible), QString::fromUtf8(l.Visible));
+        EXPECT_EQ(frm.btCancel->text(), QString::fromUtf8(l.Cancel));
+        frm.close();
+    }
+}
+
 struct TLineCase {
     const char *Line;
     const char *Base;

@@ -28,6 +28,7 @@
 #include "main/stat.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
+#include "tests/main/InterfaceLanguages.h"
 #include "tests/main/OpenFixture.h"
 
 namespace {
@@ -134,6 +135,25 @@ TEST_F(StatWindow, TheHistoryColumnsHoldTheirWidestCellsWhole)
             EXPECT_GE(form.tlHist->columnWidth(column), metrics.horizontalAdvance(text))
                 << "column " << column << " cuts " << text.toStdString();
         }
+}
+
+// The history's dates are in the interface language's way; a window made
+// before a change of language takes the new one too.
+TEST_F(StatWindow, DatesFollowTheInterfaceLanguage)
+{
+    const QDateTime at(QDate(2026, 12, 16), QTime(9, 5));
+    WriteStudents({Result(A, 4, true, DateTimeToDays(at))});
+    QWidget earlier;
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        EXPECT_EQ(earlier.locale(), shown);
+        TStatFrm form(Frm);
+        form.BranchMode = false;
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.tlHist->topLevelItemCount(), 1);
+        EXPECT_EQ(form.tlHist->topLevelItem(0)->text(3), shown.toString(at.date(), QLocale::ShortFormat) + u' '
+                                                            + shown.toString(at.time(), QLocale::ShortFormat));
+    });
 }
 
 TEST_F(StatWindow, TheResultsChartIsDrawnWithABarAClickShowsItsFile)

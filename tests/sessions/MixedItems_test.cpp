@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "core/cfg.h"
 #include "core/students.h"
 #include "sessions/MixedItems.h"
@@ -146,6 +148,14 @@ TEST(ResultFile, NamesAndLines)
     EXPECT_EQ(ResultLines(QStringLiteral("*"), QStringLiteral("Anna"), QStringLiteral("date"), {}).size(), 4);
     // The time as hh:mm:ss, without a zone.
     EXPECT_TRUE(ResultDateLine(at).endsWith(QStringLiteral(" 09:07:03")));
+    // The saved report keeps the system's date whatever language the windows speak.
+    const QLocale locale;
+    for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
+        QLocale::setDefault(QLocale(language));
+        EXPECT_EQ(ResultDateLine(at),
+                  QLocale::system().toString(at.date(), QLocale::ShortFormat) + QStringLiteral(" 09:07:03"));
+    }
+    QLocale::setDefault(locale);
 }
 
 } // namespace

@@ -237,4 +237,48 @@ TEST_F(STDWindowTest, LanguageFileOverridesTheDirectionTexts)
     EXPECT_EQ(second, "1");
 }
 
+// Every text of the dialog is whole, in either language and with the long
+// descriptions and instructions exercises have, and no button covers a text.
+TEST_F(STDWindowTest, EveryTextOfTheDirectionDialogIsWhole)
+{
+    const QString title = QStringLiteral("Słówka z rozdziału trzeciego: dom, rodzina, przyjaciele, szkoła i praca, "
+                                         "czas wolny oraz podróże po Europie");
+    const QString there = QStringLiteral("Przetłumacz podane słowo z języka polskiego na angielski i wpisz je poniżej");
+    const struct {
+        const char *Language;
+        QString Title, There;
+    } cases[] = {{"zx50pl.lng", QStringLiteral("Słówka"), QStringLiteral("Napisz po angielsku")},
+                 {"zx50en.lng", QStringLiteral("Words"), QStringLiteral("Write in English")},
+                 {"zx50pl.lng", title, there},
+                 {"zx50en.lng", title, there}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Language + (u' ' + c.Title).toStdString());
+        ZXOptions.Language.FileName = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + QLatin1String(c.Language);
+        bool shown = false;
+        WhenDialogShows([&](TChsDirectionFrm &d) {
+            shown = true;
+            EXPECT_NE(d.lbInfo->text(), "This a symetrical (1-1) exercise. Choose the direction:");
+            for (QLabel *label : {d.lDirection, d.lbInfo}) {
+                const int needed =
+                    label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                EXPECT_LE(needed, label->height()) << label->objectName().toStdString();
+                EXPECT_GE(label->width(), label->wordWrap() ? 0 : label->sizeHint().width());
+                EXPECT_TRUE(d.rect().contains(label->geometry())) << label->objectName().toStdString();
+                for (QPushButton *button : {d.btDir0, d.btDir1, d.btCancel, d.btHelp})
+                    EXPECT_FALSE(button->geometry().intersects(label->geometry()))
+                        << button->objectName().toStdString() << " covers " << label->objectName().toStdString();
+            }
+            EXPECT_FALSE(d.lDirection->geometry().intersects(d.lbInfo->geometry()));
+            for (QPushButton *button : {d.btDir0, d.btDir1, d.btCancel, d.btHelp}) {
+                const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
+                EXPECT_GE(button->width(), text + 8) << button->text().toStdString();
+                EXPECT_TRUE(d.rect().contains(button->geometry())) << button->objectName().toStdString();
+            }
+            d.btCancel->click();
+        });
+        EXPECT_EQ(ChooseDirection("Wybierz kierunek", c.Title, c.There, QStringLiteral("Back"), "Anuluj"), -1);
+        EXPECT_TRUE(shown);
+    }
+}
+
 }  // namespace

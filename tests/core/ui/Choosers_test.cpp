@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
 
 #include "core/ui/Choosers.h"
 #include "tests/common/ModalScript.h"
@@ -94,6 +103,59 @@ TEST(DialogStartWindow, TheRealDialogsOpenInTheExistingParentWithNoNameTypedIn)
         EXPECT_EQ(directory, QDir(root.path()).absolutePath());
         EXPECT_EQ(typed, QString());
     }
+}
+
+// The dialogs' sizes and dates are written as the windows' own are, in the
+// interface language's locale, not the system's.
+TEST(DialogStartWindow, SizesAndDatesFollowTheInterfaceLanguage)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("Lessons/Own"));
+    QFile file(root.filePath("Lessons/Words.STD"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    const QFileInfo words(file.fileName()), own(root.filePath("Lessons/Own"));
+    const QString lessons = root.filePath("Lessons");
+    const struct {
+        const char *Name;
+        std::function<void()> Open;
+        QFileInfo Row;
+        bool Sized;
+    } dialogs[] = {{"open", [&] { ChooseOpenFiles(lessons, QString(), QStringLiteral("All (*)")); }, words, true},
+                   {"save", [&] { ChooseSaveFile(lessons, QString(), QStringLiteral("All (*)")); }, words, true},
+                   {"folder", [&] { ChooseFolder(lessons, QString()); }, own, false}};
+    const QLocale saved;
+    for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
+        QLocale::setDefault(QLocale(language));
+        for (const auto &d : dialogs) {
+            SCOPED_TRACE(QLocale::languageToString(language).toStdString() + ' ' + d.Name);
+            QString size = "unset", date;
+            ModalScript script([&](QDialog *dialog) {
+                auto *view = dialog->findChild<QTreeView *>("treeView");
+                ASSERT_TRUE(view);
+                const QAbstractItemModel *model = view->model();
+                const auto row = [&]() -> int {
+                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                        if (model->index(r, 0, view->rootIndex()).data().toString() == d.Row.fileName()) return r;
+                    return -1;
+                };
+                // The folder is read in the background.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return row() >= 0; }));
+                if (row() >= 0) {
+                    size = model->index(row(), 1, view->rootIndex()).data().toString();
+                    date = model->index(row(), 3, view->rootIndex()).data().toString();
+                }
+                dialog->reject();
+            });
+            d.Open();
+            EXPECT_TRUE(script.Ran());
+            EXPECT_EQ(size, d.Sized ? QLocale().formattedDataSize(2048) : QString());
+            EXPECT_EQ(date, QLocale().toString(d.Row.lastModified(), QLocale::ShortFormat));
+        }
+    }
+    QLocale::setDefault(saved);
 }
 
 }  // namespace

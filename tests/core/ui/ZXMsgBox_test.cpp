@@ -317,6 +317,64 @@ TEST_P(CheckBoxFit, TextIsWholeAndClearOfTheButtons)
     SetZXMessageBoxes(nullptr);
 }
 
+// Every line of a box's text is shown whole: the text's place holds it, inside
+// the box and clear of the buttons, the check box and the list.
+struct TextFitCase {
+    const char *Name;
+    std::function<void()> Show;
+};
+void PrintTo(const TextFitCase &c, std::ostream *os) { *os << c.Name; }
+
+class TextFit : public testing::TestWithParam<TextFitCase> {};
+
+TEST_P(TextFit, EveryLineOfTheTextIsWholeAndClear)
+{
+    AnsweredBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+    bool shown = false;
+    boxes.Answer = [&shown](QDialog &box) {
+        shown = true;
+        auto *text = box.findChild<QLabel *>(QStringLiteral("lMsg"));
+        const int needed = text->wordWrap() ? text->heightForWidth(text->width()) : text->sizeHint().height();
+        EXPECT_LE(needed, text->height()) << text->text().toStdString();
+        if (!text->wordWrap()) EXPECT_LE(text->sizeHint().width(), text->width()) << text->text().toStdString();
+        EXPECT_TRUE(box.rect().contains(text->geometry()));
+        for (QWidget *other : box.findChildren<QWidget *>())
+            if (other != text && other->isVisible() && other->objectName() != QLatin1String("MainIMG")
+                && other->parentWidget() == &box)
+                EXPECT_FALSE(other->geometry().intersects(text->geometry())) << other->objectName().toStdString();
+        for (auto *button : box.findChildren<QPushButton *>())
+            if (button->isVisible()) EXPECT_TRUE(box.rect().contains(button->geometry()));
+        box.findChild<QPushButton *>(QStringLiteral("bt2"))->click();
+    };
+    GetParam().Show();
+    SetZXMessageBoxes(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+const QString LongText = QString::fromUtf8("Nie udało się zapisać pliku \"/home/user/.local/share/Zentarix5demo/Trees/"
+                                           "Gramatyka/Drill12.tvt\": brak miejsca na urządzeniu. Zmiany w tej "
+                                           "kategorii nie zostały zachowane; spróbuj ponownie, gdy zwolnisz miejsce "
+                                           "na dysku albo wybierzesz inny folder danych w opcjach programu.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TextFit,
+    testing::Values(
+        TextFitCase{"ShortText", [] { ZXMessageBox("", "", "Export finished.", 2, 0); }},
+        TextFitCase{"LongText", [] { ZXMessageBox("", "", LongText, 2, 1); }},
+        TextFitCase{"TwoLinesOverAList",
+                    [] {
+                        ZXMessageLines("", "", QString::fromUtf8("Zakończono eksport danych.\r\nTych plików nie "
+                                                                 "znaleziono, więc ich nie skopiowano:"),
+                                       2, 0, {"a.wav", "b.jpg"});
+                    }},
+        TextFitCase{"LongTextOverAList", [] { ZXMessageLines("", "", LongText, 2, 0, {"a.wav"}); }},
+        TextFitCase{"LongTextAndCheckBox",
+                    [] {
+                        ZXMessageCheck("", "", LongText, QString::fromUtf8("Nie pokazuj więcej tej wskazówki"), true);
+                    }}),
+    [](const testing::TestParamInfo<TextFitCase> &info) { return std::string(info.param.Name); });
+
 INSTANTIATE_TEST_SUITE_P(Captions, CheckBoxFit,
                          testing::Values("Again", "Nie pokazuj więcej tej wskazówki",
                                          "Do not show this hint again on any click"));
