@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -353,8 +354,21 @@ protected:
         DataDir = folders.DataDir();
         DrillDir = folders.Root() + QStringLiteral("/drill");
         QDir().mkpath(DrillDir);
-        if (!Drill) Drill = new TDrill;
-        if (!Students) Students = new TStudents;   // made by the program's start
+        // Made by the program's start; freed again on the way out when made
+        // here, since a start later in the same process makes its own.
+        struct TOwnedGlobals {
+            bool OwnDrill = !Drill, OwnStudents = !Students;
+            TOwnedGlobals()
+            {
+                if (OwnDrill) Drill = new TDrill;
+                if (OwnStudents) Students = new TStudents;
+            }
+            ~TOwnedGlobals()
+            {
+                if (OwnDrill) delete std::exchange(Drill, nullptr);
+                if (OwnStudents) delete std::exchange(Students, nullptr);
+            }
+        } globals;
         ZXOptions = TZXOptions();
         ZXOptions.Intensity = 1;
         ZXOptions.ProgramDir = Program;

@@ -1,0 +1,33 @@
+# The Qt and GoogleTest headers that most units include, compiled once per
+# library or test binary instead of once per source file: parsing them is
+# most of the front end's work on a small unit.
+#   zx_precompile_headers(TARGET DATA|WIDGETS|TESTS|WIDGET_TESTS)
+# DATA for the libraries without widgets, WIDGETS for the window libraries,
+# TESTS and WIDGET_TESTS for the test binaries (WIDGET_TESTS also QTest).
+# ZX_PCH=OFF compiles every unit on its own headers only, which shows a
+# missing include that the precompiled set would hide.
+option(ZX_PCH "Precompile the common Qt and GoogleTest headers" ON)
+
+set(zx_pch_data
+  <algorithm> <functional> <memory> <vector>
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QString> <QStringList>)
+set(zx_pch_widgets ${zx_pch_data}
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHeaderView> <QKeyEvent> <QLabel>
+  <QLineEdit> <QListWidget> <QMenu> <QPainter> <QPlainTextEdit> <QPushButton> <QScreen>
+  <QTabWidget> <QTimer> <QToolButton> <QTreeWidget> <QVBoxLayout>)
+set(zx_pch_tests ${zx_pch_widgets} <gtest/gtest.h> <QBuffer> <QTemporaryDir>)
+set(zx_pch_widget_tests ${zx_pch_tests} <QTest>)
+
+function(zx_precompile_headers target kind)
+  if(NOT ZX_PCH)
+    return()
+  endif()
+  string(TOLOWER ${kind} kind)
+  # GCC maps the whole precompiled file (some 200 MB) into every unit: on a
+  # test unit, built without optimization, that costs as much as the parsing
+  # it saves. Clang reads its precompiled file lazily and gains there too.
+  if(kind MATCHES "tests$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${zx_pch_${kind}})
+endfunction()
