@@ -263,6 +263,11 @@ const TFailedEditCase FailedEditCases[] = {
     {"DropBeforeANode", {}, "A2",
      [](FailedTreeEdits &t) { t.Frm->DropCategory(t.View(), t.View()->Selected(), t.Find("A"), TMainFrm::dsBeforeNode); },
      0, "T.cat"},
+    {"Import",
+     [](FailedTreeEdits &t) {
+         WriteZip(t.Zip, {{"I.cat", WriteTextTree("I;I", {Node("N", "Drill1.tvt")})}, {"Drill1.tvt", "a.STM\r\n"}});
+     },
+     "A", [](FailedTreeEdits &t) { t.Frm->ImportTree(t.Zip); }, 0, "I.cat"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailedTreeEdits, testing::Combine(testing::ValuesIn(FailedEditCases), testing::Bool()),
