@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
@@ -122,6 +124,34 @@ QTreeWidgetItem *NextSibling(TTreeViewEx *view, QTreeWidgetItem *node)
 int IndexIn(TTreeViewEx *view, QTreeWidgetItem *node)
 {
     return node->parent() ? node->parent()->indexOfChild(node) : view->indexOfTopLevelItem(node);
+}
+
+// Where a node stands, to put it back after an edit the tree file did not take.
+struct TNodePlace {
+    QTreeWidgetItem *Parent = nullptr;
+    int Index = -1;
+    bool Expanded = false;
+};
+
+TNodePlace PlaceOf(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    return {node->parent(), IndexIn(view, node), node->isExpanded()};
+}
+
+// Puts a node, moved or taken out, back where it stood.
+void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
+{
+    if (node->treeWidget()) TakeOut(view, node);
+    Insert(view, place.Parent, place.Index, node);
+    node->setExpanded(place.Expanded);
+}
+
+// A list file and its row caches; a failure is ignored.
+void RemoveListFile(const QString &folder, const QString &listFile)
+{
+    const QString path = FindFileNoCase(folder + listFile);
+    if (!path.isEmpty()) QFile::remove(path);
+    DeleteRowCaches(folder + listFile);
 }
 
 void SetExpandedAll(QTreeWidgetItem *node, bool expanded)
@@ -418,25 +448,27 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     Parent = parent.As<TTreeNode>();
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
-    QString error;
-    // A deleted category of this number may have left its caches behind.
-    DeleteRowCaches(folder + listFile);
-    if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
-        ZXMessageBox("Zentarix 5", QString(), error.isEmpty() ? folder : error, 2, 0);
-        return;
-    }
-    ClearLookupCache();
-    auto *node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
-    Insert(view, Parent, -1, node);
+    TTreeNode *node = nullptr;
+    const auto add = [&](QString &error) {
+        // A deleted category of this number may have left its caches behind.
+        DeleteRowCaches(folder + listFile);
+        if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
+            if (error.isEmpty()) error = folder;
+            return false;
+        }
+        ClearLookupCache();
+        node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
+        Insert(view, Parent, -1, node);
+        return true;
+    };
     // A category the tree file does not hold would be gone at the next start:
     // it is shown, and its list indexed, only once the tree is written.
-    if (!SaveTree(&error)) {
+    const auto undo = [&] {
+        if (!node) return;
         delete node;
-        QFile::remove(folder + listFile);
-        DeleteRowCaches(folder + listFile);
-        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-        return;
-    }
+        RemoveListFile(folder, listFile);
+    };
+    if (!EditTree(view, add, undo)) return;
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
 }
@@ -459,15 +491,12 @@ void TMainFrm::acDDelCExecute()
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
     auto *node = held.As<TTreeNode>();
     if (!node) return;
+    // The lists go only once the tree file no longer names them.
+    if (!TakeOutBranch(view, node)) return;
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     // The caches go with their list: a later category of the same number must not show these rows.
-    for (const QString &listFile : ListFilesOfBranch(node)) {
-        const QString path = FindFileNoCase(folder + listFile);
-        if (!path.isEmpty()) QFile::remove(path);
-        DeleteRowCaches(folder + listFile);
-    }
+    for (const QString &listFile : ListFilesOfBranch(node)) RemoveListFile(folder, listFile);
     delete node;
-    SaveTree();
 }
 
 void TMainFrm::acDEditExecute()
@@ -478,14 +507,26 @@ void TMainFrm::acDEditExecute()
     const THeldRow row(view, view->Selected());
     QString first = view->Selected()->Data ? view->Selected()->Data->Caption1 : view->Selected()->text(0);
     QString second = view->Selected()->Data ? view->Selected()->Data->Caption2 : QString();
-    if (AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second)) {
-        if (auto *node = row.As<TTreeNode>()) {
-            if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
-            *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
-            node->setText(0, first);
-        }
-    }
-    Guarded([this] { SaveTree(); });
+    const bool named = AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second);
+    if (!held) return;
+    auto *node = named ? row.As<TTreeNode>() : nullptr;
+    // The names the tree file holds, given back when it cannot take the new ones.
+    const std::optional<TTreeNodeData> old = node && node->Data ? std::optional(*node->Data) : std::nullopt;
+    const QString oldText = node ? node->text(0) : QString();
+    const auto rename = [&](QString &) {
+        if (!node) return true;
+        if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
+        *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
+        node->setText(0, first);
+        return true;
+    };
+    const auto undo = [&] {
+        if (!node) return;
+        if (old) *node->Data = *old;
+        else node->Data.reset();
+        node->setText(0, oldText);
+    };
+    EditTree(held, rename, undo);
     if (held) held->viewport()->update();
     ShowListCaption();
 }
@@ -519,8 +560,20 @@ void TMainFrm::acDCutExecute()
     if (!EditablePage() || !view || !view->Selected()) return;
     acDCopyExecute();
     if (CategoryClipboard.isEmpty()) return;
-    delete view->Selected();
-    SaveTree();
+    TTreeNode *node = view->Selected();
+    if (TakeOutBranch(view, node)) delete node;
+}
+
+bool TMainFrm::TakeOutBranch(TTreeViewEx *View, TTreeNode *Node)
+{
+    const TNodePlace place = PlaceOf(View, Node);
+    return EditTree(
+        View,
+        [&](QString &) {
+            TakeOut(View, Node);
+            return true;
+        },
+        [&] { PutBack(View, Node, place); });
 }
 
 void TMainFrm::acDPasteExecute()
@@ -541,28 +594,31 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     if (!FolderExists(folder)) ForceFolders(folder);
     QStringList held = HeldListFiles(view);
+    QStringList made;
+    TTreeNode *top = nullptr;
     // Every pasted category gets a list of its own in this tree.
-    const std::function<void(QTreeWidgetItem *, const TClipboardNode &)> paste =
-        [&](QTreeWidgetItem *parent, const TClipboardNode &source) {
+    const std::function<bool(QTreeWidgetItem *, const TClipboardNode &, QString &)> paste =
+        [&](QTreeWidgetItem *parent, const TClipboardNode &source, QString &error) {
             const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
-            QString error;
             DeleteRowCaches(folder + listFile);
-            if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) throw EZXError(error);
             held << listFile;
+            if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) return false;
+            made << listFile;
+            ClearLookupCache();
             auto *node = new TTreeNode(
                 TTreeNodeRec::Category(TTreeNodeData(listFile, source.Data.Caption1, source.Data.Caption2)));
             Insert(view, parent, -1, node);
-            for (const TClipboardNode &child : source.Children) paste(node, child);
+            if (!top) top = node;
+            for (const TClipboardNode &child : source.Children)
+                if (!paste(node, child, error)) return false;
+            return true;
         };
-    struct TSaveAtEnd {
-        TMainFrm *Frm;
-        ~TSaveAtEnd()
-        {
-            ClearLookupCache();
-            Guarded([this] { Frm->SaveTree(); });
-        }
-    } saveAtEnd{this};
-    paste(Parent, branch);
+    // A branch pasted in part, or one the tree file cannot take, leaves neither nodes nor lists.
+    const auto undo = [&] {
+        delete top;
+        for (const QString &listFile : made) RemoveListFile(folder, listFile);
+    };
+    EditTree(view, [&](QString &error) { return paste(Parent, branch, error); }, undo);
 }
 
 bool TMainFrm::MoveNodeUp(TTreeNode *Node)
@@ -629,17 +685,20 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
     TTreeNode *node = view->Selected();
-    const bool expanded = node->isExpanded();
-    const bool building = FBuildingPages;
-    FBuildingPages = true;
-    const bool moved = (this->*Move)(node);
-    if (moved) {
-        if (node->parent()) node->parent()->setExpanded(true);
-        node->setExpanded(expanded);
-        view->setCurrentItem(node);
-    }
-    FBuildingPages = building;
-    SaveTree();
+    const TNodePlace place = PlaceOf(view, node);
+    bool moved = false;
+    const auto move = [&](QString &) {
+        moved = (this->*Move)(node);
+        if (moved) {
+            if (node->parent()) node->parent()->setExpanded(true);
+            node->setExpanded(place.Expanded);
+            view->setCurrentItem(node);
+        }
+        return true;
+    };
+    EditTree(view, move, [&] {
+        if (moved) PutBack(view, node, place);
+    });
     ShowListCaption();
 }
 
@@ -683,21 +742,53 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
     if (!EditablePage() || View != CurrentTreeView() || !Node || Spot == dsNone) return false;
     // A branch never goes into itself.
     if (Target && InBranch(Target, Node)) return false;
+    const TNodePlace place = PlaceOf(View, Node);
+    const auto drop = [&](QString &) {
+        TakeOut(View, Node);
+        switch (Spot) {
+        case dsOnNode:
+            Insert(View, Target, -1, Node);
+            Target->setExpanded(true);
+            break;
+        case dsBeforeNode: Insert(View, Target->parent(), IndexIn(View, Target), Node); break;
+        default: Insert(View, nullptr, -1, Node); break;
+        }
+        View->setCurrentItem(Node);
+        return true;
+    };
+    EditTree(View, drop, [&] { PutBack(View, Node, place); });
+    ShowListCaption();
+    return true;
+}
+
+bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
+                        const std::function<void()> &Undo)
+{
+    TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
     FBuildingPages = true;
-    TakeOut(View, Node);
-    switch (Spot) {
-    case dsOnNode:
-        Insert(View, Target, -1, Node);
-        Target->setExpanded(true);
-        break;
-    case dsBeforeNode: Insert(View, Target->parent(), IndexIn(View, Target), Node); break;
-    default: Insert(View, nullptr, -1, Node); break;
+    // However the edit ends short of the file, the view goes back to it,
+    // the category shown with it.
+    const auto rollBack = [&] {
+        Undo();
+        View->setCurrentItem(selected);
+        FBuildingPages = building;
+    };
+    QString error;
+    bool saved = false;
+    try {
+        saved = Apply(error) && SaveTree(&error);
+    } catch (...) {
+        rollBack();
+        throw;
     }
-    View->setCurrentItem(Node);
+    if (!saved) {
+        rollBack();
+        if (!error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+        return false;
+    }
     FBuildingPages = building;
-    SaveTree();
-    ShowListCaption();
+    if (View->Selected() != selected) menuTVDrillsChange(View, View->Selected());
     return true;
 }
 

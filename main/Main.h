@@ -271,7 +271,17 @@ public:
     void acDPasteExecute();
     void acDPasteMainExecute();
     void CopyCategories();
+    // Takes the node's branch out of the view and writes the tree; false,
+    // with the branch in its place, when the tree file cannot take it.
+    bool TakeOutBranch(TTreeViewEx *View, TTreeNode *Node);
     void PasteCategories(TTreeNode *Parent);
+    // Applies an edit to the view of the current tree and writes the tree.
+    // The view shows what the tree file holds: when Apply fails (false, with
+    // its reason) or the file cannot be written, Undo puts the view back and
+    // the reason is told once. The list follows a changed selection only
+    // once the tree is written.
+    bool EditTree(TTreeViewEx *View, const std::function<bool(QString &error)> &Apply,
+                  const std::function<void()> &Undo);
     bool MoveNodeUp(TTreeNode *Node);
     bool MoveNodeDown(TTreeNode *Node);
     bool MoveNodeLeft(TTreeNode *Node);

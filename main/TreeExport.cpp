@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -25,6 +26,7 @@
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 namespace {
@@ -41,6 +43,23 @@ bool CopyIfMissing(const QString &from, const QString &to)
 }
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
+
+// An archive member put in its place as every file the program keeps is
+// written, so that a failure says why: read out into the temporary folder,
+// then copied through the safe writer.
+bool ExtractSafely(TResources &resources, const QString &zip, const QString &member, const QString &target,
+                   QString &error)
+{
+    const QString temp = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
+    ForceFolders(temp);
+    QTemporaryDir scratch(temp + QStringLiteral("/import-XXXXXX"));
+    const QString copy = scratch.filePath(QStringLiteral("member"));
+    if (!scratch.isValid() || !resources.ExtractMember(zip, member, copy)) {
+        error = QStringLiteral("Cannot write file \"%1\".").arg(target);
+        return false;
+    }
+    return CopyFileSafely(copy, target, &error);
+}
 
 // Copies the exercises the lists name and, when the user agrees, their
 // sounds and pictures; what cannot be found goes to missing, each once.
@@ -239,41 +258,40 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     }
     const QString listFolder = trees + base + '/';
     const QString treeFile = trees + treeName;
-    QStringList written;
-    const auto undo = [&written, &listFolder, &existingFolder] {
-        for (const QString &file : written) QFile::remove(file);
-        if (existingFolder.isEmpty()) QDir().rmdir(listFolder);
-        ClearLookupCache();
-    };
-    if (!ForceFolders(listFolder) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile)) {
-        undo();
-        result.Message = QStringLiteral("Cannot write file \"%1\".").arg(treeFile);
+    const auto fail = [&result](const QString &message) {
+        RemoveTreeImport(result);
+        result = TTreeImport();
+        result.Message = message;
         return false;
-    }
-    written << treeFile;
+    };
+    result.ListFolder = listFolder;
+    result.MadeFolder = existingFolder.isEmpty();
+    if (!ForceFolders(listFolder)) return fail(QStringLiteral("Cannot write file \"%1\".").arg(treeFile));
+    QString why;
+    if (!ExtractSafely(resources, ZipFileName, treeEntry, treeFile, why)) return fail(why);
+    result.TreeFile = treeFile;
     for (const QString &entry : entries) {
         const QString name = BareFileName(entry);
         if (!IsListFileName(name) || name.isEmpty()) continue;
         // Two entries of one file name: the first stays.
         if (QFileInfo::exists(listFolder + name)) continue;
-        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name)) {
-            undo();
-            result.Message = QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name);
-            return false;
-        }
-        written << listFolder + name;
+        if (!ExtractSafely(resources, ZipFileName, entry, listFolder + name, why)) return fail(why);
     }
     ClearLookupCache();
     // Two categories of the archive's tree may name one list.
-    QString why;
-    if (!SeparateSharedLists(treeFile, &why)) {
-        undo();
-        result.Message = why;
-        return false;
-    }
-    result.TreeFile = treeFile;
+    if (!SeparateSharedLists(treeFile, &why)) return fail(why);
     result.BaseName = base;
     return true;
+}
+
+void RemoveTreeImport(const TTreeImport &import)
+{
+    if (!import.TreeFile.isEmpty()) QFile::remove(import.TreeFile);
+    if (!import.ListFolder.isEmpty()) {
+        for (const QString &name : ListFolderSorted(import.ListFolder, true, false)) QFile::remove(import.ListFolder + name);
+        if (import.MadeFolder) QDir().rmdir(import.ListFolder);
+    }
+    ClearLookupCache();
 }
 
 bool TMainFrm::ImportTree(const QString &ZipFileName)
@@ -292,11 +310,16 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         return false;
     }
     const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
+    // A tree the order file does not name is gone at the next start: it is
+    // shown only once the order holds it, and else leaves no file.
+    order << treeName + QStringLiteral("=1");
+    if (!SaveTreeOrder(order)) {
+        RemoveTreeImport(import);
+        return false;
+    }
     const bool building = FBuildingPages;
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
-    order << treeName + QStringLiteral("=1");
-    SaveTreeOrder(order);
     return true;
 }

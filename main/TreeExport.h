@@ -23,10 +23,16 @@ std::vector<TResourceName> CollectResourceNames(const TDrill &drill);
 // list folder, each by its file name only, so nothing lands anywhere else.
 // False with the message to show when the archive holds no tree, the tree
 // exists already or a file cannot be written; nothing stays written then.
+// Every file goes through the safe writer, so a failure to write says why.
 struct TTreeImport {
-    QString TreeFile;   // in the trees folder
+    QString TreeFile;   // in the trees folder; "" when nothing was imported
     QString BaseName;
     QString Message;
     int Icon = 2;       // of the message box: 1 for a tree that exists already
+    QString ListFolder;
+    bool MadeFolder = false;   // the list folder did not exist before
 };
 bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result);
+// Takes an import back: the tree file, every file of the list folder (which
+// held none before), and the folder when the import made it.
+void RemoveTreeImport(const TTreeImport &import);

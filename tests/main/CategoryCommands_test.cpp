@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -62,22 +64,23 @@ TEST_F(Categories, AnAddedCategoryGetsAnEmptyListOfTheFirstFreeNumber)
     EXPECT_EQ(Frm->CurrentListFile, "Drill7.tvt");
 }
 
-// Adding a category where nothing more can be written: through the write
-// hook, and with the trees folder on a full disk where one can be mounted.
-class AddingOnAFullDisk : public TreeEditFixture, public testing::WithParamInterface<bool> {
+// Trees where nothing more can be written: through the write hook, or with
+// the trees folder on a full disk where one can be mounted.
+class WritesFail : public TreeEditFixture {
 protected:
-    void SetUp() override
+    // Before the trees are written: the trees folder moves to the small disk.
+    void UseDisk(bool fullDisk)
     {
-        TreeEditFixture::SetUp();
-        if (GetParam()) {
-            Disk = std::make_unique<FullDisk>();
-            if (!Disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-            QDir(Trees()).removeRecursively();
-            ASSERT_TRUE(QFile::link(Disk->Path(), Trees().chopped(1)));
-        }
-        WriteTree("T", {Node("A", "Drill1.tvt"), Node("B", "Drill2.tvt")});
-        Open("T");
-        if (GetParam()) ASSERT_TRUE(Disk->Fill());
+        if (!fullDisk) return;
+        Disk = std::make_unique<FullDisk>();
+        if (!Disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        QDir(Trees()).removeRecursively();
+        ASSERT_TRUE(QFile::link(Disk->Path(), Trees().chopped(1)));
+    }
+    // From here on no write gets through.
+    void Fill()
+    {
+        if (Disk) ASSERT_TRUE(Disk->Fill());
         else SetSafeWriteLimit(0);
     }
     void TearDown() override
@@ -86,7 +89,32 @@ protected:
         TreeEditFixture::TearDown();
         Disk.reset();
     }
+    // Every file and folder below the trees folder, the disk's filler aside.
+    QStringList TreeEntries() const
+    {
+        QStringList names;
+        QDirIterator it(Trees(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next().mid(Trees().size());
+            if (name != ".filler") names << name;
+        }
+        names.sort();
+        return names;
+    }
     std::unique_ptr<FullDisk> Disk;
+};
+
+class AddingOnAFullDisk : public WritesFail, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        UseDisk(GetParam());
+        if (IsSkipped()) return;
+        WriteTree("T", {Node("A", "Drill1.tvt"), Node("B", "Drill2.tvt")});
+        Open("T");
+        Fill();
+    }
 };
 
 TEST_P(AddingOnAFullDisk, ACategoryThatCannotBeSavedIsNotShownAndLeavesNoFile)
@@ -108,6 +136,145 @@ TEST_P(AddingOnAFullDisk, ACategoryThatCannotBeSavedIsNotShownAndLeavesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Writes, AddingOnAFullDisk, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "FullDisk" : "WriteHook"; });
+
+class FailedTreeEdits;
+
+struct TFailedEditCase {
+    const char *Name;
+    // Run while the disk still takes writes.
+    std::function<void(FailedTreeEdits &)> Before;
+    const char *Selected;   // then the category the command acts on is selected
+    std::function<void(FailedTreeEdits &)> Run;
+    int Questions;         // boxes that ask before anything is written
+    const char *Failing;   // the file the message names, below the trees folder
+};
+
+void PrintTo(const TFailedEditCase &c, std::ostream *os) { *os << c.Name; }
+
+// Every command that changes a tree, where the tree file cannot be written.
+class FailedTreeEdits : public WritesFail, public testing::WithParamInterface<std::tuple<TFailedEditCase, bool>> {
+public:
+    using TreeEditFixture::Boxes;
+    using TreeEditFixture::Find;
+    using TreeEditFixture::Frm;
+    using TreeEditFixture::Names;
+    using TreeEditFixture::Select;
+    using TreeEditFixture::Trees;
+    using TreeEditFixture::View;
+    QString Zip;
+
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        UseDisk(std::get<1>(GetParam()));
+        if (IsSkipped()) return;
+        WriteTree("T", {Node("A", "Drill1.tvt", {Node("A1", "Drill2.tvt"), Node("A2", "Drill3.tvt")}),
+                        Node("B", "Drill4.tvt")});
+        ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM"}, List("T", "Drill2.tvt")));
+        Open("T");
+        Frm->resize(900, 700);
+        Frm->show();
+        View()->expandAll();
+        Zip = Folders.Root() + "/in.zip";
+    }
+};
+
+TEST_P(FailedTreeEdits, LeaveTheViewAsTheFileHoldsItNoNewFileAndOneMessage)
+{
+    const TFailedEditCase &c = std::get<0>(GetParam());
+    if (c.Before) c.Before(*this);
+    Select(c.Selected);
+    const QByteArray tree = ReadAll(Trees() + "T.cat");
+    const QStringList entries = TreeEntries();
+    const int pages = Frm->pnDrills->count();
+    Fill();
+    Boxes.Texts.clear();
+    RunCommand([&] { c.Run(*this); });
+    SetSafeWriteLimit(-1);
+
+    EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
+    // The view shows what the file holds.
+    EXPECT_EQ(WriteTextTree(Frm->CurrentPage()->Captions, View()->Nodes()), tree);
+    EXPECT_EQ(Frm->pnDrills->count(), pages);
+    EXPECT_EQ(TreeEntries(), entries);
+    WalkNodes(ReadBack("T").Nodes, [&](const TTreeNodeRec &node, int) {
+        EXPECT_TRUE(QFileInfo(List("T", node.Data->ListFile)).isFile()) << node.Data->ListFile.toStdString();
+    });
+    // The category selected stays so, and the list shows it.
+    ASSERT_TRUE(View()->Selected());
+    EXPECT_EQ(View()->Selected()->Data->Caption1, c.Selected);
+    EXPECT_EQ(Frm->CurrentListFile, View()->Selected()->Data->ListFile);
+    // The questions, then the failure told once in the interface language.
+    ASSERT_EQ(Boxes.Texts.size(), c.Questions + 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(Boxes.Texts.last(), WriteFailureText(Trees() + c.Failing, SystemReason(ENOSPC)));
+}
+
+// The commands as the user gives them, on the category selected.
+const TFailedEditCase FailedEditCases[] = {
+    {"Add", {}, "A",
+     [](FailedTreeEdits &t) {
+         t.Names = {{true, "New", "Nowa"}};
+         t.Frm->acDAddCExecute();
+     },
+     0, "T.cat"},
+    // The first list is written, the second is not: the branch goes with both.
+    {"PasteABranchWhoseSecondListCannotBeWritten",
+     [](FailedTreeEdits &t) {
+         t.Select("A");
+         t.Frm->acDCopyExecute();
+     },
+     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T/Drill6.tvt"},
+    {"PasteAsMain",
+     [](FailedTreeEdits &t) {
+         t.Select("B");
+         t.Frm->acDCopyExecute();
+     },
+     "B",
+     [](FailedTreeEdits &t) { t.Frm->acDPasteMainExecute(); }, 0, "T.cat"},
+    {"PasteACutBranch",
+     [](FailedTreeEdits &t) {
+         t.Select("A2");
+         t.Frm->acDCutExecute();
+     },
+     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T.cat"},
+    {"Cut", {}, "A", [](FailedTreeEdits &t) { t.Frm->acDCutExecute(); }, 0, "T.cat"},
+    {"Delete", {}, "A",
+     [](FailedTreeEdits &t) {
+         t.Boxes.Answers = {ZXResultYes};
+         t.Frm->acDDelCExecute();
+     },
+     1, "T.cat"},
+    {"Rename", {}, "B",
+     [](FailedTreeEdits &t) {
+         t.Names = {{true, "Bee", "Bi"}};
+         t.Frm->acDEditExecute();
+     },
+     0, "T.cat"},
+    {"UpButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbUp")->click(); }, 0, "T.cat"},
+    {"RightButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbRight")->click(); }, 0, "T.cat"},
+    {"CtrlDown", {}, "A1", [](FailedTreeEdits &t) { QTest::keyClick(t.View(), Qt::Key_Down, Qt::ControlModifier); }, 0,
+     "T.cat"},
+    {"CtrlLeft", {}, "A2", [](FailedTreeEdits &t) { QTest::keyClick(t.View(), Qt::Key_Left, Qt::ControlModifier); }, 0,
+     "T.cat"},
+    {"DropOnALabel", {}, "B",
+     [](FailedTreeEdits &t) { t.Frm->DropCategory(t.View(), t.View()->Selected(), t.Find("A1"), TMainFrm::dsOnNode); }, 0,
+     "T.cat"},
+    {"DropBeforeANode", {}, "A2",
+     [](FailedTreeEdits &t) { t.Frm->DropCategory(t.View(), t.View()->Selected(), t.Find("A"), TMainFrm::dsBeforeNode); },
+     0, "T.cat"},
+    {"Import",
+     [](FailedTreeEdits &t) {
+         WriteZip(t.Zip, {{"I.cat", WriteTextTree("I;I", {Node("N", "Drill1.tvt")})}, {"Drill1.tvt", "a.STM\r\n"}});
+     },
+     "A", [](FailedTreeEdits &t) { t.Frm->ImportTree(t.Zip); }, 0, "I.cat"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailedTreeEdits, testing::Combine(testing::ValuesIn(FailedEditCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TFailedEditCase, bool>> &info) {
+                             return std::string(std::get<0>(info.param).Name)
+                                    + (std::get<1>(info.param) ? "_FullDisk" : "_WriteHook");
+                         });
 
 TEST_F(Categories, ANumberThatANodeHoldsIsNeverGivenAgain)
 {

@@ -242,6 +242,22 @@ TEST_F(Import, RefusedArchivesChangeNothing)
     EXPECT_EQ(Frm->pnDrills->count(), pages);
 }
 
+// A tree the order file does not name would be gone at the next start.
+TEST_F(Import, ATreeTheOrderFileCannotTakeIsNotShownAndLeavesNoFile)
+{
+    WriteZip(Zip, {{"New.cat", "ZX50New;New\r\n2\r\n A;A;x.tvt;0\r\n B;B;x.tvt;0\r\n"}, {"x.tvt", "a.STM\r\n"}});
+    QFile::remove(TreeOrderFile);
+    ASSERT_TRUE(QDir().mkpath(TreeOrderFile));   // a folder where the order should be
+    const QStringList before = QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const int pages = Frm->pnDrills->count();
+    Boxes.Texts.clear();
+    EXPECT_FALSE(Frm->ImportTree(Zip));
+    EXPECT_EQ(Frm->pnDrills->count(), pages);
+    EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains(QDir::toNativeSeparators(TreeOrderFile))) << Boxes.Texts[0].toStdString();
+}
+
 TEST_F(Import, AListFolderHoldingFilesIsNotMixedWithTheImport)
 {
     Folders.WriteFile("data/Trees/New/Drill1.tvt", "mine");
