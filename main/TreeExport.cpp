@@ -25,6 +25,7 @@
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 namespace {
@@ -33,11 +34,12 @@ const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
 
 bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
 
-// A copy that never replaces a file already there.
-bool CopyIfMissing(const QString &from, const QString &to)
+// A copy that never replaces a file already there; a failure says which
+// file and why in error.
+bool CopyIfMissing(const QString &from, const QString &to, QString &error)
 {
     if (QFileInfo::exists(to)) return true;
-    return QFile::copy(from, to);
+    return CopyFileSafely(from, to, &error);
 }
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
@@ -49,10 +51,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
 {
     const QString drills = ExportFolder + QStringLiteral("Drills/");
     const QString res = ExportFolder + QStringLiteral("Res/");
-    if (!ForceFolders(drills) || !ForceFolders(res)) {
-        error = QStringLiteral("Cannot create folder \"%1\".").arg(ExportFolder);
-        return false;
-    }
+    if (!ForceFolders(drills, error) || !ForceFolders(res, error)) return false;
     const auto miss = [&missing](const QString &name) {
         if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
     };
@@ -95,10 +94,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 } catch (const std::exception &) {
                     work.Clear();
                 }
-                if (!CopyIfMissing(path, drills + fileName)) {
-                    copied = false;
-                    error = QStringLiteral("Cannot write file \"%1\".").arg(drills + fileName);
-                }
+                if (!CopyIfMissing(path, drills + fileName, error)) copied = false;
             }
         }
     }
@@ -123,10 +119,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             miss(name.Name);
             continue;
         }
-        if (!CopyIfMissing(file, res + fileName)) {
-            copied = false;
-            error = QStringLiteral("Cannot write file \"%1\".").arg(res + fileName);
-        }
+        if (!CopyIfMissing(file, res + fileName, error)) copied = false;
     }
     return copied;
 }
@@ -251,9 +244,9 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         if (existingFolder.isEmpty()) QDir().rmdir(listFolder);
         ClearLookupCache();
     };
-    if (!ForceFolders(listFolder) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile)) {
+    if (!ForceFolders(listFolder, result.Message)
+        || !resources.ExtractMember(ZipFileName, treeEntry, treeFile, result.Message)) {
         undo();
-        result.Message = QStringLiteral("Cannot write file \"%1\".").arg(treeFile);
         return false;
     }
     written << treeFile;
@@ -262,9 +255,8 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         if (!IsListFileName(name) || name.isEmpty()) continue;
         // Two entries of one file name: the first stays.
         if (QFileInfo::exists(listFolder + name)) continue;
-        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name)) {
+        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name, result.Message)) {
             undo();
-            result.Message = QStringLiteral("Cannot write file \"%1\".").arg(listFolder + name);
             return false;
         }
         written << listFolder + name;
