@@ -3,10 +3,13 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include "core/dictsearch.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -351,13 +354,11 @@ bool TDictFiles::Load(QString &error)
 {
     FinishFilesTogether({FDictionaryFile, FIndexFile});
     QByteArray index;
-    if (!ReadWholeFile(FDictionaryFile, FOldDictionary)) {
-        error = QStringLiteral("Cannot open file \"%1\".").arg(FDictionaryFile);
-        return false;
-    }
-    if (!ReadWholeFile(FIndexFile, index)) {
-        error = QStringLiteral("Cannot open file \"%1\".").arg(FIndexFile);
-        return false;
+    for (const auto &[file, bytes] : {std::pair{&FDictionaryFile, &FOldDictionary}, std::pair{&FIndexFile, &index}}) {
+        if (const int failed = ReadFileBytes(*file, *bytes)) {
+            error = ReadFailureMessage(*file, ReadErrorText(failed));
+            return false;
+        }
     }
     Dictionary = FLoadedDictionary = SplitTextLines(FOldDictionary);
     Index = FLoadedIndex = SplitTextLines(index);

@@ -1,6 +1,7 @@
 #include "core/comments.h"
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/random.h"
 #include "core/resources.h"
 #include "core/tools.h"
@@ -85,7 +86,9 @@ bool TComments::LoadFromDevice(QIODevice &device)
 QByteArray TComments::SaveToBytes() const
 {
     if (Count() > 0xFFFF)
-        throw ERangeError(QStringLiteral("A comment set holds at most 65535 comments"));
+        throw ERangeError(GetLocalMessageText(QStringLiteral("hmsgTooManyComments"),
+                                              QStringLiteral("Zestaw komentarzy mieści najwyżej 65535 komentarzy."),
+                                              QStringLiteral("A comment set holds at most 65535 comments.")));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -103,8 +106,14 @@ QByteArray TComments::SaveToBytes() const
 
 void TComments::SaveToFile()
 {
+    QByteArray bytes;
+    try {
+        bytes = SaveToBytes();
+    } catch (const ERangeError &e) {
+        throw ERangeError(WriteFailureMessage(FileName, e.Message));
+    }
     QString error;
-    if (!WriteFileSafely(FileName, SaveToBytes(), &error)) throw EInOutError(error);
+    if (!WriteFileSafely(FileName, bytes, &error)) throw EInOutError(error);
 }
 
 void TComments::PickRandom()

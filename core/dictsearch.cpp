@@ -21,6 +21,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 const char *const DictFileName = "DICT/zx50.slo";
 const char *const DictIndexFileName = "DICT/zx50.sli";
@@ -974,13 +975,9 @@ QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int
     }
     QDir().mkpath(setup.DictDir);
     // The page is made again by every search and holds nothing that could be
-    // lost: it is written anew, not through a synced copy, which would cost a
-    // click more than the search. The old page is removed rather than cut to
-    // nothing, which makes the file system write the old one out first.
-    QFile::remove(pageFile);
-    QFile out(pageFile);
-    const QByteArray bytes = JoinTextLines(page);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(pageFile, out.errorString()));
+    // lost: it is not waited for on the disk, which would cost a click more
+    // than the search; a failed write leaves the last page as it was.
+    QString error;
+    if (!WriteScratchFile(pageFile, JoinTextLines(page), &error)) throw EInOutError(error);
     return pageFile;
 }

@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "core/cfg.h"
@@ -26,36 +30,98 @@ TMessageKeyHook KeyHook = nullptr;
 const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 
+bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
+
 // A failed read or write as the user reads it: in the interface language,
 // with the file and the system's own reason.
-QString FileFailureMessage(const QString &key, const QString &deflt, const QString &fileName, const QString &reason)
+QString FileFailureMessage(const char *key, const char *polish, const char *english, const QString &fileName,
+                           const QString &reason)
 {
-    const QList<TFormatArg> args{QDir::toNativeSeparators(fileName), reason};
+    return FormatLocalMessage(key, polish, english, {QDir::toNativeSeparators(fileName), reason});
+}
+
+// The causes of a failed read or write a user meets, in the words of the
+// interface.
+struct TReasonText {
+    int Errors[2];  // a second one, or 0
+    const char *Key;
+    const char *Polish;
+    const char *English;
+};
+const TReasonText SystemReasonTexts[] = {
+    {{ENOSPC}, "hmsgErrorNoSpace", "Brak wolnego miejsca na urządzeniu", "No space left on device"},
+    {{EDQUOT}, "hmsgErrorQuota", "Przekroczono przydział miejsca na dysku", "Disk quota exceeded"},
+    {{EACCES, EPERM}, "hmsgErrorAccess", "Brak uprawnień", "Permission denied"},
+    {{EROFS}, "hmsgErrorReadOnly", "Dysk jest tylko do odczytu", "The disk is read-only"},
+    {{EIO}, "hmsgErrorDevice", "Błąd odczytu lub zapisu urządzenia", "The device could not read or write"},
+    {{ENOENT}, "hmsgErrorNotFound", "Brak pliku lub folderu", "No such file or folder"},
+    {{ENOTDIR}, "hmsgErrorNotFolder", "Część ścieżki nie jest folderem", "A part of the path is not a folder"},
+    {{EISDIR}, "hmsgErrorIsFolder", "W tym miejscu jest folder", "A folder is in its place"},
+    {{ENAMETOOLONG}, "hmsgErrorNameTooLong", "Nazwa pliku jest za długa", "The file name is too long"},
+    {{EFBIG}, "hmsgErrorTooLarge", "Plik jest za duży", "The file is too large"},
+    {{EMFILE, ENFILE}, "hmsgErrorTooManyFiles", "Zbyt wiele otwartych plików", "Too many open files"},
+    {{EBUSY, ETXTBSY}, "hmsgErrorBusy", "Plik jest używany", "The file is in use"},
+    {{EEXIST}, "hmsgErrorExists", "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+    {{ENOMEM}, "hmsgErrorMemory", "Brak pamięci", "Out of memory"},
+};
+
+[[maybe_unused]] const bool FailureTextsInstalled = (SetWriteFailureText(&WriteFailureMessage),
+                                                     SetReadFailureText(&ReadFailureMessage),
+                                                     SetSystemReasonText(&SystemErrorMessage), true);
+} // namespace
+
+QString GetLocalMessageText(const QString &key, const QString &polish, const QString &english)
+{
+    return GetMessageText(key, EnglishInterface() ? english : polish);
+}
+
+QString FormatLocalMessage(const char *key, const char *polish, const char *english, const QList<TFormatArg> &args)
+{
+    const QString deflt = QString::fromUtf8(EnglishInterface() ? english : polish);
     try {
-        return Format(GetMessageText(key, deflt), args);
+        return Format(GetMessageText(QString::fromLatin1(key), deflt), args);
     } catch (const EZXError &) {
         return Format(deflt, args);
     }
 }
 
-QString WriteFailureMessage(const QString &fileName, const QString &reason)
-{
-    return FileFailureMessage(QStringLiteral("hmsgFileNotSaved"), QStringLiteral("Nie udało się zapisać pliku \"%s\": %s"),
-                              fileName, reason);
-}
-
-[[maybe_unused]] const bool FailureTextInstalled = (SetWriteFailureText(&WriteFailureMessage), true);
-} // namespace
-
 QString ReadFailureMessage(const QString &fileName, const QString &reason)
 {
-    return FileFailureMessage(QStringLiteral("hmsgFileNotRead"), QStringLiteral("Nie udało się odczytać pliku \"%s\": %s"),
-                              fileName, reason);
+    return FileFailureMessage("hmsgFileNotRead", "Nie udało się odczytać pliku \"%s\": %s",
+                              "The file \"%s\" could not be read: %s", fileName, reason);
+}
+
+QString WriteFailureMessage(const QString &fileName, const QString &reason)
+{
+    return FileFailureMessage("hmsgFileNotSaved", "Nie udało się zapisać pliku \"%s\": %s",
+                              "The file \"%s\" could not be saved: %s", fileName, reason);
+}
+
+QString FolderFailureMessage(const QString &folder, const QString &reason)
+{
+    return FileFailureMessage("hmsgFolderNotCreated", "Nie udało się utworzyć folderu \"%s\": %s",
+                              "The folder \"%s\" could not be created: %s", folder, reason);
+}
+
+QString DeleteFailureMessage(const QString &fileName, const QString &reason)
+{
+    return FileFailureMessage("hmsgFileNotDeleted", "Nie udało się usunąć pliku \"%s\": %s",
+                              "The file \"%s\" could not be deleted: %s", fileName, reason);
+}
+
+QString SystemErrorMessage(int error)
+{
+    for (const TReasonText &text : SystemReasonTexts)
+        if (error != 0 && std::find(std::begin(text.Errors), std::end(text.Errors), error) != std::end(text.Errors))
+            return GetLocalMessageText(QString::fromLatin1(text.Key), QString::fromUtf8(text.Polish),
+                                       QString::fromUtf8(text.English));
+    return FormatLocalMessage("hmsgErrorOther", "Błąd systemu %d (%s)", "System error %d (%s)",
+                       {qint64(error), QString::fromLocal8Bit(std::strerror(error))});
 }
 
 QString QtTranslationName()
 {
-    return ZXOptions.Language.Name == EnglishLanguageName ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl");
+    return EnglishInterface() ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl");
 }
 
 QLocale InterfaceLocale()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Format.h"
+
 class TIniFile;
 
 // The message file, absent until the first LoadMessages.
@@ -46,9 +48,29 @@ QString GetMessageText(const QString &key, const QString &deflt);
 
 void LoadTypeNames();
 
+// The value of key, or the built-in text of the interface language: polish,
+// or english when the interface speaks English.
+QString GetLocalMessageText(const QString &key, const QString &polish, const QString &english);
+// The same formatted with args (Format); a message file's text that does not
+// fit them gives way to the built-in one.
+QString FormatLocalMessage(const char *key, const char *polish, const char *english, const QList<TFormatArg> &args);
+
 // A file that is there but could not be read, as the user reads it: in the
 // interface language, with the file and the system's reason.
 QString ReadFailureMessage(const QString &fileName, const QString &reason);
+// A file that could not be written, the same way. Safe writes give their
+// failures in it; a writer of its own names the user's file, never the
+// temporary one it wrote.
+QString WriteFailureMessage(const QString &fileName, const QString &reason);
+// A folder that could not be made, and a file that could not be removed, the
+// same way.
+QString FolderFailureMessage(const QString &folder, const QString &reason);
+QString DeleteFailureMessage(const QString &fileName, const QString &reason);
+// Why a file operation failed (an errno value), in the interface language.
+// The system's own texts follow the C locale, Qt's are English: the causes
+// a user meets have texts of their own; any other is told by its number
+// with the system's text.
+QString SystemErrorMessage(int error);
 
 // Told every key a message is asked for (tests collect the keys the program
 // uses); nullptr removes it.

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -169,8 +173,12 @@ QString ExpandName(const QString &fileName)
 
 void RenameOrFail(const QString &from, const QString &to)
 {
-    if (!QFile::rename(from, to))
-        throw EZXError(QStringLiteral("Cannot rename \"%1\" to \"%2\"; the file was not converted.").arg(from, to));
+    // The backup is made by renaming the exercise: a failure is the
+    // exercise's, told with the system's reason.
+    int failed = EEXIST;
+    if (!QFileInfo::exists(to))
+        failed = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+    if (failed) throw EZXError(WriteFailureMessage(from, SystemErrorMessage(failed)));
     ClearLookupCache();
 }
 
@@ -196,7 +204,8 @@ void SaveConverted(TDrill &drill, const QString &source, const QString &target, 
         if (keepBackup && !QFileInfo::exists(source))
             QFile::rename(backup, source);
         ClearLookupCache();
-        throw EZXError(QStringLiteral("Cannot write the converted exercise \"%1\". %2").arg(target, reason));
+        // The writer's text names the target and says why.
+        throw EZXError(reason);
     }
     ClearLookupCache();
 }

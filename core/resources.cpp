@@ -1,10 +1,12 @@
 #include "core/resources.h"
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/kinds.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <memory>
 
 #include <sys/stat.h>
@@ -52,10 +55,19 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipHandle OpenArchive(const QString &path)
+ZipHandle OpenArchive(const QString &path, QString *reason = nullptr)
 {
     int error = 0;
-    return ZipHandle(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    ZipHandle archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    if (!archive && reason) *reason = ZipErrorReason(error);
+    return archive;
+}
+
+QString DamagedArchive()
+{
+    return GetLocalMessageText(QStringLiteral("hmsgErrorDamagedArchive"),
+                               QStringLiteral("Archiwum jest uszkodzone lub nie jest archiwum zip"),
+                               QStringLiteral("The archive is damaged or is no zip archive"));
 }
 
 // The archive path as it exists on disk, whatever the case of its letters.
@@ -84,6 +96,36 @@ bool IsUsableFile(const QString &path)
 }
 
 } // namespace
+
+QString ZipErrorReason(const zip_error *error)
+{
+    if (zip_error_system_type(error) == ZIP_ET_SYS) return SystemErrorMessage(zip_error_code_system(error));
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return DamagedArchive();
+    case ZIP_ER_NOENT:
+        return SystemErrorMessage(ENOENT);
+    case ZIP_ER_MEMORY:
+        return SystemErrorMessage(ENOMEM);
+    default:
+        return QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error *>(error)));
+    }
+}
+
+QString ZipErrorReason(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString reason = ZipErrorReason(&e);
+    zip_error_fini(&e);
+    return reason;
+}
 
 bool IsSoundName(const QString &name)
 {
@@ -140,38 +182,63 @@ void TResources::ListArchive(const QString &ZipFile, QStringList &List)
     if (const TPackIndex *index = IndexOf(ZipFile)) List.append(index->Names);
 }
 
-bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target)
+bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, const TMemberWrite &write,
+                             QString &readReason)
 {
     const TPackIndex *index = IndexOf(ZipFile);
-    if (!index) return false;
-    const auto found = index->ByPath.constFind(PathKey(Member));
-    if (found == index->ByPath.constEnd()) return false;
+    const auto found = index ? index->ByPath.constFind(PathKey(Member)) : QHash<QString, int>::const_iterator();
+    if (!index || found == index->ByPath.constEnd()) {
+        readReason = ExistingArchive(ZipFile).isEmpty() ? SystemErrorMessage(ENOENT) : DamagedArchive();
+        return false;
+    }
     const int position = found.value();
     const QString storedName = index->Names.at(position);
 
-    ZipHandle archive = OpenArchive(QFileInfo(ExistingArchive(ZipFile)).absoluteFilePath());
+    ZipHandle archive = OpenArchive(QFileInfo(ExistingArchive(ZipFile)).absoluteFilePath(), &readReason);
     if (!archive) return false;
     // The archive may have been replaced since it was listed: extract only
     // the member the list names.
     const char *raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(position), ZIP_FL_ENC_RAW);
     if (!raw || DecodeMemberName(raw) != storedName) {
         FIndexes.clear();
+        readReason = DamagedArchive();
         return false;
     }
     zip_file_t *member = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(position), 0);
-    if (!member) return false;
-
-    // The copy is one of the temporary folder's, made again when needed.
-    const bool written = ReplaceScratchFile(Target, [member](QIODevice &out) {
+    if (!member) {
+        readReason = ZipErrorReason(zip_get_error(archive.get()));
+        return false;
+    }
+    const bool written = write([member, &readReason](QIODevice &out) {
         char buffer[65536];
         while (true) {
             const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
-            if (got < 0) return false;
+            if (got < 0) {
+                readReason = ZipErrorReason(zip_file_get_error(member));
+                return false;
+            }
             if (got == 0) return true;
             if (out.write(buffer, got) != got) return false;
         }
     });
     zip_fclose(member);
+    return written;
+}
+
+bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target)
+{
+    // The copy is one of the temporary folder's, made again when needed.
+    QString readReason;
+    return ExtractWith(
+        ZipFile, Member, [&Target](const TMemberCopy &copy) { return ReplaceScratchFile(Target, copy); }, readReason);
+}
+
+bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error)
+{
+    QString readReason;
+    const bool written = ExtractWith(
+        ZipFile, Member, [&](const TMemberCopy &copy) { return WriteFileSafely(Target, copy, &error); }, readReason);
+    if (!readReason.isEmpty()) error = ReadFailureMessage(ZipFile, readReason);
     return written;
 }
 

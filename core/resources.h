@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 
+class QIODevice;
+
 // Where a resource is looked for: the look-ups of a name in the folders and
 // then the archive (FindSoundFile / FindPictureFile), the two archives and the
 // folder that receives extracted copies.
@@ -32,6 +34,13 @@ TResourcePlaces ProgramResourcePlaces();
 
 // True when the name's extension is ".wav" or ".mp3" in any case of letters.
 bool IsSoundName(const QString &name);
+
+// Why libzip failed, in the interface language: the system's reason when
+// the system failed, a damaged archive as such.
+struct zip_error;
+QString ZipErrorReason(const zip_error *error);
+// The same for the code zip_open gives (errno stands for the system's part).
+QString ZipErrorReason(int code);
 
 class TResources {
 public:
@@ -60,6 +69,10 @@ public:
     // still open elsewhere is replaced, never truncated. False on any failure;
     // an earlier Target then stays as it was.
     bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target);
+    // The same into a file of the user's (an imported tree): written safely,
+    // and a failure told in error with the file (the archive or Target) and
+    // the reason.
+    bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error);
 
     // Forgets the kept member lists (they are also renewed whenever an
     // archive file changes).
@@ -79,6 +92,11 @@ private:
     // The member list of an archive, read again when the file changed; nullptr
     // when the archive is missing or unreadable.
     const TPackIndex *IndexOf(const QString &ZipFile);
+    // The member's bytes given to write as a copy to run on the target's
+    // device; readReason says why the archive did not give them.
+    using TMemberCopy = std::function<bool(QIODevice &)>;
+    using TMemberWrite = std::function<bool(const TMemberCopy &copy)>;
+    bool ExtractWith(const QString &ZipFile, const QString &Member, const TMemberWrite &write, QString &readReason);
 
     std::map<QString, TPackIndex> FIndexes;
 };

@@ -1,6 +1,7 @@
 #include "core/struct.h"
 
 #include "core/Crypt.h"
+#include "core/hmsg.h"
 #include "core/kinds.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
@@ -276,12 +277,18 @@ void FindQuestions(TQuestionBytes &found, qsizetype at, int count)
     found.Starts.push_back(f.Here() - base);
 }
 
-quint16 CheckedCount(int count, const char *what)
+// Questions of an exercise, or answers of a question (answers true).
+quint16 CheckedCount(int count, bool answers)
 {
     if (count > 0xFFFF)
-        throw ERangeError(QStringLiteral("An exercise can hold at most 65535 %1; this one has %2.")
-                              .arg(QString::fromLatin1(what))
-                              .arg(count));
+        throw ERangeError(answers ? FormatLocalMessage("hmsgTooManyAnswers",
+                                                       "Pytanie może mieć najwyżej 65535 odpowiedzi; to ma %d.",
+                                                       "A question can hold at most 65535 answers; this one has %d.",
+                                                       {qint64(count)})
+                                  : FormatLocalMessage("hmsgTooManyQuestions",
+                                                       "Ćwiczenie może mieć najwyżej 65535 pytań; to ma %d.",
+                                                       "An exercise can hold at most 65535 questions; this one has %d.",
+                                                       {qint64(count)}));
     return static_cast<quint16>(count);
 }
 
@@ -659,7 +666,7 @@ struct TQuestionWriting {
 void WriteQuestion(TFieldWriter &f, TQuestionItem &q, const TQuestionWriting &how)
 {
     if (how.Header.FileType < 2) DropEmptyAnswers(q);
-    q.AnswersCount = CheckedCount(q.Answers.Count(), "answers in a question");
+    q.AnswersCount = CheckedCount(q.Answers.Count(), true);
     f.W(q.QuestionNo);
     WriteProtected(f, how.Header, how.Plain, q.Question);
     QuestionFields(f, q);
@@ -907,9 +914,9 @@ bool TDrill::SaveRange(const QString &fileName, int first, int count)
     Header.AppSig = CurrentSig;
     Header.AppName = WriterName;
     try {
-        Header.QuestionCount = CheckedCount(written, "questions");
+        Header.QuestionCount = CheckedCount(written, false);
     } catch (const EZXError &e) {
-        FLastError = e.Message;
+        FLastError = WriteFailureMessage(fileName, e.Message);
         return false;
     }
     QString refused;
@@ -924,7 +931,7 @@ bool TDrill::SaveRange(const QString &fileName, int first, int count)
             }
         },
         &FLastError);
-    if (!refused.isEmpty()) FLastError = refused;
+    if (!refused.isEmpty()) FLastError = WriteFailureMessage(fileName, refused);
     return saved;
 }
 
@@ -935,7 +942,7 @@ QByteArray TDrill::SaveToBytes()
     FLastError.clear();
     Header.AppSig = CurrentSig;
     Header.AppName = WriterName;
-    Header.QuestionCount = CheckedCount(Questions.Count(), "questions");
+    Header.QuestionCount = CheckedCount(Questions.Count(), false);
     return RangeBytes(0, Questions.Count());
 }
 

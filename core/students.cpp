@@ -32,12 +32,18 @@ namespace {
 const QDate DayZero(1899, 12, 30);
 constexpr double MsecsPerDay = 86400000.0;
 
-void CheckWordCount(int count, const char *what)
+// Students, or results of a student (results true).
+void CheckWordCount(int count, bool results)
 {
     if (count > 0xFFFF)
-        throw ERangeError(QStringLiteral("Too many %1 for the students file (%2)")
-                              .arg(QLatin1String(what))
-                              .arg(count));
+        throw ERangeError(
+            results ? FormatLocalMessage("hmsgTooManyResults",
+                                         "Plik uczniów mieści najwyżej 65535 wyników ucznia; jest ich %d.",
+                                         "The students file holds at most 65535 results of a student; there are %d.",
+                                         {qint64(count)})
+                    : FormatLocalMessage("hmsgTooManyStudents", "Plik uczniów mieści najwyżej 65535 uczniów; jest ich %d.",
+                                         "The students file holds at most 65535 students; there are %d.",
+                                         {qint64(count)}));
 }
 
 // The result fields shared by the students file and the flat records.
@@ -76,7 +82,13 @@ QString StoredStudentName(const QString &name)
 
 QString SystemError(const QString &fileName, int error)
 {
-    return QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error)));
+    return WriteFailureMessage(fileName, SystemErrorMessage(error));
+}
+
+// A file that is there but did not open (errno of the attempt).
+QString OpenProblem(const QFile &file, int error)
+{
+    return ReadFailureMessage(file.fileName(), SystemErrorMessage(error != 0 ? error : EIO));
 }
 
 } // namespace
@@ -198,11 +210,12 @@ bool TStudents::LoadFromFile(const TPlaces &places, QString *problem)
     const QString existing = FindFileNoCase(places.StudentsFile);
     if (!existing.isEmpty()) {
         QFile file(existing);
+        errno = 0;
         if (file.open(QIODevice::ReadOnly)) {
             ReadStudents(file);
             return whole;
         }
-        if (problem && whole) *problem = file.fileName() + QStringLiteral(": ") + file.errorString();
+        if (problem && whole) *problem = OpenProblem(file, errno);
         whole = false;
     }
     AddFallbackStudent();
@@ -217,11 +230,11 @@ bool TStudents::LoadShared(const TPlaces &places, QString *problem)
     ReadDefaultStudent(places);
     const QString existing = FindFileNoCase(places.SharedFile);
     QFile file(existing);
+    errno = 0;
     if (existing.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         if (problem)
-            *problem = existing.isEmpty()
-                           ? QStringLiteral("The shared results file %1 does not exist").arg(places.SharedFile)
-                           : file.fileName() + QStringLiteral(": ") + file.errorString();
+            *problem = existing.isEmpty() ? ReadFailureMessage(places.SharedFile, SystemErrorMessage(ENOENT))
+                                          : OpenProblem(file, errno);
         AddFallbackStudent();
         return false;
     }
@@ -281,14 +294,14 @@ void TStudents::ReadFlatRecords(QIODevice &f)
 
 QByteArray TStudents::SaveToBytes() const
 {
-    CheckWordCount(Count(), "students");
+    CheckWordCount(Count(), false);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     WriteS(buffer, StatisticsSignature);
     WriteW(buffer, static_cast<quint16>(Count()));
     for (const TStudentItem &student : *this) {
-        CheckWordCount(student.Stats.Count(), "results");
+        CheckWordCount(student.Stats.Count(), true);
         WriteS(buffer, student.Name);
         WriteW(buffer, static_cast<quint16>(student.Stats.Count()));
         for (const TStatItem &item : student.Stats) WriteResultFields(buffer, item);
@@ -301,9 +314,15 @@ void TStudents::SaveToFile() { SaveToFile(ProgramPlaces().StudentsFile); }
 void TStudents::SaveToFile(const QString &fileName)
 {
     const QString existing = FindFileNoCase(fileName);
+    const QString path = existing.isEmpty() ? fileName : existing;
+    QByteArray bytes;
+    try {
+        bytes = SaveToBytes();
+    } catch (const ERangeError &e) {
+        throw ERangeError(WriteFailureMessage(path, e.Message));
+    }
     QString error;
-    if (!WriteFileSafely(existing.isEmpty() ? fileName : existing, SaveToBytes(), &error))
-        throw EInOutError(error);
+    if (!WriteFileSafely(path, bytes, &error)) throw EInOutError(error);
 }
 
 QByteArray TStudents::FlatRecord(const QString &storedName, const TStatItem &item)

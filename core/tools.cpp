@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char *const ReadBeyondEndText = "Read beyond end of file";
 
@@ -62,9 +64,10 @@ void ThrowShort() { throw EInOutError(QString::fromLatin1(ReadBeyondEndText)); }
 
 [[noreturn]] void ThrowFieldTooLong(qsizetype length)
 {
-    throw ERangeError(QStringLiteral("A text of %1 bytes does not fit a field of at most %2 bytes")
-                          .arg(length)
-                          .arg(MaxFieldBytes));
+    throw ERangeError(FormatLocalMessage("hmsgFieldTooLong",
+                                         "Tekst o długości %d bajtów nie mieści się w polu, które mieści najwyżej %d bajtów",
+                                         "A text of %d bytes does not fit a field of at most %d bytes",
+                                         {qint64(length), qint64(MaxFieldBytes)}));
 }
 
 void CheckLength(const QByteArray &bytes)
@@ -437,6 +440,22 @@ bool ForceFolders(const QString &path)
     QDir().mkpath(path);
     ClearLookupCache();
     return QFileInfo(path).isDir();
+}
+
+bool ForceFolders(const QString &path, QString &error)
+{
+    if (ForceFolders(path)) return true;
+    // The first level that is missing is made again, to hear the system's
+    // reason: a file in its way, a folder that may not be written.
+    QString missing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (QString parent = QFileInfo(missing).path(); parent != missing && !QFileInfo(parent).isDir();
+         parent = QFileInfo(missing).path())
+        missing = parent;
+    int reason = EIO;
+    if (::mkdir(QFile::encodeName(missing).constData(), 0777) != 0) reason = errno == EEXIST ? ENOTDIR : errno;
+    else ::rmdir(QFile::encodeName(missing).constData());
+    error = FolderFailureMessage(path, SystemErrorMessage(reason));
+    return false;
 }
 
 void IncludeBackslash(QString &path)

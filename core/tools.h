@@ -288,6 +288,9 @@ qint64 FileSizeByName(const QString &name);
 bool FolderExists(const QString &path);
 // Creates path with every missing parent; true only when it exists afterwards.
 bool ForceFolders(const QString &path);
+// The same; a failure is told in error: the folder and the system's reason,
+// in the interface language.
+bool ForceFolders(const QString &path, QString &error);
 // Appends "/" to a path that is not empty and does not end with one.
 void IncludeBackslash(QString &path);
 // A bare name becomes the path FindDrillFile finds in the exercise folders;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -35,31 +34,15 @@ const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
 
 bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
 
-// A copy that never replaces a file already there.
-bool CopyIfMissing(const QString &from, const QString &to)
+// A copy that never replaces a file already there; a failure says which
+// file and why in error.
+bool CopyIfMissing(const QString &from, const QString &to, QString &error)
 {
     if (QFileInfo::exists(to)) return true;
-    return QFile::copy(from, to);
+    return CopyFileSafely(from, to, &error);
 }
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
-
-// An archive member put in its place as every file the program keeps is
-// written, so that a failure says why: read out into the temporary folder,
-// then copied through the safe writer.
-bool ExtractSafely(TResources &resources, const QString &zip, const QString &member, const QString &target,
-                   QString &error)
-{
-    const QString temp = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
-    ForceFolders(temp);
-    QTemporaryDir scratch(temp + QStringLiteral("/import-XXXXXX"));
-    const QString copy = scratch.filePath(QStringLiteral("member"));
-    if (!scratch.isValid() || !resources.ExtractMember(zip, member, copy)) {
-        error = QStringLiteral("Cannot write file \"%1\".").arg(target);
-        return false;
-    }
-    return CopyFileSafely(copy, target, &error);
-}
 
 // Copies the exercises the lists name and, when the user agrees, their
 // sounds and pictures; what cannot be found goes to missing, each once.
@@ -68,10 +51,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
 {
     const QString drills = ExportFolder + QStringLiteral("Drills/");
     const QString res = ExportFolder + QStringLiteral("Res/");
-    if (!ForceFolders(drills) || !ForceFolders(res)) {
-        error = QStringLiteral("Cannot create folder \"%1\".").arg(ExportFolder);
-        return false;
-    }
+    if (!ForceFolders(drills, error) || !ForceFolders(res, error)) return false;
     const auto miss = [&missing](const QString &name) {
         if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
     };
@@ -111,10 +91,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 } catch (const std::exception &) {
                     work.Clear();
                 }
-                if (!CopyIfMissing(path, drills + fileName)) {
-                    copied = false;
-                    error = QStringLiteral("Cannot write file \"%1\".").arg(drills + fileName);
-                }
+                if (!CopyIfMissing(path, drills + fileName, error)) copied = false;
             }
         }
     }
@@ -136,10 +113,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             miss(name.Name);
             continue;
         }
-        if (!CopyIfMissing(file, res + fileName)) {
-            copied = false;
-            error = QStringLiteral("Cannot write file \"%1\".").arg(res + fileName);
-        }
+        if (!CopyIfMissing(file, res + fileName, error)) copied = false;
     }
     return copied;
 }
@@ -266,16 +240,16 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     };
     result.ListFolder = listFolder;
     result.MadeFolder = existingFolder.isEmpty();
-    if (!ForceFolders(listFolder)) return fail(QStringLiteral("Cannot write file \"%1\".").arg(treeFile));
     QString why;
-    if (!ExtractSafely(resources, ZipFileName, treeEntry, treeFile, why)) return fail(why);
+    if (!ForceFolders(listFolder, why) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile, why))
+        return fail(why);
     result.TreeFile = treeFile;
     for (const QString &entry : entries) {
         const QString name = BareFileName(entry);
         if (!IsListFileName(name) || name.isEmpty()) continue;
         // Two entries of one file name: the first stays.
         if (QFileInfo::exists(listFolder + name)) continue;
-        if (!ExtractSafely(resources, ZipFileName, entry, listFolder + name, why)) return fail(why);
+        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name, why)) return fail(why);
     }
     ClearLookupCache();
     // Two categories of the archive's tree may name one list.

@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "core/hmsg.h"
+#include "core/resources.h"
+#include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
@@ -23,10 +26,7 @@ bool Fail(QString *error, const QString &why)
     return false;
 }
 
-QString ZipError(zip_t *archive)
-{
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
+QString ZipError(zip_t *archive) { return ZipErrorReason(zip_get_error(archive)); }
 
 QString JournalFile;
 const QString PartMark = QStringLiteral(".zxpart-");
@@ -70,8 +70,9 @@ void RemoveTemporary(const QString &temporary)
 // final rename stays on one file system. It is in the journal until the
 // archive is in place or removed, so a program killed meanwhile removes it
 // at its next start.
-QString TemporaryBeside(const QString &target)
+QString TemporaryBeside(const QString &target, int &failure)
 {
+    failure = EEXIST;
     const QFileInfo info(target);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -86,12 +87,19 @@ QString TemporaryBeside(const QString &target)
             ::close(fd);
             return name;
         }
-        const int error = errno;
+        failure = errno;
         lines.removeAll(name);
         WriteJournal(lines);
-        if (error != EEXIST) return QString();
+        if (failure != EEXIST) return QString();
     }
     return QString();
+}
+
+// The temporary archive is the target for the user: a failure of its
+// writing names the target.
+QString AsTarget(QString why, const QString &temporary, const QString &target)
+{
+    return why.replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(target));
 }
 
 void Discard(const QString &temporary)
@@ -110,30 +118,30 @@ bool ReplaceWith(const QString &temporary, const QString &target, QString *error
     std::filesystem::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData(), code);
     if (code) {
         Discard(temporary);
-        return Fail(error, WriteFailureText(target, QString::fromStdString(code.message())));
+        return Fail(error, WriteFailureText(target, SystemReason(code.value())));
     }
     Discard(temporary);
     return true;
 }
 
-// Adds (or replaces) the files in an open archive.
-bool AddFiles(zip_t *archive, const std::vector<TZipInput> &files, bool level9, QString *error)
+// Adds (or replaces) the files in an open archive that becomes target.
+bool AddFiles(zip_t *archive, const QString &target, const std::vector<TZipInput> &files, bool level9, QString *error)
 {
     for (const TZipInput &input : files) {
         const QByteArray name = ToCp1250(input.Name);
         zip_source_t *source = zip_source_file(archive, QFile::encodeName(input.File).constData(), 0, -1);
-        if (!source) return Fail(error, ZipError(archive));
+        if (!source) return Fail(error, ReadFailureMessage(input.File, ZipError(archive)));
         zip_int64_t index = zip_name_locate(archive, name.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
         if (index >= 0) {
             if (zip_file_replace(archive, zip_uint64_t(index), source, 0) < 0) {
                 zip_source_free(source);
-                return Fail(error, ZipError(archive));
+                return Fail(error, WriteFailureText(target, ZipError(archive)));
             }
         } else {
             index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_CP437);
             if (index < 0) {
                 zip_source_free(source);
-                return Fail(error, ZipError(archive));
+                return Fail(error, WriteFailureText(target, ZipError(archive)));
             }
         }
         const bool store = level9 && StoredWithoutCompression(input.Name);
@@ -145,46 +153,42 @@ bool AddFiles(zip_t *archive, const std::vector<TZipInput> &files, bool level9, 
 bool WriteArchive(const QString &source, const QString &target, const std::vector<TZipInput> &files, bool level9,
                   QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return Fail(error, WriteFailureText(target, SystemReason(ENOENT)));
-    const QString temporary = TemporaryBeside(target);
-    if (temporary.isEmpty()) return Fail(error, WriteFailureText(target, SystemReason(EACCES)));
+    QString why;
+    if (!ForceFolders(QFileInfo(target).absolutePath(), why)) return Fail(error, why);
+    int failure = 0;
+    const QString temporary = TemporaryBeside(target, failure);
+    if (temporary.isEmpty()) return Fail(error, WriteFailureText(target, SystemReason(failure)));
     if (!source.isEmpty() && QFileInfo(source).isFile()) {
         QFile::remove(temporary);
-        QString why;
         if (!CopyFileSafely(source, temporary, &why)) {
             Discard(temporary);
-            return Fail(error, why);
+            return Fail(error, AsTarget(why, temporary, target));
         }
     }
     int code = 0;
     const int flags = source.isEmpty() || !QFileInfo(source).isFile() ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE;
     zip_t *archive = zip_open(QFile::encodeName(temporary).constData(), flags, &code);
     if (!archive) {
+        why = ZipErrorReason(code);
         Discard(temporary);
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString why = QString::fromLocal8Bit(zip_error_strerror(&e));
-        zip_error_fini(&e);
         return Fail(error, WriteFailureText(target, why));
     }
-    if (!AddFiles(archive, files, level9, error)) {
+    if (!AddFiles(archive, target, files, level9, error)) {
         zip_discard(archive);
         Discard(temporary);
         return false;
     }
     if (zip_close(archive) < 0) {
-        const QString why = ZipError(archive);
+        why = ZipError(archive);
         zip_discard(archive);
         Discard(temporary);
         return Fail(error, WriteFailureText(target, why));
     }
     // An archive left without members is not written by libzip.
     if (!QFileInfo(temporary).isFile()) {
-        QString why;
         if (!WriteFileSafely(temporary, QByteArray::fromHex("504b0506000000000000000000000000000000000000"), &why)) {
             Discard(temporary);
-            return Fail(error, why);
+            return Fail(error, AsTarget(why, temporary, target));
         }
     }
     return ReplaceWith(temporary, target, error);

@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <unistd.h>
+
 #include "authoring/CIEdit.h"
 #include "core/cfg.h"
 #include "core/comments.h"
@@ -711,9 +714,9 @@ void TOptFrm::CommentDelete(int row)
     // A box closed without a button keeps the file.
     if (answer != ZXResultYes) return;
     TCommentRow &r = Rows[row];
-    QFile file(FindFileNoCase(CommentFolder() + u'/' + r.Files.at(chosen)));
-    if (file.exists() && !file.remove()) {
-        ZXMessageBox("Zentarix 5", QString(), file.fileName() + QStringLiteral(": ") + file.errorString(), 2, 0);
+    const QString file = FindFileNoCase(CommentFolder() + u'/' + r.Files.at(chosen));
+    if (!file.isEmpty() && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+        ZXMessageBox("Zentarix 5", QString(), DeleteFailureMessage(file, SystemErrorMessage(errno)), 2, 0);
         return;
     }
     r.Files.removeAt(chosen);
@@ -734,18 +737,16 @@ void TOptFrm::CommentCopy(int row)
     const QString caption = r.EditCaption + r.Box->currentText();
     const QString copyName = CommentFileName(next, r.Extension);
     const QString source = FindFileNoCase(CommentFolder() + u'/' + r.Files.at(chosen));
-    QFile in(source);
-    QByteArray bytes;
     QString error;
-    if (source.isEmpty() || !in.open(QIODevice::ReadOnly))
-        error = (source.isEmpty() ? r.Files.at(chosen) : source) + QStringLiteral(": ") + in.errorString();
+    if (source.isEmpty())
+        error = ReadFailureMessage(CommentFolder() + u'/' + r.Files.at(chosen), SystemErrorMessage(ENOENT));
     else
-        bytes = in.readAll();
-    if (error.isEmpty()) WriteFileSafely(CommentFolder() + u'/' + copyName, bytes, &error);
+        CopyFileSafely(source, CommentFolder() + u'/' + copyName, &error);
     if (!error.isEmpty()) {
         ZXMessageBox("Zentarix 5", QString(),
-                     GetMessageText("hmsgCommentFileCopyFailed", "The comment file could not be copied.") + u'\n'
-                         + error,
+                     GetLocalMessageText("hmsgCommentFileCopyFailed", "Nie udało się skopiować pliku komentarzy.",
+                                         "The comment file could not be copied.")
+                         + u'\n' + error,
                      2, 0);
         return;
     }

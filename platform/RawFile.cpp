@@ -1,5 +1,7 @@
 #include "platform/RawFile.h"
 
+#include "platform/SafeFile.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -93,7 +95,7 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 
 void SetReadCall(TReadCall call) { ReadCall.store(call, std::memory_order_relaxed); }
 
-QString ReadErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString ReadErrorText(int error) { return SystemReason(error); }
 
 void GiveModeOfTarget(const QString &written, const QString &target)
 {

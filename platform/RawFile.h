@@ -31,7 +31,7 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 using TReadCall = ssize_t (*)(int fd, void *buffer, size_t size);
 void SetReadCall(TReadCall call);
 
-// The text of an errno value, as QFile reports it.
+// The reason of an errno value as the user reads it (SystemReason).
 QString ReadErrorText(int error);
 
 // Writes a file the program makes again whenever it needs it (a copy taken

@@ -18,6 +18,8 @@
 namespace {
 
 TWriteFailureText FailureText = nullptr;
+TWriteFailureText ReadText = nullptr;
+TSystemReasonText ReasonText = nullptr;
 qint64 WriteLimit = -1;
 
 bool Fail(QString *error, const QString &path, const QString &reason)
@@ -25,6 +27,10 @@ bool Fail(QString *error, const QString &path, const QString &reason)
     if (error) *error = WriteFailureText(path, reason);
     return false;
 }
+
+// The reason of the call that failed just now; the file classes' own texts
+// are English whatever the interface speaks.
+QString LastReason() { return SystemReason(errno != 0 ? errno : EIO); }
 
 // A safe write's temporary file: beside its target, so that the rename stays
 // on one file system, and named by the target, a mark and six random
@@ -116,9 +122,10 @@ protected:
         // A short write is tried again: the file reports its reason only
         // for a write that wrote nothing.
         for (qint64 done = 0; done < allowed;) {
+            errno = 0;
             const qint64 n = File.write(data + done, allowed - done);
             if (n <= 0) {
-                Reason = File.error() == QFileDevice::NoError ? SystemReason(EIO) : File.errorString();
+                Reason = LastReason();
                 return -1;
             }
             done += n;
@@ -151,7 +158,7 @@ QString RefusalReason(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir()) return SystemReason(EISDIR);
-    if (info.exists() && !info.isWritable()) return SystemReason(EACCES);
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return SystemReason(errno);
     return QString();
 }
 
@@ -186,42 +193,74 @@ QString WriteFailureText(const QString &fileName, const QString &reason)
     return QStringLiteral("The file \"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-// Qt's texts of the usual causes come in the interface language once its
-// translations are loaded; others are the C library's.
-QString SystemReason(int error) { return qt_error_string(error); }
+void SetReadFailureText(TWriteFailureText text) { ReadText = text; }
+void SetSystemReasonText(TSystemReasonText text) { ReasonText = text; }
+
+QString ReadFailureText(const QString &fileName, const QString &reason)
+{
+    if (ReadText) return ReadText(fileName, reason);
+    return QStringLiteral("The file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString SystemReason(int error) { return ReasonText ? ReasonText(error) : qt_error_string(error); }
 
 void SetSafeWriteLimit(qint64 limit) { WriteLimit = limit; }
 
-bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error)
+namespace {
+
+// wait: the data reach the disk before the rename. A failure names shown,
+// the file the user knows.
+bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
+                           bool wait, const QString &shown)
 {
-    if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
+    if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT));
     const QString target = FinalName(path);
     QString reason = RefusalReason(target);
-    if (!reason.isEmpty()) return Fail(error, path, reason);
+    if (!reason.isEmpty()) return Fail(error, shown, reason);
     TTemporaryFile temporary;
-    if (!temporary.Create(target, reason)) return Fail(error, path, reason);
+    if (!temporary.Create(target, reason)) return Fail(error, shown, reason);
     QFile file;
+    errno = 0;
     if (!file.open(temporary.Handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return Fail(error, path, file.errorString());
+        return Fail(error, shown, LastReason());
     TSafeStream stream(file);
     const bool written = writer(stream);
     reason = stream.Reason;
     // A writer that gives up on its own has said why where it was asked.
-    if (!written || stream.Failed()) return Fail(error, path, reason.isEmpty() ? SystemReason(ECANCELED) : reason);
-    if (!Sync(temporary.Handle, reason) || !temporary.RenameOver(target, reason)) return Fail(error, path, reason);
+    if (!written || stream.Failed()) return Fail(error, shown, reason.isEmpty() ? SystemReason(ECANCELED) : reason);
+    if ((wait && !Sync(temporary.Handle, reason)) || !temporary.RenameOver(target, reason))
+        return Fail(error, shown, reason);
     return true;
+}
+
+std::function<bool(QIODevice &)> BytesWriter(const QByteArray &data)
+{
+    return [&data](QIODevice &f) { return f.write(data) == data.size(); };
+}
+
+}  // namespace
+
+bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error)
+{
+    return WriteThroughTemporary(path, writer, error, true, path);
+}
+
+bool WriteScratchFile(const QString &path, const QByteArray &data, QString *error)
+{
+    return WriteThroughTemporary(path, BytesWriter(data), error, false, path);
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error)
 {
-    return WriteFileSafely(path, [&data](QIODevice &f) { return f.write(data) == data.size(); }, error);
+    return WriteFileSafely(path, BytesWriter(data), error);
 }
 
 bool CopyFileSafely(const QString &source, const QString &target, QString *error)
 {
     QFile in(source);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString());
+        if (error) *error = ReadFailureText(source, LastReason());
         return false;
     }
     QString readError;
@@ -230,9 +269,10 @@ bool CopyFileSafely(const QString &source, const QString &target, QString *error
         [&](QIODevice &out) {
             char block[65536];
             for (;;) {
+                errno = 0;
                 const qint64 got = in.read(block, sizeof block);
                 if (got < 0) {
-                    readError = in.errorString();
+                    readError = LastReason();
                     return false;
                 }
                 if (got == 0) return true;
@@ -240,7 +280,7 @@ bool CopyFileSafely(const QString &source, const QString &target, QString *error
             }
         },
         error);
-    if (!readError.isEmpty() && error) *error = QStringLiteral("Cannot read file \"%1\". %2").arg(source, readError);
+    if (!readError.isEmpty() && error) *error = ReadFailureText(source, readError);
     return ok;
 }
 
@@ -257,13 +297,16 @@ bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error, const TF
     };
     for (const TFileWrite &f : files) {
         const QString fresh = NewName(f.Path);
-        if (!(writer ? writer(fresh, f.Data, error) : WriteFileSafely(fresh, f.Data, error))) {
+        const bool written = writer ? writer(fresh, f.Data, error)
+                                    : WriteThroughTemporary(fresh, BytesWriter(f.Data), error, true, f.Path);
+        if (!written) {
             discard();
             return false;
         }
     }
     // From here on the new files are the current ones, whatever stops us.
-    if (!WriteFileSafely(CommitName(paths), paths.join(QLatin1Char('\n')).toUtf8(), error)) {
+    const QByteArray commit = paths.join(QLatin1Char('\n')).toUtf8();
+    if (!WriteThroughTemporary(CommitName(paths), BytesWriter(commit), error, true, paths.first())) {
         discard();
         return false;
     }

@@ -27,6 +27,11 @@ bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error
 bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer,
                      QString *error = nullptr);
 
+// The same for a file the program makes again whenever it needs it (a
+// result page): it is not waited for on the disk, since a lost one is only
+// made again, but it is never seen half written either.
+bool WriteScratchFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+
 // Copies a file through the safe writer; an existing target is replaced only
 // by a complete copy.
 bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
@@ -64,11 +69,18 @@ void RemoveSafeWriteLeftoversOf(const QString &path);
 // --- failure texts ---
 // The text of a failed write: the file and the system's reason. The message
 // unit installs the one in the interface language; without it the text is
-// English.
+// English. A failure always names the file the caller gave, never the
+// temporary file written beside it.
 using TWriteFailureText = QString (*)(const QString &fileName, const QString &reason);
 void SetWriteFailureText(TWriteFailureText text);
 QString WriteFailureText(const QString &fileName, const QString &reason);
-// The system's text of an errno value, as the file classes give it.
+// The same for a failed read (of a file being copied).
+void SetReadFailureText(TWriteFailureText text);
+QString ReadFailureText(const QString &fileName, const QString &reason);
+// The reason of an errno value. The message unit installs the one in the
+// interface language; without it Qt's, which is English for most values.
+using TSystemReasonText = QString (*)(int error);
+void SetSystemReasonText(TSystemReasonText text);
 QString SystemReason(int error);
 
 // For tests of a full disk: after limit bytes of any one safe write, the

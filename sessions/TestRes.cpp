@@ -124,14 +124,14 @@ bool TTestResFrm::SaveResults(const QDateTime &at, QString *fileName, QString *e
     folder += QStringLiteral("Stats/");
     const QString name = folder + ResultFileName(ZXOptions.StudentName, at);
     if (fileName) *fileName = name;
-    if (!ForceFolders(folder)) {
-        if (error) *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+    QString reason;
+    if (!ForceFolders(folder, reason)) {
+        if (error) *error = reason;
         return false;
     }
     const QStringList lines = ResultLines(DrillTitle, ZXOptions.StudentName, ResultDateLine(at), Rows());
-    QString reason;
     if (!SaveStringsToFile(lines, name, &reason)) {
-        if (error) *error = reason.isEmpty() ? QStringLiteral("Cannot write %1").arg(name) : reason;
+        if (error) *error = reason;
         return false;
     }
     return true;

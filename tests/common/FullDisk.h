@@ -50,6 +50,13 @@ public:
     }
     // Gives the space back.
     void Free() { QFile::remove(Path() + QStringLiteral("/.filler")); }
+    // Makes the disk read-only, as a locked medium is: every write fails.
+    bool MakeReadOnly()
+    {
+        return FMounted
+               && ::mount("tmpfs", QFile::encodeName(FFolder.path()).constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
 
     // The names in the folder besides the filler.
     QStringList Names(const QString &sub = QString()) const

@@ -2,12 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+
+#include <cerrno>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
+#include "core/struct.h"
+#include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 
@@ -141,4 +149,108 @@ TEST_F(MessagesTest, DatesSizesAndMonthNamesFollowTheInterfaceLanguage)
     }
     ZXOptions.Language = saved;
     QLocale::setDefault(locale);
+}
+
+namespace {
+
+// The causes of a failed file operation a user meets, as each language says them.
+struct ReasonCase {
+    int Error;
+    const char *Polish;
+    const char *English;
+};
+
+const ReasonCase Reasons[] = {
+    {ENOSPC, "Brak wolnego miejsca na urządzeniu", "No space left on device"},
+    {EDQUOT, "Przekroczono przydział miejsca na dysku", "Disk quota exceeded"},
+    {EACCES, "Brak uprawnień", "Permission denied"},
+    {EPERM, "Brak uprawnień", "Permission denied"},
+    {EROFS, "Dysk jest tylko do odczytu", "The disk is read-only"},
+    {EIO, "Błąd odczytu lub zapisu urządzenia", "The device could not read or write"},
+    {ENOENT, "Brak pliku lub folderu", "No such file or folder"},
+    {ENOTDIR, "Część ścieżki nie jest folderem", "A part of the path is not a folder"},
+    {EISDIR, "W tym miejscu jest folder", "A folder is in its place"},
+    {ENAMETOOLONG, "Nazwa pliku jest za długa", "The file name is too long"},
+    {EFBIG, "Plik jest za duży", "The file is too large"},
+    {EMFILE, "Zbyt wiele otwartych plików", "Too many open files"},
+    {EBUSY, "Plik jest używany", "The file is in use"},
+    {EEXIST, "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+};
+
+class SystemReasons : public testing::TestWithParam<TInterfaceLanguage> {
+protected:
+    TSpeaking Speaking{GetParam(), QStringLiteral(ZX_DEMO_PROGRAM_DIR)};
+};
+
+} // namespace
+
+TEST_P(SystemReasons, AreToldInTheInterfaceLanguage)
+{
+    const bool english = GetParam().English;
+    for (const ReasonCase &c : Reasons)
+        EXPECT_EQ(SystemErrorMessage(c.Error), QString::fromUtf8(english ? c.English : c.Polish)) << c.Error;
+    // Any other by its number, with the system's own text.
+    const QString other = SystemErrorMessage(EINVAL);
+    EXPECT_TRUE(other.startsWith(english ? QStringLiteral("System error %1 (").arg(EINVAL)
+                                         : QStringLiteral("Błąd systemu %1 (").arg(EINVAL)))
+        << other.toStdString();
+    // The safe writes of the platform give them.
+    EXPECT_EQ(SystemReason(EROFS), SystemErrorMessage(EROFS));
+    EXPECT_EQ(WriteFailureText("/a/b.dat", SystemReason(ENOSPC)), NotSavedIn(english, "/a/b.dat", NoSpaceIn(english)));
+    EXPECT_EQ(ReadFailureMessage("/a/b.dat", "x"),
+              english ? QStringLiteral("The file \"/a/b.dat\" could not be read: x")
+                      : QStringLiteral("Nie udało się odczytać pliku \"/a/b.dat\": x"));
+}
+
+// A save the file format cannot take says so in the same words.
+TEST_P(SystemReasons, ARefusedSaveIsToldInTheInterfaceLanguage)
+{
+    const bool english = GetParam().English;
+    TestFolders folders;
+    const QString file = folders.DataDir() + "Long.FIX";
+    TDrill drill;
+    drill.Header.FileType = 7;
+    drill.Questions.Add().Question = QString(70001, QLatin1Char('x'));
+    EXPECT_FALSE(drill.SaveToFile(file));
+    EXPECT_EQ(drill.LastError(),
+              NotSavedIn(english, file,
+                         english ? QStringLiteral("A text of 70001 bytes does not fit a field of at most 65535 bytes")
+                                 : QStringLiteral("Tekst o długości 70001 bajtów nie mieści się w polu, które mieści "
+                                                  "najwyżej 65535 bajtów")));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_P(SystemReasons, AFolderThatCannotBeMadeSaysWhy)
+{
+    TestFolders folders;
+    const QString file = folders.WriteFile("data/Stats", "a file where the folder would be");
+    QString error;
+    EXPECT_FALSE(ForceFolders(file + "/2024/", error));
+    const QString expected =
+        GetParam().English ? QStringLiteral("The folder \"%1\" could not be created: A part of the path is not a folder")
+                           : QStringLiteral("Nie udało się utworzyć folderu \"%1\": Część ścieżki nie jest folderem");
+    EXPECT_EQ(error, expected.arg(QDir::toNativeSeparators(file + "/2024/")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SystemReasons, testing::ValuesIn(InterfaceLanguages),
+                         [](const testing::TestParamInfo<TInterfaceLanguage> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+// A message file's own text of the frame is used; a reason it does not
+// give comes in the built-in text of the interface language.
+TEST_F(MessagesTest, TheMessageFileFramesTheReasonOfAFailedWrite)
+{
+    const TLanguageRec oldLanguage = ZXOptions.Language;
+    ZXOptions.Language = {EnglishLanguageName, QStringLiteral("zx50en.lng")};
+    Write("test.msg", "[Messages]\r\nhmsgFileNotSaved=Saving \"%s\" failed (%s).\r\n");
+    LoadMessages("test.msg");
+    EXPECT_EQ(WriteFailureMessage("/a/b.dat", SystemErrorMessage(EROFS)),
+              "Saving \"/a/b.dat\" failed (The disk is read-only).");
+    // A text that does not fit its arguments gives way to the built-in one.
+    Write("test.msg", "[Messages]\r\nhmsgFileNotSaved=Saving %d failed\r\n");
+    LoadMessages("test.msg");
+    EXPECT_EQ(WriteFailureMessage("/a/b.dat", "why"), "The file \"/a/b.dat\" could not be saved: why");
+    FreeMessages();
+    ZXOptions.Language = oldLanguage;
 }

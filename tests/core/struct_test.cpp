@@ -1,4 +1,5 @@
 #include "core/Crypt.h"
+#include "core/hmsg.h"
 #include "core/struct.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
@@ -918,7 +919,9 @@ TEST_F(ExerciseFile, ALargeSaveFailingLateReportsTheFirstFaultAndKeepsTheOldFile
             large.Questions[qi].Answers.Add().Answer = QString(length, QLatin1Char('x'));
             if (length == c.Reported) alone.Questions.Add().Question = QString(length, QLatin1Char('x'));
         }
-        ASSERT_FALSE(alone.SaveToFile(Path(QStringLiteral("alone.FIX"))));
+        // A refused save names the file it kept.
+        ASSERT_FALSE(alone.SaveToFile(path));
+        EXPECT_TRUE(FileBytesOf(path) == before);
         EXPECT_FALSE(large.SaveToFile(path));
         EXPECT_EQ(large.LastError(), alone.LastError());
         EXPECT_TRUE(FileBytesOf(path) == before);
@@ -926,7 +929,7 @@ TEST_F(ExerciseFile, ALargeSaveFailingLateReportsTheFirstFaultAndKeepsTheOldFile
             large.SaveToBytes();
             ADD_FAILURE() << "saved to bytes";
         } catch (const EZXError &e) {
-            EXPECT_EQ(e.Message, alone.LastError());
+            EXPECT_EQ(WriteFailureMessage(path, e.Message), alone.LastError());
         }
     }
 

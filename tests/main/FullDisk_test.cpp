@@ -1,8 +1,8 @@
 // Every kind of file the program writes, on a disk that fills up: the save
-// fails, says the file and the system's reason, and the old file stays byte
-// for byte. Through the write hook at several points of the write (from the
-// first byte to past the 16 KB a buffered write would hold back), and on a
-// full tmpfs where one can be mounted.
+// fails, says the file and the system's reason in the interface language,
+// and the old file stays byte for byte. Through the write hook at several
+// points of the write (from the first byte to past the 16 KB a buffered
+// write would hold back), and on a full tmpfs where one can be mounted.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "authoring/DictEditModel.h"
 #include "core/cfg.h"
 #include "core/comments.h"
+#include "core/dictsearch.h"
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
@@ -24,12 +25,9 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/InterfaceLanguage.h"
 
 namespace {
-
-// The reason as the interface gives it at the moment (Qt's translations follow
-// the interface language).
-QString NoSpace() { return SystemReason(ENOSPC); }
 
 QByteArray Bytes(const QString &path)
 {
@@ -169,6 +167,33 @@ const FileKind Kinds[] = {
          }
          return files.Save(error);
      }},
+    {"dictionary_result_page", "DICT/zx50sr.htm", true,
+     [](const QString &folder, int version, QString &error) {
+         // Every entry holds the searched word: the page passes the limits.
+         const QString dict = folder + "/DICT/";
+         if (!QFileInfo::exists(dict + "zx50.slo")) {
+             QDir().mkpath(dict);
+             QStringList lines;
+             for (int i = 0; i < 600; ++i)
+                 lines << QStringLiteral("[rzeczownik]%1[znaczenie]meaning %2 of the word").arg(Mark(i % 2)).arg(i);
+             if (!SaveStringsToFile(lines, dict + "zx50.slo") || !SaveStringsToFile({"old=0;"}, dict + "zx50.sli")
+                 || !SaveStringsToFile({"s"}, dict + "words.slo"))
+                 return false;
+         }
+         TDictSearchSetup setup;
+         setup.DictDir = dict;
+         TDictMeasure measure;
+         measure.LineHeight = 10;
+         measure.TextWidth = [](const QString &text) { return int(text.size()); };
+         TDictionaryResult result;
+         try {
+             RunDictionarySearch(Mark(version), 1, 1, 100, 0, measure, setup, result);
+             return true;
+         } catch (const EZXError &e) {
+             error = e.Message;
+             return false;
+         }
+     }},
     {"tree_export_archive", "Export.zip", false,
      [](const QString &folder, int version, QString &error) {
          QTemporaryDir inputs;
@@ -180,11 +205,6 @@ const FileKind Kinds[] = {
          }
          return WriteNewZip(folder + "/Export.zip", files, &error);
      }},
-};
-
-class FullDiskKinds : public testing::TestWithParam<FileKind> {
-protected:
-    void TearDown() override { SetSafeWriteLimit(-1); }
 };
 
 // The files of the folder, the dictionary's index going with its dictionary.
@@ -199,9 +219,47 @@ QStringList Files(const QString &folder)
     return names;
 }
 
+// Each kind in each interface language, with its built-in texts.
+class FullDiskKinds : public testing::TestWithParam<std::tuple<FileKind, TInterfaceLanguage>> {
+protected:
+    void TearDown() override { SetSafeWriteLimit(-1); }
+    const FileKind &Kind() const { return std::get<0>(GetParam()); }
+    bool English() const { return std::get<1>(GetParam()).English; }
+    // What the user reads: the file the kind writes, not a temporary beside
+    // it, and the reason, all in the language.
+    QString Expected(const QString &file) const { return NotSavedIn(English(), file, NoSpaceIn(English())); }
+    TSpeaking Speaking{std::get<1>(GetParam()), QStringLiteral(ZX_DEMO_PROGRAM_DIR)};
+
+    // On a real disk that goes bad after the old file was written (spoil):
+    // the new write fails for reason, and the old file and the folder stay.
+    // A full disk writes again once it has room (recovers).
+    void OnASpoiltDisk(const std::function<bool(FullDisk &)> &spoil, const QString &reason, bool recovers)
+    {
+        const FileKind &kind = Kind();
+        FullDisk disk(2048);
+        if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+        QDir().mkpath(disk.Path() + "/Data");
+        SetArchiveJournal(QString());
+        QString error;
+        ASSERT_TRUE(kind.Write(disk.Path(), 0, error)) << error.toStdString();
+        const QString file = disk.Path() + "/" + kind.File;
+        const QByteArray old = Bytes(file);
+        const QStringList files = Files(disk.Path());
+        ASSERT_TRUE(spoil(disk));
+        error.clear();
+        EXPECT_FALSE(kind.Write(disk.Path(), 1, error));
+        EXPECT_EQ(Bytes(file), old);
+        EXPECT_EQ(error, NotSavedIn(English(), file, reason));
+        EXPECT_EQ(Files(disk.Path()), files);
+        if (!recovers) return;
+        disk.Free();
+        EXPECT_TRUE(kind.Write(disk.Path(), 1, error)) << error.toStdString();
+    }
+};
+
 TEST_P(FullDiskKinds, TheHookAnywhereInTheWriteKeepsTheOldFile)
 {
-    const FileKind &kind = GetParam();
+    const FileKind &kind = Kind();
     if (!kind.ThroughSafeWrites) GTEST_SKIP() << "written by libzip: the full disk test covers it";
     QTemporaryDir folder;
     QDir().mkpath(folder.path() + "/Data");
@@ -217,8 +275,7 @@ TEST_P(FullDiskKinds, TheHookAnywhereInTheWriteKeepsTheOldFile)
         EXPECT_FALSE(kind.Write(folder.path(), 1, error)) << limit;
         SetSafeWriteLimit(-1);
         EXPECT_EQ(Bytes(file), old) << limit;
-        EXPECT_TRUE(error.contains(QFileInfo(file).fileName()) || error.contains(".new")) << error.toStdString();
-        EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
+        EXPECT_EQ(error, Expected(file)) << limit;
         EXPECT_EQ(Files(folder.path()), files) << limit;
     }
     EXPECT_TRUE(kind.Write(folder.path(), 1, error)) << error.toStdString();
@@ -227,28 +284,21 @@ TEST_P(FullDiskKinds, TheHookAnywhereInTheWriteKeepsTheOldFile)
 
 TEST_P(FullDiskKinds, AFullFileSystemKeepsTheOldFile)
 {
-    const FileKind &kind = GetParam();
-    FullDisk disk(2048);
-    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    QDir().mkpath(disk.Path() + "/Data");
-    SetArchiveJournal(QString());
-    QString error;
-    ASSERT_TRUE(kind.Write(disk.Path(), 0, error)) << error.toStdString();
-    const QString file = disk.Path() + "/" + kind.File;
-    const QByteArray old = Bytes(file);
-    const QStringList files = Files(disk.Path());
-    ASSERT_TRUE(disk.Fill());
-    error.clear();
-    EXPECT_FALSE(kind.Write(disk.Path(), 1, error));
-    EXPECT_EQ(Bytes(file), old);
-    if (kind.ThroughSafeWrites) EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
-    else EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(Files(disk.Path()), files);
-    disk.Free();
-    EXPECT_TRUE(kind.Write(disk.Path(), 1, error)) << error.toStdString();
+    OnASpoiltDisk([](FullDisk &disk) { return disk.Fill(); }, NoSpaceIn(English()), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FullDiskKinds, testing::ValuesIn(Kinds),
-                         [](const testing::TestParamInfo<FileKind> &info) { return std::string(info.param.Name); });
+TEST_P(FullDiskKinds, AReadOnlyDiskSaysSo)
+{
+    OnASpoiltDisk([](FullDisk &disk) { return disk.MakeReadOnly(); },
+                  English() ? QStringLiteral("The disk is read-only") : QStringLiteral("Dysk jest tylko do odczytu"),
+                  false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FullDiskKinds,
+                         testing::Combine(testing::ValuesIn(Kinds),
+                                          testing::ValuesIn(InterfaceLanguages, InterfaceLanguages + 2)),
+                         [](const testing::TestParamInfo<FullDiskKinds::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+                         });
 
 } // namespace

@@ -1,31 +1,35 @@
 // A save that fails is shown where the user asked for it, in the interface
-// language, with the file and the system's reason; and nothing is reported
-// or kept as saved.
+// language, naming the user's file (never a temporary one beside it) with
+// the system's reason; and nothing is reported or kept as saved.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 
-#include <optional>
+#include <functional>
+#include <memory>
+#include <tuple>
 
+#include "authoring/Edit.h"
+#include "authoring/dict.h"
+#include "authoring/dictedit.h"
 #include "core/cfg.h"
+#include "core/dictsearch.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "core/ui/tools_ui.h"
 #include "main/opt.h"
 #include "main/stud.h"
 #include "platform/SafeFile.h"
+#include "tests/common/DrillBuilder.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
-#include "tests/main/StudentsFixture.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
-
-// The reason as the interface gives it at the moment (Qt's translations follow
-// the interface language).
-QString NoSpace() { return SystemReason(ENOSPC); }
 
 class OneName : public IInputQuery {
 public:
@@ -36,122 +40,267 @@ public:
     }
 };
 
-struct LanguageCase {
-    const char *Name;
-    bool English;              // the interface language
-    const char *MessageLine;   // the message file's line; "" for none (the built-in text)
-    const char *Expected;      // %1 the file
+// The disk is full while it lives: every safe write fails after limit bytes.
+struct TDiskFull {
+    explicit TDiskFull(qint64 limit = 0) { SetSafeWriteLimit(limit); }
+    ~TDiskFull() { SetSafeWriteLimit(-1); }
 };
 
-void PrintTo(const LanguageCase &c, std::ostream *os) { *os << c.Name; }
+class UserWrites;
 
-class AddStudentOnAFullDisk : public StudentsFixture, public testing::WithParamInterface<LanguageCase> {
-protected:
+// One command of the user's that writes a file.
+struct UserWrite {
+    const char *Name;
+    // Makes what the command needs; gives the user's file it writes.
+    std::function<QString(UserWrites &)> Prepare;
+    // The command, its writes failing as on a full disk (TDiskFull).
+    std::function<void(UserWrites &)> Run;
+};
+
+void PrintTo(const UserWrite &write, std::ostream *os) { *os << write.Name; }
+
+class UserWrites : public TreeEditFixture,
+                   public testing::WithParamInterface<std::tuple<UserWrite, TInterfaceLanguage>> {
+public:
+    using TreeEditFixture::Boxes;
+    using TreeEditFixture::Find;
+    using TreeEditFixture::Folders;
+    using TreeEditFixture::Frm;
+    using TreeEditFixture::Names;
+    using TreeEditFixture::Trees;
+
     void SetUp() override
     {
-        StudentsFixture::SetUp();
-        SavedLanguage = ZXOptions.Language;
+        TreeEditFixture::SetUp();
+        if (!Students) {
+            Students = new TStudents;
+            OwnStudents = true;
+        }
+        Speaking = std::make_unique<TSpeaking>(std::get<1>(GetParam()), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
     }
     void TearDown() override
     {
         SetSafeWriteLimit(-1);
         SetInputQuery(nullptr);
-        FreeMessages();
-        ZXOptions.Language = SavedLanguage;
-        LoadQtTranslations();
-        StudentsFixture::TearDown();
-    }
-    OneName Query;
-    TLanguageRec SavedLanguage;
-};
-
-TEST_P(AddStudentOnAFullDisk, SaysWhyInTheInterfaceLanguageAndKeepsTheFile)
-{
-    const LanguageCase &c = GetParam();
-    ZXOptions.Language = c.English ? TLanguageRec{EnglishLanguageName, QStringLiteral("zx50en.lng")}
-                                   : TLanguageRec{QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")};
-    if (*c.MessageLine) {
-        Folders.WriteFile("program/test.msg", QByteArray("[Messages]\r\n") + c.MessageLine + "\r\n");
-        LoadMessages("test.msg");
-    } else {
-        LoadQtTranslations();
-    }
-    WriteStudents({"DSN", "Ala"});
-    const QString file = DataDir + "Data/zx50.sta";
-    QByteArray before;
-    ASSERT_TRUE(ReadWholeFile(file, before));
-    Students->LoadFromFile();
-    TStudFrm frm;
-    SetInputQuery(&Query);
-    SetSafeWriteLimit(0);
-    frm.btAddClick();
-    SetSafeWriteLimit(-1);
-    ASSERT_EQ(Boxes.Texts.size(), 1);
-    EXPECT_EQ(Boxes.Texts[0], QString::fromUtf8(c.Expected).arg(QDir::toNativeSeparators(file)));
-    QByteArray after;
-    ASSERT_TRUE(ReadWholeFile(file, after));
-    EXPECT_EQ(after, before);
-    // The student that was not saved is not listed either.
-    for (int i = 0; i < frm.lbStudents->count(); ++i) EXPECT_NE(frm.lbStudents->item(i)->text(), "Ola");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Languages, AddStudentOnAFullDisk,
-    testing::Values(LanguageCase{"BuiltIn", false, "",
-                                 "Nie udało się zapisać pliku \"%1\": Brak wolnego miejsca na urządzeniu"},
-                    LanguageCase{"English", true, "hmsgFileNotSaved=The file \"%s\" could not be saved: %s",
-                                 "The file \"%1\" could not be saved: No space left on device"}),
-    [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.Name); });
-
-class OptionsOnAFullDisk : public TreeEditFixture {
-protected:
-    void TearDown() override
-    {
-        SetSafeWriteLimit(-1);
+        Dict.reset();
+        Editor.reset();
+        Speaking.reset();
+        if (OwnStudents) {
+            delete Students;
+            Students = nullptr;
+        }
         TreeEditFixture::TearDown();
     }
+
+    // A dictionary of two words and the window over it, shown as the user has it.
+    void OpenDictionary()
+    {
+        QDir().mkpath(DataDir + "DICT");
+        ASSERT_TRUE(SaveStringsToFile({"[rzeczownik]cat[znaczenie]kot", "[rzeczownik]dog[znaczenie]pies"},
+                                      DataDir + DictFileName));
+        ASSERT_TRUE(SaveStringsToFile({"cat=0;", "dog=1;"}, DataDir + DictIndexFileName));
+        ASSERT_TRUE(SaveStringsToFile({"s"}, DataDir + DictEndingsName));
+        Dict = std::make_unique<TDictFrm>();
+        Dict->show();
+        Dict->lbIDX->setCurrentRow(0);
+    }
+    // An exercise of the user's that passes the editor's checks, open in the editor.
+    QString EditExercise()
+    {
+        TDrillBuilder builder(7);
+        builder.Item({QStringLiteral("dom"), {QStringLiteral("house")}});
+        TFileHeader &header = builder.Drill().Header;
+        header.Description1.Str = QStringLiteral("Opis");
+        header.Description2.Str = QStringLiteral("Description");
+        header.Instruction1.Str = QStringLiteral("Instrukcja");
+        header.Instruction2.Str = QStringLiteral("Instruction");
+        QDir().mkpath(Folders.Root() + "/user");
+        const QString file = builder.SaveTo(Folders.Root() + "/user/Words.FIX");
+        Editor = std::make_unique<TEditFrm>();
+        EXPECT_TRUE(Editor->PrepareEdit(file));
+        Editor->show();
+        return file;
+    }
+    QString TreeWithAnExercise()
+    {
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteExercise("a.FIX", 7);
+        WriteCategory("T", "Drill1.tvt", {"a.FIX"});
+        Open("T");
+        return Trees() + "T.cat";
+    }
+
+    OneName Query;
+    // The failure's message when the command shows more boxes after it.
+    QString Shown;
+    std::unique_ptr<TSpeaking> Speaking;
+    std::unique_ptr<TDictFrm> Dict;
+    std::unique_ptr<TEditFrm> Editor;
+    bool OwnStudents = false;
 };
 
-TEST_F(OptionsOnAFullDisk, OkInTheOptionsShowsTheFailure)
+const UserWrite Writes[] = {
+    {"AddStudent",
+     [](UserWrites &t) {
+         TStudents students;
+         for (const char *name : {"DSN", "Ala"}) students.Add().Name = QString::fromLatin1(name);
+         QDir().mkpath(DataDir + "Data");
+         students.SaveToFile(DataDir + "Data/zx50.sta");
+         Students->LoadFromFile();
+         SetInputQuery(&t.Query);
+         return DataDir + "Data/zx50.sta";
+     },
+     [](UserWrites &) {
+         TStudFrm frm;
+         {
+             TDiskFull full;
+             frm.btAddClick();
+         }
+         // The student that was not saved is not listed either.
+         for (int i = 0; i < frm.lbStudents->count(); ++i) EXPECT_NE(frm.lbStudents->item(i)->text(), "Ola");
+     }},
+    {"OkInTheOptions",
+     [](UserWrites &t) {
+         t.TreeWithAnExercise();
+         EXPECT_TRUE(SaveOptions());
+         return OptionsFileName();
+     },
+     [](UserWrites &t) {
+         ModalScript options([](QDialog *dialog) {
+             auto *frm = qobject_cast<TOptFrm *>(dialog);
+             ASSERT_TRUE(frm);
+             SetSafeWriteLimit(10);
+             frm->btClose->click();
+         });
+         t.Frm->miOOptionsExecute();
+         SetSafeWriteLimit(-1);
+         EXPECT_TRUE(options.Ran());
+     }},
+    {"NewCategory",
+     [](UserWrites &t) {
+         const QString tree = t.TreeWithAnExercise();
+         t.Names = {{true, "Nowa", "New"}};
+         return tree;
+     },
+     [](UserWrites &t) {
+         {
+             // The list file (empty) is written; the tree file is not.
+             TDiskFull full;
+             t.Frm->AddCategory(nullptr);
+         }
+         EXPECT_FALSE(t.Find("Nowa"));
+     }},
+    {"ExportCopies",
+     [](UserWrites &t) {
+         t.TreeWithAnExercise();
+         return t.Folders.Root() + "/out/T/Drills/a.FIX";
+     },
+     [](UserWrites &t) {
+         QDir().mkpath(t.Folders.Root() + "/out");
+         TDiskFull full;
+         EXPECT_FALSE(t.Frm->ExportTree(t.Folders.Root() + "/out/T.zip"));
+     }},
+    {"Import",
+     [](UserWrites &t) {
+         t.TreeWithAnExercise();
+         const QString tree = t.Folders.Root() + "/in/U.cat";
+         QDir().mkpath(t.Folders.Root() + "/in");
+         EXPECT_TRUE(SaveTreeFile(tree, "U;U", {Node("K", "L1.tvt")}));
+         WriteZip(t.Folders.Root() + "/in/U.zip", {{"U.cat", ReadAll(tree)}, {"L1.tvt", "a.FIX\r\n"}});
+         return t.Trees() + "U.cat";
+     },
+     [](UserWrites &t) {
+         const int pages = t.Frm->pnDrills->count();
+         {
+             TDiskFull full;
+             EXPECT_FALSE(t.Frm->ImportTree(t.Folders.Root() + "/in/U.zip"));
+         }
+         EXPECT_EQ(t.Frm->pnDrills->count(), pages);
+         EXPECT_FALSE(QFileInfo::exists(t.Trees() + "U/L1.tvt"));
+     }},
+    {"ExerciseSave", [](UserWrites &t) { return t.EditExercise(); },
+     [](UserWrites &t) {
+         t.Editor->d1->setText(QStringLiteral("Nowy opis"));
+         TDiskFull full;
+         EXPECT_FALSE(t.Editor->SaveStep());
+     }},
+    {"DictionaryDelete",
+     [](UserWrites &t) {
+         t.OpenDictionary();
+         return DataDir + DictFileName;
+     },
+     [](UserWrites &t) {
+         const QByteArray index = ReadAll(DataDir + DictIndexFileName);
+         t.Boxes.Answers = {ZXResultYes};
+         {
+             TDiskFull full;
+             t.Dict->btDeleteClick();
+         }
+         // Its pair stays with it.
+         EXPECT_EQ(ReadAll(DataDir + DictIndexFileName), index);
+         EXPECT_TRUE(QDir(DataDir + "DICT").entryList({"*.new", "*.commit"}, QDir::Files | QDir::Hidden).isEmpty());
+     }},
+    {"DictionaryEntryEditor",
+     [](UserWrites &t) {
+         ZXOptions.DictionaryEditEnabled = true;
+         t.OpenDictionary();
+         return DataDir + DictFileName;
+     },
+     [](UserWrites &t) {
+         ModalScript editing([&t](QDialog *dialog) {
+             auto *editor = qobject_cast<TDictEditFrm *>(dialog);
+             ASSERT_TRUE(editor);
+             for (QTreeWidgetItemIterator it(editor->tlMeans); *it; ++it)
+                 if ((*it)->text(2) == "[znaczenie]") (*it)->setText(1, "kotek");
+             {
+                 TDiskFull full;
+                 editor->btSaveClick();
+             }
+             // The editor stays open with the change; it is given up.
+             ASSERT_TRUE(editor->isVisible());
+             ASSERT_FALSE(t.Boxes.Texts.isEmpty());
+             t.Shown = t.Boxes.Texts.last();
+             t.Boxes.Answers = {ZXResultYes};
+             editor->btCancelClick();
+         });
+         t.Dict->btEditClick();
+         EXPECT_TRUE(editing.Ran());
+     }},
+    {"DictionaryResultPage",
+     [](UserWrites &t) {
+         t.OpenDictionary();
+         t.Dict->lbIDXDblClick();
+         EXPECT_TRUE(QFileInfo::exists(DataDir + DictPageName));
+         t.Dict->lbIDX->setCurrentRow(1);
+         return DataDir + DictPageName;
+     },
+     [](UserWrites &t) {
+         TDiskFull full;
+         t.Dict->lbIDXDblClick();
+     }},
+};
+
+TEST_P(UserWrites, TheMessageNamesTheFileAndWhyInTheInterfaceLanguage)
 {
-    WriteTree("T", {Node("K", "Drill1.tvt")});
-    Open("T");
-    ASSERT_TRUE(SaveOptions());
-    QByteArray before;
-    ASSERT_TRUE(ReadWholeFile(OptionsFileName(), before));
-    ModalScript options([](QDialog *dialog) {
-        auto *frm = qobject_cast<TOptFrm *>(dialog);
-        ASSERT_TRUE(frm);
-        SetSafeWriteLimit(10);
-        frm->btClose->click();
-    });
+    const UserWrite &write = std::get<0>(GetParam());
+    const bool english = std::get<1>(GetParam()).English;
+    const QString file = write.Prepare(*this);
+    const bool existed = QFileInfo::exists(file);
+    const QByteArray before = ReadAll(file);
     Boxes.Texts.clear();
-    Frm->miOOptionsExecute();
-    SetSafeWriteLimit(-1);
-    EXPECT_TRUE(options.Ran());
+    write.Run(*this);
     ASSERT_FALSE(Boxes.Texts.isEmpty());
-    EXPECT_TRUE(Boxes.Texts[0].contains(QDir::toNativeSeparators(OptionsFileName()))) << Boxes.Texts[0].toStdString();
-    EXPECT_TRUE(Boxes.Texts[0].contains(NoSpace()));
-    QByteArray after;
-    ASSERT_TRUE(ReadWholeFile(OptionsFileName(), after));
-    EXPECT_EQ(after, before);
+    const QString shown = Shown.isEmpty() ? Boxes.Texts.last() : Shown;
+    EXPECT_EQ(shown, NotSavedIn(english, file, NoSpaceIn(english)));
+    EXPECT_EQ(ForeignWords(shown, english), QStringList()) << shown.toStdString();
+    EXPECT_EQ(QFileInfo::exists(file), existed);
+    EXPECT_EQ(ReadAll(file), before);
 }
 
-TEST_F(OptionsOnAFullDisk, ANewCategoryThatCannotBeSavedIsShown)
-{
-    WriteTree("T", {Node("K", "Drill1.tvt")});
-    Open("T");
-    const QByteArray before = ReadAll(Trees() + "T.cat");
-    Names = {{true, "Nowa", "New"}};
-    Boxes.Texts.clear();
-    // The list file (empty) is written; the tree file is not.
-    SetSafeWriteLimit(0);
-    Frm->AddCategory(nullptr);
-    SetSafeWriteLimit(-1);
-    EXPECT_EQ(ReadAll(Trees() + "T.cat"), before);
-    ASSERT_FALSE(Boxes.Texts.isEmpty());
-    EXPECT_TRUE(Boxes.Texts.last().contains("T.cat")) << Boxes.Texts.last().toStdString();
-    EXPECT_TRUE(Boxes.Texts.last().contains(NoSpace()));
-}
+INSTANTIATE_TEST_SUITE_P(Commands, UserWrites,
+                         testing::Combine(testing::ValuesIn(Writes), testing::ValuesIn(InterfaceLanguages)),
+                         [](const testing::TestParamInfo<UserWrites::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+                         });
 
-} // namespace
+}  // namespace

@@ -211,6 +211,53 @@ TEST_F(FilesTogether, AFailureOfEitherKeepsBothOld)
     }
 }
 
+// Whichever write of the replacement fails, the user reads the name of a
+// file of the pair, never of a copy written beside it.
+TEST_F(FilesTogether, AFailureNamesTheFileOfThePair)
+{
+    struct Case {
+        const char *Name;
+        QByteArray DataA, DataB;
+        qint64 Limit;   // bytes any one write may take
+        QString Named;
+    };
+    const Case cases[] = {
+        {"first", "new a", "b", 2, A},
+        {"second", "a", "new b", 2, B},
+        {"commit", "a", "b", 3, A},
+    };
+    struct NoLimitAfterwards {
+        ~NoLimitAfterwards() { SetSafeWriteLimit(-1); }
+    } reset;
+    for (const Case &c : cases) {
+        QString error;
+        SetSafeWriteLimit(c.Limit);
+        EXPECT_FALSE(WriteFilesTogether({{A, c.DataA}, {B, c.DataB}}, &error)) << c.Name;
+        SetSafeWriteLimit(-1);
+        EXPECT_EQ(error, WriteFailureText(c.Named, NoSpace())) << c.Name;
+        EXPECT_EQ(Bytes(A), "old a") << c.Name;
+        EXPECT_EQ(Bytes(B), "old b") << c.Name;
+        EXPECT_EQ(Names(), (QStringList{"zx50.sli", "zx50.slo"})) << c.Name;
+    }
+}
+
+TEST(SafeWrite, TheInstalledReasonSaysWhy)
+{
+    SetSystemReasonText([](int error) { return QStringLiteral("<%1>").arg(error); });
+    QTemporaryDir folder;
+    QString error;
+    SetSafeWriteLimit(0);
+    const bool written = WriteFileSafely(folder.filePath(QStringLiteral("a.dat")), "bytes", &error);
+    SetSafeWriteLimit(-1);
+    QString missing;
+    const bool inMissingFolder = WriteFileSafely(folder.filePath(QStringLiteral("none/a.dat")), "bytes", &missing);
+    SetSystemReasonText(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(inMissingFolder);
+    EXPECT_EQ(error, WriteFailureText(folder.filePath(QStringLiteral("a.dat")), QStringLiteral("<%1>").arg(ENOSPC)));
+    EXPECT_TRUE(missing.endsWith(QStringLiteral("<%1>").arg(ENOENT))) << missing.toStdString();
+}
+
 TEST_F(FilesTogether, AReplacementCutOffIsFinishedOrDropped)
 {
     // Stopped before the commit: the new files are dropped.
