@@ -26,9 +26,9 @@ qint64 DistanceSquared(const QPoint &p, const QRect &area)
     return dx * dx + dy * dy;
 }
 
-}  // namespace
-
-QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
+// The area a frame is on: the one it overlaps most, or, when it overlaps none,
+// the one nearest to its centre; null with no areas.
+const QRect *AreaOf(const QRect &frame, const QList<QRect> &areas)
 {
     const QRect *best = nullptr;
     qint64 bestOverlap = 0;
@@ -49,11 +49,36 @@ QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
             }
         }
     }
+    return best;
+}
+
+}  // namespace
+
+QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
+{
+    const QRect *best = AreaOf(frame, areas);
     if (!best) return frame;
     QRect fitted(frame.topLeft(), QSize(std::min(frame.width(), best->width()), std::min(frame.height(), best->height())));
     fitted.moveLeft(std::clamp(fitted.left(), best->left(), best->right() - fitted.width() + 1));
     fitted.moveTop(std::clamp(fitted.top(), best->top(), best->bottom() - fitted.height() + 1));
     return fitted;
+}
+
+void TNormalPlace::Set(const QRect &place) { FPlace = place; }
+
+bool TNormalPlace::Seen(Qt::WindowStates state, const QRect &frame, const QRect &inner, const QList<QRect> &areas)
+{
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
+    const QRect *area = AreaOf(frame, areas);
+    if (area && frame.width() >= area->width() && frame.height() >= area->height()) return false;
+    Set(QRect(frame.topLeft(), inner.size()));
+    return true;
+}
+
+QRect FitPlaceOnScreens(const QRect &place, const QSize &margins, const QList<QRect> &areas)
+{
+    const QRect frame = FitOnScreens(QRect(place.topLeft(), place.size() + margins), areas);
+    return QRect(frame.topLeft(), frame.size() - margins);
 }
 
 QList<QRect> ScreenAreas()

@@ -232,6 +232,55 @@ TEST_F(Navigator, MaximizedWindowComesBackMaximized)
     EXPECT_EQ(Frm->geometry(), QRect(70, 60, 520, 410)) << "the place it had before it was maximized";
 }
 
+// A window manager maximizes by giving the window the whole screen first and
+// telling it the new state afterwards; it restores to the place it mapped the
+// window at, which the program corrects.
+void MaximizeAsAWindowManager(QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QPoint offset = inner.topLeft() - frame.topLeft();
+    window->setGeometry(QRect(area.topLeft() + offset, area.size() - (frame.size() - inner.size())));
+    QTest::qWait(10);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    QTest::qWait(10);
+}
+
+TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
+{
+    {
+        const auto reg = OpenUserRegistry();
+        reg->setValue("Left", 120);
+        reg->setValue("Top", 90);
+        reg->setValue("Width", 640);
+        reg->setValue("Height", 480);
+    }
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    QTest::qWait(20);
+    const QRect first = Frm->frameGeometry();
+    EXPECT_EQ(first.topLeft(), QPoint(120, 90));
+    for (int cycle = 1; cycle <= 5; ++cycle) {
+        MaximizeAsAWindowManager(Frm);
+        ASSERT_TRUE(Frm->isMaximized()) << cycle;
+        Frm->close();
+        const auto reg = OpenUserRegistry();
+        EXPECT_EQ(QRect(reg->value("Left").toInt(), reg->value("Top").toInt(), reg->value("Width").toInt(),
+                        reg->value("Height").toInt()),
+                  QRect(120, 90, 640, 480))
+            << "cycle " << cycle;
+        Create()->show();
+        QTest::qWait(20);
+        ASSERT_TRUE(Frm->isMaximized()) << cycle;
+        Frm->setWindowState(Frm->windowState() & ~Qt::WindowMaximized);
+        QTest::qWait(20);
+        EXPECT_LE((Frm->frameGeometry().topLeft() - first.topLeft()).manhattanLength(), 1)
+            << "cycle " << cycle << ": " << Frm->frameGeometry();
+        EXPECT_EQ(Frm->size(), QSize(640, 480)) << "cycle " << cycle;
+    }
+}
+
 TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)
 {
     ZXOptions.ShowStudentsAtStart = false;
