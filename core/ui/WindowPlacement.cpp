@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -128,22 +130,46 @@ QWidget *OpenerWindow(const QWidget *except)
 
 namespace {
 
-// Gives each dialog shown without a parent its opener, at the moment it shows.
+// Gives each dialog shown without a parent its opener, at the moment it shows;
+// gives every dialog's opener the focus back when the dialog closes. Without a
+// window manager nobody else does: the focus would go to the screen's root.
 class TDialogOwners : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !watched->isWidgetType()) return false;
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (!dialog || !dialog->isWindow() || dialog->parentWidget() || !dialog->windowHandle()) return false;
-        QWidget *opener = OpenerWindow(dialog);
-        if (!opener || !opener->windowHandle()) return false;
+        if (!dialog || !dialog->isWindow()) return false;
+        if (event->type() == QEvent::Hide) {
+            GiveBackFocus(dialog);
+            return false;
+        }
+        QWidget *parent = dialog->parentWidget();
+        QWidget *opener = parent ? parent->window() : OpenerWindow(dialog);
+        dialog->setProperty(OpenerProperty, QVariant::fromValue(QPointer<QWidget>(opener)));
+        if (parent || !dialog->windowHandle() || !opener || !opener->windowHandle()) return false;
         dialog->windowHandle()->setTransientParent(opener->windowHandle());
         // A window that chose its own place keeps it.
         if (!dialog->testAttribute(Qt::WA_Moved)) PlaceOver(dialog, opener);
         return false;
     }
+
+private:
+    void GiveBackFocus(QDialog *dialog)
+    {
+        const QPointer<QWidget> opener = dialog->property(OpenerProperty).value<QPointer<QWidget>>();
+        dialog->setProperty(OpenerProperty, QVariant());
+        // The focus the user took to another window stays there. Qt may
+        // already name the opener active while the window system still holds
+        // the closing dialog: the window system is asked all the same.
+        const QWidget *active = QApplication::activeWindow();
+        if (!opener || opener == dialog || !opener->isVisible() || opener->isMinimized()
+            || (active && active != dialog && active != opener))
+            return;
+        opener->activateWindow();
+    }
+    static constexpr const char *OpenerProperty = "OpenedFrom";
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Where top-level windows go: a stored place is kept only while the whole
 // frame stays on one screen's usable area (the task bar left out); a window
-// opened over another is centred over it and belongs to it.
+// opened over another is centred over it, belongs to it and gives the focus
+// back to it when it closes.
 #include <QList>
 #include <QRect>
 #include <Qt>
@@ -64,5 +65,6 @@ QWidget *OpenerWindow(const QWidget *except = nullptr);
 
 // From now on every dialog shown without a parent belongs to the window it
 // is opened from (the window system keeps it above that window) and, unless
-// it placed itself, opens centred over it.
+// it placed itself, opens centred over it; and every dialog that closes while
+// it has the focus gives the focus back to the window it was opened from.
 void InstallDialogOwners();

@@ -27,6 +27,7 @@
 #include "core/tools.h"
 #include "sessions/SkinButton.h"
 #include "core/ui/FormTexts.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/BackgroundImage.h"
 #include "main/ExerciseList.h"
@@ -34,9 +35,11 @@
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
+#include "main/ZXTip.h"
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
@@ -279,6 +282,26 @@ TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
             << "cycle " << cycle << ": " << Frm->frameGeometry();
         EXPECT_EQ(Frm->size(), QSize(640, 480)) << "cycle " << cycle;
     }
+}
+
+TEST_F(Navigator, AfterTheTipOfTheDayAtTheStartTheMainWindowHasTheKeyboard)
+{
+    InstallDialogOwners();
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = true;
+    Create()->resize(800, 600);
+    bool tipActive = false;
+    ModalScript close([&](QDialog *dialog) {
+        tipActive = QTest::qWaitForWindowActive(dialog);
+        static_cast<TZXTipFrm *>(dialog)->bt2->click();
+    });
+    Frm->show();
+    QTest::qWait(50);
+    ASSERT_TRUE(close.Ran());
+    EXPECT_TRUE(tipActive);
+    EXPECT_EQ(QApplication::activeWindow(), Frm);
+    EXPECT_EQ(QApplication::focusWidget(), Frm->CurrentTreeView());
 }
 
 TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)

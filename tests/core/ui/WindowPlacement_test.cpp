@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <ostream>
 
 #include "tests/common/ModalScript.h"
@@ -194,6 +196,85 @@ TEST(DialogOwners, ADialogWithoutAParentBelongsToTheWindowItIsOpenedFromAndOpens
     });
     placed.exec();
     EXPECT_EQ(frame.topLeft(), QPoint(5, 5));
+}
+
+// A window with a field that has the focus, shown and active.
+struct TOpener {
+    TOpener()
+    {
+        window.setGeometry(60, 50, 500, 400);
+        field = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        field->setFocus();
+    }
+    QWidget window;
+    QLineEdit *field;
+};
+
+// Runs a real dialog from the active window, waits until it is active and
+// closes it; then the events of the closing are handled.
+void RunDialog(QDialog &dialog, const std::function<void(QDialog *)> &inside = {})
+{
+    bool active = false;
+    ModalScript script([&](QDialog *d) {
+        active = QTest::qWaitForWindowActive(d);
+        if (inside) inside(d);
+        d->accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_TRUE(active) << "the dialog never had the focus";
+    QTest::qWait(20);
+}
+
+TEST(DialogOwners, AClosedDialogGivesTheFocusBackToTheWindowThatOpenedIt)
+{
+    InstallDialogOwners();
+    TOpener opener;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener.window));
+    {
+        QDialog withoutParent;
+        RunDialog(withoutParent);
+        EXPECT_EQ(QApplication::activeWindow(), &opener.window) << "after a dialog without a parent";
+        EXPECT_EQ(QApplication::focusWidget(), opener.field);
+    }
+    {
+        QDialog child(&opener.window);
+        RunDialog(child);
+        EXPECT_EQ(QApplication::activeWindow(), &opener.window) << "after a dialog of the window";
+        EXPECT_EQ(QApplication::focusWidget(), opener.field);
+    }
+    // A dialog opened from a dialog gives the focus back to that one, and that one to the window.
+    QDialog outer;
+    QWidget *activeAfterInner = nullptr;
+    RunDialog(outer, [&](QDialog *) {
+        QDialog inner;
+        RunDialog(inner);
+        activeAfterInner = QApplication::activeWindow();
+    });
+    EXPECT_EQ(activeAfterInner, &outer);
+    EXPECT_EQ(QApplication::activeWindow(), &opener.window);
+}
+
+TEST(DialogOwners, AClosedDialogLeavesTheFocusWhereItWasWhenItHadNone)
+{
+    InstallDialogOwners();
+    TOpener opener;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener.window));
+    // A dialog the user left for another window takes nothing from it when it closes.
+    QDialog dialog;
+    dialog.setModal(false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget other;
+    other.setGeometry(600, 50, 200, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    dialog.close();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), &other);
 }
 
 }  // namespace
