@@ -711,8 +711,11 @@ void TMainFrm::showEvent(QShowEvent *event)
         RecordNormalGeometry();
         FormShow();
         // The first activation follows the first showing once the window is up.
+        // The window asks for the keyboard itself: without a window manager
+        // nobody gives it to a new window.
         QTimer::singleShot(0, this, [this] {
             KeepWindowOnScreen(this);
+            activateWindow();
             FormActivate();
         });
     }
