@@ -11,6 +11,7 @@
 #include "authoring/Edit.h"
 #include "authoring/chsFT.h"
 #include "authoring/dict.h"
+#include "core/ui/FocusStyle.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/HelpViewer.h"
 #include "core/ui/Splash.h"
@@ -165,6 +166,7 @@ void StopUnits()
 void CreateProgramWindows(const QStringList &args)
 {
     InstallDialogOwners();
+    InstallPlainFocus();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");
     QApplication::setFont(menuFont, "QMenuBar");

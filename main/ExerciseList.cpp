@@ -17,6 +17,7 @@
 #include "core/hmsg.h"
 #include "core/kinds.h"
 #include "core/tools.h"
+#include "core/ui/FocusStyle.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/lsplash.h"
 #include "main/ItemDrag.h"
@@ -192,6 +193,7 @@ TExerciseList::TExerciseList(QWidget *parent) : QTreeWidget(parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setItemDelegate(new TRowDelegate(this));
+    SetUnfocusedSelection(this);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
@@ -476,8 +478,8 @@ void TExerciseList::SetHighlightColor(const QColor &color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Highlight, color);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, color);
     setPalette(p);
+    SetUnfocusedSelection(this);
 }
 
 QPixmap TExerciseList::KindIcon(int kind, int size)
@@ -580,21 +582,6 @@ QModelIndex TExerciseList::moveCursor(CursorAction action, Qt::KeyboardModifiers
     if (!moved.isValid() || !isColumnHidden(moved.column())) return moved;
     const int column = FirstShownColumn();
     return column < 0 ? moved : moved.siblingAtColumn(column);
-}
-
-void TExerciseList::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QTreeWidget::drawRow(painter, option, index);
-    if (!hasFocus() || !currentIndex().isValid() || index.row() != currentIndex().row() || index.parent().isValid())
-        return;
-    // The style draws its own mark only after a Tab; this one shows after a click too.
-    const bool selected = selectionModel()->isRowSelected(index.row(), index.parent());
-    painter->save();
-    QPen pen(selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text), 1, Qt::DotLine);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-    painter->restore();
 }
 
 int TExerciseList::FirstShownColumn() const

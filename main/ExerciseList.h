@@ -146,8 +146,6 @@ protected:
     // The keys move the current row in a shown column: in a hidden one the
     // selection, which the commands act on, could not follow it.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    // The focused row wears its mark whenever the list has the focus.
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     QStringList mimeTypes() const override;

@@ -22,6 +22,7 @@
 
 #include "core/cfg.h"
 #include "core/media.h"
+#include "core/ui/FocusStyle.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
@@ -63,12 +64,8 @@ QTreeView *TMainFrm::FolderTree()
     for (int column = 1; column < FolderModel->columnCount(); ++column) FolderTree1->setColumnHidden(column, true);
     FolderTree1->header()->hide();
     FolderTree1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The chosen folder stays marked while the list has the focus.
-    QPalette palette = FolderTree1->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    FolderTree1->setPalette(palette);
+    // The chosen folder stays marked, paler, while the list has the focus.
+    SetUnfocusedSelection(FolderTree1);
     FolderTree1->hide();
     connect(FolderTree1, &QTreeView::clicked, this, [this] { RunCommand([this] { FolderTree1Click(); }); });
     connect(FolderTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {

@@ -524,8 +524,9 @@ void TMainFrm::moveEvent(QMoveEvent *event)
 
 void TMainFrm::RecordNormalGeometry()
 {
-    if (FPlacing || !isVisible()) return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    if (!isVisible()) return;
+    FNormalPlace.Seen(windowState(), frameGeometry(), geometry(), ScreenAreas());
+    if (FPlacing || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
     // The window manager frames a new window a moment after it shows: then the frame must fit too.
     const QSize frameExtra = frameGeometry().size() - size();
     if (frameExtra != FFrameExtra || FFitWhenPlaced) {
@@ -535,11 +536,6 @@ void TMainFrm::RecordNormalGeometry()
         KeepWindowOnScreen(this);
         FPlacing = false;
     }
-    if (geometry() != FNormalGeometry) {
-        FPreviousNormalGeometry = FNormalGeometry;
-        FNormalGeometry = geometry();
-    }
-    FNormalFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
 }
 
 void TMainFrm::FillScreenWhenNotMaximized()
@@ -643,8 +639,7 @@ bool TMainFrm::LoadWindowSettings()
     if (value("Height") >= -999) bounds.setHeight(value("Height"));
     resize(bounds.size());
     move(bounds.topLeft());
-    FNormalGeometry = FPreviousNormalGeometry = QRect(bounds.topLeft(), size());
-    FNormalFrameOffset = QPoint();
+    FNormalPlace.Set(QRect(pos(), size()));
     // The place is applied by the program, not by the window system's record
     // of it, which guesses a title bar where there may be none.
     reg->remove("Geometry");
@@ -654,7 +649,7 @@ bool TMainFrm::LoadWindowSettings()
         const QRect fitted = FitOnScreens(QRect(pos(), size()), ScreenAreas());
         resize(fitted.size());
         move(fitted.topLeft());
-        FNormalGeometry = FPreviousNormalGeometry = QRect(fitted.topLeft(), size());
+        FNormalPlace.Set(QRect(pos(), size()));
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     Guarded([&] { Image1->SetOpacity(reg->value("Blend", 150).toInt()); });
@@ -676,11 +671,12 @@ void TMainFrm::SaveWindowSettings()
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
     reg->setValue("MyComputerVisible", MyComputerVisible ? 1 : 0);
     // The normal place, also of a maximized window, so that the restore button gives it back.
-    RecordNormalGeometry();
-    reg->setValue("Left", FNormalGeometry.left() - FNormalFrameOffset.x());
-    reg->setValue("Top", FNormalGeometry.top() - FNormalFrameOffset.y());
-    reg->setValue("Width", FNormalGeometry.width());
-    reg->setValue("Height", FNormalGeometry.height());
+    if (isVisible()) FNormalPlace.Seen(windowState(), frameGeometry(), geometry(), ScreenAreas());
+    const QRect place = FNormalPlace.Place();
+    reg->setValue("Left", place.left());
+    reg->setValue("Top", place.top());
+    reg->setValue("Width", place.width());
+    reg->setValue("Height", place.height());
     reg->setValue("Maximized", isMaximized() ? 1 : 0);
     reg->remove("Geometry");
     reg->setValue("Blend", Image1->Opacity());
@@ -721,7 +717,7 @@ void TMainFrm::setVisible(bool visible)
         FPlacing = true;
         KeepWindowOnScreen(this, true);
         FPlacing = false;
-        FNormalGeometry = QRect(pos(), size());
+        FNormalPlace.Set(QRect(pos(), size()));
     }
     QMainWindow::setVisible(visible);
 }
@@ -736,8 +732,11 @@ void TMainFrm::showEvent(QShowEvent *event)
         RecordNormalGeometry();
         FormShow();
         // The first activation follows the first showing once the window is up.
+        // The window asks for the keyboard itself: without a window manager
+        // nobody gives it to a new window.
         QTimer::singleShot(0, this, [this] {
             KeepWindowOnScreen(this);
+            activateWindow();
             FormActivate();
         });
     }
@@ -747,33 +746,23 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        if (isMaximized()) {
-            // Qt keeps the place it maximized from; a window manager may instead
-            // have resized to the maximized size before it told the state.
-            const QRect kept = normalGeometry();
-            const QRect area = screen() ? screen()->availableGeometry() : QRect();
-            const QSize margins = frameGeometry().size() - size();
-            if (kept.isValid() && (area.isEmpty() || kept.width() + margins.width() < area.width()
-                                   || kept.height() + margins.height() < area.height()))
-                FNormalGeometry = kept;
-            else if (FPreviousNormalGeometry.isValid() && FNormalGeometry.size() == size())
-                FNormalGeometry = FPreviousNormalGeometry;
-        } else if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown) {
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && FShown) {
             // Back to normal: at the normal place (a window manager may not know
-            // it when the window was shown maximized), fitted to the screen as it is now.
+            // it when the window was shown maximized, and may move the window to
+            // a place of its own before the call below), fitted to the screen as it is now.
             FFitWhenPlaced = true;
             const bool wasMaximized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized;
-            QTimer::singleShot(0, this, [this, wasMaximized] {
+            const QRect normal = FNormalPlace.Place();
+            QTimer::singleShot(0, this, [this, wasMaximized, normal] {
                 if (isMaximized() || isFullScreen() || isMinimized()) return;
                 const QSize margins = frameGeometry().size() - size();
-                QRect frame(pos(), frameGeometry().size());
-                if (wasMaximized && FNormalGeometry.isValid())
-                    frame = QRect(FNormalGeometry.topLeft() - FNormalFrameOffset, FNormalGeometry.size() + margins);
-                const QRect fitted = FitOnScreens(frame, ScreenAreas());
+                const QRect place = FitPlaceOnScreens(wasMaximized && normal.isValid() ? normal : QRect(pos(), size()),
+                                                      margins, ScreenAreas());
                 FPlacing = true;
-                resize(fitted.size() - margins);
-                move(fitted.topLeft());
+                resize(place.size());
+                move(place.topLeft());
                 FPlacing = false;
+                FNormalPlace.Set(place);
             });
         }
     }

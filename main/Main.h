@@ -16,6 +16,7 @@
 #include "core/help.h"
 #include "core/kinds.h"
 #include "core/ui/LazyPictures.h"
+#include "core/ui/WindowPlacement.h"
 #include "main/ExerciseEditor.h"
 #include "sessions/SessionWindows.h"
 
@@ -371,14 +372,12 @@ private:
     void FormDestroy();
     bool FActivated = false;
     bool FShown = false;
-    // The place of the window in its normal state (neither maximized nor
-    // minimized), kept while it is maximized: what is stored at closing and
-    // what the restore button gives. The frame's offset is the window system's.
-    QRect FNormalGeometry, FPreviousNormalGeometry;
-    QPoint FNormalFrameOffset;
+    // The place of the window in its normal state, kept while it is
+    // maximized: what is stored at closing and what the restore button gives.
+    TNormalPlace FNormalPlace;
     // The stored state was maximized; the window is maximized at its first activation.
     bool FRestoreMaximized = false;
-    // Set while the program itself moves the window (no normal place is recorded).
+    // Set while the program itself moves the window (it is not fitted again meanwhile).
     bool FPlacing = false;
     // The frame's margins as last seen: the window manager adds them after the window shows.
     QSize FFrameExtra;

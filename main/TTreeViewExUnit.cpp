@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "core/cfg.h"
+#include "core/ui/FocusStyle.h"
 #include "core/ui/tools_ui.h"
 #include "main/ItemDrag.h"
 #include "platform/SafeFile.h"
@@ -59,6 +60,7 @@ TTreeViewEx::TTreeViewEx(QWidget *parent) : QTreeWidget(parent)
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    SetUnfocusedSelection(this);
 }
 
 TTreeViewEx::~TTreeViewEx() { FreeNodes(); }

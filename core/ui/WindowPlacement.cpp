@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,9 +28,9 @@ qint64 DistanceSquared(const QPoint &p, const QRect &area)
     return dx * dx + dy * dy;
 }
 
-}  // namespace
-
-QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
+// The area a frame is on: the one it overlaps most, or, when it overlaps none,
+// the one nearest to its centre; null with no areas.
+const QRect *AreaOf(const QRect &frame, const QList<QRect> &areas)
 {
     const QRect *best = nullptr;
     qint64 bestOverlap = 0;
@@ -49,11 +51,36 @@ QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
             }
         }
     }
+    return best;
+}
+
+}  // namespace
+
+QRect FitOnScreens(const QRect &frame, const QList<QRect> &areas)
+{
+    const QRect *best = AreaOf(frame, areas);
     if (!best) return frame;
     QRect fitted(frame.topLeft(), QSize(std::min(frame.width(), best->width()), std::min(frame.height(), best->height())));
     fitted.moveLeft(std::clamp(fitted.left(), best->left(), best->right() - fitted.width() + 1));
     fitted.moveTop(std::clamp(fitted.top(), best->top(), best->bottom() - fitted.height() + 1));
     return fitted;
+}
+
+void TNormalPlace::Set(const QRect &place) { FPlace = place; }
+
+bool TNormalPlace::Seen(Qt::WindowStates state, const QRect &frame, const QRect &inner, const QList<QRect> &areas)
+{
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
+    const QRect *area = AreaOf(frame, areas);
+    if (area && frame.width() >= area->width() && frame.height() >= area->height()) return false;
+    Set(QRect(frame.topLeft(), inner.size()));
+    return true;
+}
+
+QRect FitPlaceOnScreens(const QRect &place, const QSize &margins, const QList<QRect> &areas)
+{
+    const QRect frame = FitOnScreens(QRect(place.topLeft(), place.size() + margins), areas);
+    return QRect(frame.topLeft(), frame.size() - margins);
 }
 
 QList<QRect> ScreenAreas()
@@ -134,22 +161,46 @@ QWidget *OpenerWindow(const QWidget *except)
 
 namespace {
 
-// Gives each dialog shown without a parent its opener, at the moment it shows.
+// Gives each dialog shown without a parent its opener, at the moment it shows;
+// gives every dialog's opener the focus back when the dialog closes. Without a
+// window manager nobody else does: the focus would go to the screen's root.
 class TDialogOwners : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !watched->isWidgetType()) return false;
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (!dialog || !dialog->isWindow() || dialog->parentWidget() || !dialog->windowHandle()) return false;
-        QWidget *opener = OpenerWindow(dialog);
-        if (!opener || !opener->windowHandle()) return false;
+        if (!dialog || !dialog->isWindow()) return false;
+        if (event->type() == QEvent::Hide) {
+            GiveBackFocus(dialog);
+            return false;
+        }
+        QWidget *parent = dialog->parentWidget();
+        QWidget *opener = parent ? parent->window() : OpenerWindow(dialog);
+        dialog->setProperty(OpenerProperty, QVariant::fromValue(QPointer<QWidget>(opener)));
+        if (parent || !dialog->windowHandle() || !opener || !opener->windowHandle()) return false;
         dialog->windowHandle()->setTransientParent(opener->windowHandle());
         // A window that chose its own place keeps it.
         if (!dialog->testAttribute(Qt::WA_Moved)) PlaceOver(dialog, opener);
         return false;
     }
+
+private:
+    void GiveBackFocus(QDialog *dialog)
+    {
+        const QPointer<QWidget> opener = dialog->property(OpenerProperty).value<QPointer<QWidget>>();
+        dialog->setProperty(OpenerProperty, QVariant());
+        // The focus the user took to another window stays there. Qt may
+        // already name the opener active while the window system still holds
+        // the closing dialog: the window system is asked all the same.
+        const QWidget *active = QApplication::activeWindow();
+        if (!opener || opener == dialog || !opener->isVisible() || opener->isMinimized()
+            || (active && active != dialog && active != opener))
+            return;
+        opener->activateWindow();
+    }
+    static constexpr const char *OpenerProperty = "OpenedFrom";
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // Where top-level windows go: a stored place is kept only while the whole
 // frame stays on one screen's usable area (the task bar left out); a window
-// opened over another is centred over it and belongs to it.
+// opened over another is centred over it, belongs to it and gives the focus
+// back to it when it closes.
 #include <QList>
 #include <QRect>
+#include <Qt>
 
 class QWidget;
 
@@ -22,6 +24,32 @@ void KeepWindowOnScreen(QWidget *window, bool alsoMaximized = false);
 
 // The frame of the given size centred over another frame, then fitted into the areas.
 QRect CentredOver(const QSize &frame, const QRect &over, const QList<QRect> &areas);
+
+// The place of a window in its normal state (neither maximized, full screen nor
+// minimized) as it is stored: the frame's top-left corner and the inner size.
+// It follows what the window system tells of the window, and keeps the normal
+// place while the window is maximized. A window manager may resize a window to
+// the whole screen a moment before it says the window is maximized, and it
+// frames a maximized window with other margins: neither may change the place.
+class TNormalPlace {
+public:
+    QRect Place() const { return FPlace; }
+    // A place the program gave the window, or the stored one.
+    void Set(const QRect &place);
+    // The window system tells the window's state, frame and inner rectangle.
+    // Taken as the normal place (true) unless the state is not the normal one
+    // or the frame covers a whole screen area: that is a maximizing whose
+    // state has not come yet.
+    bool Seen(Qt::WindowStates state, const QRect &frame, const QRect &inner, const QList<QRect> &areas);
+
+private:
+    QRect FPlace;
+};
+
+// A place as TNormalPlace keeps it (the frame's top-left corner and the inner
+// size) moved and shrunk so that its frame, with the margins the window system
+// gives it, lies wholly on one of the areas.
+QRect FitPlaceOnScreens(const QRect &place, const QSize &margins, const QList<QRect> &areas);
 
 // The usable areas of all screens.
 QList<QRect> ScreenAreas();
@@ -48,5 +76,6 @@ QWidget *OpenerWindow(const QWidget *except = nullptr);
 
 // From now on every dialog shown without a parent belongs to the window it
 // is opened from (the window system keeps it above that window) and, unless
-// it placed itself, opens centred over it.
+// it placed itself, opens centred over it; and every dialog that closes while
+// it has the focus gives the focus back to the window it was opened from.
 void InstallDialogOwners();

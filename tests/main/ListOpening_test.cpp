@@ -19,6 +19,7 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "core/ui/Choosers.h"
+#include "core/ui/FocusStyle.h"
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
@@ -195,8 +196,12 @@ TEST_F(ListOpening, KeysMoveTheSelectionAndEnterOpensTheRowTheyReached)
     EXPECT_EQ(Opened.Fields.DrillFile, A);
 }
 
+// Which of the navigator's halves has the keys is plain to see: the focused
+// list's current row wears a dark frame, and a list without the focus shows
+// its selection pale.
 TEST_F(ListOpening, TheFocusedListMarksItsCurrentRow)
 {
+    InstallPlainFocus();   // as the program does
     TExerciseList *list = Frm->tlDrills;
     Frm->activateWindow();
     list->setFocus();
@@ -215,6 +220,14 @@ TEST_F(ListOpening, TheFocusedListMarksItsCurrentRow)
             if (focused.pixel(x, y) != unfocused.pixel(x, y)) ++(band.contains(x, y) ? differing : outside);
     EXPECT_GT(differing, band.width() / 2);
     EXPECT_EQ(outside, 0);
+    ASSERT_TRUE(list->currentItem()->isSelected());
+    const QPoint fill(band.center().x(), band.top() + 4);   // above the text, inside the frame
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(QColor(focused.pixel(fill)), highlight);
+    EXPECT_GT(qGray(unfocused.pixel(fill)), qGray(highlight.rgb()) + 40) << QColor(unfocused.pixel(fill)).name().toStdString();
+    for (const int y : {band.top(), band.bottom()}) EXPECT_LT(qGray(focused.pixel(band.center().x(), y)), 100) << y;
+    EXPECT_GT(qGray(focused.pixel(band.center().x(), band.top() + 1)), 200);
+    EXPECT_LT(qGray(focused.pixel(band.left(), band.center().y())), 100);
 }
 
 TEST_F(ListOpening, NothingOpensWithoutAFocusedRow)

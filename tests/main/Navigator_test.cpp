@@ -27,6 +27,7 @@
 #include "core/tools.h"
 #include "sessions/SkinButton.h"
 #include "core/ui/FormTexts.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/BackgroundImage.h"
 #include "main/ExerciseList.h"
@@ -34,9 +35,11 @@
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
+#include "main/ZXTip.h"
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
@@ -231,6 +234,75 @@ TEST_F(Navigator, MaximizedWindowComesBackMaximized)
     EXPECT_TRUE(Frm->isMaximized());
     Frm->showNormal();
     EXPECT_EQ(Frm->geometry(), QRect(70, 60, 520, 410)) << "the place it had before it was maximized";
+}
+
+// A window manager maximizes by giving the window the whole screen first and
+// telling it the new state afterwards; it restores to the place it mapped the
+// window at, which the program corrects.
+void MaximizeAsAWindowManager(QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QPoint offset = inner.topLeft() - frame.topLeft();
+    window->setGeometry(QRect(area.topLeft() + offset, area.size() - (frame.size() - inner.size())));
+    QTest::qWait(10);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    QTest::qWait(10);
+}
+
+TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
+{
+    {
+        const auto reg = OpenUserRegistry();
+        reg->setValue("Left", 120);
+        reg->setValue("Top", 90);
+        reg->setValue("Width", 640);
+        reg->setValue("Height", 480);
+    }
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    QTest::qWait(20);
+    const QRect first = Frm->frameGeometry();
+    EXPECT_EQ(first.topLeft(), QPoint(120, 90));
+    for (int cycle = 1; cycle <= 5; ++cycle) {
+        MaximizeAsAWindowManager(Frm);
+        ASSERT_TRUE(Frm->isMaximized()) << cycle;
+        Frm->close();
+        const auto reg = OpenUserRegistry();
+        EXPECT_EQ(QRect(reg->value("Left").toInt(), reg->value("Top").toInt(), reg->value("Width").toInt(),
+                        reg->value("Height").toInt()),
+                  QRect(120, 90, 640, 480))
+            << "cycle " << cycle;
+        Create()->show();
+        QTest::qWait(20);
+        ASSERT_TRUE(Frm->isMaximized()) << cycle;
+        Frm->setWindowState(Frm->windowState() & ~Qt::WindowMaximized);
+        QTest::qWait(20);
+        EXPECT_LE((Frm->frameGeometry().topLeft() - first.topLeft()).manhattanLength(), 1)
+            << "cycle " << cycle << ": " << Frm->frameGeometry();
+        EXPECT_EQ(Frm->size(), QSize(640, 480)) << "cycle " << cycle;
+    }
+}
+
+TEST_F(Navigator, AfterTheTipOfTheDayAtTheStartTheMainWindowHasTheKeyboard)
+{
+    InstallDialogOwners();
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = true;
+    Create()->resize(800, 600);
+    bool tipActive = false;
+    ModalScript close([&](QDialog *dialog) {
+        tipActive = QTest::qWaitForWindowActive(dialog);
+        static_cast<TZXTipFrm *>(dialog)->bt2->click();
+    });
+    Frm->show();
+    QTest::qWait(50);
+    ASSERT_TRUE(close.Ran());
+    EXPECT_TRUE(tipActive);
+    EXPECT_EQ(QApplication::activeWindow(), Frm);
+    EXPECT_EQ(QApplication::focusWidget(), Frm->CurrentTreeView());
 }
 
 TEST_F(Navigator, SavedPlaceOffTheScreenIsBroughtBack)
