@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{"NothingKeptStaysPut", {150, 150, 350, 200}, {}, {Left}, {150, 150, 350, 200}},
         ClearCase{"NoScreensStaysPut", {150, 150, 350, 200}, {100, 100, 420, 200}, {}, {150, 150, 350, 200}}),
     [](const testing::TestParamInfo<ClearCase> &info) { return std::string(info.param.Name); });
+
 // What a window manager tells of a window: its state, frame and inner rectangle.
 struct TSeen {
     Qt::WindowStates State;
