@@ -126,8 +126,7 @@ QString QtTranslationName()
 
 QLocale InterfaceLocale()
 {
-    const QLocale::Language language =
-        ZXOptions.Language.Name == EnglishLanguageName ? QLocale::English : QLocale::Polish;
+    const QLocale::Language language = EnglishInterface() ? QLocale::English : QLocale::Polish;
     // A system of the same language keeps its own country's ways (en_GB dates
     // stay day first); any other takes the language's usual country.
     const QLocale system = QLocale::system();

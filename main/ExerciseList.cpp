@@ -381,7 +381,8 @@ void TExerciseList::FitColumns()
 
 void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)
 {
-    const QString listPath = FindFileNoCase(listFile).isEmpty() ? listFile : FindFileNoCase(listFile);
+    const QString found = FindFileNoCase(listFile);
+    const QString listPath = found.isEmpty() ? listFile : found;
     QStringList lines;
     QString readError;
     FUnreadList.clear();

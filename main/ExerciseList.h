@@ -98,8 +98,6 @@ public:
     // the reason) when the file could not be written, or when it is the list
     // last loaded and could not be read then: its lines are not the rows.
     bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
-    // Why the list last loaded could not be read; "" when the rows are its lines.
-    QString UnreadListError() const { return FUnreadError; }
     // False, with that reason in a message box, when the list last loaded
     // could not be read: a command then adds nothing to it.
     bool CheckListRead() const;

@@ -59,7 +59,7 @@ void WriteJournal(const QStringList &lines)
 void RemoveTemporary(const QString &temporary)
 {
     QFile::remove(temporary);
-    RemoveSafeWriteLeftoversOf(temporary);
+    RemoveSafeWriteLeftoversOf({temporary});
     const QFileInfo info(temporary);
     const QString prefix = info.fileName() + QLatin1Char('.');
     for (const QString &name : QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -323,11 +325,9 @@ void FinishFilesTogether(const QStringList &paths)
 {
     if (paths.isEmpty()) return;
     // What a write cut off mid-way left beside the files.
-    RemoveSafeWriteLeftoversOf(CommitName(paths));
-    for (const QString &p : paths) {
-        RemoveSafeWriteLeftoversOf(p);
-        RemoveSafeWriteLeftoversOf(NewName(p));
-    }
+    QStringList written{CommitName(paths)};
+    for (const QString &p : paths) written << p << NewName(p);
+    RemoveSafeWriteLeftoversOf(written);
     const bool committed = QFileInfo(CommitName(paths)).isFile();
     for (const QString &p : paths) {
         const QString fresh = NewName(p);
@@ -354,18 +354,21 @@ bool IsSafeWriteTemporary(const QString &fileName)
 
 namespace {
 
-// Removes from folder the temporary files of safe writes of the file named
-// name, or of any file when name is empty.
-int RemoveLeftovers(const QString &folder, const QString &name)
+// Removes from folder the temporary files of safe writes of the files named
+// names, or of any file when names is empty.
+int RemoveLeftovers(const QString &folder, const QStringList &names)
 {
+    const auto leftOverOfNamed = [&names](const QString &candidate) {
+        return std::any_of(names.cbegin(), names.cend(), [&candidate](const QString &name) {
+            return candidate.size() == name.size() + TemporaryMark.size() + RandomLetters && candidate.startsWith(name);
+        });
+    };
     int removed = 0;
     const QStringList candidates = QDir(folder).entryList({QStringLiteral("*") + TemporaryMark + QStringLiteral("*")},
                                                           QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &candidate : candidates) {
         if (!IsSafeWriteTemporary(candidate)) continue;
-        if (!name.isEmpty()
-            && (candidate.size() != name.size() + TemporaryMark.size() + RandomLetters || !candidate.startsWith(name)))
-            continue;
+        if (!names.isEmpty() && !leftOverOfNamed(candidate)) continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + candidate);
         const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (handle < 0) continue;
@@ -391,13 +394,18 @@ int RemoveSafeWriteLeftovers(const QStringList &folders)
         const QString real = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         if (seen.contains(real)) continue;
         seen.insert(real);
-        removed += RemoveLeftovers(real, QString());
+        removed += RemoveLeftovers(real, {});
     }
     return removed;
 }
 
-void RemoveSafeWriteLeftoversOf(const QString &path)
+void RemoveSafeWriteLeftoversOf(const QStringList &paths)
 {
-    const QFileInfo info(path);
-    RemoveLeftovers(info.absolutePath(), info.fileName());
+    // Each folder is listed once, for all the files in it.
+    QMap<QString, QStringList> namesByFolder;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        namesByFolder[info.absolutePath()] << info.fileName();
+    }
+    for (auto it = namesByFolder.cbegin(); it != namesByFolder.cend(); ++it) RemoveLeftovers(it.key(), it.value());
 }

@@ -63,8 +63,8 @@ bool IsSafeWriteTemporary(const QString &fileName);
 // files that safe writes of a stopped program left; one that a running write
 // holds stays. Links are never followed. Gives the number removed.
 int RemoveSafeWriteLeftovers(const QStringList &folders);
-// The same for the safe writes of one file only.
-void RemoveSafeWriteLeftoversOf(const QString &path);
+// The same for the safe writes of these files only.
+void RemoveSafeWriteLeftoversOf(const QStringList &paths);
 
 // --- failure texts ---
 // The text of a failed write: the file and the system's reason. The message

@@ -77,8 +77,7 @@ TWaitShown::TWaitShown(TWaitFrm *window, const QString &text) : FWindow(window)
     if (FWindow) FWindow->ShowText(text);
 }
 
-void TWaitShown::End()
+TWaitShown::~TWaitShown()
 {
     if (FWindow) FWindow->HideText();
-    FWindow = nullptr;
 }

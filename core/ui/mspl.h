@@ -36,15 +36,14 @@ void ShowMspl(const QString &Text);
 void HideMspl();
 
 // A wait window shown for the life of a scope, hidden however the scope
-// ends; End hides it earlier. A missing window shows nothing.
+// ends. A missing window shows nothing.
 class TWaitShown {
 public:
     TWaitShown(TWaitFrm *window, const QString &text);
-    ~TWaitShown() { End(); }
+    ~TWaitShown();
     TWaitShown(const TWaitShown &) = delete;
     TWaitShown &operator=(const TWaitShown &) = delete;
-    void End();
 
 private:
-    TWaitFrm *FWindow;
+    TWaitFrm *const FWindow;
 };
