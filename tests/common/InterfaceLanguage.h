@@ -5,6 +5,7 @@
 // be written: the texts are spelt out here, not taken from the program.
 
 #include <QDir>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,8 @@ inline const TInterfaceLanguage InterfaceLanguages[] = {
 };
 
 // Speaks the language while it lives; the options' language, the message
-// store and Qt's translations come back afterwards. programDir holds the
-// shipped message files.
+// store, Qt's translations and the default locale come back afterwards.
+// programDir holds the shipped message files.
 class TSpeaking {
 public:
     TSpeaking(const TInterfaceLanguage &language, const QString &programDir) : FSaved(ZXOptions.Language)
@@ -50,12 +51,14 @@ public:
         FreeMessages();
         ZXOptions.Language = FSaved;
         LoadQtTranslations();
+        QLocale::setDefault(FSavedLocale);
     }
     TSpeaking(const TSpeaking &) = delete;
     TSpeaking &operator=(const TSpeaking &) = delete;
 
 private:
     TLanguageRec FSaved;
+    QLocale FSavedLocale;   // the default locale, which LoadQtTranslations sets
 };
 
 // A full disk, in the words of the language.

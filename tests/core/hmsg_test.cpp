@@ -125,30 +125,23 @@ TEST_F(MessagesTest, QtsOwnTextsFollowTheInterfaceLanguage)
 // file dialog) follow the interface language, whatever the system's locale.
 TEST_F(MessagesTest, DatesSizesAndMonthNamesFollowTheInterfaceLanguage)
 {
-    const TLanguageRec saved = ZXOptions.Language;
-    const QLocale locale;
     const QDate day(2026, 12, 16);
     const struct {
-        TLanguageRec Language;
-        const char *Messages;
+        const TInterfaceLanguage &Language;
         QLocale::Language Expected;
         const char *LongDate, *Size;
-    } cases[] = {{{QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")}, "zx50pl.msg", QLocale::Polish,
-                  "16 grudnia 2026", "2,00 KiB"},
-                 {{EnglishLanguageName, QStringLiteral("zx50en.lng")}, "zx50en.msg", QLocale::English,
-                  "16 December 2026", "2.00 KiB"}};
+    } cases[] = {{InterfaceLanguages[2], QLocale::Polish, "16 grudnia 2026", "2,00 KiB"},
+                 {InterfaceLanguages[3], QLocale::English, "16 December 2026", "2.00 KiB"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Messages);
-        ZXOptions.Language = c.Language;
-        LoadMessages(QString::fromLatin1(c.Messages));
+        SCOPED_TRACE(c.Language.Name);
+        // Loading the language's message file is what sets the locale.
+        const TSpeaking speaking(c.Language, Folders.ProgramDir());
         EXPECT_EQ(QLocale().language(), c.Expected);
         EXPECT_EQ(InterfaceLocale().language(), c.Expected);
         EXPECT_EQ(QLocale().toString(day, QStringLiteral("d MMMM yyyy")), QString::fromUtf8(c.LongDate));
         EXPECT_EQ(QLocale().formattedDataSize(2048), QString::fromUtf8(c.Size));
         EXPECT_EQ(QLocale().toString(day, QLocale::ShortFormat), InterfaceLocale().toString(day, QLocale::ShortFormat));
     }
-    ZXOptions.Language = saved;
-    QLocale::setDefault(locale);
 }
 
 namespace {

@@ -9,22 +9,17 @@
 
 #include <functional>
 
-#include "core/cfg.h"
 #include "core/hmsg.h"
+#include "tests/common/InterfaceLanguage.h"
 
 inline void InEachInterfaceLanguage(const std::function<void(const QLocale &shown)> &check)
 {
-    const QLocale locale;
-    const QString name = ZXOptions.Language.Name;
-    for (const bool english : {false, true}) {
-        SCOPED_TRACE(english ? "English" : "Polish");
-        ZXOptions.Language.Name = english ? EnglishLanguageName : QStringLiteral("Polski");
-        LoadQtTranslations();
+    for (const TInterfaceLanguage &language : InterfaceLanguages) {
+        if (language.ShippedFile) continue;   // the built-in texts: no message file is needed
+        SCOPED_TRACE(language.Name);
+        const TSpeaking speaking(language, QString());
         const QLocale shown = InterfaceLocale();
-        EXPECT_EQ(shown.language(), english ? QLocale::English : QLocale::Polish);
+        EXPECT_EQ(shown.language(), language.English ? QLocale::English : QLocale::Polish);
         check(shown);
     }
-    ZXOptions.Language.Name = name;
-    LoadQtTranslations();
-    QLocale::setDefault(locale);
 }
