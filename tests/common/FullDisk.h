@@ -3,8 +3,8 @@
 // temporary folder, its free space taken by a filler file once the test has
 // put its old files there. Mounting needs the right to mount (root in a
 // container that allows it); without it Mounted() is false and the test
-// skips. A write hook (SetSafeWriteLimit) covers the same failures where
-// nothing can be mounted.
+// skips. A write hook (TDiskFull, on SetSafeWriteLimit) covers the same
+// failures where nothing can be mounted.
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,16 @@
 #include <cerrno>
 #include <sys/mount.h>
 #include <unistd.h>
+
+#include "platform/SafeFile.h"
+
+// The disk is full while it lives: every safe write fails after limit bytes.
+struct TDiskFull {
+    explicit TDiskFull(qint64 limit = 0) { SetSafeWriteLimit(limit); }
+    ~TDiskFull() { SetSafeWriteLimit(-1); }
+    TDiskFull(const TDiskFull &) = delete;
+    TDiskFull &operator=(const TDiskFull &) = delete;
+};
 
 class FullDisk {
 public:

@@ -5,6 +5,7 @@
 #include "platform/Cp1250.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/TestFolders.h"
 
 #include <QBuffer>
@@ -935,18 +936,16 @@ TEST_F(ExerciseFile, ALargeSaveFailingLateReportsTheFirstFaultAndKeepsTheOldFile
 
     // A disk that fills up anywhere: in the header, in the first range, in
     // the middle, at the last byte.
-    struct NoLimitAfterwards {
-        ~NoLimitAfterwards() { SetSafeWriteLimit(-1); }
-    } reset;
     TDrill large;
     FillLarge(large, 5000, 300);
     large.Questions[2500].Question = QStringLiteral("nowe");
     const QByteArray whole = large.SaveToBytes();
     ASSERT_TRUE(whole != before);
     for (const qint64 limit : {qint64(100), qint64(70000), qint64(whole.size() / 2), qint64(whole.size() - 1)}) {
-        SetSafeWriteLimit(limit);
-        EXPECT_FALSE(large.SaveToFile(path)) << limit;
-        SetSafeWriteLimit(-1);
+        {
+            const TDiskFull full(limit);
+            EXPECT_FALSE(large.SaveToFile(path)) << limit;
+        }
         EXPECT_TRUE(large.LastError().contains(SystemReason(ENOSPC))) << large.LastError().toStdString();
         EXPECT_TRUE(FileBytesOf(path) == before) << limit;
     }

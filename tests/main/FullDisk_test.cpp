@@ -222,7 +222,6 @@ QStringList Files(const QString &folder)
 // Each kind in each interface language, with its built-in texts.
 class FullDiskKinds : public testing::TestWithParam<std::tuple<FileKind, TInterfaceLanguage>> {
 protected:
-    void TearDown() override { SetSafeWriteLimit(-1); }
     const FileKind &Kind() const { return std::get<0>(GetParam()); }
     bool English() const { return std::get<1>(GetParam()).English; }
     // What the user reads: the file the kind writes, not a temporary beside
@@ -270,10 +269,11 @@ TEST_P(FullDiskKinds, TheHookAnywhereInTheWriteKeepsTheOldFile)
     const QStringList files = Files(folder.path());
     for (qint64 limit : {qint64(0), qint64(1), qint64(4096), qint64(16384), qint64(16385), qint64(old.size() - 1)}) {
         if (limit >= old.size()) continue;
-        SetSafeWriteLimit(limit);
         error.clear();
-        EXPECT_FALSE(kind.Write(folder.path(), 1, error)) << limit;
-        SetSafeWriteLimit(-1);
+        {
+            const TDiskFull full(limit);
+            EXPECT_FALSE(kind.Write(folder.path(), 1, error)) << limit;
+        }
         EXPECT_EQ(Bytes(file), old) << limit;
         EXPECT_EQ(error, Expected(file)) << limit;
         EXPECT_EQ(Files(folder.path()), files) << limit;

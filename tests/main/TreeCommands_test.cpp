@@ -6,8 +6,8 @@
 
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
-#include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
@@ -153,9 +153,10 @@ TEST_F(WholeTrees, ARenameThatCannotBeginChangesNothing)
     const QByteArray tree = ReadAll(Trees() + "A.cat");
     const QStringList order = Order();
     Names = {{true, "C", "Cee"}};
-    SetSafeWriteLimit(0);
-    Frm->tbRenameClick();
-    SetSafeWriteLimit(-1);
+    {
+        const TDiskFull full;
+        Frm->tbRenameClick();
+    }
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_TRUE(Boxes.Texts[0].contains("treerename.lst")) << Boxes.Texts[0].toStdString();
     EXPECT_EQ(ReadAll(Trees() + "A.cat"), tree);

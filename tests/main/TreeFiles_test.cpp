@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "platform/SafeFile.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -369,10 +370,11 @@ TEST(TreeFiles, ListsThatCannotBeSeparatedLeaveTheTreeAndItsFolderAsTheyWere)
         t.Write(false);
         const QByteArray before = Bytes(t.File);
         const QStringList files = QDir(t.Lists).entryList(QDir::Files);
-        SetSafeWriteLimit(limit);
         QString error;
-        EXPECT_FALSE(SeparateSharedLists(t.File, &error));
-        SetSafeWriteLimit(-1);
+        {
+            const TDiskFull full(limit);
+            EXPECT_FALSE(SeparateSharedLists(t.File, &error));
+        }
         EXPECT_TRUE(error.contains(SystemReason(ENOSPC))) << error.toStdString();
         EXPECT_EQ(Bytes(t.File), before);
         EXPECT_EQ(QDir(t.Lists).entryList(QDir::Files), files);

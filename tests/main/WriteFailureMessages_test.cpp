@@ -25,6 +25,7 @@
 #include "main/stud.h"
 #include "platform/SafeFile.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
@@ -38,12 +39,6 @@ public:
         value = QStringLiteral("Ola");
         return true;
     }
-};
-
-// The disk is full while it lives: every safe write fails after limit bytes.
-struct TDiskFull {
-    explicit TDiskFull(qint64 limit = 0) { SetSafeWriteLimit(limit); }
-    ~TDiskFull() { SetSafeWriteLimit(-1); }
 };
 
 class UserWrites;

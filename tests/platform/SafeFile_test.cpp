@@ -78,10 +78,7 @@ void PrintTo(const HookCase &c, std::ostream *os)
         << c.Limit;
 }
 
-class SafeWriteHook : public testing::TestWithParam<HookCase> {
-protected:
-    void TearDown() override { SetSafeWriteLimit(-1); }
-};
+class SafeWriteHook : public testing::TestWithParam<HookCase> {};
 
 TEST_P(SafeWriteHook, AShortWriteFailsAndKeepsTheOldFile)
 {
@@ -89,10 +86,11 @@ TEST_P(SafeWriteHook, AShortWriteFailsAndKeepsTheOldFile)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("zx50.sta"));
     ASSERT_TRUE(WriteFileSafely(path, OldBytes));
-    SetSafeWriteLimit(c.Limit);
     QString error;
-    EXPECT_FALSE(WriteWith(c.How, path, NewBytes(c.Size), error, folder.path()));
-    SetSafeWriteLimit(-1);
+    {
+        const TDiskFull full(c.Limit);
+        EXPECT_FALSE(WriteWith(c.How, path, NewBytes(c.Size), error, folder.path()));
+    }
     EXPECT_EQ(Bytes(path), OldBytes);
     EXPECT_TRUE(error.contains(QStringLiteral("zx50.sta"))) << error.toStdString();
     EXPECT_TRUE(error.contains(NoSpace())) << error.toStdString();
@@ -118,9 +116,10 @@ TEST(SafeWriteHook, EveryByteWrittenCountsAsSaved)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("f.bin"));
-    SetSafeWriteLimit(17000);
-    EXPECT_TRUE(WriteFileSafely(path, NewBytes(17000)));
-    SetSafeWriteLimit(-1);
+    {
+        const TDiskFull full(17000);
+        EXPECT_TRUE(WriteFileSafely(path, NewBytes(17000)));
+    }
     EXPECT_EQ(Bytes(path), NewBytes(17000));
 }
 
@@ -226,14 +225,12 @@ TEST_F(FilesTogether, AFailureNamesTheFileOfThePair)
         {"second", "a", "new b", 2, B},
         {"commit", "a", "b", 3, A},
     };
-    struct NoLimitAfterwards {
-        ~NoLimitAfterwards() { SetSafeWriteLimit(-1); }
-    } reset;
     for (const Case &c : cases) {
         QString error;
-        SetSafeWriteLimit(c.Limit);
-        EXPECT_FALSE(WriteFilesTogether({{A, c.DataA}, {B, c.DataB}}, &error)) << c.Name;
-        SetSafeWriteLimit(-1);
+        {
+            const TDiskFull full(c.Limit);
+            EXPECT_FALSE(WriteFilesTogether({{A, c.DataA}, {B, c.DataB}}, &error)) << c.Name;
+        }
         EXPECT_EQ(error, WriteFailureText(c.Named, NoSpace())) << c.Name;
         EXPECT_EQ(Bytes(A), "old a") << c.Name;
         EXPECT_EQ(Bytes(B), "old b") << c.Name;
@@ -246,9 +243,10 @@ TEST(SafeWrite, TheInstalledReasonSaysWhy)
     SetSystemReasonText([](int error) { return QStringLiteral("<%1>").arg(error); });
     QTemporaryDir folder;
     QString error;
-    SetSafeWriteLimit(0);
-    const bool written = WriteFileSafely(folder.filePath(QStringLiteral("a.dat")), "bytes", &error);
-    SetSafeWriteLimit(-1);
+    const bool written = [&] {
+        const TDiskFull full;
+        return WriteFileSafely(folder.filePath(QStringLiteral("a.dat")), "bytes", &error);
+    }();
     QString missing;
     const bool inMissingFolder = WriteFileSafely(folder.filePath(QStringLiteral("none/a.dat")), "bytes", &missing);
     SetSystemReasonText(nullptr);
