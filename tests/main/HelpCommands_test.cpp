@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -14,62 +13,37 @@
 #include <QWhatsThis>
 
 #include "authoring/ResList.h"
-#include "core/cfg.h"
-#include "core/struct.h"
-#include "core/ui/Choosers.h"
 #include "core/ui/FormTexts.h"
-#include "core/ui/ZXMsgBox.h"
 #include "core/ui/mspl.h"
 #include "main/Main.h"
 #include "platform/Cp1250.h"
 #include "sessions/SkinButton.h"
 #include "tests/authoring/ResourceArchives.h"
 #include "tests/common/ModalScript.h"
-#include "tests/common/RecordingBoxes.h"
-#include "tests/common/TestFolders.h"
 #include "tests/common/WhatsThisPopup.h"
+#include "tests/main/OpenFixture.h"
 
 namespace {
 
-class HelpCommands : public testing::Test {
+// The main window with the wait window the program's start makes and
+// resource archives in its program folder.
+class HelpCommands : public OpenFixture {
 protected:
     void SetUp() override
     {
-        OldOptions = ZXOptions;
-        OldDrillDir = DrillDir;
-        DrillDir = Folders.Root() + "/drill";
-        QDir().mkpath(DrillDir);
-        if (!Drill) Drill = new TDrill;
-        ZXOptions.ShowStudentsAtStart = false;
-        ZXOptions.TipOfTheDay = false;
-        SetZXMessageBoxes(&Boxes);
-        SetOpenFileChooser([this](const QString &, const QString &, const QString &, int, bool) {
-            ++FileQuestions;
-            return QStringList();
-        });
         MsplFrm = new TMsplFrm;
-        Frm = new TMainFrm;
+        OpenFixture::SetUp();
     }
     void TearDown() override
     {
         QWhatsThis::leaveWhatsThisMode();
         QWhatsThis::hideText();
-        delete Frm;
+        OpenFixture::TearDown();
         delete MsplFrm;
         MsplFrm = nullptr;
-        SetOpenFileChooser(nullptr);
-        SetZXMessageBoxes(nullptr);
-        ZXOptions = OldOptions;
-        DrillDir = OldDrillDir;
     }
 
-    TestFolders Folders;
     TResourceArchives Archives{Folders.ProgramDir(), Folders.DataDir()};
-    RecordingBoxes Boxes;
-    TZXOptions OldOptions;
-    QString OldDrillDir;
-    int FileQuestions = 0;
-    TMainFrm *Frm = nullptr;
 };
 
 TEST_F(HelpCommands, WhatsThisOnAToolbarButtonShowsItsHintFromTheLanguageFile)
@@ -98,7 +72,7 @@ TEST_F(HelpCommands, WhatsThisOnAToolbarButtonShowsItsHintFromTheLanguageFile)
         EXPECT_EQ(shown, WhatsThisPopupOf(c.Hint, c.Control->mapToGlobal(at), c.Control));
     }
     // Asking is no command: nothing was opened.
-    EXPECT_EQ(FileQuestions, 0);
+    EXPECT_TRUE(OpenDialogs.isEmpty());
     EXPECT_TRUE(Boxes.Texts.isEmpty());
 }
 
