@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -51,6 +50,7 @@
 #include "sessions/TypedAnswers.h"
 #include "sessions/WPDTest.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/OwnedGlobal.h"
 #include "tests/common/TestFolders.h"
 #include "tests/sessions/WindowFixture.h"
 
@@ -354,21 +354,8 @@ protected:
         DataDir = folders.DataDir();
         DrillDir = folders.Root() + QStringLiteral("/drill");
         QDir().mkpath(DrillDir);
-        // Made by the program's start; freed again on the way out when made
-        // here, since a start later in the same process makes its own.
-        struct TOwnedGlobals {
-            bool OwnDrill = !Drill, OwnStudents = !Students;
-            TOwnedGlobals()
-            {
-                if (OwnDrill) Drill = new TDrill;
-                if (OwnStudents) Students = new TStudents;
-            }
-            ~TOwnedGlobals()
-            {
-                if (OwnDrill) delete std::exchange(Drill, nullptr);
-                if (OwnStudents) delete std::exchange(Students, nullptr);
-            }
-        } globals;
+        const TOwnedGlobal<TDrill> drill(Drill);
+        const TOwnedGlobal<TStudents> students(Students);
         ZXOptions = TZXOptions();
         ZXOptions.Intensity = 1;
         ZXOptions.ProgramDir = Program;

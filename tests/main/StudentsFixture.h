@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QStringList>
 
+#include <optional>
+
 #include "core/cfg.h"
 #include "core/students.h"
 #include "core/ui/ZXMsgBox.h"
+#include "tests/common/OwnedGlobal.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
 
@@ -15,6 +18,21 @@
 // name and the students list, all globals: each test gets them back as they
 // were, and works on a students file in a data folder of its own.
 class StudentsFixture : public testing::Test {
+public:
+    // The students file of the data folder, with these students; with
+    // results, each student gets one result, of "<name>.MLT".
+    static void WriteStudents(const QStringList &names, bool withResults = false)
+    {
+        TStudents students;
+        for (const QString &name : names) {
+            TStudentItem &student = students.Add();
+            student.Name = name;
+            if (withResults) student.Stats.Add().FileName = name + ".MLT";
+        }
+        QDir().mkpath(DataDir + "Data");
+        students.SaveToFile(DataDir + "Data/zx50.sta");
+    }
+
 protected:
     static constexpr const char *LanguageBytes = "[Main]\r\nDefaultStudentName=Student\r\n";
 
@@ -28,35 +46,17 @@ protected:
         ZXOptions.Language.FileName = "test.lng";
         ZXOptions.SharedStatisticsFile.clear();
         Folders.WriteFile("program/test.lng", LanguageBytes);
-        if (!Students) {
-            Students = new TStudents;
-            OwnStudents = true;
-        }
+        OwnStudents.emplace(Students);
         SetZXMessageBoxes(&Boxes);
     }
     void TearDown() override
     {
         SetZXMessageBoxes(nullptr);
-        if (OwnStudents) {
-            delete Students;
-            Students = nullptr;
-        }
+        OwnStudents.reset();
         ZXOptions = SavedOptions;
         DefaultStudent = SavedDefault;
         DataDir = SavedDirs[0];
         ProgramDir = SavedDirs[1];
-    }
-    // With results, each student gets one result, of "<name>.MLT".
-    void WriteStudents(const QStringList &names, bool withResults = false)
-    {
-        TStudents students;
-        for (const QString &name : names) {
-            TStudentItem &student = students.Add();
-            student.Name = name;
-            if (withResults) student.Stats.Add().FileName = name + ".MLT";
-        }
-        QDir().mkpath(DataDir + "Data");
-        students.SaveToFile(DataDir + "Data/zx50.sta");
     }
     static QStringList StoredStudents()
     {
@@ -74,5 +74,5 @@ private:
     TZXOptions SavedOptions;
     QString SavedDefault;
     QStringList SavedDirs;
-    bool OwnStudents = false;
+    std::optional<TOwnedGlobal<TStudents>> OwnStudents;
 };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "authoring/Edit.h"
@@ -28,6 +29,8 @@
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/OwnedGlobal.h"
+#include "tests/main/StudentsFixture.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -67,10 +70,7 @@ public:
     void SetUp() override
     {
         TreeEditFixture::SetUp();
-        if (!Students) {
-            Students = new TStudents;
-            OwnStudents = true;
-        }
+        OwnStudents.emplace(Students);
         Speaking = std::make_unique<TSpeaking>(std::get<1>(GetParam()), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
     }
     void TearDown() override
@@ -80,10 +80,7 @@ public:
         Dict.reset();
         Editor.reset();
         Speaking.reset();
-        if (OwnStudents) {
-            delete Students;
-            Students = nullptr;
-        }
+        OwnStudents.reset();
         TreeEditFixture::TearDown();
     }
 
@@ -131,16 +128,13 @@ public:
     std::unique_ptr<TSpeaking> Speaking;
     std::unique_ptr<TDictFrm> Dict;
     std::unique_ptr<TEditFrm> Editor;
-    bool OwnStudents = false;
+    std::optional<TOwnedGlobal<TStudents>> OwnStudents;
 };
 
 const UserWrite Writes[] = {
     {"AddStudent",
      [](UserWrites &t) {
-         TStudents students;
-         for (const char *name : {"DSN", "Ala"}) students.Add().Name = QString::fromLatin1(name);
-         QDir().mkpath(DataDir + "Data");
-         students.SaveToFile(DataDir + "Data/zx50.sta");
+         StudentsFixture::WriteStudents({"DSN", "Ala"});
          Students->LoadFromFile();
          SetInputQuery(&t.Query);
          return DataDir + "Data/zx50.sta";

@@ -6,11 +6,13 @@
 #include <QListWidget>
 
 #include <memory>
+#include <optional>
 
 #include "core/oldf.h"
 #include "platform/IniFile.h"
 #include "main/convert.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/OwnedGlobal.h"
 #include "tests/main/ListToolsFixture.h"
 
 namespace {
@@ -116,10 +118,7 @@ protected:
     void SetUp() override
     {
         SetZXMessageBoxes(&Boxes);
-        if (!Drill) {
-            Drill = new TDrill;
-            OwnDrill = true;
-        }
+        OwnDrill.emplace(Drill);
         Converter = new TConverter;
         SetConvertOverwriteQuestion([this](const QString &file) {
             Asked << QFileInfo(file).fileName();
@@ -134,10 +133,7 @@ protected:
         SetConvertOverwriteQuestion(nullptr);
         delete Converter;
         Converter = nullptr;
-        if (OwnDrill) {
-            delete Drill;
-            Drill = nullptr;
-        }
+        OwnDrill.reset();
         SetZXMessageBoxes(nullptr);
     }
     TestFolders Folders;
@@ -145,7 +141,7 @@ protected:
     QString Source, Target;
     QStringList Asked;
     bool Replace = false;
-    bool OwnDrill = false;
+    std::optional<TOwnedGlobal<TDrill>> OwnDrill;
 };
 
 TEST_F(BatchConversion, CurrentFilesAreSkippedSilentlyAndFailuresListed)
