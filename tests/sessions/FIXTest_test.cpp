@@ -94,8 +94,7 @@ TEST_F(SessionTest, FixJudgesEveryVariantAndFillsTheGaps)
 // last of those the bounded expansion gets to.
 TEST_F(SessionTest, FixJudgesAnAnswerOfHundredsOfGroupsAtOnce)
 {
-    QString answer;
-    for (int i = 0; i < 400; ++i) answer += QStringLiteral("[a/b]");
+    const QString answer = QStringLiteral("[a/b]").repeated(400);
     Open(ModeTest, WriteExercise({{QStringLiteral("Q"), {answer}}, {QStringLiteral("R"), {answer}}}));
     const TResourceUse use;
     Answer(QString(400, u'a'));

@@ -205,13 +205,6 @@ struct HostileCase {
 };
 void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
 
-QString Repeated(const QString &piece, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
 // Each level holds the one before, then a two-way group, or else "c".
 QString NestedLevels(int levels)
 {
@@ -246,20 +239,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 2^400 variants; the last in the order takes "a" from every group.
         HostileCase{"GroupsInARow",
-                    Repeated(QStringLiteral("[a/b]"), 400),
-                    {Repeated(QStringLiteral("a"), 400), Repeated(QStringLiteral("ab"), 200),
-                     Repeated(QStringLiteral("b"), 400)},
-                    {Repeated(QStringLiteral("a"), 399), Repeated(QStringLiteral("a"), 401), QStringLiteral("c")}},
+                    QStringLiteral("[a/b]").repeated(400),
+                    {QStringLiteral("a").repeated(400), QStringLiteral("ab").repeated(200),
+                     QStringLiteral("b").repeated(400)},
+                    {QStringLiteral("a").repeated(399), QStringLiteral("a").repeated(401), QStringLiteral("c")}},
         HostileCase{"NestedGroups",
                     NestedLevels(227),
-                    {Repeated(QStringLiteral("a"), 227), QStringLiteral("c") + Repeated(QStringLiteral("b"), 226),
+                    {QStringLiteral("a").repeated(227), QStringLiteral("c") + QStringLiteral("b").repeated(226),
                      QStringLiteral("Cab."), QStringLiteral("c")},
-                    {QStringLiteral("cc"), Repeated(QStringLiteral("a"), 228), QStringLiteral("ac")}},
+                    {QStringLiteral("cc"), QStringLiteral("a").repeated(228), QStringLiteral("ac")}},
         // Three ways each: "a", nothing or "b".
         HostileCase{"OptionalPartsInChoices",
-                    Repeated(QStringLiteral("[[a]/b]"), 290),
-                    {Repeated(QStringLiteral("ab"), 145), Repeated(QStringLiteral("b"), 290), QStringLiteral("ba")},
-                    {Repeated(QStringLiteral("a"), 291), QStringLiteral("abc"), QStringLiteral("a b")}}),
+                    QStringLiteral("[[a]/b]").repeated(290),
+                    {QStringLiteral("ab").repeated(145), QStringLiteral("b").repeated(290), QStringLiteral("ba")},
+                    {QStringLiteral("a").repeated(291), QStringLiteral("abc"), QStringLiteral("a b")}}),
     [](const testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
 struct HintCase {
