@@ -244,9 +244,7 @@ TEST_F(RandomCommand, PaddedCompletionAnswersStayAnswersAsStored)
     ASSERT_EQ(saved->Questions.Count(), 1);
     EXPECT_EQ(saved->Header.FileType, 5);
     EXPECT_EQ(saved->Questions[0].Question, "I _ to school yesterday.");
-    QStringList kept;
-    for (const TAnswerItem &a : saved->Questions[0].Answers) kept << a.Answer;
-    EXPECT_EQ(kept, (QStringList{"went", "", "", "", ""}));
+    EXPECT_EQ(AnswersOf(saved->Questions[0]), (QStringList{"went", "", "", "", ""}));
 }
 
 TEST_F(RandomCommand, TemplateInstructionsWithMissingFieldsAreEmpty)

@@ -117,6 +117,13 @@ protected:
         return drill;
     }
     QString UserFile(const QString &name) const { return UserDrillDir + "/" + name; }
+    // A saved question's answers as they are stored, the empty ones too.
+    static QStringList AnswersOf(const TQuestionItem &question)
+    {
+        QStringList answers;
+        for (const TAnswerItem &a : question.Answers) answers << a.Answer;
+        return answers;
+    }
 
     struct TSaveDialog {
         QString Start, Filter, Suffix, Name;

@@ -274,9 +274,7 @@ TEST_F(SplitCommand, PaddedCompletionAnswersStayAnswersAsStored)
     std::unique_ptr<TDrill> part(Load(UserFile("part_1.FIL")));
     ASSERT_EQ(part->Questions.Count(), 1);
     EXPECT_EQ(part->Questions[0].Question, "I _ to school yesterday.");
-    QStringList kept;
-    for (const TAnswerItem &a : part->Questions[0].Answers) kept << a.Answer;
-    EXPECT_EQ(kept, answers);
+    EXPECT_EQ(AnswersOf(part->Questions[0]), answers);
 }
 
 TEST_F(SplitCommand, TheDialogOffersTheFirstRowsKindAndItsFamilysTemplates)

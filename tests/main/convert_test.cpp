@@ -368,9 +368,7 @@ TEST_F(ConvertCommand, PaddedAnswersBecomeNoAlternativeOfTheConvertedItem)
         ASSERT_EQ(converted->Questions.Count(), 1) << c.Name;
         const TQuestionItem &q = converted->Questions[0];
         EXPECT_EQ(q.Question, c.Question) << c.Name;
-        QStringList answers;
-        for (const TAnswerItem &a : q.Answers) answers << a.Answer;
-        EXPECT_EQ(answers, c.Answers) << c.Name;
+        EXPECT_EQ(AnswersOf(q), c.Answers) << c.Name;
     }
 }
 
