@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/SafeFile.h"
+#include "tests/platform/FileMode.h"
 
 namespace {
 
@@ -119,14 +120,6 @@ TEST(RawFile, AScratchFileIsReplacedOnlyWhenWrittenWhole)
     EXPECT_FALSE(ReplaceScratchFile(dir.filePath("none/copy.jpg"), [](QIODevice &) { return true; }));
 }
 
-// The permission bits of a file in octal, "" when it cannot be read.
-std::string ModeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::string();
-    return QString::number(st.st_mode & 07777, 8).toStdString();
-}
-
 struct TModeWriter {
     const char *Name;
     std::function<bool(const QString &path, const QByteArray &bytes)> Write;
@@ -148,13 +141,13 @@ TEST_P(WrittenFileModes, ANewFileTakesTheUsualModeAndAReplacedOneKeepsItsOwn)
     QTemporaryDir dir;
     const QString fresh = dir.filePath("fresh.tvt");
     ASSERT_TRUE(GetParam().Write(fresh, "new"));
-    EXPECT_EQ(ModeOf(fresh), "644");
+    EXPECT_EQ(ModeOf(fresh), mode_t(0644));
 
     const QString kept = dir.filePath("kept.tvt");
     Write(kept, "old");
     ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(GetParam().Write(kept, "new"));
-    EXPECT_EQ(ModeOf(kept), "640");
+    EXPECT_EQ(ModeOf(kept), mode_t(0640));
     QByteArray bytes;
     ReadFileBytes(kept, bytes);
     EXPECT_EQ(bytes, "new");
@@ -162,7 +155,7 @@ TEST_P(WrittenFileModes, ANewFileTakesTheUsualModeAndAReplacedOneKeepsItsOwn)
     ::umask(027);
     const QString masked = dir.filePath("masked.tvt");
     ASSERT_TRUE(GetParam().Write(masked, "new"));
-    EXPECT_EQ(ModeOf(masked), "640");
+    EXPECT_EQ(ModeOf(masked), mode_t(0640));
 }
 
 INSTANTIATE_TEST_SUITE_P(

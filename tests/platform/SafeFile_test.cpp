@@ -15,6 +15,7 @@
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FullDisk.h"
+#include "tests/platform/FileMode.h"
 
 namespace {
 
@@ -284,12 +285,6 @@ TEST_F(FilesTogether, WhatWritesCutOffLeftIsRemovedWithTheReplacement)
 }
 
 // --- the temporary file, and what a stopped write left of it ---
-
-mode_t ModeOf(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 QStringList NamesIn(const QString &folder)
 {
