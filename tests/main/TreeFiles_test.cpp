@@ -10,6 +10,7 @@
 #include "platform/SafeFile.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/TestFolders.h"
+#include "tests/core/ZipFixture.h"
 
 namespace {
 
@@ -304,13 +305,6 @@ TTreeNodeRec Naming(const QString &caption, const QString &list, TTreeNodes chil
     return node;
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QByteArray bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
 QStringList ListFiles(const TTreeNodes &nodes)
 {
     QStringList lists;
@@ -350,14 +344,14 @@ TEST(TreeFiles, CategoriesNamingOneListGetListsOfTheirOwnInEitherForm)
         EXPECT_TRUE(IsTextTreeFile(t.File));
         EXPECT_EQ(tree.Captions, binary ? "" : "Ucieczka;Escape");
         EXPECT_EQ(ListFiles(tree.Nodes), QStringList({"abs.tvt", "Drill5.tvt", "Drill6.tvt", "own.tvt"}));
-        for (const char *list : {"abs.tvt", "Drill5.tvt", "Drill6.tvt"}) EXPECT_EQ(Bytes(t.Lists + list), "x.STM\r\n") << list;
-        EXPECT_EQ(Bytes(t.Lists + "Drill4.tvt"), "z.STM\r\n");
+        for (const char *list : {"abs.tvt", "Drill5.tvt", "Drill6.tvt"}) EXPECT_EQ(ReadAll(t.Lists + list), "x.STM\r\n") << list;
+        EXPECT_EQ(ReadAll(t.Lists + "Drill4.tvt"), "z.STM\r\n");
         EXPECT_FALSE(QFile::exists(t.Lists + "Drill5.pl"));
         // A tree whose categories have lists of their own is left as it is.
-        const QByteArray separated = Bytes(t.File);
+        const QByteArray separated = ReadAll(t.File);
         EXPECT_FALSE(SharesListFiles(tree.Nodes));
         ASSERT_TRUE(SeparateSharedLists(t.File));
-        EXPECT_EQ(Bytes(t.File), separated);
+        EXPECT_EQ(ReadAll(t.File), separated);
     }
 }
 
@@ -368,7 +362,7 @@ TEST(TreeFiles, ListsThatCannotBeSeparatedLeaveTheTreeAndItsFolderAsTheyWere)
         SCOPED_TRACE(limit);
         SharedListTree t;
         t.Write(false);
-        const QByteArray before = Bytes(t.File);
+        const QByteArray before = ReadAll(t.File);
         const QStringList files = QDir(t.Lists).entryList(QDir::Files);
         QString error;
         {
@@ -376,7 +370,7 @@ TEST(TreeFiles, ListsThatCannotBeSeparatedLeaveTheTreeAndItsFolderAsTheyWere)
             EXPECT_FALSE(SeparateSharedLists(t.File, &error));
         }
         EXPECT_TRUE(error.contains(SystemReason(ENOSPC))) << error.toStdString();
-        EXPECT_EQ(Bytes(t.File), before);
+        EXPECT_EQ(ReadAll(t.File), before);
         EXPECT_EQ(QDir(t.Lists).entryList(QDir::Files), files);
     }
 }
