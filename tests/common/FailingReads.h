@@ -1,6 +1,6 @@
 #pragma once
 // A file on a failing disk: while a FailingReads lives, reads of that one
-// file give its first good bytes and then fail with error, as a bad sector
+// file give its first good bytes and then fail with EIO, as a bad sector
 // does. Every other file reads as usual. Running as root, a file the test may
 // not read cannot be made otherwise.
 
@@ -16,11 +16,11 @@
 
 class FailingReads {
 public:
-    FailingReads(const QString &path, qint64 good, int error = EIO)
+    FailingReads(const QString &path, qint64 good)
     {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
-        Target() = {st.st_dev, st.st_ino, good, error, 0};
+        Target() = {st.st_dev, st.st_ino, good, 0};
         SetReadCall(&Read);
     }
     ~FailingReads()
@@ -39,7 +39,6 @@ private:
         dev_t Device = 0;
         ino_t Inode = 0;
         qint64 Good = 0;
-        int Error = 0;
         int Failures = 0;
     };
     static TTarget &Target()
@@ -55,7 +54,7 @@ private:
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         if (at >= t.Good) {
             ++Target().Failures;
-            errno = t.Error;
+            errno = EIO;
             return -1;
         }
         return ::read(fd, buffer, std::min<size_t>(size, size_t(t.Good - at)));

@@ -159,7 +159,6 @@ public:
     using TreeEditFixture::Frm;
     using TreeEditFixture::Names;
     using TreeEditFixture::Select;
-    using TreeEditFixture::Trees;
     using TreeEditFixture::View;
     QString Zip;
 
