@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <sys/stat.h>
 
 #include "core/resources.h"
@@ -145,6 +147,54 @@ TEST_F(Export, AnUnwritableTargetIsReportedWithoutTheDoneMessage)
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_NE(Boxes.Texts[0], "Zakończono eksport danych.");
 }
+
+struct TRenameCase {
+    const char *Name;
+    bool Ok;
+    const char *First, *Second;
+    // The tree file afterwards; nullptr: as it was, not written again.
+    const char *Written;
+};
+void PrintTo(const TRenameCase &c, std::ostream *os) { *os << c.Name; }
+
+class TreeFileAfterRename : public Export, public testing::WithParamInterface<TRenameCase> {};
+
+// A tree file written by hand, each line ending in ";": a rename that changes
+// nothing, then an export, leave it as it was; a real one writes it in the
+// program's own form.
+TEST_P(TreeFileAfterRename, IsWrittenOnlyWhenItChanges)
+{
+    const TRenameCase &c = GetParam();
+    const QString file = Trees() + "T.cat";
+    const QByteArray handWritten = "ZX50T;T\r\n2\r\n K;K (en);Drill1.tvt;0;\r\n L;L (en);Drill2.tvt;0;\r\n";
+    Folders.WriteFile("data/Trees/T.cat", handWritten);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    Open("T");
+    Select("K");
+    Names = {{c.Ok, c.First, c.Second}};
+    Frm->acDEditExecute();
+    Boxes.Answers = {ZXResultNo};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    if (!c.Written) {
+        EXPECT_EQ(ReadAll(file), handWritten);
+        EXPECT_EQ(QFileInfo(file).lastModified(), old);
+    } else {
+        EXPECT_EQ(ReadAll(file), QByteArray(c.Written));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TreeFileAfterRename,
+    testing::Values(TRenameCase{"Cancelled", false, "", "", nullptr},
+                    TRenameCase{"SameNames", true, "K", "K (en)", nullptr},
+                    TRenameCase{"NewNames", true, "Kat", "Cat",
+                                "ZX50T;T\r\n2\r\n Kat;Cat;Drill1.tvt;0\r\n L;L (en);Drill2.tvt;0\r\n"}),
+    [](const testing::TestParamInfo<TRenameCase> &info) { return std::string(info.param.Name); });
 
 TEST(ResourceNames, PicturesByPlaceOrJpgAnswerAndEachNameOnce)
 {
