@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDirIterator>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -8,6 +11,8 @@
 #include "core/struct.h"
 #include "main/TreeExport.h"
 #include "platform/StoredPath.h"
+#include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -147,6 +152,70 @@ TEST_F(Export, AnUnwritableTargetIsReportedWithoutTheDoneMessage)
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_NE(Boxes.Texts[0], "Zakończono eksport danych.");
 }
+
+// Every file and folder below a folder, by its path there.
+QStringList Below(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+struct TFailedExportCase {
+    const char *Name;
+    std::function<void(const TestFolders &)> Before;
+    bool DiskFull;        // every write fails
+    bool UnreadableList;  // the second category's list fails to read
+    // What the output folder holds afterwards, each with its bytes ("" for a folder).
+    std::vector<std::pair<const char *, const char *>> Left;
+};
+void PrintTo(const TFailedExportCase &c, std::ostream *os) { *os << c.Name; }
+
+class FailedExport : public Export, public testing::WithParamInterface<TFailedExportCase> {};
+
+// An export that fails part-way takes back everything it wrote, and only that.
+TEST_P(FailedExport, LeavesNothingOfItsOwn)
+{
+    const TFailedExportCase &c = GetParam();
+    if (c.Before) c.Before(Folders);
+    std::unique_ptr<TDiskFull> full;
+    std::unique_ptr<FailingReads> unreadable;
+    if (c.DiskFull) full = std::make_unique<TDiskFull>(0);
+    if (c.UnreadableList) unreadable = std::make_unique<FailingReads>(List("T", "Drill2.tvt"), 0);
+    Boxes.Answers = {ZXResultYes};
+    EXPECT_FALSE(Frm->ExportTree(Out));
+    full.reset();
+    unreadable.reset();
+    QStringList expected;
+    for (const auto &[name, bytes] : c.Left) {
+        expected << QString::fromUtf8(name);
+        if (*bytes) EXPECT_EQ(ReadAll(Folders.Root() + "/out/" + name), QByteArray(bytes)) << name;
+    }
+    expected.sort();
+    EXPECT_EQ(Below(Folders.Root() + "/out"), expected);
+    ASSERT_FALSE(Boxes.Texts.isEmpty());
+    EXPECT_NE(Boxes.Texts.last(), "Zakończono eksport danych.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedExport,
+    testing::Values(TFailedExportCase{"DiskFull", {}, true, false, {}},
+                    // Its exercises are copied before the list that fails.
+                    TFailedExportCase{"AListCannotBeRead", {}, false, true, {}},
+                    TFailedExportCase{"DiskFullOverAnOlderExport",
+                                      [](const TestFolders &folders) {
+                                          folders.WriteFile("out/T.zip", "old");
+                                          folders.WriteFile("out/T/Drills/a.STM", "kept");
+                                      },
+                                      true, false,
+                                      {{"T.zip", "old"}, {"T", ""}, {"T/Drills", ""}, {"T/Drills/a.STM", "kept"}}},
+                    TFailedExportCase{"ArchiveCannotBeWritten",
+                                      [](const TestFolders &folders) { QDir().mkpath(folders.Root() + "/out/T.zip"); },
+                                      false, false,
+                                      {{"T.zip", ""}}}),
+    [](const testing::TestParamInfo<TFailedExportCase> &info) { return std::string(info.param.Name); });
 
 struct TRenameCase {
     const char *Name;
