@@ -160,6 +160,7 @@ protected:
         EditTest::TearDown();
     }
     TZXMessageBoxes RealBoxes;
+    TResourceArchives Archives{Folders.ProgramDir(), Folders.DataDir()};
 };
 
 TEST_P(EditWindowTitles, AreTheirOwn)
@@ -190,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTitleCase{"NewKind", MLT, [](TEditFrm &f) { f.acNew->trigger(); }, "Type of exercise"},
         // The dialogs keep their own titles when the caller gives none.
         TTitleCase{"ChoiceList", MLT, [](TEditFrm &) { EditListItems(QString(), "a", MLT); }, "Lista wyboru"},
-        TTitleCase{"AnswerWizard", MLT, [](TEditFrm &) { InputAnswerText(QString(), "a"); }, "Kreator odpowiedzi"}),
+        TTitleCase{"AnswerWizard", MLT, [](TEditFrm &) { InputAnswerText(QString(), "a"); }, "Kreator odpowiedzi"},
+        TTitleCase{"NewTemplate", MLT, [](TEditFrm &f) { f.sbSubTypeNewClick(); }, "Nowy szablon"},
+        TTitleCase{"ResourcePicker", MLT, [](TEditFrm &) { ChooseResource(1, QString()); }, "Zasoby"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 // --- the resource picker from the editor's fields ---
