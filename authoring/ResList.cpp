@@ -243,7 +243,7 @@ TResListFrm::TResListFrm(QWidget *parent) : QDialog(parent)
     lNames->setWrapping(true);
     lNames->setResizeMode(QListView::Adjust);
     im = Place(new QLabel(this), "im", 516, 56, 193, 177);
-    im->setScaledContents(true);
+    im->setAlignment(Qt::AlignCenter);
     im->setFrameShape(QFrame::StyledPanel);
     // Under the preview, so that a long description neither hides the tree nor is cut.
     lPicInfo = Place(new QLabel(this), "lPicInfo", 516, 240, 193, 60);
@@ -417,7 +417,10 @@ void TResListFrm::lNamesClick()
         const QString file = Resources ? Resources->GetResourceFile(ResultPath) : QString();
         if (file.isEmpty()) return;
         QImage image;
-        if (QFileInfo(file).isFile() && LoadPictureFile(file, image)) im->setPixmap(QPixmap::fromImage(image));
+        // Fitted into the preview with its proportions kept: a circle stays round.
+        if (QFileInfo(file).isFile() && LoadPictureFile(file, image) && !image.isNull())
+            im->setPixmap(QPixmap::fromImage(
+                image.scaled(im->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         lPicInfo->setText(Descriptions.ReadString(QStringLiteral("Descriptions"), ResultPath, QString()));
         CurrentFile = file;
     } else {

@@ -147,7 +147,8 @@ QString RunWizard(const QString &caption, const QString &text, bool full)
     if (AnswerDialog) return AnswerDialog(caption, text, full);
     TAnsWFrm frm;
     if (!full) frm.PlainEditor();
-    frm.setWindowTitle(caption);
+    // Without a caption of the caller's the dialog keeps its own title.
+    if (!caption.isEmpty()) frm.setWindowTitle(caption);
     frm.mLista->setPlainText(text);
     return frm.exec() == QDialog::Accepted ? frm.mLista->toPlainText() : QString();
 }

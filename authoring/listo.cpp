@@ -99,7 +99,8 @@ QString EditListItems(const QString &caption, const QString &text, int kind)
     if (ListDialog) return ListDialog(caption, text, kind);
     TListOFrm frm;
     frm.Kind = kind;
-    frm.setWindowTitle(caption);
+    // Without a caption of the caller's the dialog keeps its own title.
+    if (!caption.isEmpty()) frm.setWindowTitle(caption);
     frm.SetItems(text);
     return frm.exec() == QDialog::Accepted ? frm.ListText() : QString();
 }

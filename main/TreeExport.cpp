@@ -34,24 +34,56 @@ const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
 
 bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
 
-// A copy that never replaces a file already there; a failure says which
-// file and why in error.
-bool CopyIfMissing(const QString &from, const QString &to, QString &error)
-{
-    if (QFileInfo::exists(to)) return true;
-    return CopyFileSafely(from, to, &error);
-}
+// What an export made, so that a failed one takes back exactly that and
+// never a file or folder that was there before.
+class TExportMade {
+public:
+    bool Folder(const QString &path, QString &error)
+    {
+        QStringList absent;
+        for (QString level = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(level);) {
+            absent.prepend(level);
+            const QString parent = QFileInfo(level).path();
+            if (parent == level) break;
+            level = parent;
+        }
+        const bool made = ForceFolders(path, error);
+        for (const QString &level : absent)
+            if (QFileInfo(level).isDir()) FFolders << level;
+        return made;
+    }
+    // A copy that never replaces a file already there; a failure says which
+    // file and why in error.
+    bool CopyIfMissing(const QString &from, const QString &to, QString &error)
+    {
+        if (QFileInfo::exists(to)) return true;
+        if (!CopyFileSafely(from, to, &error)) return false;
+        FFiles << to;
+        return true;
+    }
+    void TakeBack() const
+    {
+        for (const QString &file : FFiles) QFile::remove(file);
+        for (auto folder = FFolders.crbegin(); folder != FFolders.crend(); ++folder) QDir().rmdir(*folder);
+        ClearLookupCache();
+    }
+
+private:
+    QStringList FFiles, FFolders;
+};
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
 
 // Copies the exercises the lists name and, when the user agrees, their
 // sounds and pictures; what cannot be found goes to missing, each once.
-// False when a target folder cannot be made or a copy fails.
-bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QStringList &missing, QString &error)
+// False, at the first failure, when a target folder cannot be made, a list
+// cannot be read or a copy fails; what was made is in made.
+bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QStringList &missing,
+                      TExportMade &made, QString &error)
 {
     const QString drills = ExportFolder + QStringLiteral("Drills/");
     const QString res = ExportFolder + QStringLiteral("Res/");
-    if (!ForceFolders(drills, error) || !ForceFolders(res, error)) return false;
+    if (!made.Folder(drills, error) || !made.Folder(res, error)) return false;
     const auto miss = [&missing](const QString &name) {
         if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
     };
@@ -61,7 +93,6 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             if (n.Name.compare(name.Name, Qt::CaseInsensitive) == 0) return;
         names.push_back(name);
     };
-    bool copied = true;
     {
         TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
         TDrill work;
@@ -71,9 +102,8 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             QStringList lines;
             QString why;
             if (!LoadStringsIfPresent(lines, ListFolder + listName, &why)) {
-                copied = false;
                 error = why;
-                continue;
+                return false;
             }
             for (const QString &line : lines) {
                 if (line.trimmed().isEmpty()) continue;
@@ -91,13 +121,13 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
                 } catch (const std::exception &) {
                     work.Clear();
                 }
-                if (!CopyIfMissing(path, drills + fileName, error)) copied = false;
+                if (!made.CopyIfMissing(path, drills + fileName, error)) return false;
             }
         }
     }
     const QString question = QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?")
                                  .arg(names.size());
-    if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return copied;
+    if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return true;
     TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
     TResources resources;
     TResourcePlaces places = ProgramResourcePlaces();
@@ -113,9 +143,9 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
             miss(name.Name);
             continue;
         }
-        if (!CopyIfMissing(file, res + fileName, error)) copied = false;
+        if (!made.CopyIfMissing(file, res + fileName, error)) return false;
     }
-    return copied;
+    return true;
 }
 
 }  // namespace
@@ -172,14 +202,14 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     for (const QString &name : ListFolderSorted(listFolder, true, false))
         if (IsListFileName(name)) files.push_back({listFolder + name, name});
     QString error;
-    if (!WriteNewZip(ZipFileName, files, &error)) {
-        Report(error);
-        return false;
-    }
     const QFileInfo archive(ZipFileName);
     const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
     QStringList missing;
-    if (!CopyTreeContents(listFolder, exportFolder, missing, error)) {
+    TExportMade made;
+    // The archive comes last: a failure before it leaves an older archive of
+    // that name whole, and a failed export leaves nothing of its own behind.
+    if (!CopyTreeContents(listFolder, exportFolder, missing, made, error) || !WriteNewZip(ZipFileName, files, &error)) {
+        made.TakeBack();
         Report(error);
         return false;
     }

@@ -330,10 +330,30 @@ bool LoadTreeFile(const QString &fileName, TTextTree &tree)
     return true;
 }
 
+namespace {
+
+// Whether a text tree file holds the tree these bytes give already, however
+// its lines are spelled (a trailing ";", other blanks).
+bool HoldsTree(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray held = file.readAll();
+    if (held == bytes) return true;
+    if (!IsTextTreeData(held)) return false;
+    const TTextTree tree = ReadTextTree(held);
+    return tree.Error.isEmpty() && WriteTextTree(tree.Captions, tree.Nodes) == bytes;
+}
+
+}  // namespace
+
 bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes, QString *error)
 {
     const QString existing = FindFileNoCase(fileName);
-    const bool ok = WriteFileSafely(existing.isEmpty() ? fileName : existing, WriteTextTree(captions, nodes), error);
+    const QByteArray bytes = WriteTextTree(captions, nodes);
+    // A tree that did not change leaves its file as it is.
+    if (!existing.isEmpty() && HoldsTree(existing, bytes)) return true;
+    const bool ok = WriteFileSafely(existing.isEmpty() ? fileName : existing, bytes, error);
     ClearLookupCache();
     return ok;
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -524,17 +525,17 @@ void TOptFrm::FillLanguages()
     cbLng->setCurrentIndex(index);
 }
 
-void TOptFrm::FormShow()
+void TOptFrm::FormShow(const TBackgroundImage *Wallpaper)
 {
     FillCommentRows();
     cbSatRes->clear();
     for (int mark = 1; mark <= 6; ++mark) cbSatRes->addItem(GetMessageText(QStringLiteral("hmsgMark%1").arg(mark), QString()));
-    LoadControls();
+    LoadControls(Wallpaper ? Wallpaper : MainFrm ? MainFrm->Image1 : nullptr);
     LoadFormTexts(this, ZXOptions.Language.FileName, "OptionsFormCaptions");
     PageControl->setCurrentWidget(tsProgram);
 }
 
-void TOptFrm::LoadControls()
+void TOptFrm::LoadControls(const TBackgroundImage *Wallpaper)
 {
     TZXOptions &o = ZXOptions;
     kmZX->setChecked(o.Program.KeyboardMapOn);
@@ -556,7 +557,12 @@ void TOptFrm::LoadControls()
     cbSmallIcons->setChecked(o.SmallIcons);
     cbAutoFit->setChecked(o.AutoFit);
 
-    tbIntensity->setValue(o.Intensity);
+    {
+        // A stored value outside a track bar's range is shown at its end, not stored.
+        const QSignalBlocker intensity(tbIntensity), corrections(tbCorrections);
+        tbIntensity->setValue(o.Intensity);
+        tbCorrections->setValue(o.CorrectionDemand);
+    }
     cbAutorepeat->setChecked(o.AutoRepeat);
     cbCredit->setChecked(o.Credit);
     cbDictionaryInLearn->setChecked(o.DictionaryInLearn);
@@ -564,7 +570,6 @@ void TOptFrm::LoadControls()
     cbHLimit->setChecked(o.HintLimit > 0);
     seHLimit->setValue(o.HintLimit > 0 ? o.HintLimit : 1);
     cbSoundFirst->setChecked(o.SoundFirst);
-    tbCorrections->setValue(o.CorrectionDemand);
     cbGrammarHelp->setChecked(o.GrammarHelp);
     cbDictionaryInTest->setChecked(o.DictionaryInTest);
     cbPlusMinus->setChecked(o.PlusMinusMarks);
@@ -603,10 +608,12 @@ void TOptFrm::LoadControls()
 
     SetColorOf(eMainColor, o.MainColor);
     cbShowWallpaper->setChecked(o.ShowWallpaper);
-    tbBlend->setValue(o.Blend);
-    if (MainFrm) Image321->SetPicture(MainFrm->Image1->Picture());
-    Image321->SetOpacity(o.Blend);
+    // The wallpaper's blend as the main window draws it now.
+    tbBlend->setValue(Wallpaper ? Wallpaper->Opacity() : o.Blend);
+    if (Wallpaper) Image321->SetPicture(Wallpaper->Picture());
+    Image321->SetOpacity(tbBlend->value());
     UpdateEnabling();
+    CloseFields([this](auto field, auto value) { FShown.*field = value; });
 }
 
 void TOptFrm::UpdateEnabling()
@@ -755,6 +762,43 @@ void TOptFrm::CommentCopy(int row)
     SelectStoredSets();
 }
 
+template <typename Put>
+void TOptFrm::CloseFields(Put put) const
+{
+    put(&TZXOptions::CorrectionDemand, quint8(tbCorrections->value()));
+    put(&TZXOptions::HintLimit, cbHLimit->isChecked() ? quint8(seHLimit->value()) : quint8(0));
+    put(&TZXOptions::TipOfTheDay, cbTipOfTheDay->isChecked());
+    put(&TZXOptions::DoubleClickMode, quint8(rbDblLearn->isChecked() ? 0 : 1));
+    put(&TZXOptions::ShowFileName, cbShowFileName->isChecked());
+    put(&TZXOptions::DictionaryEditEnabled, cbEnableDictionaryEdit->isChecked());
+    put(&TZXOptions::ShowDicHint, cbShowDICHint->isChecked());
+    put(&TZXOptions::PhrasesFirst, cbPhrasesFirst->isChecked());
+    put(&TZXOptions::ShowCorrectHint, cbShowCorrectHint->isChecked());
+    put(&TZXOptions::SmallIcons, cbSmallIcons->isChecked());
+    put(&TZXOptions::AutoFit, cbAutoFit->isChecked());
+    put(&TZXOptions::DictionaryInLearn, cbDictionaryInLearn->isChecked());
+    put(&TZXOptions::DictionaryInTest, cbDictionaryInTest->isChecked());
+    put(&TZXOptions::PlusMinusMarks, cbPlusMinus->isChecked());
+    put(&TZXOptions::LearnedColor, ColorOf(eLearnColor));
+    put(&TZXOptions::LearnedBold, cbLearnedbold->isChecked());
+    put(&TZXOptions::LearnedItalic, cbLearnedItalic->isChecked());
+    put(&TZXOptions::UnacceptedColor, ColorOf(eUnAccColor));
+    put(&TZXOptions::UnacceptedBold, cbUnAccBold->isChecked());
+    put(&TZXOptions::UnacceptedItalic, cbUnAccItalic->isChecked());
+    put(&TZXOptions::SatisfyingColor, ColorOf(eSatColor));
+    put(&TZXOptions::SatisfyingBold, cbSatBold->isChecked());
+    put(&TZXOptions::SatisfyingItalic, cbSatItalic->isChecked());
+    put(&TZXOptions::PerfectColor, ColorOf(ePerfColor));
+    put(&TZXOptions::PerfectBold, cbPerfBold->isChecked());
+    put(&TZXOptions::PerfectItalic, cbPerfItalic->isChecked());
+    if (cbSatRes->currentIndex() >= 0) put(&TZXOptions::SatisfyingMark, quint8(cbSatRes->currentIndex()));
+    put(&TZXOptions::HighlightColor, ColorOf(eHighlightColor));
+    put(&TZXOptions::DisableColors, cbDisableColors->isChecked());
+    put(&TZXOptions::MainColor, ColorOf(eMainColor));
+    put(&TZXOptions::ShowWallpaper, cbShowWallpaper->isChecked());
+    put(&TZXOptions::Blend, quint8(tbBlend->value()));
+}
+
 void TOptFrm::StoreOnClose()
 {
     TZXOptions &o = ZXOptions;
@@ -774,38 +818,9 @@ void TOptFrm::StoreOnClose()
         const int number = chosen < 0 ? -1 : CommentSetNumber(Rows[i].Files.at(chosen));
         if (number >= 0) *Rows[i].Field = quint8(number);
     }
-    o.CorrectionDemand = quint8(tbCorrections->value());
-    o.HintLimit = cbHLimit->isChecked() ? quint8(seHLimit->value()) : 0;
-    o.TipOfTheDay = cbTipOfTheDay->isChecked();
-    o.DoubleClickMode = rbDblLearn->isChecked() ? 0 : 1;
-    o.ShowFileName = cbShowFileName->isChecked();
-    o.DictionaryEditEnabled = cbEnableDictionaryEdit->isChecked();
-    o.ShowDicHint = cbShowDICHint->isChecked();
-    o.PhrasesFirst = cbPhrasesFirst->isChecked();
-    o.ShowCorrectHint = cbShowCorrectHint->isChecked();
-    o.SmallIcons = cbSmallIcons->isChecked();
-    o.AutoFit = cbAutoFit->isChecked();
-    o.DictionaryInLearn = cbDictionaryInLearn->isChecked();
-    o.DictionaryInTest = cbDictionaryInTest->isChecked();
-    o.PlusMinusMarks = cbPlusMinus->isChecked();
-    o.LearnedColor = ColorOf(eLearnColor);
-    o.LearnedBold = cbLearnedbold->isChecked();
-    o.LearnedItalic = cbLearnedItalic->isChecked();
-    o.UnacceptedColor = ColorOf(eUnAccColor);
-    o.UnacceptedBold = cbUnAccBold->isChecked();
-    o.UnacceptedItalic = cbUnAccItalic->isChecked();
-    o.SatisfyingColor = ColorOf(eSatColor);
-    o.SatisfyingBold = cbSatBold->isChecked();
-    o.SatisfyingItalic = cbSatItalic->isChecked();
-    o.PerfectColor = ColorOf(ePerfColor);
-    o.PerfectBold = cbPerfBold->isChecked();
-    o.PerfectItalic = cbPerfItalic->isChecked();
-    if (cbSatRes->currentIndex() >= 0) o.SatisfyingMark = quint8(cbSatRes->currentIndex());
-    o.HighlightColor = ColorOf(eHighlightColor);
-    o.DisableColors = cbDisableColors->isChecked();
-    o.MainColor = ColorOf(eMainColor);
-    o.ShowWallpaper = cbShowWallpaper->isChecked();
-    o.Blend = quint8(tbBlend->value());
+    CloseFields([this, &o](auto field, auto value) {
+        if (value != FShown.*field) o.*field = value;
+    });
 }
 
 void TOptFrm::done(int result)
@@ -817,7 +832,7 @@ void TOptFrm::done(int result)
 bool TMainFrm::ShowOptions()
 {
     if (!OptFrm) OptFrm = new TOptFrm;
-    OptFrm->FormShow();
+    OptFrm->FormShow(Image1);
     if (QScreen *screen = OptFrm->screen()) {
         OptFrm->adjustSize();
         OptFrm->move(screen->availableGeometry().center() - OptFrm->rect().center());
@@ -886,7 +901,8 @@ void TMainFrm::miOOptionsExecute()
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
     if (ZXOptions.ShowWallpaper != showWallpaper) LoadRandomWallpaper();
-    Image1->SetOpacity(ZXOptions.Blend);
+    // The blend the dialog showed, moved or not.
+    Image1->SetOpacity(OptFrm->tbBlend->value());
     Image1->SetColor(WindowsColor(ZXOptions.MainColor));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, WindowsColor(ZXOptions.MainColor));

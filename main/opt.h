@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/cfg.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -99,8 +101,9 @@ public:
     QPushButton *btClose, *btHelp;
 
     // What each showing does: the comment rows, the mark names, every
-    // control from the options, the texts; the first page comes up.
-    void FormShow();
+    // control from the options, the texts; the first page comes up. The
+    // wallpaper previewed is the given one, else the main window's.
+    void FormShow(const TBackgroundImage *Wallpaper = nullptr);
     void FillCommentRows();
     // Each row shows the set of its stored number, or nothing when no file has it.
     void SelectStoredSets();
@@ -125,11 +128,17 @@ private:
     void CreateColorsPage();
     void CreateMainWindowPage();
     void FillLanguages();
-    void LoadControls();
+    void LoadControls(const TBackgroundImage *Wallpaper);
+    // Hands each close-written field with the value its control gives to put.
+    template <typename Put> void CloseFields(Put put) const;
     void StoreOnClose();
     void UpdateEnabling();
     void KeyboardMapClick();
     QHash<QLineEdit *, quint32> FColors;
+    // The close-written fields as the controls gave them right after loading:
+    // a control the user left alone stores nothing, so a value the control
+    // cannot show (out of its range) stays as stored.
+    TZXOptions FShown;
 };
 
 // The kept dialog; null before the first ShowOptions.

@@ -66,7 +66,7 @@ bool TZXMessageBoxes::MessageHtml(const QString &Caption, const QString &SoundFi
 {
     THZXMsgBoxFrm box;
     box.LoadBackground(QStringLiteral("Mes_update.jpg"));
-    box.setWindowTitle(Caption);
+    box.SetCaption(Caption);
     box.SoundFile = SoundFile;
     box.Url = Url;
     box.cbCheck->setText(CheckCaption);

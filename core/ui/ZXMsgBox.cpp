@@ -108,6 +108,11 @@ TZXSkinnedBox::TZXSkinnedBox(int width, int height, int corner, QWidget *parent)
     MainIMG->installEventFilter(this);
 }
 
+void TZXSkinnedBox::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Zentarix 5") : caption);
+}
+
 void TZXSkinnedBox::LoadBackground(const QString &pictureName)
 {
     TMedia *media = MediaServices();
@@ -302,7 +307,7 @@ int TZXMessageBoxes::MessageBox(const QString &Caption, const QString &SoundFile
     TZXMsgBoxFrm box;
     box.LoadBackground(IconPicture(Icon));
     box.SetButtons(Buttons);
-    box.setWindowTitle(Caption);
+    box.SetCaption(Caption);
     box.lMsg->setText(Text);
     box.FitText();
     box.SoundFile = SoundFile;
@@ -318,7 +323,7 @@ int TZXMessageBoxes::MessageLines(const QString &Caption, const QString &SoundFi
     // One OK button in the middle, whatever set was asked for: it answers OK.
     box.SetButtons(0);
     box.bt2->move((box.width() - box.bt2->width()) / 2, box.bt2->y());
-    box.setWindowTitle(Caption);
+    box.SetCaption(Caption);
     box.lMsg->setText(Text);
     box.SoundFile = SoundFile;
     // The list would cover the text where the other boxes have it: the text
@@ -337,7 +342,7 @@ bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundF
     TZXMsgBoxFrm box;
     box.LoadBackground(IconPicture(1));
     box.SetButtons(0);
-    box.setWindowTitle(Caption);
+    box.SetCaption(Caption);
     box.lMsg->setText(Text);
     box.SoundFile = SoundFile;
     box.cbCheck->setText(CheckCaption);

@@ -63,6 +63,9 @@ public:
     // Loads a picture of the interface archive as the background; a missing
     // one leaves the background plain.
     void LoadBackground(const QString &pictureName);
+    // The window's title; a box asked for without one carries the program's,
+    // never the name of the executable the window system would show.
+    void SetCaption(const QString &caption);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -18,13 +18,15 @@
 #include "authoring/ResList.h"
 #include "authoring/answ.h"
 #include "authoring/chsFT.h"
+#include "authoring/listo.h"
+#include "core/ui/ZXMsgBox.h"
 #include "tests/authoring/EditFixture.h"
 #include "tests/authoring/ResourceArchives.h"
 #include "tests/common/ModalScript.h"
 
 namespace {
 
-enum : quint8 { MLT = 0, DIC = 2, WPD = 4, PMD = 16 };
+enum : quint8 { MLT = 0, DIC = 2, WPD = 4, STE = 14, PMD = 16 };
 
 // The button the cell editor shows for one of its actions.
 QToolButton *ButtonOf(QLineEdit *editor, const QString &actionName)
@@ -133,6 +135,66 @@ TEST_P(EditNewDialog, TheChosenKindIsTheNewExercise)
 INSTANTIATE_TEST_SUITE_P(Cases, EditNewDialog,
                          testing::Values(TNewCase{"Vocabulary", "teItem2", 2}, TNewCase{"Cancel", nullptr, MLT}),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// --- every window the editor opens carries a title of its own ---
+
+struct TTitleCase {
+    const char *Name;
+    int Kind;
+    std::function<void(TEditFrm &)> Open;
+    const char *Title;
+};
+void PrintTo(const TTitleCase &c, std::ostream *os) { *os << c.Name; }
+
+class EditWindowTitles : public EditTest, public testing::WithParamInterface<TTitleCase> {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        SetZXMessageBoxes(&RealBoxes);
+        SetEditKindChooser([] { return ChooseFileType(); });
+    }
+    void TearDown() override
+    {
+        SetEditKindChooser(nullptr);
+        EditTest::TearDown();
+    }
+    TZXMessageBoxes RealBoxes;
+    TResourceArchives Archives{Folders.ProgramDir(), Folders.DataDir()};
+};
+
+TEST_P(EditWindowTitles, AreTheirOwn)
+{
+    const TTitleCase &c = GetParam();
+    if (c.Kind == MLT) {
+        ASSERT_TRUE(OpenFile(WriteDrill(MLT, {{"is", "are/were"}})));
+    } else {
+        OpenNew(c.Kind).mSTQuestion->setPlainText(QStringLiteral("I [am] (be) here"));
+    }
+    TEditFrm &frm = *Frm;
+    QString title;
+    ModalScript script([&title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    c.Open(frm);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(title, QString::fromUtf8(c.Title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EditWindowTitles,
+    testing::Values(
+        TTitleCase{"AllAnswers", MLT, [](TEditFrm &f) { f.acShowAllAnswers->trigger(); }, "Zentarix 5"},
+        TTitleCase{"AcceptedSentences", STE, [](TEditFrm &f) { f.SpeedButton5->click(); }, "Zentarix 5"},
+        TTitleCase{"TextWizard", STE, [](TEditFrm &f) { f.SpeedButton6->click(); }, "Kreator odpowiedzi"},
+        TTitleCase{"NewKind", MLT, [](TEditFrm &f) { f.acNew->trigger(); }, "Type of exercise"},
+        // The dialogs keep their own titles when the caller gives none.
+        TTitleCase{"ChoiceList", MLT, [](TEditFrm &) { EditListItems(QString(), "a", MLT); }, "Lista wyboru"},
+        TTitleCase{"AnswerWizard", MLT, [](TEditFrm &) { InputAnswerText(QString(), "a"); }, "Kreator odpowiedzi"},
+        TTitleCase{"NewTemplate", MLT, [](TEditFrm &f) { f.sbSubTypeNewClick(); }, "Nowy szablon"},
+        TTitleCase{"ResourcePicker", MLT, [](TEditFrm &) { ChooseResource(1, QString()); }, "Zasoby"}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 // --- the resource picker from the editor's fields ---
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -249,6 +251,29 @@ TEST_F(PickerTest, ThePictureWindowClosesByEscWhileThePickerIsOpen)
     EXPECT_TRUE(pickerStayed);
     EXPECT_TRUE(secondGoneWithThePicker);
     EXPECT_EQ(name, QStringLiteral("circle.jpg"));
+}
+
+// The preview as drawn: the picture (120 x 80, one colour) fills it in one
+// direction and keeps its proportions, centred.
+TEST_F(PickerTest, ThePreviewKeepsThePicturesProportions)
+{
+    QImage drawn;
+    QRect preview;
+    Pick(1, QStringLiteral("circle.jpg"), [&](TResListFrm &frm) {
+        drawn = frm.im->grab().toImage();
+        preview = frm.im->contentsRect();
+        frm.Button2->click();
+    });
+    ASSERT_FALSE(drawn.isNull());
+    const QRgb picture = QColor(Qt::darkGreen).rgb();
+    QRect painted;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) == picture) painted |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_NEAR(double(painted.width()) / painted.height(), 1.5, 0.03) << painted.width() << " x " << painted.height();
+    EXPECT_EQ(painted.width(), preview.width());
+    EXPECT_NEAR(painted.center().y(), preview.center().y(), 1);
 }
 
 TEST_F(PickerTest, APictureThatCannotBeReadIsSaidAndShowsNoWindow)

@@ -14,7 +14,11 @@
 
 #include <optional>
 
+#include "core/cfg.h"
+#include "core/students.h"
+#include "main/BackgroundImage.h"
 #include "main/opt.h"
+#include "platform/Registry.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
@@ -184,5 +188,80 @@ TEST_F(OptionsCommandActions, TheEditingSwitchReachesEveryEditCommandAtOnce)
     EXPECT_FALSE(Frm->miEdit->isEnabled());
     EXPECT_FALSE(Enabled("pmDEdit"));
 }
+
+}  // namespace
+
+namespace {
+
+struct UntouchedCase {
+    const char *Name;
+    // The blend the window draws, from its own settings; -1 leaves it unset.
+    int WindowBlend;
+    std::function<void(TZXOptions &)> Stored;
+};
+
+void PrintTo(const UntouchedCase &c, std::ostream *os) { *os << c.Name; }
+
+class OptionsUntouched : public TreeEditFixture, public testing::WithParamInterface<UntouchedCase> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        if (GetParam().WindowBlend >= 0) {
+            const auto reg = OpenUserRegistry();
+            reg->setValue("Blend", GetParam().WindowBlend);
+            reg->sync();
+        }
+        GetParam().Stored(ZXOptions);
+        // The default student as the start gives it.
+        DefaultStudent = ZXOptions.StudentName = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
+        Open("T");
+    }
+};
+
+// OK with nothing touched, twice: every setting stays as it was, in memory,
+// in the options file and in the window's own settings, and the wallpaper
+// is drawn as before.
+TEST_P(OptionsUntouched, OkChangesNoSetting)
+{
+    ASSERT_TRUE(SaveOptions());
+    const TZXOptions before = ZXOptions;
+    const QByteArray file = ReadAll(OptionsFileName());
+    const int opacity = Frm->Image1->Opacity();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int shown = -1;
+        ModalScript options([&shown](QDialog *dialog) {
+            auto *frm = qobject_cast<TOptFrm *>(dialog);
+            ASSERT_TRUE(frm);
+            shown = frm->tbBlend->value();
+            frm->btClose->click();
+        });
+        Frm->miOOptionsExecute();
+        ASSERT_TRUE(options.Ran());
+        EXPECT_EQ(shown, opacity);
+        EXPECT_TRUE(ZXOptions == before);
+        EXPECT_EQ(ReadAll(OptionsFileName()), file);
+        EXPECT_EQ(Frm->Image1->Opacity(), opacity);
+    }
+    Frm->SaveWindowSettings();
+    EXPECT_EQ(OpenUserRegistry()->value("Blend").toInt(), opacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsUntouched,
+    testing::Values(UntouchedCase{"FirstStart", -1, [](TZXOptions &) {}},
+                    UntouchedCase{"BlendOfTheWindow", 90, [](TZXOptions &o) { o.Blend = 200; }},
+                    // Values a control cannot show stay as stored.
+                    UntouchedCase{"BeyondTheControls", 150,
+                                  [](TZXOptions &o) {
+                                      o.Intensity = 0;
+                                      o.CorrectionDemand = 12;
+                                      o.HintLimit = 9;
+                                      o.SatisfyingMark = 7;
+                                      o.DoubleClickMode = 2;
+                                  }}),
+    [](const testing::TestParamInfo<UntouchedCase> &info) { return std::string(info.param.Name); });
 
 }  // namespace

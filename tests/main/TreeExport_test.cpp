@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDirIterator>
+
+#include <memory>
+
 #include <sys/stat.h>
 
 #include "core/resources.h"
 #include "core/struct.h"
 #include "main/TreeExport.h"
 #include "platform/StoredPath.h"
+#include "tests/common/FailingReads.h"
+#include "tests/common/FullDisk.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -145,6 +152,118 @@ TEST_F(Export, AnUnwritableTargetIsReportedWithoutTheDoneMessage)
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_NE(Boxes.Texts[0], "Zakończono eksport danych.");
 }
+
+// Every file and folder below a folder, by its path there.
+QStringList Below(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+struct TFailedExportCase {
+    const char *Name;
+    std::function<void(const TestFolders &)> Before;
+    bool DiskFull;        // every write fails
+    bool UnreadableList;  // the second category's list fails to read
+    // What the output folder holds afterwards, each with its bytes ("" for a folder).
+    std::vector<std::pair<const char *, const char *>> Left;
+};
+void PrintTo(const TFailedExportCase &c, std::ostream *os) { *os << c.Name; }
+
+class FailedExport : public Export, public testing::WithParamInterface<TFailedExportCase> {};
+
+// An export that fails part-way takes back everything it wrote, and only that.
+TEST_P(FailedExport, LeavesNothingOfItsOwn)
+{
+    const TFailedExportCase &c = GetParam();
+    if (c.Before) c.Before(Folders);
+    std::unique_ptr<TDiskFull> full;
+    std::unique_ptr<FailingReads> unreadable;
+    if (c.DiskFull) full = std::make_unique<TDiskFull>(0);
+    if (c.UnreadableList) unreadable = std::make_unique<FailingReads>(List("T", "Drill2.tvt"), 0);
+    Boxes.Answers = {ZXResultYes};
+    EXPECT_FALSE(Frm->ExportTree(Out));
+    full.reset();
+    unreadable.reset();
+    QStringList expected;
+    for (const auto &[name, bytes] : c.Left) {
+        expected << QString::fromUtf8(name);
+        if (*bytes) EXPECT_EQ(ReadAll(Folders.Root() + "/out/" + name), QByteArray(bytes)) << name;
+    }
+    expected.sort();
+    EXPECT_EQ(Below(Folders.Root() + "/out"), expected);
+    ASSERT_FALSE(Boxes.Texts.isEmpty());
+    EXPECT_NE(Boxes.Texts.last(), "Zakończono eksport danych.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedExport,
+    testing::Values(TFailedExportCase{"DiskFull", {}, true, false, {}},
+                    // Its exercises are copied before the list that fails.
+                    TFailedExportCase{"AListCannotBeRead", {}, false, true, {}},
+                    TFailedExportCase{"DiskFullOverAnOlderExport",
+                                      [](const TestFolders &folders) {
+                                          folders.WriteFile("out/T.zip", "old");
+                                          folders.WriteFile("out/T/Drills/a.STM", "kept");
+                                      },
+                                      true, false,
+                                      {{"T.zip", "old"}, {"T", ""}, {"T/Drills", ""}, {"T/Drills/a.STM", "kept"}}},
+                    TFailedExportCase{"ArchiveCannotBeWritten",
+                                      [](const TestFolders &folders) { QDir().mkpath(folders.Root() + "/out/T.zip"); },
+                                      false, false,
+                                      {{"T.zip", ""}}}),
+    [](const testing::TestParamInfo<TFailedExportCase> &info) { return std::string(info.param.Name); });
+
+struct TRenameCase {
+    const char *Name;
+    bool Ok;
+    const char *First, *Second;
+    // The tree file afterwards; nullptr: as it was, not written again.
+    const char *Written;
+};
+void PrintTo(const TRenameCase &c, std::ostream *os) { *os << c.Name; }
+
+class TreeFileAfterRename : public Export, public testing::WithParamInterface<TRenameCase> {};
+
+// A tree file written by hand, each line ending in ";": a rename that changes
+// nothing, then an export, leave it as it was; a real one writes it in the
+// program's own form.
+TEST_P(TreeFileAfterRename, IsWrittenOnlyWhenItChanges)
+{
+    const TRenameCase &c = GetParam();
+    const QString file = Trees() + "T.cat";
+    const QByteArray handWritten = "ZX50T;T\r\n2\r\n K;K (en);Drill1.tvt;0;\r\n L;L (en);Drill2.tvt;0;\r\n";
+    Folders.WriteFile("data/Trees/T.cat", handWritten);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    Open("T");
+    Select("K");
+    Names = {{c.Ok, c.First, c.Second}};
+    Frm->acDEditExecute();
+    Boxes.Answers = {ZXResultNo};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    if (!c.Written) {
+        EXPECT_EQ(ReadAll(file), handWritten);
+        EXPECT_EQ(QFileInfo(file).lastModified(), old);
+    } else {
+        EXPECT_EQ(ReadAll(file), QByteArray(c.Written));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TreeFileAfterRename,
+    testing::Values(TRenameCase{"Cancelled", false, "", "", nullptr},
+                    TRenameCase{"SameNames", true, "K", "K (en)", nullptr},
+                    TRenameCase{"NewNames", true, "Kat", "Cat",
+                                "ZX50T;T\r\n2\r\n Kat;Cat;Drill1.tvt;0\r\n L;L (en);Drill2.tvt;0\r\n"}),
+    [](const testing::TestParamInfo<TRenameCase> &info) { return std::string(info.param.Name); });
 
 TEST(ResourceNames, PicturesByPlaceOrJpgAnswerAndEachNameOnce)
 {

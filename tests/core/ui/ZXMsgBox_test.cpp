@@ -187,6 +187,42 @@ TEST(MessageBoxes, CheckBoxStateIsReturnedHoweverTheBoxCloses)
     SetZXMessageBoxes(nullptr);
 }
 
+struct TitleCase {
+    const char *Name;
+    std::function<void(const QString &caption)> Call;
+};
+void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.Name; }
+
+class BoxTitles : public testing::TestWithParam<TitleCase> {};
+
+// Every box carries a title of its own: the caller's, else the program's.
+TEST_P(BoxTitles, TheCallersCaptionElseTheProgramsTitle)
+{
+    AnsweredBoxes boxes;
+    QString title;
+    boxes.Answer = [&title](QDialog &box) {
+        title = box.windowTitle();
+        box.close();
+    };
+    SetZXMessageBoxes(&boxes);
+    for (const char *caption : {"", "Słownik"}) {
+        SCOPED_TRACE(caption);
+        title = "none";
+        GetParam().Call(QString::fromUtf8(caption));
+        EXPECT_EQ(title, *caption ? QString::fromUtf8(caption) : QStringLiteral("Zentarix 5"));
+    }
+    SetZXMessageBoxes(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, BoxTitles,
+    testing::Values(TitleCase{"Box", [](const QString &c) { ZXMessageBox(c, "", "Text", 1, 0); }},
+                    TitleCase{"Lines", [](const QString &c) { ZXMessageLines(c, "", "", 0, 0, {"a", "b"}); }},
+                    TitleCase{"Check", [](const QString &c) { ZXMessageCheck(c, "", "Text", "Again", false); }},
+                    TitleCase{"Html", [](const QString &c) { ZXMessageHtml(c, "", "", "Again", false); }},
+                    TitleCase{"HtmlCheck", [](const QString &c) { ZXMessageHtmlCheck(c, "", "", "Again", false); }}),
+    [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.Name); });
+
 TEST(MessageBoxes, HtmlBoxShowsALocalPageInWindows1250)
 {
     QTemporaryDir dir;
