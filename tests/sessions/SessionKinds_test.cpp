@@ -137,6 +137,24 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
     }
 }
 
+// Return and keypad Enter on a button the learner tabbed to press that
+// button, whatever the window does with Enter elsewhere.
+TEST_P(SessionKindTest, EnterPressesTheFocusedLeavingButton)
+{
+    for (Qt::KeyboardModifier keypad : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(keypad == Qt::NoModifier ? "Return" : "keypad Enter");
+        TSessionFrm &form = Open(ModeTest);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        TSkinButton *leave = form.btExit->isVisibleTo(&form) ? form.btExit : form.btClose;
+        ASSERT_TRUE(leave->isVisibleTo(&form) && leave->isEnabled());
+        leave->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(leave, keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
+        EXPECT_FALSE(form.isVisible()) << leave->objectName().toStdString();
+        Window.reset();
+    }
+}
+
 // The kinds with answer buttons.
 class ChoiceKindTest : public SessionKindTest {};
 
