@@ -1280,6 +1280,18 @@ void TSessionFrm::btShowAllChange()
 
 // ---------------------------------------------------------------- events
 
+void TSessionFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (IsPlainEnter(event)) {
+        if (btOK->isVisibleTo(this) && btOK->isEnabled())
+            btOKClick();
+        else if (btNext->isVisibleTo(this) && btNext->isEnabled())
+            btNextClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -155,6 +155,25 @@ TEST_P(SessionKindTest, EnterPressesTheFocusedLeavingButton)
     }
 }
 
+// The caption "Enter" under OK holds: Enter on the window where no control
+// takes it checks the item, and on the focused Next goes on.
+TEST_P(SessionKindTest, EnterPressesOKThenNext)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    if (!form.lbOK->isVisibleTo(&form)) GTEST_SKIP() << "no OK: the answer buttons check";
+    ASSERT_EQ(form.lbOK->text(), "Enter");
+    auto target = [&form]() -> QWidget * {
+        QWidget *focus = QApplication::focusWidget();
+        return qobject_cast<QAbstractButton *>(focus) ? focus : &form;
+    };
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_TRUE(form.Submitted);
+    QTest::keyClick(target(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form.Finished || !form.Submitted) << target()->objectName().toStdString();
+}
+
 // The kinds with answer buttons.
 class ChoiceKindTest : public SessionKindTest {};
 
