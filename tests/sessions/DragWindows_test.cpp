@@ -9,7 +9,9 @@
 #include "sessions/WordTile.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -154,6 +156,39 @@ TEST_F(DragWindowTest, WrongGapShowsItsFirstAlternativeInRed)
     EXPECT_TRUE(Field(form, 1)->styleSheet().contains("red"));
     EXPECT_EQ(Field(form, 1)->width(), form.GapWidth("go"));
     EXPECT_EQ(Field(form, 3)->text(), "home");   // the empty gap shows its word too
+}
+
+// After the check each gap shows its word whole, on the line of the text
+// around it, and the comment stands clear of the buttons.
+TEST_F(DragWindowTest, CheckedWordsAreWholeAndOnTheirLine)
+{
+    TLTDTestFrm &form = OpenWindow<TLTDTestFrm>(
+        15, ModeLearn,
+        WriteKind(15, {{QStringLiteral("I [watched] TV and went for a [long walk], then I [listened] to music.")}}));
+    const QStringList frames = form.ListBox2.filter(QRegularExpression("^shape"));
+    ASSERT_EQ(frames.size(), 3);
+    DropOn(form, Tile(form, "watched"), frames[0]);
+    DropOn(form, Tile(form, "listened"), frames[1]);   // wrong: shows "long walk" in red
+    form.btOKClick();
+    ASSERT_TRUE(form.Submitted);
+    int fields = 0;
+    for (qsizetype i = 0; i < form.ListBox2.size(); ++i) {
+        if (!form.ListBox2[i].startsWith("QItem")) continue;
+        auto *field = qobject_cast<QLabel *>(form.ItemControl(form.ListBox2[i]));
+        ASSERT_TRUE(field);
+        SCOPED_TRACE(field->text().toStdString());
+        ++fields;
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->contentsRect().width());
+        // The text label before it stands on the same line.
+        QWidget *before = form.ItemControl(form.ListBox2[i - 1]);
+        ASSERT_TRUE(before && form.ListBox2[i - 1].startsWith("QText"));
+        EXPECT_EQ(field->y(), before->y());
+        EXPECT_NEAR(field->geometry().center().y(), before->geometry().center().y(), 1);
+    }
+    EXPECT_EQ(fields, 3);
+    EXPECT_LT(form.lbComment->geometry().bottom(), form.btInstructions->y());
+    EXPECT_GE(form.lbComment->height(), QFontMetrics(form.lbComment->font()).height());
 }
 
 TEST_F(DragWindowTest, GapTestSessionLeavesTheWordsAndWritesOneRecord)
