@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -265,6 +266,31 @@ TEST_F(DragWindowTest, PicturesGetZonesAndOnlyAnsweredPositionsAreJudged)
     EXPECT_EQ(Services.Played, (QStringList{"circle.wav", "star.wav"}));   // every answer's sound
     EXPECT_FALSE(star->isEnabled());
     EXPECT_EQ(star->Colors().Face, 0x00FF00u);
+}
+
+// The mark bar of TEST and its panel lie clear of every picture and zone,
+// the fifth's too, so that words dropped there touch nothing.
+TEST_F(DragWindowTest, TheMarkBarLiesClearOfThePicturesAndTheirZones)
+{
+    TPMDTestFrm &form = OpenWindow<TPMDTestFrm>(
+        16, ModeTest,
+        WriteKind(16, {{QStringLiteral("Five"),
+                        {QStringLiteral("a.jpg;one"), QStringLiteral("b.jpg;two"), QStringLiteral("c.jpg;three"),
+                         QStringLiteral("d.jpg;four"), QStringLiteral("e.jpg;five")}}}));
+    ASSERT_EQ(form.ListBox2.size(), 5);
+    ASSERT_TRUE(form.TestProgress->isVisible());
+    const QRect bar(form.TestProgress->mapTo(&form, QPoint(0, 0)), form.TestProgress->size());
+    const QRect panel = form.TestPanel->geometry();
+    QList<QWidget *> taken;
+    for (const QString &zone : form.ListBox2) taken << form.ItemControl(zone);
+    for (TPictureBox *picture : form.Img) taken << picture;
+    for (QWidget *w : taken) {
+        ASSERT_TRUE(w);
+        const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+        EXPECT_FALSE(bar.intersects(r)) << w->objectName().toStdString();
+        EXPECT_FALSE(panel.intersects(r)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(panel));
 }
 
 TEST_F(DragWindowTest, PictureWordsCompareExactlyAndAWrongAnswerSpeaksNoAnswer)

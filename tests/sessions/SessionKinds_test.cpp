@@ -174,6 +174,21 @@ TEST_P(SessionKindTest, EnterPressesOKThenNext)
     EXPECT_TRUE(form.Finished || !form.Submitted) << target()->objectName().toStdString();
 }
 
+// A pictured button tells in its tooltip what it does, in the interface
+// language: the language file's hint, or else its caption under it.
+TEST_P(SessionKindTest, PicturedButtonsTellWhatTheyDo)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    ASSERT_TRUE(form.btInstructions->HasBitmap());
+    EXPECT_EQ(form.btInstructions->toolTip(), form.lbInstructions->text());
+    EXPECT_EQ(form.btInstructions->toolTip(),
+              QString::fromLatin1(GetParam().language) == "pl" ? QStringLiteral("Polecenie") : QStringLiteral("Instructions"));
+    for (TSkinButton *b : {form.btHelp, form.btDictionary, form.btPlay, form.btOK, form.btExit}) {
+        if (!b->isVisibleTo(&form) || !b->HasBitmap() || b->CaptionOnFace()) continue;
+        EXPECT_GT(b->toolTip().size(), 1) << b->objectName().toStdString();
+    }
+}
+
 // The kinds with answer buttons.
 class ChoiceKindTest : public SessionKindTest {};
 
