@@ -9,6 +9,7 @@
 #include "sessions/SkinButton.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -637,9 +638,47 @@ void TGapTextFrm::OpenList(QWidget *gap)
 {
     auto *list = qobject_cast<QComboBox *>(gap);
     if (!list || list->property(ReadOnlyProperty).toBool() || LookUpMode) return;
-    QTimer::singleShot(0, list, [list] {
-        if (list->hasFocus() && !list->view()->isVisible()) list->showPopup();
+    QTimer::singleShot(0, list, [this, list] {
+        if (list->hasFocus() && !list->view()->isVisible()) ShowList(list);
     });
+}
+
+void TGapTextFrm::ShowList(QComboBox *list)
+{
+    list->showPopup();
+    // Nothing chosen yet, nothing highlighted: Tab or Return then passes
+    // over the gap and leaves it empty.
+    if (list->currentIndex() < 0) {
+        list->view()->selectionModel()->clear();
+        list->view()->setCurrentIndex(QModelIndex());
+    }
+}
+
+bool TGapTextFrm::OpenListKey(QAbstractItemView *view, QKeyEvent *key)
+{
+    QComboBox *list = nullptr;
+    for (QWidget *w = view->parentWidget(); w && !list; w = w->parentWidget()) list = qobject_cast<QComboBox *>(w);
+    if (!list || list->view() != view || GapOf(list) != list) return false;
+    const QModelIndex at = view->currentIndex();
+    const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+    if (key->type() == QEvent::ShortcutOverride) {
+        if (!altDown) return false;
+        key->accept();
+        return true;
+    }
+    if (altDown) {
+        const int row = at.isValid() ? qMin(at.row() + 1, list->count() - 1) : 0;
+        if (row >= 0) view->setCurrentIndex(list->model()->index(row, list->modelColumn(), list->rootModelIndex()));
+        return true;
+    }
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    if (at.isValid()) list->setCurrentIndex(at.row());
+    list->hidePopup();
+    // On as Tab goes from a closed list.
+    QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(list, &tab);
+    return true;
 }
 
 bool TGapTextFrm::OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos)
@@ -698,6 +737,12 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        // Seen before the list's own watcher, which would close it on Alt+Down.
+        if (auto *view = qobject_cast<QAbstractItemView *>(watched);
+            view && view->isVisible() && OpenListKey(view, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     QWidget *gap = GapOf(watched);
     if (!gap) {
         // A word looked up ends the look-up on the gaps' cursors too.
@@ -718,6 +763,12 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
         }
         // A checked list keeps its choice.
         if (listReadOnly && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return true;
+        // The arrows open a closed list rather than choose unseen.
+        if (list && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            if (!LookUpMode && !list->view()->isVisible()) ShowList(list);
+            return true;
+        }
         break;
     }
     case QEvent::FocusIn:
@@ -748,7 +799,7 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (list && FPressedList == list) {
             FPressedList = nullptr;
-            if (!listReadOnly && !LookUpMode && list->isVisible()) list->showPopup();
+            if (!listReadOnly && !LookUpMode && list->isVisible()) ShowList(list);
             return true;
         }
         if (listReadOnly) return true;

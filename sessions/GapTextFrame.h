@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QScrollArea;
@@ -136,6 +137,11 @@ private:
     QWidget *GapOf(QObject *watched) const;
     // Opens a list that can still be chosen from.
     void OpenList(QWidget *gap);
+    // Opens a gap's list; one with nothing chosen highlights nothing.
+    void ShowList(QComboBox *list);
+    // A key in the open list of a gap: Alt+Down steps as Down does, Tab and
+    // Shift+Tab take the highlighted entry and go on; true when taken.
+    bool OpenListKey(QAbstractItemView *view, QKeyEvent *key);
     // The point of a press on the list itself is on its arrow.
     static bool OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos);
     void SizeLabel(QLabel *label) const;

@@ -27,7 +27,7 @@ TLTDTestFrm::TLTDTestFrm(QWidget *parent) : TWordDragFrm(parent)
     setObjectName(QStringLiteral("LTDTestFrm"));
 
     TFramePlaces p;
-    p.Comment = QRect(36, 334, 500, 14);
+    p.Comment = QRect(36, 330, 500, 14);   // clear of the button row
     p.Exit = QPoint(512, 436);   // inside the window's rounded bottom
     PlaceFrameControls(*this, p);
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btGrammar, btDictionary, btPlay},
@@ -212,11 +212,12 @@ void TLTDTestFrm::ColorGaps()
         if (GapAccepts(alternatives, field->text())) {
             field->setStyleSheet(QStringLiteral("color: navy; background: lime;"));
         } else {
-            const QString first = SplitGapAlternatives(alternatives).value(0);
-            field->setText(first);
+            field->setText(SplitGapAlternatives(alternatives).value(0));
             field->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
-            field->resize(GapWidth(first), field->height());
         }
+        // The word in the text's font, which is larger than the word button's,
+        // and as tall as the text's labels, so that it stands on their line.
+        field->resize(GapWidth(field->text()), field->sizeHint().height());
     }
     ReflowGaps();
 }

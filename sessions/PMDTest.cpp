@@ -8,7 +8,9 @@
 #include "sessions/SkinButton.h"
 #include "sessions/WordTile.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
@@ -36,6 +38,9 @@ TPMDTestFrm::TPMDTestFrm(QWidget *parent) : TWordDragFrm(parent)
     TFramePlaces p;
     p.Exit = QPoint(512, 436);   // inside the window's rounded bottom
     PlaceFrameControls(*this, p);
+    // The mark bar stands right of the fifth picture's zone, not over it.
+    TestPanel->setGeometry(614, p.TestPanel.y(), 20, TestPanel->height());
+    TestProgress->move((TestPanel->width() - TestProgress->width()) / 2, TestProgress->y());
     PlaceButtonRow(p, {btInstructions, btHelp, btHint, btDictionary, btPlay},
                    {lbInstructions, lbHelp, lbHint, lbDictionary, lbPlay}, {38, 120, 202, 284, 366});
     btGrammar->hide();

@@ -416,7 +416,17 @@ void TSessionFrm::FormShow()
     SessionHints = 0;
     // The language file may give the window a caption of its own.
     setWindowTitle(KindCaption());
+    // A pictured button whose hint the language file does not give tells
+    // what its caption under it says, not its built-in caption ("?").
+    const std::pair<TSkinButton *, QLabel *> captioned[] = {{btInstructions, lbInstructions}, {btHelp, lbHelp},
+                                                            {btGrammar, lbGrammar},           {btDictionary, lbDictionary},
+                                                            {btPlay, lbPlay},                 {btHint, lbHint}};
+    for (const auto &[button, caption] : captioned)
+        if (button->HasBitmap() && !button->CaptionOnFace()) button->setToolTip(QString());
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("LearnTestFormCaptions"));
+    for (const auto &[button, caption] : captioned)
+        if (button->HasBitmap() && !button->CaptionOnFace() && button->toolTip().isEmpty())
+            button->setToolTip(caption->text());
     Finished = false;
     LoadTexts();
     PrepareDrill(ExerciseFile);
@@ -1003,13 +1013,19 @@ void TSessionFrm::FitIndicator(const QString &text)
         return font;
     };
     const int width = lInd->contentsRect().width();
-    // One line in a slightly smaller font reads better than two.
-    for (int size = design; size >= design - 2 && size > 6; --size)
-        if (QFontMetrics(sized(size)).horizontalAdvance(text) <= width) {
-            lInd->setFont(sized(size));
-            lInd->setText(text);
-            return;
-        }
+    // One line in a slightly smaller font, or with narrower gaps between
+    // the items, reads better than two.
+    QString narrow;
+    for (const TIndicatorItem &item : IndicatorItems(text))
+        narrow += QString(qMin(item.Separator.size(), qsizetype(2)), u' ') + item.Text;
+    const std::pair<QString, int> tries[] = {{text, 2}, {narrow, 3}};
+    for (const auto &[line, smaller] : tries)
+        for (int size = design; size >= design - smaller && size > 6; --size)
+            if (QFontMetrics(sized(size)).horizontalAdvance(line) <= width) {
+                lInd->setFont(sized(size));
+                lInd->setText(line);
+                return;
+            }
     QStringList lines;
     int size = design;
     for (;; --size) {
@@ -1279,6 +1295,18 @@ void TSessionFrm::btShowAllChange()
 }
 
 // ---------------------------------------------------------------- events
+
+void TSessionFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (IsPlainEnter(event)) {
+        if (btOK->isVisibleTo(this) && btOK->isEnabled())
+            btOKClick();
+        else if (btNext->isVisibleTo(this) && btNext->isEnabled())
+            btNextClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +11,32 @@ TSkinButton::TSkinButton(const QString &name, const QString &caption, QWidget *p
     setObjectName(name);
     setAutoDefault(false);
     setFocusPolicy(Qt::TabFocus);
+}
+
+bool IsPlainEnter(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool PressOnEnter(QAbstractButton *button, QKeyEvent *key)
+{
+    if (!button || !IsPlainEnter(key)) return false;
+    if (key->type() == QEvent::KeyPress && button->isEnabled() && !key->isAutoRepeat()) button->click();
+    key->accept();
+    return true;
+}
+
+bool TSkinButton::event(QEvent *event)
+{
+    // Keeps the window's Enter shortcut from taking the key from the button.
+    if (event->type() == QEvent::ShortcutOverride && PressOnEnter(this, static_cast<QKeyEvent *>(event))) return true;
+    return QPushButton::event(event);
+}
+
+void TSkinButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!PressOnEnter(this, event)) QPushButton::keyPressEvent(event);
 }
 
 bool TSkinButton::LoadBitmap(const QByteArray &data)

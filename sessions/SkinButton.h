@@ -7,6 +7,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
+class QKeyEvent;
+
+// Return or keypad Enter, without Shift, Ctrl or Alt.
+bool IsPlainEnter(const QKeyEvent *key);
+// The focused button takes Return as it takes Space, before the window's
+// own Enter or shortcuts; true when the key was the button's.
+bool PressOnEnter(QAbstractButton *button, QKeyEvent *key);
+
 class TSkinButton : public QPushButton {
     Q_OBJECT
 public:
@@ -25,6 +33,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -184,15 +183,3 @@ void TWordDragFrm::WordMouseUp(TWordTile *tile, Qt::MouseButton, const QPoint &p
     AfterRelease(*tile);
 }
 
-void TWordDragFrm::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        if (!Submitted)
-            btOKClick();
-        else if (btNext->isEnabled())
-            btNextClick();
-        return;
-    }
-    TSessionFrm::keyPressEvent(event);
-}

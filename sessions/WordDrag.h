@@ -72,8 +72,6 @@ protected:
     bool CreditAfterHint() const override { return true; }
     bool HasRecording() const override { return false; }
     void ShowCorrectAnswer() override {}
-    // Enter, as its caption under OK says: OK, then Next.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool FLookUpPress = false;

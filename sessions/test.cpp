@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "sessions/MixedItems.h"
 #include "sessions/SessionServices.h"
+#include "sessions/SkinButton.h"
 #include "sessions/TestRes.h"
 #include "sessions/TypedAnswers.h"
 
@@ -1479,6 +1480,7 @@ bool TTestFrm::eventFilter(QObject *watched, QEvent *event)
     // Each key is handled once, when it reaches the focused widget.
     if (widget != QApplication::focusWidget() && widget != this) return false;
     if (FormKeyDown(key)) return true;
+    if (PressOnEnter(qobject_cast<QAbstractButton *>(widget), key)) return true;
     if (widget == answer) {
         if (FormShortCut(key)) return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

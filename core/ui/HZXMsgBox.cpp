@@ -18,6 +18,7 @@ THZXMsgBoxFrm::THZXMsgBoxFrm(QWidget *parent) : TZXSkinnedBox(500, 300, 27, pare
     bt2->setObjectName(QStringLiteral("bt2"));
     bt2->setGeometry(396, 261, 75, 26);
     bt2->setText(GetMessageText(QStringLiteral("hmsgMsgOK"), QStringLiteral("&OK")));
+    bt2->setDefault(true);   // Return on the check box closes the box too
     connect(bt2, &QPushButton::clicked, this, &QDialog::accept);
 
     cbCheck = new QCheckBox(this);

@@ -267,9 +267,14 @@ void TZXMsgBoxFrm::SetButtons(int buttons)
     const TButtonSet &set = ButtonSet(buttons);
     Buttons = quint8(&set - ButtonSets);
     QPushButton *all[3] = {bt1, bt2, bt3};
+    bool defaultChosen = false;
     for (int i = 0; i < 3; ++i) {
         all[i]->setVisible(set.Results[i] != 0);
         if (set.Keys[i]) all[i]->setText(GetMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i])));
+        // The first button answers Return wherever the focus stands that does
+        // not take Return itself (the check box, the list).
+        all[i]->setDefault(!defaultChosen && set.Results[i] != 0);
+        defaultChosen = defaultChosen || set.Results[i] != 0;
     }
 }
 

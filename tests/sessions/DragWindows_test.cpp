@@ -9,7 +9,10 @@
 #include "sessions/WordTile.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -156,6 +159,39 @@ TEST_F(DragWindowTest, WrongGapShowsItsFirstAlternativeInRed)
     EXPECT_EQ(Field(form, 3)->text(), "home");   // the empty gap shows its word too
 }
 
+// After the check each gap shows its word whole, on the line of the text
+// around it, and the comment stands clear of the buttons.
+TEST_F(DragWindowTest, CheckedWordsAreWholeAndOnTheirLine)
+{
+    TLTDTestFrm &form = OpenWindow<TLTDTestFrm>(
+        15, ModeLearn,
+        WriteKind(15, {{QStringLiteral("I [watched] TV and went for a [long walk], then I [listened] to music.")}}));
+    const QStringList frames = form.ListBox2.filter(QRegularExpression("^shape"));
+    ASSERT_EQ(frames.size(), 3);
+    DropOn(form, Tile(form, "watched"), frames[0]);
+    DropOn(form, Tile(form, "listened"), frames[1]);   // wrong: shows "long walk" in red
+    form.btOKClick();
+    ASSERT_TRUE(form.Submitted);
+    int fields = 0;
+    for (qsizetype i = 0; i < form.ListBox2.size(); ++i) {
+        if (!form.ListBox2[i].startsWith("QItem")) continue;
+        auto *field = qobject_cast<QLabel *>(form.ItemControl(form.ListBox2[i]));
+        ASSERT_TRUE(field);
+        SCOPED_TRACE(field->text().toStdString());
+        ++fields;
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->contentsRect().width());
+        // The text label before it stands on the same line.
+        QWidget *before = form.ItemControl(form.ListBox2[i - 1]);
+        ASSERT_TRUE(before && form.ListBox2[i - 1].startsWith("QText"));
+        EXPECT_EQ(field->y(), before->y());
+        EXPECT_NEAR(field->geometry().center().y(), before->geometry().center().y(), 1);
+    }
+    EXPECT_EQ(fields, 3);
+    EXPECT_LT(form.lbComment->geometry().bottom(), form.btInstructions->y());
+    EXPECT_GE(form.lbComment->height(), QFontMetrics(form.lbComment->font()).height());
+}
+
 TEST_F(DragWindowTest, GapTestSessionLeavesTheWordsAndWritesOneRecord)
 {
     TLTDTestFrm &form = OpenWindow<TLTDTestFrm>(
@@ -230,6 +266,31 @@ TEST_F(DragWindowTest, PicturesGetZonesAndOnlyAnsweredPositionsAreJudged)
     EXPECT_EQ(Services.Played, (QStringList{"circle.wav", "star.wav"}));   // every answer's sound
     EXPECT_FALSE(star->isEnabled());
     EXPECT_EQ(star->Colors().Face, 0x00FF00u);
+}
+
+// The mark bar of TEST and its panel lie clear of every picture and zone,
+// the fifth's too, so that words dropped there touch nothing.
+TEST_F(DragWindowTest, TheMarkBarLiesClearOfThePicturesAndTheirZones)
+{
+    TPMDTestFrm &form = OpenWindow<TPMDTestFrm>(
+        16, ModeTest,
+        WriteKind(16, {{QStringLiteral("Five"),
+                        {QStringLiteral("a.jpg;one"), QStringLiteral("b.jpg;two"), QStringLiteral("c.jpg;three"),
+                         QStringLiteral("d.jpg;four"), QStringLiteral("e.jpg;five")}}}));
+    ASSERT_EQ(form.ListBox2.size(), 5);
+    ASSERT_TRUE(form.TestProgress->isVisible());
+    const QRect bar(form.TestProgress->mapTo(&form, QPoint(0, 0)), form.TestProgress->size());
+    const QRect panel = form.TestPanel->geometry();
+    QList<QWidget *> taken;
+    for (const QString &zone : form.ListBox2) taken << form.ItemControl(zone);
+    for (TPictureBox *picture : form.Img) taken << picture;
+    for (QWidget *w : taken) {
+        ASSERT_TRUE(w);
+        const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+        EXPECT_FALSE(bar.intersects(r)) << w->objectName().toStdString();
+        EXPECT_FALSE(panel.intersects(r)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(panel));
 }
 
 TEST_F(DragWindowTest, PictureWordsCompareExactlyAndAWrongAnswerSpeaksNoAnswer)

@@ -104,6 +104,57 @@ TEST_P(ChosenGapTest, AClickOnTheFieldOrTheArrowOpensTheListAndEscClosesItFirst)
     EXPECT_FALSE(list->view()->isVisible());
 }
 
+// One way by keyboard on every list gap: Down or Alt+Down opens a closed
+// list without choosing, and steps an open one; Return or Tab takes the
+// highlighted entry; Esc leaves the gap as it was.
+TEST_P(ChosenGapTest, TheKeysOpenStepTakeAndLeaveTheList)
+{
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Step down{Qt::Key_Down, {}}, altDown{Qt::Key_Down, Qt::AltModifier}, up{Qt::Key_Up, {}},
+        enter{Qt::Key_Return, {}}, tab{Qt::Key_Tab, {}}, esc{Qt::Key_Escape, {}};
+    struct Script {
+        const char *name;
+        QList<Step> steps;
+        int chosen;   // the row the gap shows, -1 for none
+        bool open;
+    };
+    const QList<Script> scripts{
+        {"Down opens", {down}, -1, true},
+        {"Up opens", {up}, -1, true},
+        {"Alt+Down opens", {altDown}, -1, true},
+        {"Down steps, Return takes", {down, down, down, enter}, 1, false},
+        {"Alt+Down steps an open list", {altDown, down, altDown, enter}, 1, false},
+        {"Tab takes the highlighted entry", {down, down, tab}, 0, false},
+        {"Tab with nothing highlighted takes nothing", {down, tab}, -1, false},
+        {"Esc leaves the gap empty", {down, down, esc}, -1, false},
+        {"Esc leaves the choice made", {down, down, enter, down, down, esc}, 0, false},
+    };
+    for (const Script &script : scripts) {
+        SCOPED_TRACE(script.name);
+        TGapTextFrm &form = OpenCase();
+        auto *list = qobject_cast<QComboBox *>(FirstGap(form));
+        ASSERT_TRUE(list);
+        list->setFocus(Qt::OtherFocusReason);   // as the item is shown: closed
+        ASSERT_FALSE(list->view()->isVisible());
+        for (const Step &step : script.steps) {
+            QWidget *popup = QApplication::activePopupWidget();
+            QWidget *focus = popup ? popup->focusWidget() : form.focusWidget();
+            ASSERT_TRUE(focus);
+            QTest::keyClick(focus, step.key, step.mods);
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(list->view()->isVisible(), script.open);
+        if (script.steps.last().key == Qt::Key_Tab) EXPECT_FALSE(list->hasFocus()) << "Tab stayed in the gap";
+        EXPECT_EQ(TGapTextFrm::GapEntry(list), script.chosen < 0 ? QString() : list->itemText(script.chosen));
+        EXPECT_TRUE(Services.QuestionBoxes().isEmpty()) << "a key in the list asked to close the window";
+        if (list->view()->isVisible()) list->hidePopup();
+        Window.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, ChosenGapTest,
                          ::testing::Values(GapKeyCase{"STM", 10, "He <is;are;be> here."},
                                            GapKeyCase{"LTM", 13, "We <went;go;gone> home and <ate;eat> soup."}),

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QTest>
 
 namespace {
 
@@ -175,6 +176,22 @@ TEST_F(MixedTest, KeysDAndKeypadFourChooseButtonFour)
         EXPECT_EQ(Form->answer->toPlainText(), onFour);
         ASSERT_EQ(Rows().size(), 1);
         EXPECT_EQ(Rows()[0].OK, onFour == "c" ? "1" : "0");
+        Form.reset();
+        TestResForm()->ClearRows();
+    }
+}
+
+TEST_F(MixedTest, EnterOnTheFocusedCloseButtonClosesTheWindow)
+{
+    for (Qt::KeyboardModifier keypad : {Qt::NoModifier, Qt::KeypadModifier}) {
+        HoldTyped(3);
+        Open(4);
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Form->btClose->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->btClose, keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
+        EXPECT_FALSE(Form->isVisible());
+        EXPECT_FALSE(Form->Submitted);   // not taken as the answer's Enter
         Form.reset();
         TestResForm()->ClearRows();
     }

@@ -137,6 +137,58 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
     }
 }
 
+// Return and keypad Enter on a button the learner tabbed to press that
+// button, whatever the window does with Enter elsewhere.
+TEST_P(SessionKindTest, EnterPressesTheFocusedLeavingButton)
+{
+    for (Qt::KeyboardModifier keypad : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(keypad == Qt::NoModifier ? "Return" : "keypad Enter");
+        TSessionFrm &form = Open(ModeTest);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        TSkinButton *leave = form.btExit->isVisibleTo(&form) ? form.btExit : form.btClose;
+        ASSERT_TRUE(leave->isVisibleTo(&form) && leave->isEnabled());
+        leave->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(leave, keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
+        EXPECT_FALSE(form.isVisible()) << leave->objectName().toStdString();
+        Window.reset();
+    }
+}
+
+// The caption "Enter" under OK holds: Enter on the window where no control
+// takes it checks the item, and on the focused Next goes on.
+TEST_P(SessionKindTest, EnterPressesOKThenNext)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    if (!form.lbOK->isVisibleTo(&form)) GTEST_SKIP() << "no OK: the answer buttons check";
+    ASSERT_EQ(form.lbOK->text(), "Enter");
+    auto target = [&form]() -> QWidget * {
+        QWidget *focus = QApplication::focusWidget();
+        return qobject_cast<QAbstractButton *>(focus) ? focus : &form;
+    };
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_TRUE(form.Submitted);
+    QTest::keyClick(target(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form.Finished || !form.Submitted) << target()->objectName().toStdString();
+}
+
+// A pictured button tells in its tooltip what it does, in the interface
+// language: the language file's hint, or else its caption under it.
+TEST_P(SessionKindTest, PicturedButtonsTellWhatTheyDo)
+{
+    TSessionFrm &form = Open(ModeLearn);
+    ASSERT_TRUE(form.btInstructions->HasBitmap());
+    EXPECT_EQ(form.btInstructions->toolTip(), form.lbInstructions->text());
+    EXPECT_EQ(form.btInstructions->toolTip(),
+              QString::fromLatin1(GetParam().language) == "pl" ? QStringLiteral("Polecenie") : QStringLiteral("Instructions"));
+    for (TSkinButton *b : {form.btHelp, form.btDictionary, form.btPlay, form.btOK, form.btExit}) {
+        if (!b->isVisibleTo(&form) || !b->HasBitmap() || b->CaptionOnFace()) continue;
+        EXPECT_GT(b->toolTip().size(), 1) << b->objectName().toStdString();
+    }
+}
+
 // The kinds with answer buttons.
 class ChoiceKindTest : public SessionKindTest {};
 

@@ -152,6 +152,28 @@ TEST_P(WindowShapeTest, TheIndicatorBreaksOnlyBetweenItsItems)
     }
 }
 
+// A demo session at its end, every item learned with no hint: the
+// indicator holds one line in its design font's size or a little less.
+TEST_P(WindowShapeTest, TheIndicatorOfADemoSessionAtItsEndIsOneLine)
+{
+    for (quint8 mode : {ModeLearn, ModeTest, ModeView}) {
+        SCOPED_TRACE(mode == ModeLearn ? "LEARN" : mode == ModeTest ? "TEST" : "VIEW");
+        TSessionFrm &form = OpenDemo(QString::fromLatin1(GetParam().file), mode);
+        const int items = Drill->Questions.Count();
+        Drill->AnsweredCount = items;
+        Drill->CorrectCount = items;
+        form.UpdateIndicator();
+        const QString shown = form.lInd->text();
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_TRUE(shown.contains(QStringLiteral("100 %")));
+        EXPECT_FALSE(shown.contains(u'\n'));
+        EXPECT_LE(QFontMetrics(form.lInd->font()).horizontalAdvance(shown), form.lInd->contentsRect().width());
+        const QFont f = form.lInd->font();
+        EXPECT_GE(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize(), 10);
+        Window.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Demo, WindowShapeTest,
     ::testing::Values(ShapeCase{"BeVerb.MLT", "pl"}, ShapeCase{"BeVerb.MLT", "en"}, ShapeCase{"Shapes.MPD", "en"},

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
@@ -414,5 +416,49 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Captions, CheckBoxFit,
                          testing::Values("Again", "Nie pokazuj więcej tej wskazówki",
                                          "Do not show this hint again on any click"));
+
+// Return where the focus stands in a real modal box: a focused button answers
+// for itself, the check box hands it to the box's default button.
+struct ReturnCase {
+    const char *Name;
+    const char *Focus;
+    std::function<int()> Open;
+    int Result;
+};
+void PrintTo(const ReturnCase &c, std::ostream *os) { *os << c.Name; }
+
+class ReturnInABox : public testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnInABox, PressesTheFocusedOrTheDefaultButton)
+{
+    SetZXMessageBoxes(nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "keypad Enter");
+        bool closed = false;
+        ModalScript script([&](QDialog *box) {
+            auto *focus = box->findChild<QWidget *>(QString::fromLatin1(GetParam().Focus));
+            ASSERT_NE(focus, nullptr);
+            focus->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focus, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = !box->isVisible();
+            if (!closed) box->done(QDialog::Rejected);
+        });
+        EXPECT_EQ(GetParam().Open(), GetParam().Result);
+        EXPECT_TRUE(script.Ran());
+        EXPECT_TRUE(closed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, ReturnInABox,
+    testing::Values(
+        ReturnCase{"CheckBoxOfTheTip", "cbCheck",
+                   [] { return int(ZXMessageCheck("", "", "Tip", QString::fromUtf8("Nie pokazuj więcej tej wskazówki"), true)); },
+                   1},
+        ReturnCase{"CheckBoxOfThePage", "cbCheck",
+                   [] { return int(ZXMessageHtmlCheck("", "", "", "Do not show again", true)); }, 1},
+        ReturnCase{"SecondButton", "bt2", [] { return ZXMessageBox("", "", "Delete?", 0, 2); }, ZXResultNo},
+        ReturnCase{"FirstButton", "bt1", [] { return ZXMessageBox("", "", "Delete?", 0, 3); }, ZXResultYes}),
+    [](const testing::TestParamInfo<ReturnCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
