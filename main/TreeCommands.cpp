@@ -37,6 +37,13 @@ bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName;
 // The tree order lines; none when there is no order file yet. An order file
 // that cannot be read stops the command before it changes anything: written
 // back, the order would lose every other tree.
+// The tree order file as it is on disk, whatever its letter case.
+QString OrderFileName()
+{
+    const QString found = FindFileNoCase(TreeOrderFile);
+    return found.isEmpty() ? TreeOrderFile : found;
+}
+
 QStringList ReadTreeOrder()
 {
     QStringList lines;
@@ -151,18 +158,30 @@ void TMainFrm::tbRenameClick()
         ReportTreeExists();
         return;
     }
-    const TTreeRename rename{oldFile, newFile, oldFirst, first + ';' + second};
-    QString error;
-    if (!StartTreeRename(TreeOrderFile, rename, &error)) {
-        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-        return;
+    const QString captions = first + ';' + second;
+    // The files move, the tree file takes the new captions and the order
+    // line follows, all or none of it.
+    TTreeEdit edit(TreeOrderFile, trees);
+    if (oldFile != newFile) {
+        edit.Move(oldFile, newFile);
+        edit.Move(oldFolder, newFolder);
     }
-    const TTreeNodes nodes = page->View->Nodes();
-    const bool completed = CompleteTreeRename(TreeOrderFile, rename, &nodes, &error);
+    edit.Write(newFile, WriteTextTree(captions, page->View->Nodes()));
+    const QString orderFile = OrderFileName();
+    const QStringList lines = ReadTreeOrder();
+    const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
+    if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
+    QString reason;
+    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
     ClearLookupCache();
-    // The page follows the files; a step that could not be written is done at the next start.
-    if (!completed) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-    page->Captions = rename.Captions;
+    if (result != TTreeEdit::Done)
+        ZXMessageBox("Zentarix 5", QString(),
+                     FormatLocalMessage("hmsgTreeNotRenamed", "Nie udało się zmienić nazwy drzewa \"%s\": %s",
+                                        "The tree \"%s\" could not be renamed: %s", {oldFirst, reason}),
+                     2, 0);
+    // A rename that did not go through changed nothing: the page stays as it was.
+    if (result == TTreeEdit::Undone || !page) return;
+    page->Captions = captions;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
