@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 #include "core/tools.h"
 #include "platform/FileLookup.h"
@@ -314,24 +315,54 @@ bool TTreeEdit::Begin(QString *error, QString *reason)
 {
     if (FBegun) return true;
     if (!FinishTreeEdit(FOrderFile, FTrees, error, reason)) return false;
-    const QString journal = TreeEditJournal(FOrderFile);
-    if (!WriteFileSafelyAs(journal, JournalBytes(JournalSteps(FSteps), false), FOrderFile, error, reason)) return false;
+    if (!WriteBegun(error, reason)) return false;
     FBegun = true;
     return true;
+}
+
+bool TTreeEdit::WriteBegun(QString *error, QString *reason)
+{
+    FJournaled = FSteps.size();
+    return WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(JournalSteps(FSteps), false), Shown(), error,
+                             reason);
+}
+
+QString TTreeEdit::Shown() const
+{
+    // The journal is no file the user knows: its failure names the file the edit is about.
+    for (const TStep &step : FSteps)
+        if (step.Kind == 'w' || step.Kind == 'k') return step.Path;
+    return FOrderFile;
 }
 
 TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
 {
     if (!Begin(error, reason)) return Undone;
+    // Steps given after Begin are named before anything of them is written.
+    if (FJournaled != FSteps.size() && !WriteBegun(error, reason)) {
+        Undo();
+        return Undone;
+    }
     const std::vector<TJournalStep> steps = JournalSteps(FSteps);
-    for (const TStep &step : FSteps)
-        if (step.Kind == 'w'
-            && !WriteFileSafelyAs(TreeEditStagedName(step.Path), step.Data, step.Path, error, reason)) {
+    for (const TStep &step : FSteps) {
+        if (step.Kind != 'w') continue;
+        // A file that could not be put in place would leave the edit half made.
+        const QFileInfo target(step.Path);
+        const int refused = target.isDir() ? EISDIR
+                            : target.exists() && ::access(QFile::encodeName(step.Path).constData(), W_OK) != 0
+                                ? errno
+                                : 0;
+        if (refused != 0) {
+            if (error) *error = WriteFailureText(step.Path, SystemReason(refused));
+            if (reason) *reason = SystemReason(refused);
+        }
+        if (refused != 0 || !WriteFileSafelyAs(TreeEditStagedName(step.Path), step.Data, step.Path, error, reason)) {
             Undo();
             return Undone;
         }
+    }
     // From here on the edit is made, whatever stops it.
-    if (!WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(steps, true), FOrderFile, error, reason)) {
+    if (!WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(steps, true), Shown(), error, reason)) {
         Undo();
         return Undone;
     }

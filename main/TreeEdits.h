@@ -104,9 +104,13 @@ private:
         QString Path, To;
         QByteArray Data;
     };
+    QString Shown() const;
+    bool WriteBegun(QString *error, QString *reason);
+
     QString FOrderFile, FTrees;
     std::vector<TStep> FSteps;
     bool FBegun = false;
+    size_t FJournaled = 0;   // the steps the journal names
 };
 QString TreeEditJournal(const QString &treeOrderFile);
 // What a new content is written to before the commit puts it in place.

@@ -21,6 +21,7 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/OpenCommands.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
@@ -194,7 +195,7 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     return true;
 }
 
-bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result)
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result, TTreeEdit *edit)
 {
     result = TTreeImport();
     TResources resources;
@@ -232,8 +233,9 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     }
     const QString listFolder = trees + base + '/';
     const QString treeFile = trees + treeName;
-    const auto fail = [&result](const QString &message) {
+    const auto fail = [&result, edit](const QString &message) {
         RemoveTreeImport(result);
+        if (edit) edit->Undo();
         result = TTreeImport();
         result.Message = message;
         return false;
@@ -241,6 +243,15 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     result.ListFolder = listFolder;
     result.MadeFolder = existingFolder.isEmpty();
     QString why;
+    if (edit) {
+        edit->Make(treeFile);
+        if (result.MadeFolder) edit->Make(listFolder.chopped(1));
+        if (!edit->Begin(&why)) {
+            result = TTreeImport();
+            result.Message = why;
+            return false;
+        }
+    }
     if (!ForceFolders(listFolder, why) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile, why))
         return fail(why);
     result.TreeFile = treeFile;
@@ -279,7 +290,9 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         return false;
     }
     TTreeImport import;
-    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import)) {
+    // The tree file, its lists and its order line come together or not at all.
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
         ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
         return false;
     }
@@ -287,8 +300,11 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
-    if (!SaveTreeOrder(order)) {
+    const QString orderFile = FindFileNoCase(TreeOrderFile);
+    edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
+    if (edit.Commit(&error) == TTreeEdit::Undone) {
         RemoveTreeImport(import);
+        Report(error);
         return false;
     }
     const bool building = FBuildingPages;
