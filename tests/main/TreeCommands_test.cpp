@@ -226,6 +226,8 @@ struct TAfterFailedRename {
     const char *Kept;          // the base name of the tree with category X at the end
 };
 
+void PrintTo(const TAfterFailedRename &c, std::ostream *os) { *os << c.Name; }
+
 class AfterAFailedRename : public WholeTrees, public testing::WithParamInterface<TAfterFailedRename> {};
 
 TEST_P(AfterAFailedRename, EveryTreeIsShownOnceAndWholeAfterARestart)
