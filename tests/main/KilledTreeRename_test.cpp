@@ -169,7 +169,7 @@ TEST_F(KilledSaves, ATreeRenameKilledAtAnyStepLeavesTheTreeWholeUnderOneName)
         Start();
         ExpectOneWholeTree(shown.emplace_back());
         ExpectNoLeftovers(FilesBelow());
-        EXPECT_FALSE(QFileInfo::exists(DataDir + "Data/treerename.lst"));
+        EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
         if (HasFatalFailure() || !killed) break;
     }
     // Every step was reached once, the last one finished the rename.

@@ -273,7 +273,7 @@ TEST_P(AfterAFailedRename, EveryTreeIsShownOnceAndWholeAfterARestart)
         const QString base = entry.isDir() ? entry.fileName() : entry.completeBaseName();
         EXPECT_TRUE(shown.contains(base)) << entry.fileName().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(DataDir + "Data/treerename.lst"));
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeCommands, AfterAFailedRename,
