@@ -191,7 +191,9 @@ bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, cons
         readReason = ExistingArchive(ZipFile).isEmpty() ? SystemErrorMessage(ENOENT) : DamagedArchive();
         return false;
     }
-    const int position = found.value();
+    // A member named exactly as stored is that one, though another differs from it only in case.
+    const qsizetype exact = index->Names.indexOf(Member);
+    const int position = exact >= 0 ? int(exact) : found.value();
     const QString storedName = index->Names.at(position);
 
     ZipHandle archive = OpenArchive(QFileInfo(ExistingArchive(ZipFile)).absoluteFilePath(), &readReason);

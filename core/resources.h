@@ -64,7 +64,8 @@ public:
     void ListPack(const QString &IndexFile, QStringList &List);
     void ListArchive(const QString &ZipFile, QStringList &List);
 
-    // Copies the member named Member (any separator, any case) of ZipFile to
+    // Copies the member named Member (any separator, any case; a member
+    // stored under exactly that name before one differing in case) of ZipFile to
     // Target through a temporary file in Target's folder, so a copy that is
     // still open elsewhere is replaced, never truncated. False on any failure;
     // an earlier Target then stays as it was.

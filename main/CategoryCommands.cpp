@@ -491,12 +491,24 @@ void TMainFrm::acDDelCExecute()
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
     auto *node = held.As<TTreeNode>();
     if (!node) return;
-    // The lists go only once the tree file no longer names them.
-    if (!TakeOutBranch(view, node)) return;
+    // The tree file without the branch and the removal of its lists, with
+    // their caches, are one edit: no list stays that no category names, and
+    // no category loses its list.
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
-    // The caches go with their list: a later category of the same number must not show these rows.
-    for (const QString &listFile : ListFilesOfBranch(node)) RemoveListFile(folder, listFile);
-    delete node;
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    for (const QString &listFile : ListFilesOfBranch(node))
+        for (const QString &file : {folder + listFile, RowCacheName(folder + listFile, false),
+                                    RowCacheName(folder + listFile, true)})
+            if (const QString found = FindFileNoCase(file); !found.isEmpty()) edit.Drop(found);
+    const TNodePlace place = PlaceOf(view, node);
+    const auto remove = [&](QString &error) {
+        TakeOut(view, node);
+        const QString file = folder.chopped(1) + QStringLiteral(".cat");
+        const QString existing = FindFileNoCase(file);
+        edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(CurrentPage()->Captions, view->Nodes()));
+        return edit.Commit(&error) != TTreeEdit::Undone;
+    };
+    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, false)) delete node;
 }
 
 void TMainFrm::acDEditExecute()
@@ -762,7 +774,7 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
 }
 
 bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
-                        const std::function<void()> &Undo)
+                        const std::function<void()> &Undo, bool SaveAfter)
 {
     TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
@@ -777,7 +789,7 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     QString error;
     bool saved = false;
     try {
-        saved = Apply(error) && SaveTree(&error);
+        saved = Apply(error) && (!SaveAfter || SaveTree(&error));
     } catch (...) {
         rollBack();
         throw;

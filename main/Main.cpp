@@ -387,11 +387,12 @@ void TMainFrm::FormCreate()
     TempDir = DataDir + "Temp";
     AddIniFile = DataDir + "Data/zx50.add";
     TreeOrderFile = DataDir + "Data/zx50.tro";
-    // A tree rename a stopped program left half done is finished before any
-    // tree is updated or read.
-    if (const auto rename = CompleteStoppedTreeRename(TreeOrderFile);
-        rename && ZXOptions.DrillCategoryFile == rename->OldFile)
-        ZXOptions.DrillCategoryFile = rename->NewFile;
+    // A tree edit a stopped program left half done is completed, or taken
+    // back, before any tree is updated or read.
+    QList<QPair<QString, QString>> moves;
+    FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, nullptr, &moves);
+    for (const auto &[from, to] : moves)
+        if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
 
     DrillFolders.clear();
     SoundFolders.clear();

@@ -281,8 +281,10 @@ public:
     // its reason) or the file cannot be written, Undo puts the view back and
     // the reason is told once. The list follows a changed selection only
     // once the tree is written.
+    // Apply changes the view (and files); the tree file is written after it
+    // unless Apply wrote it itself (SaveAfter false).
     bool EditTree(TTreeViewEx *View, const std::function<bool(QString &error)> &Apply,
-                  const std::function<void()> &Undo);
+                  const std::function<void()> &Undo, bool SaveAfter = true);
     bool MoveNodeUp(TTreeNode *Node);
     bool MoveNodeDown(TTreeNode *Node);
     bool MoveNodeLeft(TTreeNode *Node);

@@ -37,6 +37,13 @@ bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName;
 // The tree order lines; none when there is no order file yet. An order file
 // that cannot be read stops the command before it changes anything: written
 // back, the order would lose every other tree.
+// The tree order file as it is on disk, whatever its letter case.
+QString OrderFileName()
+{
+    const QString found = FindFileNoCase(TreeOrderFile);
+    return found.isEmpty() ? TreeOrderFile : found;
+}
+
 QStringList ReadTreeOrder()
 {
     QStringList lines;
@@ -45,17 +52,32 @@ QStringList ReadTreeOrder()
     return lines;
 }
 
-// Every file of a list folder, then the folder; each failure ignored. Links
-// are removed as links, never followed.
-void RemoveListFolder(const QString &folder)
+// A tree edit that did not go through, told with the tree's name and the reason.
+struct TEditFailure {
+    const char *Key, *Polish, *English;
+};
+
+void TellFailure(const TEditFailure &failure, const QString &tree, const QString &reason)
 {
-    if (folder.isEmpty()) return;
-    QDir dir(folder);
-    if (!dir.exists()) return;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        QFile::remove(entry.absoluteFilePath());
-    QDir().rmdir(folder);
+    ZXMessageBox("Zentarix 5", QString(),
+                 FormatLocalMessage(failure.Key, failure.Polish, failure.English, {tree, reason}), 2, 0);
 }
+
+TTreeEdit::TResult CommitTelling(TTreeEdit &edit, const TEditFailure &failure, const QString &tree)
+{
+    QString reason;
+    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    ClearLookupCache();
+    if (result != TTreeEdit::Done) TellFailure(failure, tree, reason);
+    return result;
+}
+
+const TEditFailure NotMade{"hmsgTreeNotMade", "Nie udało się utworzyć drzewa \"%s\": %s",
+                           "The tree \"%s\" could not be made: %s"};
+const TEditFailure NotDeleted{"hmsgTreeNotDeleted", "Nie udało się usunąć drzewa \"%s\": %s",
+                              "The tree \"%s\" could not be deleted: %s"};
+const TEditFailure NotRenamed{"hmsgTreeNotRenamed", "Nie udało się zmienić nazwy drzewa \"%s\": %s",
+                              "The tree \"%s\" could not be renamed: %s"};
 
 }  // namespace
 
@@ -79,21 +101,31 @@ void TMainFrm::NewTree()
         return;
     }
     QStringList order = ReadTreeOrder();
-    TTreePage *page = AddTreePage(trees + first + QStringLiteral(".cat"), first, true, first + ';' + second);
-    ForceFolders(trees + first);
+    const QString file = trees + first + QStringLiteral(".cat"), folder = trees + first;
+    const QString captions = first + ';' + second;
+    // The tree file, its list folder and its order line come together or not at all.
+    order << first + QStringLiteral(".cat=1");
+    TTreeEdit edit(TreeOrderFile, trees);
+    edit.Make(folder);
+    edit.Write(file, WriteTextTree(captions, {}));
+    edit.Write(OrderFileName(), JoinTextLines(order));
+    QString reason;
+    if (!edit.Begin(nullptr, &reason) || !ForceFolders(folder, reason)) {
+        edit.Undo();
+        TellFailure(NotMade, first, reason);
+        return;
+    }
+    if (CommitTelling(edit, NotMade, first) == TTreeEdit::Undone) return;
+    TTreePage *page = AddTreePage(file, first, true, captions);
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->setCurrentWidget(page);
     FBuildingPages = building;
     ZXOptions.DrillCategoryFile = page->TreeFile;
-    SaveTree();
-    ClearLookupCache();
     Guarded([this] { pnDrillsChange(); });
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    order << first + QStringLiteral(".cat=1");
-    SaveTreeOrder(order);
     RefreshPageCaptions();
     AddCategory(nullptr);
 }
@@ -107,13 +139,17 @@ void TMainFrm::tbUsunClick()
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
     if (!page) return;
     const QStringList order = ReadTreeOrder();
-    // Only the page's own files: its tree file and the folder beside it.
+    // Only the page's own files: its tree file and the folder beside it. The
+    // order line goes with them: a tree is shown whole or not at all.
     const QString treeFile = page->TreeFile;
-    RemoveListFolder(GetListFolder(treeFile));
-    QFile::remove(treeFile);
-    ClearLookupCache();
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    edit.Write(OrderFileName(), JoinTextLines(RemoveTreeOrderLines(order, baseName, fileName)));
+    edit.Drop(treeFile);
+    edit.Drop(GetListFolder(treeFile).chopped(1));
+    if (CommitTelling(edit, NotDeleted, pnDrills->tabText(pnDrills->indexOf(page))) == TTreeEdit::Undone || !page)
+        return;
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
@@ -123,7 +159,6 @@ void TMainFrm::tbUsunClick()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    SaveTreeOrder(RemoveTreeOrderLines(order, baseName, fileName));
 }
 
 void TMainFrm::tbRenameClick()
@@ -151,18 +186,22 @@ void TMainFrm::tbRenameClick()
         ReportTreeExists();
         return;
     }
-    const TTreeRename rename{oldFile, newFile, oldFirst, first + ';' + second};
-    QString error;
-    if (!StartTreeRename(TreeOrderFile, rename, &error)) {
-        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-        return;
+    const QString captions = first + ';' + second;
+    // The files move, the tree file takes the new captions and the order
+    // line follows, all or none of it.
+    TTreeEdit edit(TreeOrderFile, trees);
+    if (oldFile != newFile) {
+        edit.Move(oldFile, newFile);
+        edit.Move(oldFolder, newFolder);
     }
-    const TTreeNodes nodes = page->View->Nodes();
-    const bool completed = CompleteTreeRename(TreeOrderFile, rename, &nodes, &error);
-    ClearLookupCache();
-    // The page follows the files; a step that could not be written is done at the next start.
-    if (!completed) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-    page->Captions = rename.Captions;
+    edit.Write(newFile, WriteTextTree(captions, page->View->Nodes()));
+    const QString orderFile = OrderFileName();
+    const QStringList lines = ReadTreeOrder();
+    const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
+    if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
+    // A rename that did not go through changed nothing: the page stays as it was.
+    if (CommitTelling(edit, NotRenamed, oldFirst) == TTreeEdit::Undone || !page) return;
+    page->Captions = captions;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
@@ -177,6 +216,9 @@ void TMainFrm::tbRenameClick()
 
 void TMainFrm::TBXItem4Click()
 {
+    // The order written here must not be replaced by that of an edit left to complete.
+    QString error;
+    if (!FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &error)) throw EZXError(error);
     TTreeOrdFrm TreeOrdFrm(this);
     if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
     if (TreeOrdFrm.exec() != QDialog::Accepted) return;

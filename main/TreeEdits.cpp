@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
 #include "core/tools.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"
@@ -156,85 +160,244 @@ QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseNa
     return out;
 }
 
-QString TreeRenameJournal(const QString &treeOrderFile)
+QString TreeEditJournal(const QString &treeOrderFile)
 {
-    return QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treerename.lst");
+    return QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treeedit.lst");
 }
 
-bool StartTreeRename(const QString &treeOrderFile, const TTreeRename &rename, QString *error)
-{
-    QByteArray bytes;
-    for (const QString &line : {rename.OldFile, rename.NewFile, rename.OldBaseName, rename.Captions})
-        bytes += QFile::encodeName(line) + '\n';
-    return WriteFileSafely(TreeRenameJournal(treeOrderFile), bytes, error);
-}
+QString TreeEditStagedName(const QString &path) { return path + QStringLiteral(".zxedit"); }
 
 namespace {
 
-// Moved only while the old one is there and the new one is not: once moved,
-// the step does nothing.
-void MoveTreeFile(const QString &from, const QString &to)
+const QByteArray JournalMark = QByteArrayLiteral("ZX50 tree edit");
+const QByteArray BegunMark = QByteArrayLiteral("begun");
+const QByteArray CommittedMark = QByteArrayLiteral("committed");
+const QByteArray EndMark = QByteArrayLiteral("end");
+
+struct TJournalStep {
+    char Kind;
+    QString Path, To;
+};
+
+QByteArray JournalBytes(const std::vector<TJournalStep> &steps, bool committed)
 {
-    if (QFileInfo(from).isFile() && !QFileInfo::exists(to)) QFile::rename(from, to);
+    QByteArray bytes = JournalMark + '\n' + (committed ? CommittedMark : BegunMark) + '\n';
+    for (const TJournalStep &step : steps) {
+        QString line = QChar::fromLatin1(step.Kind) + QLatin1Char(';') + EscapeClipboardField(step.Path);
+        if (step.Kind == 'm') line += QLatin1Char(';') + EscapeClipboardField(step.To);
+        bytes += line.toUtf8() + '\n';
+    }
+    return bytes + EndMark + '\n';
 }
 
-void MoveListFolder(const QString &from, const QString &to)
+// Whether path may be touched by a tree edit: the tree order file, or a name
+// below the trees folder.
+bool InEditReach(const QString &path, const QString &orderFile, const QString &trees)
 {
-    if (QFileInfo(from).isDir() && !QFileInfo::exists(to)) QDir().rename(from, to);
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QDir::cleanPath(orderFile) || clean == QDir::cleanPath(TreeEditStagedName(orderFile))) return true;
+    const QString folder = QDir::cleanPath(trees) + QLatin1Char('/');
+    return QFileInfo(path).isAbsolute() && clean.startsWith(folder) && clean.size() > folder.size();
 }
 
-bool IsTreeFileName(const QString &path)
+// False for a journal not written whole or reaching beyond the trees.
+bool ReadJournal(const QByteArray &bytes, const QString &orderFile, const QString &trees,
+                 std::vector<TJournalStep> &steps, bool &committed)
 {
-    const QString name = QFileInfo(path).fileName();
-    return name.endsWith(QLatin1String(".cat"), Qt::CaseInsensitive) && IsValidTreeName(name.chopped(4));
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 4 || lines.takeFirst() != JournalMark || !lines.last().isEmpty()) return false;
+    lines.removeLast();
+    if (lines.takeLast() != EndMark) return false;
+    const QByteArray state = lines.takeFirst();
+    if (state != BegunMark && state != CommittedMark) return false;
+    committed = state == CommittedMark;
+    for (const QByteArray &line : lines) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(';'));
+        if (fields.size() < 2 || fields[0].size() != 1) return false;
+        TJournalStep step{fields[0].at(0).toLatin1(), UnescapeClipboardField(fields[1]), QString()};
+        if (QByteArrayLiteral("kwmd").indexOf(step.Kind) < 0 || (step.Kind == 'm') != (fields.size() == 3)
+            || fields.size() > 3)
+            return false;
+        if (step.Kind == 'm') step.To = UnescapeClipboardField(fields[2]);
+        if (!InEditReach(step.Path, orderFile, trees) || (step.Kind == 'm' && !InEditReach(step.To, orderFile, trees)))
+            return false;
+        steps.push_back(step);
+    }
+    return true;
+}
+
+bool Exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+// A file, or a folder with the files in it; links go as links, never followed.
+void RemoveEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        QDir dir(path);
+        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QFile::remove(entry.absoluteFilePath());
+        QDir().rmdir(path);
+    } else if (Exists(path)) {
+        QFile::remove(path);
+    }
+}
+
+void TakeBack(const std::vector<TJournalStep> &steps)
+{
+    for (const TJournalStep &step : steps) {
+        if (step.Kind == 'w') RemoveEntry(TreeEditStagedName(step.Path));
+        else if (step.Kind == 'k') RemoveEntry(step.Path);
+    }
+    ClearLookupCache();
+}
+
+// Every step of a committed edit, each one only while it is still to do, so
+// that they can run again: the moves, the new contents put in place, then
+// what goes. A step that cannot be made says why; what is dropped goes as
+// far as it can.
+bool Complete(const std::vector<TJournalStep> &steps, QString *error, QString *reason)
+{
+    bool done = true;
+    const auto fail = [&](const QString &path) {
+        const QString why = SystemReason(errno);
+        if (done && error) *error = WriteFailureText(path, why);
+        if (done && reason) *reason = why;
+        done = false;
+    };
+    for (const TJournalStep &step : steps)
+        if (step.Kind == 'm' && Exists(step.Path) && !Exists(step.To)
+            && ::rename(QFile::encodeName(step.Path).constData(), QFile::encodeName(step.To).constData()) != 0)
+            fail(step.To);
+    for (const TJournalStep &step : steps) {
+        const QString staged = TreeEditStagedName(step.Path);
+        if (step.Kind == 'w' && QFileInfo(staged).isFile()
+            && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(step.Path).constData()) != 0)
+            fail(step.Path);
+    }
+    for (const TJournalStep &step : steps)
+        if (step.Kind == 'd') RemoveEntry(step.Path);
+    ClearLookupCache();
+    return done;
 }
 
 }  // namespace
 
-bool CompleteTreeRename(const QString &treeOrderFile, const TTreeRename &rename, const TTreeNodes *nodes,
-                        QString *error)
+TTreeEdit::TTreeEdit(const QString &treeOrderFile, const QString &treesFolder)
+    : FOrderFile(treeOrderFile), FTrees(treesFolder)
 {
-    // A failed move is passed over, as in every other change of a tree.
-    if (rename.OldFile != rename.NewFile) {
-        MoveTreeFile(rename.OldFile, rename.NewFile);
-        MoveListFolder(GetListFolder(rename.OldFile).chopped(1), GetListFolder(rename.NewFile).chopped(1));
-    }
-    QString first, second;
-    SplitCaptions(rename.Captions, first, second);
-    QStringList lines;
-    if (!LoadStringsIfPresent(lines, FindFileNoCase(treeOrderFile), error)) return false;
-    const QStringList renamed = RenameTreeOrderLines(lines, rename.OldBaseName, QFileInfo(rename.OldFile).fileName(), first);
-    if (renamed != lines && !SaveStringsToFile(renamed, treeOrderFile, error)) return false;
-    if (nodes) {
-        if (!SaveTreeFile(rename.NewFile, rename.Captions, *nodes, error)) return false;
-    } else {
-        // A file read only in part is not written shorter; it keeps its old captions.
-        TTextTree tree;
-        if (LoadTreeFile(rename.NewFile, tree) && tree.Error.isEmpty() && tree.Captions != rename.Captions
-            && !SaveTreeFile(rename.NewFile, rename.Captions, tree.Nodes, error))
-            return false;
-    }
-    QFile::remove(TreeRenameJournal(treeOrderFile));
+}
+
+TTreeEdit::~TTreeEdit()
+{
+    if (FBegun) Undo();
+}
+
+void TTreeEdit::Make(const QString &path) { FSteps.push_back({'k', path, QString(), QByteArray()}); }
+
+void TTreeEdit::Write(const QString &path, const QByteArray &data) { FSteps.push_back({'w', path, QString(), data}); }
+
+void TTreeEdit::Move(const QString &from, const QString &to) { FSteps.push_back({'m', from, to, QByteArray()}); }
+
+void TTreeEdit::Drop(const QString &path) { FSteps.push_back({'d', path, QString(), QByteArray()}); }
+
+namespace {
+
+std::vector<TJournalStep> JournalSteps(const auto &steps)
+{
+    std::vector<TJournalStep> out;
+    for (const auto &step : steps) out.push_back({step.Kind, step.Path, step.To});
+    return out;
+}
+
+}  // namespace
+
+bool TTreeEdit::Begin(QString *error, QString *reason)
+{
+    if (FBegun) return true;
+    if (!FinishTreeEdit(FOrderFile, FTrees, error, reason)) return false;
+    if (!WriteBegun(error, reason)) return false;
+    FBegun = true;
     return true;
 }
 
-std::optional<TTreeRename> CompleteStoppedTreeRename(const QString &treeOrderFile)
+bool TTreeEdit::WriteBegun(QString *error, QString *reason)
 {
-    const QString journal = TreeRenameJournal(treeOrderFile);
+    FJournaled = FSteps.size();
+    return WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(JournalSteps(FSteps), false), Shown(), error,
+                             reason);
+}
+
+QString TTreeEdit::Shown() const
+{
+    // The journal is no file the user knows: its failure names the file the edit is about.
+    for (const TStep &step : FSteps)
+        if (step.Kind == 'w' || step.Kind == 'k') return step.Path;
+    return FOrderFile;
+}
+
+TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
+{
+    if (!Begin(error, reason)) return Undone;
+    // Steps given after Begin are named before anything of them is written.
+    if (FJournaled != FSteps.size() && !WriteBegun(error, reason)) {
+        Undo();
+        return Undone;
+    }
+    const std::vector<TJournalStep> steps = JournalSteps(FSteps);
+    for (const TStep &step : FSteps) {
+        if (step.Kind != 'w') continue;
+        // A file that could not be put in place would leave the edit half made.
+        const QFileInfo target(step.Path);
+        const int refused = target.isDir() ? EISDIR
+                            : target.exists() && ::access(QFile::encodeName(step.Path).constData(), W_OK) != 0
+                                ? errno
+                                : 0;
+        if (refused != 0) {
+            if (error) *error = WriteFailureText(step.Path, SystemReason(refused));
+            if (reason) *reason = SystemReason(refused);
+        }
+        if (refused != 0 || !WriteFileSafelyAs(TreeEditStagedName(step.Path), step.Data, step.Path, error, reason)) {
+            Undo();
+            return Undone;
+        }
+    }
+    // From here on the edit is made, whatever stops it.
+    if (!WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(steps, true), Shown(), error, reason)) {
+        Undo();
+        return Undone;
+    }
+    FBegun = false;
+    if (!Complete(steps, error, reason)) return Pending;
+    QFile::remove(TreeEditJournal(FOrderFile));
+    return Done;
+}
+
+void TTreeEdit::Undo()
+{
+    if (!FBegun) return;
+    FBegun = false;
+    TakeBack(JournalSteps(FSteps));
+    QFile::remove(TreeEditJournal(FOrderFile));
+}
+
+bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error, QString *reason,
+                    QList<QPair<QString, QString>> *moves)
+{
+    const QString journal = TreeEditJournal(treeOrderFile);
     QByteArray bytes;
-    if (!ReadWholeFile(journal, bytes)) return std::nullopt;
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 4) {
+    if (!ReadWholeFile(journal, bytes)) return true;
+    std::vector<TJournalStep> steps;
+    bool committed = false;
+    if (!ReadJournal(bytes, treeOrderFile, treesFolder, steps, committed)) {
         QFile::remove(journal);
-        return std::nullopt;
+        return true;
     }
-    const TTreeRename rename{QFile::decodeName(lines[0]), QFile::decodeName(lines[1]), QFile::decodeName(lines[2]),
-                             QFile::decodeName(lines[3])};
-    if (!IsTreeFileName(rename.OldFile) || !IsTreeFileName(rename.NewFile)
-        || QFileInfo(rename.OldFile).absolutePath() != QFileInfo(rename.NewFile).absolutePath()) {
-        QFile::remove(journal);
-        return std::nullopt;
-    }
-    CompleteTreeRename(treeOrderFile, rename, nullptr);
-    return rename;
+    if (!committed) TakeBack(steps);
+    else if (!Complete(steps, error, reason)) return false;
+    if (committed && moves)
+        for (const TJournalStep &step : steps)
+            if (step.Kind == 'm') *moves << qMakePair(step.Path, step.To);
+    QFile::remove(journal);
+    ClearLookupCache();
+    return true;
 }

@@ -4,6 +4,8 @@
 // tree order file.
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -54,28 +56,69 @@ QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseNa
 QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
                                  const QString &newBaseName);
 
-// --- renaming a tree ---
-// A rename moves the tree file and its list folder, renames the tree's lines
-// of the tree order file and writes the tree file with the new captions. A
-// program stopped between two of these steps would leave a tree that no page
-// shows whole, so the rename is named in a journal beside the tree order file
-// before its first step. Every step can run again: the next start finishes a
-// rename the journal still names.
-struct TTreeRename {
-    QString OldFile;       // the tree file, full path
-    QString NewFile;       // its new name, in the same folder
-    QString OldBaseName;   // the first caption its tree order lines are found by
-    QString Captions;      // the new captions text
+// --- edits of several tree files ---
+// An edit that changes more than one file of the trees (a tree made,
+// imported, deleted or renamed, a category deleted with its lists) must be
+// seen whole or not at all, whenever the program is stopped. It is named in a
+// journal beside the tree order file before its first change. Until the
+// journal says it is committed, a stop takes it back: what it made and the
+// new contents it wrote beside their files go. Once committed, every step
+// can run again, and the edit is completed: at the next start, and before
+// any other edit begins, so a journal is only ever applied to the files it
+// was written for.
+class TTreeEdit {
+public:
+    enum TResult { Undone, Done, Pending };
+
+    TTreeEdit(const QString &treeOrderFile, const QString &treesFolder);
+    ~TTreeEdit();
+    TTreeEdit(const TTreeEdit &) = delete;
+    TTreeEdit &operator=(const TTreeEdit &) = delete;
+
+    // What the edit is, given before Begin. Paths lie in the trees folder,
+    // or are the tree order file.
+    // A file or folder the edit makes itself between Begin and Commit; taken
+    // away (a folder with its files) when the edit does not go through.
+    void Make(const QString &path);
+    // A file replaced whole, or made, at the commit.
+    void Write(const QString &path, const QByteArray &data);
+    // Moved at the commit, only while from is there and to is not.
+    void Move(const QString &from, const QString &to);
+    // Removed at the commit: a file, or a folder with the files in it.
+    void Drop(const QString &path);
+
+    // Completes an edit a stop left, then writes the journal. False with the
+    // failure's text: nothing has changed then.
+    bool Begin(QString *error = nullptr, QString *reason = nullptr);
+    // Writes the new contents beside their files, commits, and makes the
+    // changes. Undone: nothing has changed (the reason given). Pending: the
+    // edit stands committed, but a step failed; it is completed before the
+    // next edit and at the next start.
+    TResult Commit(QString *error = nullptr, QString *reason = nullptr);
+    // Before Commit: takes the edit back.
+    void Undo();
+
+private:
+    struct TStep {
+        char Kind;   // 'k' make, 'w' write, 'm' move, 'd' drop
+        QString Path, To;
+        QByteArray Data;
+    };
+    QString Shown() const;
+    bool WriteBegun(QString *error, QString *reason);
+
+    QString FOrderFile, FTrees;
+    std::vector<TStep> FSteps;
+    bool FBegun = false;
+    size_t FJournaled = 0;   // the steps the journal names
 };
-QString TreeRenameJournal(const QString &treeOrderFile);
-// Writes the journal; false, with the failure's text, when it could not be
-// written: nothing has changed then.
-bool StartTreeRename(const QString &treeOrderFile, const TTreeRename &rename, QString *error = nullptr);
-// The steps, the tree file written from nodes (from what it holds when
-// nodes is null), then the journal removed. False, with the failure's text,
-// when a write failed: the journal stays and the next start tries again.
-bool CompleteTreeRename(const QString &treeOrderFile, const TTreeRename &rename, const TTreeNodes *nodes,
-                        QString *error = nullptr);
-// Finishes the rename the journal names, if any, and gives it. A journal that
-// names no rename of a tree file within one folder is removed unused.
-std::optional<TTreeRename> CompleteStoppedTreeRename(const QString &treeOrderFile);
+QString TreeEditJournal(const QString &treeOrderFile);
+// What a new content is written to before the commit puts it in place.
+QString TreeEditStagedName(const QString &path);
+// Completes or takes back the edit the journal names, if any. A journal that
+// names anything outside the trees folder and the tree order file, or that
+// was not written whole, is removed unused. False, with the failure's text,
+// when a committed edit could not be completed: its journal stays. moves
+// receives what a completed edit moved (from, to).
+bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
+                    QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTabWidget>
 
 #include "core/cfg.h"
@@ -21,6 +23,7 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/OpenCommands.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
@@ -224,7 +227,7 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     return true;
 }
 
-bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result)
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result, TTreeEdit *edit)
 {
     result = TTreeImport();
     TResources resources;
@@ -262,8 +265,9 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     }
     const QString listFolder = trees + base + '/';
     const QString treeFile = trees + treeName;
-    const auto fail = [&result](const QString &message) {
+    const auto fail = [&result, edit](const QString &message) {
         RemoveTreeImport(result);
+        if (edit) edit->Undo();
         result = TTreeImport();
         result.Message = message;
         return false;
@@ -271,19 +275,80 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     result.ListFolder = listFolder;
     result.MadeFolder = existingFolder.isEmpty();
     QString why;
+    if (edit) {
+        edit->Make(treeFile);
+        if (result.MadeFolder) edit->Make(listFolder.chopped(1));
+        if (!edit->Begin(&why)) {
+            result = TTreeImport();
+            result.Message = why;
+            return false;
+        }
+    }
     if (!ForceFolders(listFolder, why) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile, why))
         return fail(why);
     result.TreeFile = treeFile;
-    for (const QString &entry : entries) {
+    ClearLookupCache();
+    TTextTree tree;
+    if (!LoadTreeFile(treeFile, tree)) return fail(tree.Error);
+    // Each list the tree names is taken under the file name it was stored
+    // by, and under a free name of its own when that name meets one taken
+    // before on this file system (by letter case, or by a folder part that is
+    // dropped): no list takes the place of another.
+    QStringList lists;
+    for (const QString &entry : entries)
+        if (IsListFileName(BareFileName(entry)) && !BareFileName(entry).isEmpty()) lists << entry;
+    const auto entryOf = [&lists](const QString &name) {
+        for (Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive})
+            for (const QString &entry : lists)
+                if (BareFileName(entry).compare(name, sense) == 0) return entry;
+        return QString();
+    };
+    QStringList held;
+    WalkNodes(tree.Nodes, [&held](const TTreeNodeRec &node, int) {
+        if (node.Data && !node.Data->ListFile.isEmpty()) held << node.Data->ListFile;
+    });
+    QHash<QString, QString> taken;   // a name the tree gives, and the file it was taken to
+    QSet<QString> used;              // the taken files, as this file system tells names apart
+    QSet<QString> extractedEntries;
+    const int count = CountNodes(tree.Nodes);
+    bool extracted = true;
+    WalkNodes(tree.Nodes, [&](const TTreeNodeRec &constNode, int) {
+        // The walk hands out the nodes read-only; they are this routine's to change.
+        auto &node = const_cast<TTreeNodeRec &>(constNode);
+        if (!extracted || !node.Data || node.Data->ListFile.isEmpty()) return;
+        const QString name = node.Data->ListFile;
+        if (!taken.contains(name)) {
+            const QString entry = entryOf(name);
+            if (entry.isEmpty()) return;
+            const QString target = used.contains(name.toCaseFolded()) ? NextListFileName(count, listFolder, held) : name;
+            if (!resources.ExtractMember(ZipFileName, entry, listFolder + target, why)) {
+                extracted = false;
+                return;
+            }
+            ClearLookupCache();
+            taken.insert(name, target);
+            used.insert(target.toCaseFolded());
+            held << target;
+            extractedEntries.insert(entry);
+        }
+        node.Data->ListFile = taken.value(name);
+    });
+    if (!extracted) return fail(why);
+    // The other lists of the archive come along under their own names, unless
+    // such a name is taken.
+    for (const QString &entry : lists) {
         const QString name = BareFileName(entry);
-        if (!IsListFileName(name) || name.isEmpty()) continue;
-        // Two entries of one file name: the first stays.
-        if (QFileInfo::exists(listFolder + name)) continue;
+        if (extractedEntries.contains(entry) || used.contains(name.toCaseFolded())) continue;
         if (!resources.ExtractMember(ZipFileName, entry, listFolder + name, why)) return fail(why);
+        used.insert(name.toCaseFolded());
     }
     ClearLookupCache();
-    // Two categories of the archive's tree may name one list.
-    if (!SeparateSharedLists(treeFile, &why)) return fail(why);
+    // Two categories of the archive's tree may name one list; the tree file
+    // names each list by its bare name.
+    QStringList made;
+    if (!SeparateSharedLists(tree.Nodes, listFolder, made, &why)
+        || !SaveTreeFile(treeFile, tree.Captions, tree.Nodes, &why))
+        return fail(why);
     result.BaseName = base;
     return true;
 }
@@ -309,7 +374,9 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         return false;
     }
     TTreeImport import;
-    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import)) {
+    // The tree file, its lists and its order line come together or not at all.
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
         ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
         return false;
     }
@@ -317,8 +384,11 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
-    if (!SaveTreeOrder(order)) {
+    const QString orderFile = FindFileNoCase(TreeOrderFile);
+    edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
+    if (edit.Commit(&error) == TTreeEdit::Undone) {
         RemoveTreeImport(import);
+        Report(error);
         return false;
     }
     const bool building = FBuildingPages;

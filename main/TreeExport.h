@@ -6,6 +6,7 @@
 #include <vector>
 
 class TDrill;
+class TTreeEdit;
 
 struct TResourceName {
     QString Name;
@@ -32,7 +33,10 @@ struct TTreeImport {
     QString ListFolder;
     bool MadeFolder = false;   // the list folder did not exist before
 };
-bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result);
+// With edit, what the import makes is named in its journal before the first
+// file is written; the caller commits it.
+bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result,
+                        TTreeEdit *edit = nullptr);
 // Takes an import back: the tree file, every file of the list folder (which
 // held none before), and the folder when the import made it.
 void RemoveTreeImport(const TTreeImport &import);

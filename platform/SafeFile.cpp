@@ -24,9 +24,10 @@ TWriteFailureText ReadText = nullptr;
 TSystemReasonText ReasonText = nullptr;
 qint64 WriteLimit = -1;
 
-bool Fail(QString *error, const QString &path, const QString &reason)
+bool Fail(QString *error, const QString &path, const QString &reason, QString *why = nullptr)
 {
     if (error) *error = WriteFailureText(path, reason);
+    if (why) *why = reason;
     return false;
 }
 
@@ -213,25 +214,25 @@ namespace {
 // wait: the data reach the disk before the rename. A failure names shown,
 // the file the user knows.
 bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
-                           bool wait, const QString &shown)
+                           bool wait, const QString &shown, QString *why = nullptr)
 {
-    if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT));
+    if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT), why);
     const QString target = FinalName(path);
     QString reason = RefusalReason(target);
-    if (!reason.isEmpty()) return Fail(error, shown, reason);
+    if (!reason.isEmpty()) return Fail(error, shown, reason, why);
     TTemporaryFile temporary;
-    if (!temporary.Create(target, reason)) return Fail(error, shown, reason);
+    if (!temporary.Create(target, reason)) return Fail(error, shown, reason, why);
     QFile file;
     errno = 0;
     if (!file.open(temporary.Handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return Fail(error, shown, LastReason());
+        return Fail(error, shown, LastReason(), why);
     TSafeStream stream(file);
     const bool written = writer(stream);
     reason = stream.Reason;
     // A writer that gives up on its own has said why where it was asked.
-    if (!written || stream.Failed()) return Fail(error, shown, reason.isEmpty() ? SystemReason(ECANCELED) : reason);
+    if (!written || stream.Failed()) return Fail(error, shown, reason.isEmpty() ? SystemReason(ECANCELED) : reason, why);
     if ((wait && !Sync(temporary.Handle, reason)) || !temporary.RenameOver(target, reason))
-        return Fail(error, shown, reason);
+        return Fail(error, shown, reason, why);
     return true;
 }
 
@@ -255,6 +256,12 @@ bool WriteScratchFile(const QString &path, const QByteArray &data, QString *erro
 bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error)
 {
     return WriteFileSafely(path, BytesWriter(data), error);
+}
+
+bool WriteFileSafelyAs(const QString &path, const QByteArray &data, const QString &shown, QString *error,
+                       QString *reason)
+{
+    return WriteThroughTemporary(path, BytesWriter(data), error, true, shown, reason);
 }
 
 bool CopyFileSafely(const QString &source, const QString &target, QString *error)

@@ -20,6 +20,11 @@ class QIODevice;
 // Writes data to path atomically. On failure returns false and, when error is
 // given, puts the failure's text there; the old file stays as it was.
 bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error = nullptr);
+// The same for a file that stands in for shown until it is put in its
+// place: a failure names shown, and gives the system's reason alone in
+// reason, for a message that names what the user did rather than a file.
+bool WriteFileSafelyAs(const QString &path, const QByteArray &data, const QString &shown, QString *error,
+                       QString *reason);
 
 // Streams into a temporary file through writer and renames it into place only
 // when writer returns true and every write succeeded. The device is

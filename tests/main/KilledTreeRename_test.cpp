@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <map>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "main/TreeEdits.h"
+#include "platform/SafeFile.h"
+#include "tests/core/ZipFixture.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/helpers/TreeRenamer.h"
 
@@ -165,7 +169,7 @@ TEST_F(KilledSaves, ATreeRenameKilledAtAnyStepLeavesTheTreeWholeUnderOneName)
         Start();
         ExpectOneWholeTree(shown.emplace_back());
         ExpectNoLeftovers(FilesBelow());
-        EXPECT_FALSE(QFileInfo::exists(DataDir + "Data/treerename.lst"));
+        EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
         if (HasFatalFailure() || !killed) break;
     }
     // Every step was reached once, the last one finished the rename.
@@ -200,5 +204,94 @@ TEST_F(KilledSaves, WhatSavesKilledBeforeTheirRenameLeftGoesAtTheNextStart)
     EXPECT_EQ(ReadAll(renamekill::StudentsName(Root())), students);
     EXPECT_EQ(ReadAll(renamekill::ExerciseName(Root())), exercise);
 }
+
+// Every file and folder below the trees, and the order file, with what it holds.
+using TTreeFiles = std::map<std::string, std::string>;
+
+class KilledTreeEdits : public KilledSaves, public testing::WithParamInterface<const char *> {
+protected:
+    TTreeFiles TreeFiles() const
+    {
+        TTreeFiles files;
+        QDirIterator it(Trees(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // The window indexes the lists it shows; a list's caches go with it.
+            const QString suffix = it.fileInfo().suffix();
+            if ((suffix == "pl" || suffix == "eng") && QFileInfo::exists(GetListFolder(path) .chopped(1) + ".tvt"))
+                continue;
+            files[path.mid(Root().size() + 1).toStdString()] = (it.fileInfo().isDir() ? "folder" : ReadAll(path)).toStdString();
+        }
+        files["order"] = ReadAll(TreeOrderFile).toStdString();
+        return files;
+    }
+    // What the program does with the trees' files when it starts.
+    void Restart()
+    {
+        EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+        QStringList folders{DataDir + "Data"};
+        QDirIterator it(Trees(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) folders << it.next();
+        RemoveSafeWriteLeftovers(folders << Trees());
+    }
+    void Run(const QString &program, const QStringList &arguments)
+    {
+        ASSERT_EQ(QProcess::execute(program, arguments), 0) << program.toStdString();
+    }
+};
+
+TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
+{
+    WriteZip(renamekill::ArchiveName(Root()),
+             {{"Nauka.cat", "ZX50Nauka;Learning\r\n2\r\n A;A;Drill1.tvt;1\r\n  B;B;Drill2.tvt;0\r\n"},
+              {"Drill1.tvt", "a.STM\r\n"},
+              {"Drill2.tvt", "b.STM\r\n"}});
+    WriteStartFiles();
+    const QString data = Root() + "/data", start = Root() + "/data.start";
+    TTreeFiles before;
+    QProcess child;
+    child.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), "each", GetParam()});
+    QList<TTreeFiles> killed;
+    int changes = -1;
+    while (changes < 0 && !HasFatalFailure()) {
+        ASSERT_TRUE(child.canReadLine() || child.waitForReadyRead(30000)) << child.readAllStandardError().constData();
+        if (!child.canReadLine()) continue;
+        const QString line = QString::fromLatin1(child.readLine()).trimmed();
+        if (line.startsWith("done ")) {
+            changes = line.mid(5).toInt();
+            break;
+        }
+        ASSERT_EQ(line, QString("killed %1").arg(killed.size() + 1));
+        // Killed before its first change, the command left the files as the
+        // window found them: each later kill starts from them.
+        if (killed.isEmpty()) Run("cp", {"-a", data, start});
+        Restart();
+        killed << TreeFiles();
+        if (killed.size() == 1) before = killed.first();
+        ExpectNoLeftovers(FilesBelow());
+        Run("rm", {"-rf", data});
+        Run("cp", {"-a", start, data});
+        child.write("\n");
+    }
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    Restart();
+    const TTreeFiles after = TreeFiles();
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+    // Killed before each change once: every kill left the trees as they were or as the edit makes them.
+    ASSERT_EQ(killed.size(), changes);
+    ASSERT_GE(changes, 3);
+    for (int i = 0; i < killed.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        if (killed[i] != before) EXPECT_EQ(killed[i], after);
+    }
+    EXPECT_EQ(killed.last(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
+                         testing::Values("newtree", "import", "deletetree", "deletecategory"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -158,45 +158,128 @@ TEST_F(WholeTrees, ARenameThatCannotBeginChangesNothing)
         Frm->tbRenameClick();
     }
     ASSERT_EQ(Boxes.Texts.size(), 1);
-    EXPECT_TRUE(Boxes.Texts[0].contains("treerename.lst")) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Boxes.Texts[0], "Nie udało się zmienić nazwy drzewa \"A\": Brak wolnego miejsca na urządzeniu");
     EXPECT_EQ(ReadAll(Trees() + "A.cat"), tree);
     EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
     EXPECT_FALSE(QFileInfo::exists(Trees() + "C.cat"));
     EXPECT_EQ(Order(), order);
     EXPECT_EQ(Frm->CurrentPage()->Captions, "A;A");
-    EXPECT_FALSE(QFileInfo::exists(TreeRenameJournal(TreeOrderFile)));
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 
-// A journal the program did not write whole, or that names files no rename
-// of a tree moves, is dropped and moves nothing.
-TEST_F(WholeTrees, AJournalOfNoTreeRenameIsDroppedUnused)
+// A journal the program did not write whole, or that names files outside
+// the trees, is dropped and changes nothing.
+TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
 {
     const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
-    const QStringList journals[] = {{a, c, "A"},
-                                    {a, Trees() + "C.txt", "A", "C;Cee"},
-                                    {Trees() + "A", Trees() + "C", "A", "C;Cee"},
-                                    {a, DataDir + "C.cat", "A", "C;Cee"},
-                                    {a, Trees() + "...cat", "A", "..;Cee"}};
+    const QString move = "m;" + a + ";" + c, folder = "m;" + Trees() + "A;" + Trees() + "C";
+    const QStringList journals[] = {{"ZX50 tree edit", "committed", move, folder},
+                                    {"ZX50 tree edit", move, folder, "end"},
+                                    {"ZX50 tree edit", "committed", "m;" + a + ";" + DataDir + "C.cat", "end"},
+                                    {"ZX50 tree edit", "committed", "d;" + DataDir + "Data", "end"},
+                                    {"ZX50 tree edit", "committed", "d;" + Trees() + "../Data", "end"},
+                                    {"ZX50 tree edit", "committed", "m;A.cat;C.cat", "end"},
+                                    {"ZX50 tree edit", "committed", "m;" + a, "end"},
+                                    {"ZX50 tree edit", "committed", "x;" + a, "end"}};
     const QByteArray tree = ReadAll(a);
     const QStringList order = Order();
+    const auto write = [this](const QStringList &lines) {
+        ASSERT_TRUE(WriteFileSafely(TreeEditJournal(TreeOrderFile), lines.join('\n').toUtf8() + '\n'));
+    };
     for (const QStringList &lines : journals) {
         SCOPED_TRACE(lines.join(' ').toStdString());
-        ASSERT_TRUE(SaveStringsToFile(lines, TreeRenameJournal(TreeOrderFile)));
-        EXPECT_FALSE(CompleteStoppedTreeRename(TreeOrderFile));
-        EXPECT_FALSE(QFileInfo::exists(TreeRenameJournal(TreeOrderFile)));
+        write(lines);
+        EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+        EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
         EXPECT_EQ(ReadAll(a), tree);
         EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
         EXPECT_EQ(Order(), order);
     }
-    // The journal as a rename writes it is finished.
-    ASSERT_TRUE(StartTreeRename(TreeOrderFile, {a, c, "A", "C;Cee"}));
-    const auto done = CompleteStoppedTreeRename(TreeOrderFile);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->NewFile, c);
-    EXPECT_EQ(ReadBack("C").Captions, "C;Cee");
+    // A committed journal is completed; one only begun is taken back with
+    // what it made and wrote.
+    ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "C.cat=1\r\n"));
+    write({"ZX50 tree edit", "committed", move, folder, "w;" + TreeOrderFile, "end"});
+    QList<QPair<QString, QString>> moves;
+    EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees(), nullptr, nullptr, &moves));
+    EXPECT_EQ(moves.size(), 2);
+    EXPECT_EQ(ReadAll(c), tree);
     EXPECT_EQ(Lines(List("C", "Drill1.tvt")), QStringList{"x.STM"});
-    EXPECT_EQ(Order(), QStringList({"A.B.cat=1", "C.cat=1"}));
+    EXPECT_EQ(Order(), QStringList{"C.cat=1"});
+    QDir().mkpath(Trees() + "N");
+    ASSERT_TRUE(WriteFileSafely(Trees() + "N/Drill1.tvt", "a\r\n"));
+    ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "N.cat=1\r\n"));
+    write({"ZX50 tree edit", "begun", "k;" + Trees() + "N", "w;" + TreeOrderFile, "end"});
+    EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "N"));
+    EXPECT_FALSE(QFileInfo::exists(TreeEditStagedName(TreeOrderFile)));
+    EXPECT_EQ(Order(), QStringList{"C.cat=1"});
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
+
+// A rename the disk cannot take once it has begun is taken back at once:
+// neither a new tree of the old name nor a second rename meets what is left
+// of it, then or at the next start.
+struct TAfterFailedRename {
+    const char *Name;
+    const char *First, *Second;   // the names of the command run next
+    bool NewTree;              // else a second rename
+    const char *Kept;          // the base name of the tree with category X at the end
+};
+
+void PrintTo(const TAfterFailedRename &c, std::ostream *os) { *os << c.Name; }
+
+class AfterAFailedRename : public WholeTrees, public testing::WithParamInterface<TAfterFailedRename> {};
+
+TEST_P(AfterAFailedRename, EveryTreeIsShownOnceAndWholeAfterARestart)
+{
+    // An order file longer than what a rename writes first, so that the disk
+    // fills while the rename is under way.
+    const QString other = "Other" + QString(200, 'o');
+    WriteTree(other, {Node("Z", "Drill1.tvt")});
+    Open("A");
+    const qint64 limit = QFileInfo(TreeOrderFile).size() - 1;
+    Names = {{true, "C", "Cee"}};
+    {
+        const TDiskFull full(limit);
+        Frm->tbRenameClick();
+    }
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_EQ(Boxes.Texts[0], "Nie udało się zmienić nazwy drzewa \"A\": Brak wolnego miejsca na urządzeniu");
+    EXPECT_EQ(Frm->CurrentPage()->Captions, "A;A");
+    EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "A.cat");
+    Names = {{true, GetParam().First, GetParam().Second}, {false, "", ""}};
+    if (GetParam().NewTree) Frm->NewTree();
+    else Frm->tbRenameClick();
+
+    delete Frm;
+    Frm = new TMainFrm;
+    const QStringList order = Order();
+    EXPECT_EQ(QStringList(order).removeDuplicates(), 0) << order.join('|').toStdString();
+    QStringList shown;
+    for (int i = 0; i < Frm->pnDrills->count(); ++i)
+        if (auto *page = qobject_cast<TTreePage *>(Frm->pnDrills->widget(i)); page && page->View) {
+            const QString base = QFileInfo(page->TreeFile).completeBaseName();
+            shown << base;
+            EXPECT_TRUE(QFileInfo(page->TreeFile).isFile()) << base.toStdString();
+        }
+    EXPECT_EQ(QStringList(shown).removeDuplicates(), 0) << shown.join('|').toStdString();
+    const QString kept = QString::fromUtf8(GetParam().Kept);
+    EXPECT_TRUE(shown.contains(kept)) << shown.join('|').toStdString();
+    ASSERT_EQ(ReadBack(kept).Nodes.size(), 1u);
+    EXPECT_EQ(ReadBack(kept).Nodes[0].Data->Caption1, "X");
+    EXPECT_EQ(Lines(List(kept, "Drill1.tvt")), QStringList{"x.STM"});
+    // Every tree file has its order line, every list folder its tree file.
+    for (const QFileInfo &entry : QDir(Trees()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString base = entry.isDir() ? entry.fileName() : entry.completeBaseName();
+        EXPECT_TRUE(shown.contains(base)) << entry.fileName().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeCommands, AfterAFailedRename,
+                         testing::Values(TAfterFailedRename{"NewTreeOfTheOldName", "A", "A2", true, "A"},
+                                         TAfterFailedRename{"SecondRename", "D", "Dee", false, "D"}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(WholeTrees, TheOrderDialogNeedsOneVisibleTreeAndMovesRows)
 {

@@ -309,6 +309,48 @@ TEST_F(Import, EntriesLandByFileNameOnlyAndTheTreeBecomesTheLastPage)
     EXPECT_EQ(Order().last(), "y.cat=1");
 }
 
+// Lists whose names meet on this file system, or name places outside the
+// list folder: each category keeps its own list, under a bare name of its
+// own that the imported tree file gives, and nothing else stays.
+TEST_F(Import, EveryCategoryKeepsItsOwnListUnderABareNameTheTreeFileGives)
+{
+    const struct {
+        const char *Base;
+        std::vector<std::pair<const char *, const char *>> Lists;   // the name the tree and the entry give, what it holds
+    } cases[] = {{"K2", {{"Drill1.tvt", "first.STM\r\nsecond.STM\r\nthird.STM\r\n"}, {"DRILL1.TVT", "other.STM\r\n"}}},
+                 {"K3", {{"../../../evil_dd.tvt", "dd.STM\r\n"}, {"..\\..\\..\\evil_bs.tvt", "bs.STM\r\n"}}},
+                 {"K4", {{"/tmp/zx50-import-test/evil_abs.tvt", "abs.STM\r\n"}, {"drill2.tvt", "two.STM\r\n"}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Base);
+        const QString base = QString::fromLatin1(c.Base);
+        QByteArray tree = "ZX50" + base.toLatin1() + ";Tree\r\n" + QByteArray::number(c.Lists.size()) + "\r\n";
+        ZipMembers members;
+        for (size_t i = 0; i < c.Lists.size(); ++i) {
+            tree += " C" + QByteArray::number(i) + ";C;" + c.Lists[i].first + ";0\r\n";
+            members.emplace_back(c.Lists[i].first, c.Lists[i].second);
+        }
+        members.emplace(members.begin(), base.toLatin1() + ".cat", tree);
+        WriteZip(Zip, members);
+        ASSERT_TRUE(Frm->ImportTree(Zip));
+        const QStringList lines = Lines(Trees() + base + ".cat");
+        ASSERT_EQ(lines.size(), int(c.Lists.size()) + 2);
+        QStringList named;
+        for (size_t i = 0; i < c.Lists.size(); ++i) {
+            const QStringList fields = lines[int(i) + 2].split(';');
+            ASSERT_EQ(fields.size(), 4);
+            const QString list = fields[2];
+            EXPECT_FALSE(list.contains('/') || list.contains('\\')) << list.toStdString();
+            EXPECT_EQ(ReadAll(List(base, list)), QByteArray(c.Lists[i].second)) << list.toStdString();
+            named << list;
+        }
+        named.sort();
+        EXPECT_EQ(QDir(Trees() + base).entryList(QDir::Files | QDir::Hidden, QDir::Name), named);
+    }
+    for (const QString &outside : {Folders.Root() + "/evil_dd.tvt", DataDir + "evil_dd.tvt", Trees() + "evil_bs.tvt",
+                                   QString("/tmp/zx50-import-test/evil_abs.tvt")})
+        EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+}
+
 TEST_F(Import, CategoriesNamingOneListGetListsOfTheirOwnAndEveryFileTheUsualMode)
 {
     // Cut to their file names, both fields name the one list of the archive.

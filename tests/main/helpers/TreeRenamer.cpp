@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/cfg.h"
@@ -19,6 +21,7 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "main/Main.h"
+#include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
 #include "main/catedit.h"
 #include "tests/common/RecordingBoxes.h"
@@ -78,6 +81,40 @@ int mkdir(const char *name, mode_t mode) noexcept { ZX_PASS(mkdir, name, mode); 
 int rmdir(const char *name) noexcept { ZX_PASS(rmdir, name); }
 }
 
+namespace {
+
+// Runs command in a copy of this process killed before its first change,
+// then its second, and so on, each time once the test has looked at what the
+// kill left and put the start files back (a line on stdin): the window is
+// made once for every kill. Prints "killed N" after each kill and "done N"
+// with the number of changes when the command ran to its end.
+int RunKilledAtEachStep(RecordingBoxes &boxes, int questions, const std::function<void()> &command)
+{
+    for (int step = 1;; ++step) {
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid < 0) return 4;
+        if (pid == 0) {
+            KillAt = step;
+            Armed = true;
+            command();
+            Armed = false;
+            std::printf("done %d\n", Changes);
+            std::fflush(stdout);
+            std::_Exit(boxes.Texts.size() > questions ? 3 : 0);
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid) return 4;
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+        std::printf("killed %d\n", step);
+        std::fflush(stdout);
+        char line[8];
+        if (!std::fgets(line, sizeof line, stdin)) return 5;
+    }
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -110,6 +147,29 @@ int main(int argc, char **argv)
         Armed = true;
         frm.tbRenameClick();
         Armed = false;
+    } else if (mode == "newtree" || mode == "import" || mode == "deletetree" || mode == "deletecategory") {
+        ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
+        TMainFrm frm;
+        frm.pnDrillsChange();
+        // The new tree's first category is not given.
+        SetNamesQuery([](const QString &caption, QString &first, QString &second) {
+            SplitCaptions(renamekill::NewCaptions, first, second);
+            return caption == QStringLiteral("Nowe drzewo");
+        });
+        int questions = 0;
+        if (mode == "deletecategory") {
+            // The first category, with the one below it.
+            frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
+        }
+        if (mode.startsWith("delete")) questions = 1;
+        std::function<void()> command;
+        if (mode == "newtree") command = [&] { frm.NewTree(); };
+        else if (mode == "import") command = [&] { frm.ImportTree(renamekill::ArchiveName(root)); };
+        else if (mode == "deletetree") command = [&] { frm.tbUsunClick(); };
+        else command = [&] { frm.acDDelCExecute(); };
+        boxes.Answers = {ZXResultYes};
+        const int code = RunKilledAtEachStep(boxes, questions, command);
+        std::_Exit(code);
     } else if (mode == "exercise") {
         TDrill drill;
         drill.Header.Description1.Str = QStringLiteral("The verb to be");

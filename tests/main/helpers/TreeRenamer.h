@@ -10,6 +10,13 @@
 // number. STEP "commit" kills it just before its first rename(), the one that
 // puts a saved file in place. MODE "rename" renames the tree Gramatyka to Nauka in the main
 // window, "exercise" saves an exercise, "students" the students file.
+//
+//   tree_renamer ROOT each MODE
+//
+// MODE "newtree" makes the tree Nauka, "import" imports the archive
+// ArchiveName, "deletetree" deletes the tree Gramatyka, "deletecategory" its
+// first category with the one below it; the child is killed before each of
+// the command's changes in turn (see RunKilledAtEachStep).
 
 #include <QString>
 
@@ -20,6 +27,7 @@ inline QString ProgramFolder(const QString &root) { return root + QStringLiteral
 inline QString DrillFolder(const QString &root) { return root + QStringLiteral("/drill"); }
 inline QString TreesFolder(const QString &root) { return DataFolder(root) + QStringLiteral("Trees/"); }
 inline QString ExerciseName(const QString &root) { return DrillFolder(root) + QStringLiteral("/Grammar/BeVerb.MLT"); }
+inline QString ArchiveName(const QString &root) { return root + QStringLiteral("/import.zip"); }
 inline QString StudentsName(const QString &root) { return DataFolder(root) + QStringLiteral("Data/zx50.sta"); }
 
 inline const QString OldCaptions = QStringLiteral("Gramatyka;Grammar");
