@@ -356,7 +356,7 @@ bool TDictFiles::Load(QString &error)
     QByteArray index;
     for (const auto &[file, bytes] : {std::pair{&FDictionaryFile, &FOldDictionary}, std::pair{&FIndexFile, &index}}) {
         if (const int failed = ReadFileBytes(*file, *bytes)) {
-            error = ReadFailureMessage(*file, ReadErrorText(failed));
+            error = ReadFailureMessage(*file, SystemReason(failed));
             return false;
         }
     }

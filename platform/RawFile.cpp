@@ -95,8 +95,6 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 
 void SetReadCall(TReadCall call) { ReadCall.store(call, std::memory_order_relaxed); }
 
-QString ReadErrorText(int error) { return SystemReason(error); }
-
 void GiveModeOfTarget(const QString &written, const QString &target)
 {
     struct stat old {};

@@ -61,7 +61,7 @@ TEST(RawFile, MissingFilesAndFoldersAreTold)
     EXPECT_EQ(got, 0);
     EXPECT_EQ(ReadFileBytes(dir.path(), bytes), EISDIR);
     EXPECT_EQ(ReadFileHead(dir.path(), head, sizeof head, got), EISDIR);
-    EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
+    EXPECT_FALSE(SystemReason(ENOENT).isEmpty());
 }
 
 // A read that fails after some bytes fails the whole read: nothing read
