@@ -319,8 +319,10 @@ void TDictFrm::btEditClick()
         ShowError(error);
         return;
     }
+    NoteLineCount(dictionary.size());
     TDictEditFrm editor(this);
     editor.IsNewEntry = false;
+    editor.AddedFrom = FAddedFrom;
     editor.eItem->setText(IndexRowWord(text));
     editor.LoadEntryLines(JoinEach(lines));
     editor.LoadEntryNumbers(JoinEach(numbers));
@@ -357,6 +359,10 @@ void TDictFrm::btAddClick()
         btEditClick();
         return;
     }
+    if (FAddedFrom < 0) {
+        QStringList dictionary;
+        if (LoadStringsFromFile(dictionary, DataDir + DictFileName)) NoteLineCount(dictionary.size());
+    }
     TDictEditFrm editor(this);
     editor.IsNewEntry = true;
     editor.eItem->setText(word);
@@ -385,12 +391,22 @@ void TDictFrm::btDeleteClick()
         return;
     TDictFiles files(DataDir + DictFileName, DataDir + DictIndexFileName);
     QString error;
-    if (!files.Load(error) || !ApplyEntryDelete(files, row, text, error) || !files.Save(error)) {
+    if (!files.Load(error)) {
+        ShowError(error);
+        return;
+    }
+    NoteLineCount(files.Dictionary.size());
+    if (!ApplyEntryDelete(files, row, text, error, FAddedFrom) || !files.Save(error)) {
         ShowError(error);
         return;
     }
     // The same place now holds the next word.
     ShowIndexRow(row);
+}
+
+void TDictFrm::NoteLineCount(qsizetype lines)
+{
+    if (FAddedFrom < 0) FAddedFrom = int(lines);
 }
 
 void TDictFrm::showEvent(QShowEvent *event)

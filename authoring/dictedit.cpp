@@ -714,7 +714,7 @@ void TDictEditFrm::SaveEntry()
     // The numbers change only with a save that went through.
     QStringList numbers = EntryNumbers;
     if (SaveAndReport([&](TDictFiles &files, QString &error) {
-            return ApplyEntryEdit(files, LoadedLines, CurrentLines, numbers, error);
+            return ApplyEntryEdit(files, LoadedLines, CurrentLines, numbers, error, AddedFrom);
         }))
         EntryNumbers = numbers;
 }

@@ -288,6 +288,27 @@ TEST_F(DictEditing, NewHeadwordIsSavedSortedInAndFoundBySearch)
     }
 }
 
+TEST_F(DictEditing, AHeadwordAddedAndDeletedLeavesBothFilesAsTheyWere)
+{
+    const QByteArray dict = Bytes(DictFileName), index = Bytes(DictIndexFileName);
+    Query.Answer = "zebraword";
+    auto frm = Window();
+    ModalScript script = Editor([](TDictEditFrm &editor) {
+        editor.AddPartOfSpeech(0);
+        editor.acDodajZnaczenie->trigger();
+        Row(editor.tlMeans, "[znaczenie]")->setText(1, "zebra");
+        editor.btSaveClick();
+    });
+    frm->btAddClick();
+    ASSERT_TRUE(script.Ran());
+    ASSERT_EQ(FileLines(DictFileName).value(6), "[rzeczownik]zebraword[znaczenie]zebra");
+    Select(*frm, "zebraword");
+    Boxes.Answers = {ZXResultYes};
+    frm->btDeleteClick();
+    EXPECT_EQ(Bytes(DictFileName), dict);
+    EXPECT_EQ(Bytes(DictIndexFileName), index);
+}
+
 TEST_F(DictEditing, AddRefusesAHeadwordThatWouldBreakTheIndex)
 {
     auto frm = Window();
