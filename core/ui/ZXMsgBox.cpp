@@ -245,8 +245,30 @@ void TZXMsgBoxFrm::FitCheckBox()
     if (lMsg->y() + lMsg->height() > top) lMsg->resize(lMsg->width(), top - lMsg->y());
 }
 
+namespace {
+
+// A word wider than a line of the box (a long path) cannot be wrapped and
+// would be cut at the box's edge: it shows its start and its end instead, so
+// that its closing quote and what follows stay in view.
+QString WordsThatFit(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString fitted;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace()) continue;
+        const QString word = text.mid(start, i - start);
+        fitted += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width) : word;
+        if (i < text.size()) fitted += text.at(i);
+        start = i + 1;
+    }
+    return fitted;
+}
+
+}  // namespace
+
 void TZXMsgBoxFrm::FitText()
 {
+    if (lMsg->wordWrap()) lMsg->setText(WordsThatFit(lMsg->text(), lMsg->fontMetrics(), lMsg->contentsRect().width()));
     const int needed = lMsg->wordWrap() ? lMsg->heightForWidth(lMsg->width()) : lMsg->sizeHint().height();
     const int extra = needed - lMsg->height();
     if (extra <= 0) return;
