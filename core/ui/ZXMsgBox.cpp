@@ -35,15 +35,19 @@ TZXMessageBoxes &RealBoxes()
 struct TButtonSet {
     int Results[3];                    // of bt1, bt2, bt3; 0 = not shown
     const char *Keys[3];
-    const char *Defaults[3];
+    const char *Defaults[3];  // Polish
+    const char *English[3];
 };
 
 // Button set -> shown buttons, their captions and results.
 const TButtonSet ButtonSets[4] = {
-    {{0, ZXResultOK, 0}, {nullptr, "hmsgMsgOK", nullptr}, {nullptr, "&OK", nullptr}},
-    {{ZXResultOK, ZXResultCancel, 0}, {"hmsgMsgOK", "hmsgMsgCancel", nullptr}, {"&OK", "Anuluj", nullptr}},
-    {{ZXResultYes, ZXResultNo, 0}, {"hmsgMsgYes", "hmsgMsgNo", nullptr}, {"&Tak", "&Nie", nullptr}},
-    {{ZXResultYes, ZXResultNo, ZXResultCancel}, {"hmsgMsgYes", "hmsgMsgNo", "hmsgMsgCancel"}, {"&Tak", "&Nie", "Anuluj"}},
+    {{0, ZXResultOK, 0}, {nullptr, "hmsgMsgOK", nullptr}, {nullptr, "&OK", nullptr}, {nullptr, "&OK", nullptr}},
+    {{ZXResultOK, ZXResultCancel, 0}, {"hmsgMsgOK", "hmsgMsgCancel", nullptr}, {"&OK", "Anuluj", nullptr},
+     {"&OK", "&Cancel", nullptr}},
+    {{ZXResultYes, ZXResultNo, 0}, {"hmsgMsgYes", "hmsgMsgNo", nullptr}, {"&Tak", "&Nie", nullptr},
+     {"&Yes", "&No", nullptr}},
+    {{ZXResultYes, ZXResultNo, ZXResultCancel}, {"hmsgMsgYes", "hmsgMsgNo", "hmsgMsgCancel"}, {"&Tak", "&Nie", "Anuluj"},
+     {"&Yes", "&No", "&Cancel"}},
 };
 
 // A set outside the table would show no button at all: take it as OK only.
@@ -286,7 +290,9 @@ void TZXMsgBoxFrm::SetButtons(int buttons)
     QPushButton *all[3] = {bt1, bt2, bt3};
     for (int i = 0; i < 3; ++i) {
         all[i]->setVisible(set.Results[i] != 0);
-        if (set.Keys[i]) all[i]->setText(GetMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i])));
+        if (set.Keys[i])
+            all[i]->setText(GetLocalMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i]),
+                                                QString::fromUtf8(set.English[i])));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
@@ -116,6 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{2, Type(Qt::Key_X, "x"), ZXResultNone, YesNo},
                       // A set outside the table is a plain OK box.
                       ButtonCase{7, Click("bt2"), ZXResultOK, Ok}));
+
+class MessageBoxLanguages : public testing::TestWithParam<TInterfaceLanguage> {};
+
+// The buttons speak the interface language, with or without its message file.
+TEST_P(MessageBoxLanguages, ButtonsSpeakTheInterfaceLanguage)
+{
+    const TSpeaking speaking(GetParam(), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    TZXMsgBoxFrm box;
+    box.SetButtons(3);
+    const QStringList shown = {box.bt1->text(), box.bt2->text(), box.bt3->text().remove('&')};
+    EXPECT_EQ(shown, GetParam().English ? QStringList({"&Yes", "&No", "Cancel"}) : QStringList({"&Tak", "&Nie", "Anuluj"}));
+    box.SetButtons(0);
+    EXPECT_EQ(box.bt2->text(), "&OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxLanguages, testing::ValuesIn(InterfaceLanguages),
+                         [](const testing::TestParamInfo<TInterfaceLanguage> &info) { return info.param.Name; });
 
 TEST(MessageBoxes, TextIsShownAsPlainText)
 {
