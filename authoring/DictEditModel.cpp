@@ -356,7 +356,7 @@ bool TDictFiles::Load(QString &error)
     QByteArray index;
     for (const auto &[file, bytes] : {std::pair{&FDictionaryFile, &FOldDictionary}, std::pair{&FIndexFile, &index}}) {
         if (const int failed = ReadFileBytes(*file, *bytes)) {
-            error = ReadFailureMessage(*file, ReadErrorText(failed));
+            error = ReadFailureMessage(*file, SystemReason(failed));
             return false;
         }
     }
@@ -464,10 +464,23 @@ void ChangeRows(QStringList &index, const QString &word, const QStringList &out,
     }
 }
 
+void DropEmptiedEnd(TDictFiles &files, const QSet<int> &emptied, int addedFrom)
+{
+    if (addedFrom < 0) return;
+    QSet<int> named;
+    for (const QString &row : files.Index)
+        for (const QString &n : DictIndexNumbers(row)) named.insert(n.toInt());
+    while (!files.Dictionary.isEmpty() && files.Dictionary.last().isEmpty()) {
+        const int last = int(files.Dictionary.size()) - 1;
+        if (last < addedFrom || !emptied.contains(last) || named.contains(last)) break;
+        files.Dictionary.removeLast();
+    }
+}
+
 }  // namespace
 
 bool ApplyEntryEdit(TDictFiles &files, const QStringList &loadedLines, const QStringList &currentLines,
-                    QStringList &numbers, QString &error)
+                    QStringList &numbers, QString &error, int addedFrom)
 {
     if (numbers.size() < loadedLines.size()) {
         error = QStringLiteral("The entry has fewer numbers than lines.");
@@ -476,6 +489,7 @@ bool ApplyEntryEdit(TDictFiles &files, const QStringList &loadedLines, const QSt
     if (!CheckEntryNumbers(files.Dictionary, numbers.mid(0, loadedLines.size()), error)) return false;
     // Per headword: the numbers that leave its rows and those that join them.
     QStringList words;
+    QSet<int> emptied;
     QHash<QString, QStringList> out, in;
     auto note = [&words](const QString &word) {
         if (!word.isEmpty() && !words.contains(word)) words << word;
@@ -504,10 +518,12 @@ bool ApplyEntryEdit(TDictFiles &files, const QStringList &loadedLines, const QSt
         files.Dictionary[n] = line;
         if (line.isEmpty()) {
             out[word] << numbers[i];
+            emptied << n;
             numbers[i].clear();
         }
     }
     for (const QString &word : words) ChangeRows(files.Index, word, out.value(word), in.value(word));
+    DropEmptiedEnd(files, emptied, addedFrom);
     return true;
 }
 
@@ -528,7 +544,7 @@ bool ApplyNewEntry(TDictFiles &files, const QString &headword, const QStringList
     return true;
 }
 
-bool ApplyEntryDelete(TDictFiles &files, int row, const QString &rowText, QString &error)
+bool ApplyEntryDelete(TDictFiles &files, int row, const QString &rowText, QString &error, int addedFrom)
 {
     const QStringList numbers = DictIndexNumbers(rowText);
     if (!CheckEntryNumbers(files.Dictionary, numbers, error)) return false;
@@ -538,11 +554,14 @@ bool ApplyEntryDelete(TDictFiles &files, int row, const QString &rowText, QStrin
         error = QStringLiteral("The index has no row \"%1\".").arg(rowText);
         return false;
     }
+    QSet<int> emptied;
     for (const QString &part : numbers) {
         int n = 0;
         ParseNumber(part, int(files.Dictionary.size()), n);
         files.Dictionary[n].clear();
+        emptied << n;
     }
     files.Index.removeAt(row);
+    DropEmptiedEnd(files, emptied, addedFrom);
     return true;
 }

@@ -130,11 +130,16 @@ bool CollectEntryLines(const QStringList &dictionary, const QString &numbers, QS
 // numbers (added to numbers). Index rows of each line's headword lose the
 // numbers emptied and gain the numbers appended, keeping the rest; a
 // headword without a row gets one, sorted in.
+//
+// addedFrom: the dictionary's line count before this run added lines (-1:
+// unknown). An added line emptied again at the dictionary's end, that no
+// index row names, goes: an addition taken back leaves the file as it was.
 bool ApplyEntryEdit(TDictFiles &files, const QStringList &loadedLines, const QStringList &currentLines,
-                    QStringList &numbers, QString &error);
+                    QStringList &numbers, QString &error, int addedFrom = -1);
 // A new headword's save: its non-empty lines appended, its row added and the
 // index sorted.
 bool ApplyNewEntry(TDictFiles &files, const QString &headword, const QStringList &currentLines, QString &error);
 // Delete: every line the row names emptied (numbering kept), the row removed.
-// row is its position in the index as shown; rowText its text.
-bool ApplyEntryDelete(TDictFiles &files, int row, const QString &rowText, QString &error);
+// row is its position in the index as shown; rowText its text. An added
+// line at the end goes as with ApplyEntryEdit.
+bool ApplyEntryDelete(TDictFiles &files, int row, const QString &rowText, QString &error, int addedFrom = -1);

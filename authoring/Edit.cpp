@@ -1180,7 +1180,7 @@ void TEditFrm::UpdateCaption()
 void TEditFrm::UpdateSTDLabels()
 {
     if (Drill->Header.FileType != STD) return;
-    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const bool english = EnglishInterface();
     lbSTDQ->setText(english ? i2->text() : i1->text());
     lbSTDA->setText(english ? c2->text() : c1->text());
     lbSTDQ->adjustSize();

@@ -40,7 +40,7 @@ void TEditFrm::FillTemplates(int kind)
     const QSignalBlocker block(cbSubType);
     cbSubType->clear();
     TemplateValues = ReadTemplateValues(TIniFile(AddIniFile), kind);
-    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const bool english = EnglishInterface();
     for (const QString &value : TemplateValues) {
         QStringList fields;
         SplitSemicolon(value, fields);

@@ -42,8 +42,7 @@ void ShowError(const QString &text) { ZXMessageBox(Caption, QString(), text, 2, 
 // The platform's message for a file that cannot be read, in the interface language.
 QString CannotOpen(const QString &file)
 {
-    return Format(GetMessageText(QStringLiteral("hmsgCannotOpenFile"), QStringLiteral("Nie można otworzyć pliku \"%s\".")),
-                  {file});
+    return FormatLocalMessage("hmsgCannotOpenFile", "Nie można otworzyć pliku \"%s\".", "Cannot open file \"%s\".", {file});
 }
 
 QString JoinEach(const QStringList &parts)
@@ -319,8 +318,10 @@ void TDictFrm::btEditClick()
         ShowError(error);
         return;
     }
+    NoteLineCount(dictionary.size());
     TDictEditFrm editor(this);
     editor.IsNewEntry = false;
+    editor.AddedFrom = FAddedFrom;
     editor.eItem->setText(IndexRowWord(text));
     editor.LoadEntryLines(JoinEach(lines));
     editor.LoadEntryNumbers(JoinEach(numbers));
@@ -332,19 +333,25 @@ void TDictFrm::btAddClick()
 {
     if (!PasswordGate()) return;
     QString word;
-    if (!InputQueryDlg(QStringLiteral("Nowe hasło"), QStringLiteral("Podaj nowe hasło"), word)) return;
+    if (!InputQueryDlg(GetLocalMessageText("hmsgDictNewEntryCaption", "Nowe hasło", "New entry"),
+                       GetLocalMessageText("hmsgDictNewEntryPrompt", "Podaj nowe hasło", "Type the new entry"), word))
+        return;
     word = ReduceToCp1250(word.trimmed());
     if (word.isEmpty()) return;
     if (!DictTextAllowed(word, true)) {
-        ShowError(GetMessageText("hmsgDictWordChars",
-                                 QStringLiteral("Hasło nie może zawierać znaków \";\", \"=\", \"[\" ani \"]\".")));
+        ShowError(GetLocalMessageText("hmsgDictWordChars",
+                                      QStringLiteral("Hasło nie może zawierać znaków \";\", \"=\", \"[\" ani \"]\"."),
+                                      QStringLiteral("The entry cannot hold \";\", \"=\", \"[\" or \"]\".")));
         return;
     }
     // Exact: a word differing only in letter case is an entry of its own.
     const int found = FindIndexRow(word, word);
     if (found >= 0) {
         if (ZXMessageBox(Caption, QString(),
-                         QStringLiteral("To hasło jest już na liście haseł. Czy chcesz je wyedytować?"), 0, 2)
+                         GetLocalMessageText("hmsgDictEditExisting",
+                                             "To hasło jest już na liście haseł. Czy chcesz je wyedytować?",
+                                             "This entry is already in the list of entries. Do you want to edit it?"),
+                         0, 2)
             != ZXResultYes)
             return;
         lbIDX->setCurrentRow(found);
@@ -356,6 +363,10 @@ void TDictFrm::btAddClick()
         }
         btEditClick();
         return;
+    }
+    if (FAddedFrom < 0) {
+        QStringList dictionary;
+        if (LoadStringsFromFile(dictionary, DataDir + DictFileName)) NoteLineCount(dictionary.size());
     }
     TDictEditFrm editor(this);
     editor.IsNewEntry = true;
@@ -380,17 +391,30 @@ void TDictFrm::btDeleteClick()
     int row = -1;
     QString text;
     if (!SelectedRow(row, text)) return;
-    if (ZXMessageBox(Caption, QString(), QStringLiteral("Czy na pewno chcesz usunąć całkowicie to hasło?"), 0, 2)
+    if (ZXMessageBox(Caption, QString(),
+                     GetLocalMessageText("hmsgDictDeleteEntry", "Czy na pewno chcesz usunąć całkowicie to hasło?",
+                                         "Are you sure you want to delete this entry completely?"),
+                     0, 2)
         != ZXResultYes)
         return;
     TDictFiles files(DataDir + DictFileName, DataDir + DictIndexFileName);
     QString error;
-    if (!files.Load(error) || !ApplyEntryDelete(files, row, text, error) || !files.Save(error)) {
+    if (!files.Load(error)) {
+        ShowError(error);
+        return;
+    }
+    NoteLineCount(files.Dictionary.size());
+    if (!ApplyEntryDelete(files, row, text, error, FAddedFrom) || !files.Save(error)) {
         ShowError(error);
         return;
     }
     // The same place now holds the next word.
     ShowIndexRow(row);
+}
+
+void TDictFrm::NoteLineCount(qsizetype lines)
+{
+    if (FAddedFrom < 0) FAddedFrom = int(lines);
 }
 
 void TDictFrm::showEvent(QShowEvent *event)

@@ -79,6 +79,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The dictionary's line count when this window first read it: lines from
+    // there on are its own additions (-1 until read).
+    void NoteLineCount(qsizetype lines);
+    int FAddedFrom = -1;
     void LookUp(const QString &text);
     // Reloads the index, selects row and looks it up.
     void ShowIndexRow(int row);

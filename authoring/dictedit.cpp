@@ -26,6 +26,13 @@
 namespace {
 
 const QString Caption = QStringLiteral("Zentarix 5");
+
+QString DeleteMeaningQuestion()
+{
+    return GetLocalMessageText("hmsgDictDeleteMeaning", "Czy na pewno usunąć to znaczenie?",
+                               "Are you sure you want to delete this meaning?");
+}
+
 const QString Lub = QStringLiteral("lub");
 const QString PhraseTag = QStringLiteral("[zwrot]");
 const QString PhraseMeaningTag = QStringLiteral("[znaczenie-zwrotu]");
@@ -435,8 +442,9 @@ void TDictEditFrm::tlTypesEdited(QTreeWidgetItem *item, int column)
     if (!DictTextAllowed(typed)) {
         item->setText(1, committed);
         ZXMessageBox(Caption, QString(),
-                     GetMessageText("hmsgDictTextChars",
-                                    QStringLiteral("Tekst nie może zawierać znaków \";\", \"[\" ani \"]\".")),
+                     GetLocalMessageText("hmsgDictTextChars",
+                                         QStringLiteral("Tekst nie może zawierać znaków \";\", \"[\" ani \"]\"."),
+                                         QStringLiteral("The text cannot hold \";\", \"[\" or \"]\".")),
                      2, 0);
         return;
     }
@@ -557,7 +565,8 @@ void TDictEditFrm::DeletePhrase(TDictTree *tree)
     };
     if (!pair(tree->currentItem()).first) return;
     const THeldRow row(tree, tree->currentItem());
-    if (!Ask(QStringLiteral("Czy na pewno usunąć ten zwrot?"))) return;
+    if (!Ask(GetLocalMessageText("hmsgDictDeletePhrase", "Czy na pewno usunąć ten zwrot?",
+                                  "Are you sure you want to delete this phrase?"))) return;
     const auto [item, partner] = pair(row.Item());
     if (!item) return;
     delete partner;
@@ -579,7 +588,8 @@ void TDictEditFrm::acDelAlternativeExecute()
     const auto alternative = [](QTreeWidgetItem *item) { return item && item->text(2) == Lub ? item : nullptr; };
     if (!alternative(tlTypes->currentItem())) return;
     const THeldRow row(tlTypes, tlTypes->currentItem());
-    if (!Ask(QStringLiteral("Czy na pewno usunąć alternatywę?"))) return;
+    if (!Ask(GetLocalMessageText("hmsgDictDeleteAlternative", "Czy na pewno usunąć alternatywę?",
+                                  "Are you sure you want to delete this alternative?"))) return;
     QTreeWidgetItem *item = alternative(row.Item());
     if (!item) return;
     delete item;
@@ -593,7 +603,7 @@ void TDictEditFrm::acDodajOpisZnaczeniaExecute() { AddTreeRow(tlMeans, nullptr, 
 
 void TDictEditFrm::acUsunZnaczenieExecute()
 {
-    DeleteRows(tlMeans, 0, QStringLiteral("Czy na pewno usunąć to znaczenie?"));
+    DeleteRows(tlMeans, 0, DeleteMeaningQuestion());
 }
 
 void TDictEditFrm::acDodajZwrotDoZnaczeniaExecute()
@@ -611,7 +621,10 @@ void TDictEditFrm::acDodajPhrasalExecute()
 
 void TDictEditFrm::acUsunPhrasalExecute()
 {
-    if (FPart == VerbPosition) DeleteRows(tlPhrasal, 0, QStringLiteral("Czy na pewno usunąć to podhasło?"));
+    if (FPart == VerbPosition)
+        DeleteRows(tlPhrasal, 0,
+                   GetLocalMessageText("hmsgDictDeleteSubEntry", "Czy na pewno usunąć to podhasło?",
+                                       "Are you sure you want to delete this sub-entry?"));
 }
 
 void TDictEditFrm::acDodajZnaczenieDoPhrasalExecute()
@@ -630,7 +643,7 @@ void TDictEditFrm::acDodajOpisZnaczeniaDoPhrasalExecute()
 
 void TDictEditFrm::acUsunZnaczenieDoPhrasalExecute()
 {
-    if (FPart == VerbPosition) DeleteRows(tlPhrasal, 1, QStringLiteral("Czy na pewno usunąć to znaczenie?"));
+    if (FPart == VerbPosition) DeleteRows(tlPhrasal, 1, DeleteMeaningQuestion());
 }
 
 void TDictEditFrm::acDodajZwrotDoPhrasalExecute()
@@ -650,7 +663,8 @@ void TDictEditFrm::acUsunCzescMowyExecute()
 {
     // The last part of speech stays.
     if (cbBaseType->count() <= 1) return;
-    if (!Ask(QStringLiteral("Czy na pewno chcesz usunąć tę część mowy z hasła?"))) return;
+    if (!Ask(GetLocalMessageText("hmsgDictDeletePartOfSpeech", "Czy na pewno chcesz usunąć tę część mowy z hasła?",
+                             "Are you sure you want to delete this part of speech from the entry?"))) return;
     for (TDictTree *tree : {tlTypes, tlMeans, tlPhrasal}) tree->CommitEdit();
     const int entry = cbBaseType->currentIndex();
     const int line = cbBaseType->itemData(entry, LineRole).toInt();
@@ -714,7 +728,7 @@ void TDictEditFrm::SaveEntry()
     // The numbers change only with a save that went through.
     QStringList numbers = EntryNumbers;
     if (SaveAndReport([&](TDictFiles &files, QString &error) {
-            return ApplyEntryEdit(files, LoadedLines, CurrentLines, numbers, error);
+            return ApplyEntryEdit(files, LoadedLines, CurrentLines, numbers, error, AddedFrom);
         }))
         EntryNumbers = numbers;
 }

@@ -61,6 +61,8 @@ public:
     QAction *acUsunCzescMowy;
 
     bool IsNewEntry = false;
+    // The dictionary's line count before this run added to it (ApplyEntryEdit).
+    int AddedFrom = -1;
     QStringList LoadedLines;
     QStringList EntryNumbers;
     QStringList CurrentLines;

@@ -41,6 +41,8 @@ const QString RegistryKey = QStringLiteral("Software\\BorvekSoft\\zxr50demo");
 const QString SetupRegistryKey = QStringLiteral("Software\\BorvekSoft\\zxr50demo\\Setup");
 QString OptionsKeyText = QStringLiteral("QN81VRS");
 
+bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
+
 namespace {
 
 // The 68 values of the options file in their stored order; V is a reader or

@@ -153,6 +153,9 @@ extern QString OptionsKeyText;
 // The options file: DataDir + "Data/zx50.dat".
 QString OptionsFileName();
 
+// The interface language chosen in the options is English.
+bool EnglishInterface();
+
 void SetDefaultOptions();
 // Start-up: data folder, program paths, the ini file, then the options file,
 // the keyboard map and the default student's name when the options file exists.

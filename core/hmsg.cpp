@@ -30,8 +30,6 @@ TMessageKeyHook KeyHook = nullptr;
 const QString MessagesSection = QStringLiteral("Messages");
 const QString UnknownName = QStringLiteral("???");
 
-bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 // A failed read or write as the user reads it: in the interface language,
 // with the file and the system's own reason.
 QString FileFailureMessage(const char *key, const char *polish, const char *english, const QString &fileName,

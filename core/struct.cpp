@@ -72,7 +72,7 @@ void ThrowUnreadable(const QString &name, int error)
 {
     if (error == 0) return;
     if (IsMissing(error)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file.").arg(name));
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, ReadErrorText(error)));
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, SystemReason(error)));
 }
 
 // Reads through read(name) the file an exercise name stands for: a bare name

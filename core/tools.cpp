@@ -316,7 +316,7 @@ bool LoadStringsIfPresent(QStringList &list, const QString &fileName, QString *e
     const int failed = ReadFileBytes(fileName, bytes);
     if (failed == ENOENT || failed == ENOTDIR) return true;
     if (failed != 0) {
-        if (error) *error = ReadFailureMessage(fileName, ReadErrorText(failed));
+        if (error) *error = ReadFailureMessage(fileName, SystemReason(failed));
         return false;
     }
     list = SplitTextLines(bytes);

@@ -68,7 +68,7 @@ QString ExistingFile(const QString &path)
 bool ReadBytes(const QString &fileName, QByteArray &bytes, QString *error)
 {
     const int failed = ReadFileBytes(fileName, bytes);
-    if (failed && error) *error = ReadFailureMessage(fileName, ReadErrorText(failed));
+    if (failed && error) *error = ReadFailureMessage(fileName, SystemReason(failed));
     return failed == 0;
 }
 

@@ -87,7 +87,7 @@ TRowContext TRowContext::Program(const QStringList &examLevels, const TIniFile *
 {
     TRowContext context;
     context.ExamLevels = examLevels;
-    context.English = ZXOptions.Language.Name == EnglishLanguageName;
+    context.English = EnglishInterface();
     context.AddIni = addIni;
     context.MissingFormat = FileMissingFormat;
     context.Summary = StatisticsSummary;

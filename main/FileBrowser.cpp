@@ -131,7 +131,7 @@ void TMainFrm::CreateFileBrowserPage()
     page->setToolTip(QString());
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const bool english = EnglishInterface();
     const int index = pnDrills->addTab(page, BrowserCaptions.section(';', english ? 1 : 0, english ? 1 : 0));
     pnDrills->setTabToolTip(index, BrowserCaptions);
     if (auto *tabs = qobject_cast<TPageTabBar *>(pnDrills->tabBar())) tabs->SetTabMarked(index, true);

@@ -35,8 +35,6 @@ namespace {
 
 TGeneratorDialog GeneratorDialogHook;
 
-bool English() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 QString UserFolder() { return MediaServices() ? MediaServices()->GetUserDataFolder() : DataDir; }
 
 int CellNumber(const QString &cell) { return cell.trimmed().toInt(); }
@@ -246,7 +244,7 @@ void TGenFrm::FillGeneratorTemplates()
 {
     const TIniFile addIni(AddIniFile);
     cbSzablon->clear();
-    cbSzablon->addItems(TemplateCaptions(addIni, Kind, English()));
+    cbSzablon->addItems(TemplateCaptions(addIni, Kind, EnglishInterface()));
     cbSzablon->setCurrentIndex(cbSzablon->count() > 0 ? 0 : -1);
     TemplatePosition = QStringLiteral("0");
 }

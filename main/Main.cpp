@@ -863,7 +863,7 @@ int TMainFrm::ChooseSTDDirection()
 {
     const TFileHeader &h = Drill->Header;
     if (h.WordField4 == 1) return Random(51) % 2;
-    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const bool english = EnglishInterface();
     const QString title = english ? h.Description2.Str : h.Description1.Str;
     const QString first = FirstSentence(english ? h.Instruction2.Str : h.Instruction1.Str);
     const QString second = FirstSentence(english ? h.Additional2.Str : h.Additional1.Str);

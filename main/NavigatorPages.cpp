@@ -26,12 +26,6 @@
 #include "platform/IniFile.h"
 #include "platform/StoredPath.h"
 
-namespace {
-
-bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
-}  // namespace
-
 const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
 
 void TPageTabBar::SetTabMarked(int index, bool marked)

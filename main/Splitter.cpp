@@ -36,8 +36,6 @@ namespace {
 
 TSplitDialog SplitDialogHook;
 
-bool English() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 }  // namespace
 
 int PartDigits(int questions, int perPart)
@@ -234,7 +232,7 @@ void TSplitFrm::FillSplitterTemplates()
     const TIniFile addIni(AddIniFile);
     const QSignalBlocker block(cbSzablon);
     cbSzablon->clear();
-    cbSzablon->addItems(TemplateCaptions(addIni, Kind, English()));
+    cbSzablon->addItems(TemplateCaptions(addIni, Kind, EnglishInterface()));
     cbSzablon->setCurrentIndex(cbSzablon->count() > 0 ? 0 : -1);
     TemplatePosition = QString::number(cbSzablon->currentIndex());
 }

@@ -117,7 +117,7 @@ namespace {
 QString DescriptionOf(const TFileHeader *header)
 {
     if (!header) return QStringLiteral("???");
-    return ZXOptions.Language.Name == EnglishLanguageName ? header->Description2.Str : header->Description1.Str;
+    return EnglishInterface() ? header->Description2.Str : header->Description1.Str;
 }
 
 }  // namespace

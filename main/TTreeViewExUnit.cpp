@@ -15,8 +15,6 @@
 
 namespace {
 
-bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 // The node's own fields, without its children.
 TTreeNodeRec RecordOf(const TTreeNode *node, int level)
 {

@@ -32,8 +32,6 @@ void Inform(const char *key, const char *deflt)
 
 void ReportTreeExists() { Inform("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."); }
 
-bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 // The tree order lines; none when there is no order file yet. An order file
 // that cannot be read stops the command before it changes anything: written
 // back, the order would lose every other tree.

@@ -38,8 +38,6 @@
 
 namespace {
 
-bool English() { return ZXOptions.Language.Name == EnglishLanguageName; }
-
 QString UserFolder() { return MediaServices() ? MediaServices()->GetUserDataFolder() : DataDir; }
 
 QString WithSlash(const QString &folder) { return folder.endsWith(QLatin1Char('/')) ? folder : folder + u'/'; }
@@ -101,7 +99,7 @@ QString AskConvertTarget(int kind, const QString &sourceFile)
 int AskConvertDirection(const TDrill &drill)
 {
     const TFileHeader &h = drill.Header;
-    const bool english = English();
+    const bool english = EnglishInterface();
     return AskDirection(GetMessageText("hmsgSTDDirection", "Wybierz kierunek"),
                         english ? h.Description2.Str : h.Description1.Str,
                         english ? h.Instruction2.Str : h.Instruction1.Str,

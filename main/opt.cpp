@@ -639,7 +639,7 @@ void TOptFrm::KeyboardMapClick()
 
 void TOptFrm::FillCommentRows()
 {
-    const bool english = ZXOptions.Language.Name == EnglishLanguageName;
+    const bool english = EnglishInterface();
     for (TCommentRow &row : Rows) {
         row.Box->clear();
         row.Files.clear();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,7 +96,27 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 
 void SetReadCall(TReadCall call) { ReadCall.store(call, std::memory_order_relaxed); }
 
-QString ReadErrorText(int error) { return SystemReason(error); }
+namespace {
+
+// The process's umask, 022 when the system does not tell it.
+mode_t CurrentUmask()
+{
+    // Read, never set: umask(2) only tells the mask by replacing it, and every
+    // file another thread made meanwhile would take the replacement.
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[4096];
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (got > 0) {
+            text[got] = 0;
+            if (const char *line = std::strstr(text, "\nUmask:")) return mode_t(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
+    }
+    return 022;
+}
+
+}  // namespace
 
 void GiveModeOfTarget(const QString &written, const QString &target)
 {
@@ -104,9 +125,7 @@ void GiveModeOfTarget(const QString &written, const QString &target)
     if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~CurrentUmask();
     }
     ::chmod(QFile::encodeName(written).constData(), mode);
 }

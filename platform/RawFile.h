@@ -31,9 +31,6 @@ int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &g
 using TReadCall = ssize_t (*)(int fd, void *buffer, size_t size);
 void SetReadCall(TReadCall call);
 
-// The reason of an errno value as the user reads it (SystemReason).
-QString ReadErrorText(int error);
-
 // Writes a file the program makes again whenever it needs it (a copy taken
 // out of an archive into the temporary folder) through writer: into a new
 // file beside it, renamed over it only when writer returns true and every

@@ -39,8 +39,13 @@ QString LastReason() { return SystemReason(errno != 0 ? errno : EIO); }
 // on one file system, and named by the target, a mark and six random
 // letters, so that one a stopped program left is told apart from every file
 // the program did not make. The writer holds a lock on it until the rename:
-// a leftover is one whose lock nobody holds.
+// a leftover is one whose lock nobody holds. It is made and locked under a
+// name of its own, and only then takes the temporary name, so no clean-up
+// ever finds a live temporary file unlocked. The clean-up removes what a
+// stopped program left under that first name too: a file removed there
+// before its lock fails its move, and its writer makes another.
 const QLatin1String TemporaryMark(".zxsave-");
+const QLatin1String MakingMark(".zxmake-");
 constexpr int RandomLetters = 6;
 const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -60,19 +65,34 @@ public:
         // Readable by nobody else until it has the old file's mode.
         const mode_t mode = exists ? 0600 : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = target + TemporaryMark;
+            QString letters;
             for (int i = 0; i < RandomLetters; ++i)
-                name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-            const QByteArray encoded = QFile::encodeName(name);
-            Handle = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+                letters += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+            const QByteArray making = QFile::encodeName(target + MakingMark + letters);
+            const QByteArray name = QFile::encodeName(target + TemporaryMark + letters);
+            Handle = ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (Handle < 0) {
                 if (errno == EEXIST) continue;
                 reason = SystemReason(errno);
                 return false;
             }
-            Name = encoded;
-            ::flock(Handle, LOCK_EX);
+            if (::flock(Handle, LOCK_EX) != 0) {
+                reason = SystemReason(errno);
+                ::unlink(making.constData());
+                Discard();
+                return false;
+            }
             if (exists) ::fchmod(Handle, old.st_mode & 07777);
+            if (!TakeName(making, name)) {
+                const int error = errno;
+                if (error != ENOENT) ::unlink(making.constData());
+                Discard();
+                // Taken by another, or removed by a clean-up before the lock.
+                if (error == EEXIST || error == ENOENT) continue;
+                reason = SystemReason(error);
+                return false;
+            }
+            Name = name;
             return true;
         }
         reason = SystemReason(EEXIST);
@@ -102,6 +122,19 @@ public:
     }
 
 private:
+    // from becomes to unless a file of that name exists (errno EEXIST).
+    static bool TakeName(const QByteArray &from, const QByteArray &to)
+    {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system that cannot refuse to replace: the random letters
+        // make a clash all but impossible.
+        if (::access(to.constData(), F_OK) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(from.constData(), to.constData()) == 0;
+    }
     QByteArray Name;
 };
 
@@ -348,16 +381,23 @@ void FinishFilesTogether(const QStringList &paths)
     }
 }
 
-bool IsSafeWriteTemporary(const QString &fileName)
+namespace {
+
+// A name, then mark, then the random letters.
+bool HasMarkAndLetters(const QString &fileName, QLatin1String mark)
 {
-    const qsizetype mark = fileName.size() - RandomLetters - TemporaryMark.size();
-    if (mark <= 0 || QStringView(fileName).mid(mark, TemporaryMark.size()) != TemporaryMark) return false;
-    for (qsizetype i = mark + TemporaryMark.size(); i < fileName.size(); ++i) {
+    const qsizetype at = fileName.size() - RandomLetters - mark.size();
+    if (at <= 0 || QStringView(fileName).mid(at, mark.size()) != mark) return false;
+    for (qsizetype i = at + mark.size(); i < fileName.size(); ++i) {
         const char16_t c = fileName.at(i).unicode();
         if (c == 0 || c > 127 || !std::strchr(Letters, char(c))) return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool IsSafeWriteTemporary(const QString &fileName) { return HasMarkAndLetters(fileName, TemporaryMark); }
 
 namespace {
 
@@ -371,10 +411,11 @@ int RemoveLeftovers(const QString &folder, const QStringList &names)
         });
     };
     int removed = 0;
-    const QStringList candidates = QDir(folder).entryList({QStringLiteral("*") + TemporaryMark + QStringLiteral("*")},
-                                                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList candidates = QDir(folder).entryList(
+        {QStringLiteral("*") + TemporaryMark + QStringLiteral("*"), QStringLiteral("*") + MakingMark + QStringLiteral("*")},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &candidate : candidates) {
-        if (!IsSafeWriteTemporary(candidate)) continue;
+        if (!IsSafeWriteTemporary(candidate) && !HasMarkAndLetters(candidate, MakingMark)) continue;
         if (!names.isEmpty() && !leftOverOfNamed(candidate)) continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + candidate);
         const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -1,5 +1,6 @@
 #include "sessions/FIXTest.h"
 
+#include "core/cfg.h"
 #include "core/compare.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"

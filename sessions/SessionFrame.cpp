@@ -408,7 +408,7 @@ void TSessionFrm::LoadTexts()
                                          QStringLiteral("Items %1:d   Viewed %2:d (%3:s)   Left %4:d"));
 }
 
-bool TSessionFrm::EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName; }
+int TSessionFrm::LanguageNumber() { return EnglishInterface() ? 2 : 1; }
 
 void TSessionFrm::FormShow()
 {

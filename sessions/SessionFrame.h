@@ -159,9 +159,8 @@ public:
     TQuestionItem *CurrentItem() const;
     // Grows with every item shown; code after a wait compares it.
     quint64 ItemSerial() const { return FItemSerial; }
-    // The interface language is English.
-    static bool EnglishInterface();
-    static int LanguageNumber() { return EnglishInterface() ? 2 : 1; }
+    // 2 in the English interface, 1 in the Polish one.
+    static int LanguageNumber();
 
     // A percentage in whole numbers, truncated (100a/b); 0 for b <= 0. The
     // rounded one is RoundedPercent (core/marks.h).

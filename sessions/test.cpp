@@ -521,7 +521,7 @@ void TTestFrm::FormActivate()
 
 void TTestFrm::btInstructionsClick()
 {
-    const bool english = TSessionFrm::EnglishInterface();
+    const bool english = EnglishInterface();
     const QString text = english ? Drill->Header.Instruction2.Str : Drill->Header.Instruction1.Str;
     if (Mode == ModeTest || Mode == ModeLearn) SessionServices().PlayInstructionSound(TSessionFrm::LanguageNumber());
     SessionServices().MessageBox(BoxCaption, QString(), text, 1, 0);
@@ -1102,7 +1102,7 @@ void TTestFrm::NextItem()
         if (KindCode == 1 || KindCode == 4) LoadPicture(item.PictureFile);
         correctanswer->clear();
         if (KindCode == 7) {
-            const QString extra = TSessionFrm::EnglishInterface() ? Drill->Header.Additional2.Str : Drill->Header.Additional1.Str;
+            const QString extra = EnglishInterface() ? Drill->Header.Additional2.Str : Drill->Header.Additional1.Str;
             lAdditional->setText(extra + QStringLiteral(": ") + item.Prefix);
         }
         if (KindCode == 10) {

@@ -35,15 +35,19 @@ TZXMessageBoxes &RealBoxes()
 struct TButtonSet {
     int Results[3];                    // of bt1, bt2, bt3; 0 = not shown
     const char *Keys[3];
-    const char *Defaults[3];
+    const char *Defaults[3];  // Polish
+    const char *English[3];
 };
 
 // Button set -> shown buttons, their captions and results.
 const TButtonSet ButtonSets[4] = {
-    {{0, ZXResultOK, 0}, {nullptr, "hmsgMsgOK", nullptr}, {nullptr, "&OK", nullptr}},
-    {{ZXResultOK, ZXResultCancel, 0}, {"hmsgMsgOK", "hmsgMsgCancel", nullptr}, {"&OK", "Anuluj", nullptr}},
-    {{ZXResultYes, ZXResultNo, 0}, {"hmsgMsgYes", "hmsgMsgNo", nullptr}, {"&Tak", "&Nie", nullptr}},
-    {{ZXResultYes, ZXResultNo, ZXResultCancel}, {"hmsgMsgYes", "hmsgMsgNo", "hmsgMsgCancel"}, {"&Tak", "&Nie", "Anuluj"}},
+    {{0, ZXResultOK, 0}, {nullptr, "hmsgMsgOK", nullptr}, {nullptr, "&OK", nullptr}, {nullptr, "&OK", nullptr}},
+    {{ZXResultOK, ZXResultCancel, 0}, {"hmsgMsgOK", "hmsgMsgCancel", nullptr}, {"&OK", "Anuluj", nullptr},
+     {"&OK", "&Cancel", nullptr}},
+    {{ZXResultYes, ZXResultNo, 0}, {"hmsgMsgYes", "hmsgMsgNo", nullptr}, {"&Tak", "&Nie", nullptr},
+     {"&Yes", "&No", nullptr}},
+    {{ZXResultYes, ZXResultNo, ZXResultCancel}, {"hmsgMsgYes", "hmsgMsgNo", "hmsgMsgCancel"}, {"&Tak", "&Nie", "Anuluj"},
+     {"&Yes", "&No", "&Cancel"}},
 };
 
 // A set outside the table would show no button at all: take it as OK only.
@@ -250,8 +254,30 @@ void TZXMsgBoxFrm::FitCheckBox()
     if (lMsg->y() + lMsg->height() > top) lMsg->resize(lMsg->width(), top - lMsg->y());
 }
 
+namespace {
+
+// A word wider than a line of the box (a long path) cannot be wrapped and
+// would be cut at the box's edge: it shows its start and its end instead, so
+// that its closing quote and what follows stay in view.
+QString WordsThatFit(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString fitted;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace()) continue;
+        const QString word = text.mid(start, i - start);
+        fitted += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width) : word;
+        if (i < text.size()) fitted += text.at(i);
+        start = i + 1;
+    }
+    return fitted;
+}
+
+}  // namespace
+
 void TZXMsgBoxFrm::FitText()
 {
+    if (lMsg->wordWrap()) lMsg->setText(WordsThatFit(lMsg->text(), lMsg->fontMetrics(), lMsg->contentsRect().width()));
     const int needed = lMsg->wordWrap() ? lMsg->heightForWidth(lMsg->width()) : lMsg->sizeHint().height();
     const int extra = needed - lMsg->height();
     if (extra <= 0) return;
@@ -270,7 +296,9 @@ void TZXMsgBoxFrm::SetButtons(int buttons)
     bool defaultChosen = false;
     for (int i = 0; i < 3; ++i) {
         all[i]->setVisible(set.Results[i] != 0);
-        if (set.Keys[i]) all[i]->setText(GetMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i])));
+        if (set.Keys[i])
+            all[i]->setText(GetLocalMessageText(QString::fromLatin1(set.Keys[i]), QString::fromUtf8(set.Defaults[i]),
+                                                QString::fromUtf8(set.English[i])));
         // The first button answers Return wherever the focus stands that does
         // not take Return itself (the check box, the list).
         all[i]->setDefault(!defaultChosen && set.Results[i] != 0);

@@ -95,7 +95,8 @@ public:
     // Places the check box with room for its whole text (after its text is set).
     void FitCheckBox();
     // A text taller than its place makes the box taller: what stands below
-    // the text moves down with the box's bottom (after the text is set).
+    // the text moves down with the box's bottom (after the text is set). A
+    // word too wide for a line shows its start and its end.
     void FitText();
 
     quint8 Buttons = 0;

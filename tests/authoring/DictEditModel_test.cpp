@@ -355,6 +355,62 @@ TEST_F(DictFilesTest, DeleteEmptiesTheLinesAndRemovesTheRow)
     EXPECT_EQ(Bytes(IndexFile()), JoinTextLines({"cat=0;", "color=1;", "colour=1;5;", "Dog=2;3;"}));
 }
 
+// An addition saved and then taken back leaves both files as they were, byte
+// for byte; an added line that another row still names stays, empty.
+TEST_F(DictFilesTest, AnAdditionTakenBackLeavesTheFilesAsTheyWere)
+{
+    const int added = int(Lines.size());
+    const auto edit = [added](QStringList loaded, QStringList current, QStringList numbers) {
+        return [=](TDictFiles &files, QString &error) mutable {
+            return ApplyEntryEdit(files, loaded, current, numbers, error, added);
+        };
+    };
+    const auto addZebra = [](TDictFiles &files, QString &error) {
+        return ApplyNewEntry(files, "zebraword", {U("[rzeczownik]zebraword[znaczenie]zebra")}, error);
+    };
+    const auto deleteZebra = [added](TDictFiles &files, QString &error) {
+        return ApplyEntryDelete(files, int(files.Index.indexOf("zebraword=6;")), "zebraword=6;", error, added);
+    };
+    const QString verb = U("[czasownik]cat");
+    const struct {
+        const char *Name;
+        QStringList Index;
+        std::function<bool(TDictFiles &, QString &)> Change, TakeBack;
+        QList<int> Emptied;     // lines left empty at the end
+        QStringList IndexAfter; // empty: the index as it was
+    } cases[] = {
+        // A new headword sorts the index, so it starts sorted.
+        {"headword added and deleted", {"cat=0;", "color=1;", "colour=1;5;", "Dog=2;3;", "dog=3;4"}, addZebra,
+         deleteZebra},
+        {"part of speech added and deleted", Index, edit({Lines[0]}, {Lines[0], verb}, {"0"}),
+         edit({Lines[0], verb}, {Lines[0], QString()}, {"0", "6"})},
+        {"headword added, deleted while another row names its line", {"cat=0;"},
+         [&](TDictFiles &files, QString &error) {
+             files.Index << "zebras=6;";
+             return addZebra(files, error);
+         },
+         deleteZebra, {6}, {"cat=0;", "zebras=6;"}},
+    };
+    for (const auto &c : cases) {
+        Write(Lines, c.Index);
+        QStringList lines = Lines;
+        for (int n : c.Emptied) {
+            if (n >= lines.size()) lines.resize(n + 1);
+            lines[n].clear();
+        }
+        const QByteArray index = c.IndexAfter.isEmpty() ? Bytes(IndexFile()) : JoinTextLines(c.IndexAfter);
+        for (const auto &step : {c.Change, c.TakeBack}) {
+            if (!step) continue;
+            TDictFiles files = Loaded();
+            QString error;
+            ASSERT_TRUE(step(files, error)) << c.Name << ": " << error.toStdString();
+            SaveOk(files);
+        }
+        EXPECT_EQ(Bytes(DictFile()), JoinTextLines(lines)) << c.Name;
+        EXPECT_EQ(Bytes(IndexFile()), index) << c.Name;
+    }
+}
+
 TEST_F(DictFilesTest, BadNumbersStopBeforeAnythingChanges)
 {
     for (const char *row : {"cat=x;", "cat=0;6;", "cat=-1;"}) {

@@ -6,7 +6,9 @@
 
 #include "authoring/dict.h"
 #include "authoring/dictedit.h"
+#include "core/ui/ZXMsgBox.h"
 #include "tests/authoring/DictFixture.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 
 namespace {
@@ -221,6 +223,40 @@ TEST_F(DictEditing, DeleteEmptiesTheLinesAndSelectsTheNextWord)
     EXPECT_EQ(frm->lbIDX->currentItem()->text(), "colour");
 }
 
+class DictEditingSpeaking : public DictEditing, public testing::WithParamInterface<TInterfaceLanguage> {};
+
+// The dictionary window asks in the interface language, in the program's own
+// box: the delete question, and the new headword's prompt.
+TEST_P(DictEditingSpeaking, TheWindowAsksInTheInterfaceLanguage)
+{
+    const TSpeaking speaking(GetParam(), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    const bool english = GetParam().English;
+    auto frm = Window();
+    Select(*frm, "cat");
+    SetZXMessageBoxes(nullptr);
+    QString asked;
+    {
+        ModalScript script([&](QDialog *dialog) {
+            auto *box = qobject_cast<TZXMsgBoxFrm *>(dialog);
+            ASSERT_TRUE(box);
+            asked = box->lMsg->text();
+            dialog->reject();
+        });
+        frm->btDeleteClick();
+        EXPECT_TRUE(script.Ran());
+    }
+    EXPECT_EQ(asked, english ? QStringLiteral("Are you sure you want to delete this entry completely?")
+                             : U8("Czy na pewno chcesz usunąć całkowicie to hasło?"));
+    EXPECT_EQ(FileLines(DictIndexFileName), Index);
+    Query.Confirm = false;
+    frm->btAddClick();
+    EXPECT_EQ(Query.Asked, QStringList(english ? QStringLiteral("New entry|Type the new entry|")
+                                               : U8("Nowe hasło|Podaj nowe hasło|")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DictEditingSpeaking, testing::ValuesIn(InterfaceLanguages),
+                         [](const testing::TestParamInfo<TInterfaceLanguage> &info) { return info.param.Name; });
+
 TEST_F(DictEditing, FailedIndexWriteOfADeleteChangesNeitherFile)
 {
     const QByteArray dict = Bytes(DictFileName), index = Bytes(DictIndexFileName);
@@ -286,6 +322,27 @@ TEST_F(DictEditing, NewHeadwordIsSavedSortedInAndFoundBySearch)
         EXPECT_EQ(frm->lbIDX->currentItem()->text(), c.Selected);
         EXPECT_TRUE(Page(*frm).contains("krowa")) << Page(*frm).toStdString();
     }
+}
+
+TEST_F(DictEditing, AHeadwordAddedAndDeletedLeavesBothFilesAsTheyWere)
+{
+    const QByteArray dict = Bytes(DictFileName), index = Bytes(DictIndexFileName);
+    Query.Answer = "zebraword";
+    auto frm = Window();
+    ModalScript script = Editor([](TDictEditFrm &editor) {
+        editor.AddPartOfSpeech(0);
+        editor.acDodajZnaczenie->trigger();
+        Row(editor.tlMeans, "[znaczenie]")->setText(1, "zebra");
+        editor.btSaveClick();
+    });
+    frm->btAddClick();
+    ASSERT_TRUE(script.Ran());
+    ASSERT_EQ(FileLines(DictFileName).value(6), "[rzeczownik]zebraword[znaczenie]zebra");
+    Select(*frm, "zebraword");
+    Boxes.Answers = {ZXResultYes};
+    frm->btDeleteClick();
+    EXPECT_EQ(Bytes(DictFileName), dict);
+    EXPECT_EQ(Bytes(DictIndexFileName), index);
 }
 
 TEST_F(DictEditing, AddRefusesAHeadwordThatWouldBreakTheIndex)

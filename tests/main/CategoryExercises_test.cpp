@@ -12,6 +12,7 @@
 #include "main/treeord.h"
 #include "platform/Registry.h"
 #include "platform/RawFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/KindExtensions.h"
@@ -65,7 +66,7 @@ TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
         EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
         ASSERT_EQ(Boxes.Texts.size(), 1);
         EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
-        EXPECT_TRUE(Boxes.Texts[0].contains(ReadErrorText(EIO))) << Boxes.Texts[0].toStdString();
+        EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(EIO))) << Boxes.Texts[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
 
         ChosenFiles = {DrillDir + "/b.STM"};

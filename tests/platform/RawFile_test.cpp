@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/SafeFile.h"
 #include "tests/platform/FileMode.h"
@@ -61,7 +65,7 @@ TEST(RawFile, MissingFilesAndFoldersAreTold)
     EXPECT_EQ(got, 0);
     EXPECT_EQ(ReadFileBytes(dir.path(), bytes), EISDIR);
     EXPECT_EQ(ReadFileHead(dir.path(), head, sizeof head, got), EISDIR);
-    EXPECT_FALSE(ReadErrorText(ENOENT).isEmpty());
+    EXPECT_FALSE(SystemReason(ENOENT).isEmpty());
 }
 
 // A read that fails after some bytes fails the whole read: nothing read
@@ -127,12 +131,14 @@ struct TModeWriter {
 
 void PrintTo(const TModeWriter &writer, std::ostream *os) { *os << writer.Name; }
 
-class WrittenFileModes : public testing::TestWithParam<TModeWriter> {
+class UsualMask : public testing::Test {
 protected:
     void SetUp() override { OldMask = ::umask(022); }
     void TearDown() override { ::umask(OldMask); }
     mode_t OldMask = 0;
 };
+
+class WrittenFileModes : public UsualMask, public testing::WithParamInterface<TModeWriter> {};
 
 // Whatever writes it, a new file is the user's usual kind (0666 less the
 // umask), not a private temporary one, and a replaced file keeps its mode.
@@ -156,6 +162,31 @@ TEST_P(WrittenFileModes, ANewFileTakesTheUsualModeAndAReplacedOneKeepsItsOwn)
     const QString masked = dir.filePath("masked.tvt");
     ASSERT_TRUE(GetParam().Write(masked, "new"));
     EXPECT_EQ(ModeOf(masked), mode_t(0640));
+}
+
+// Finding the mode of a new file must not change the umask of the whole
+// program: a file another thread makes meanwhile keeps the user's mode.
+TEST_F(UsualMask, AFileMadeWhileAnotherThreadWritesKeepsTheUsualMode)
+{
+    QTemporaryDir dir;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int i = 0; i < 3000 && !done; ++i)
+            ReplaceScratchFile(dir.filePath(QStringLiteral("scratch%1").arg(i)), [](QIODevice &) { return true; });
+        done = true;
+    });
+    int made = 0, wrong = 0;
+    for (; !done; ++made) {
+        const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("other%1").arg(made)));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        if (ModeOf(QFile::decodeName(name)) != 0644) ++wrong;
+    }
+    done = true;
+    writer.join();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(wrong, 0) << "of " << made;
 }
 
 INSTANTIATE_TEST_SUITE_P(

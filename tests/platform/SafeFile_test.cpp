@@ -9,8 +9,15 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
@@ -331,7 +338,8 @@ TEST(SafeWriteLeftovers, OnlyTemporaryFilesOfSafeWritesThatNoWriteHoldsAreRemove
                  {"zx50.sta.zxsave-abcde", false},  {"zx50.sta.zxsave-abcdefg", false},
                  {".zxsave-abcdef", false},         {"zx50.sta.ZXSAVE-abcdef", false},
                  {"zx50.zxsave-abcdef.sta", false}, {"zx50.sta.zxsave-abc_ef", false},
-                 {"zx50.sta.zxsave-abcdéf", false}, {"sub/zx50.sta.zxsave-abcdef", false}};
+                 {"zx50.sta.zxsave-abcdéf", false}, {"sub/zx50.sta.zxsave-abcdef", false},
+                 {"zx50.sta.zxmake-Ab3dE9", true},  {"zx50.sta.zxmake-abcdefg", false}};
     QDir().mkpath(folder.filePath(QStringLiteral("sub")));
     QDir().mkpath(folder.filePath(QStringLiteral("dir.zxsave-abcdef")));
     for (const auto &f : files) ASSERT_TRUE(WriteFileSafely(folder.filePath(QString::fromUtf8(f.Name)), "x"));
@@ -339,11 +347,58 @@ TEST(SafeWriteLeftovers, OnlyTemporaryFilesOfSafeWritesThatNoWriteHoldsAreRemove
     QStringList kept = NamesIn(folder.path());
     for (const auto &f : files)
         if (f.Removed) kept.removeAll(QString::fromUtf8(f.Name));
-    EXPECT_EQ(RemoveSafeWriteLeftovers({folder.path(), folder.path() + QStringLiteral("/")}), 2);
+    EXPECT_EQ(RemoveSafeWriteLeftovers({folder.path(), folder.path() + QStringLiteral("/")}), 3);
     EXPECT_EQ(NamesIn(folder.path()), kept);
     EXPECT_EQ(Bytes(folder.filePath(QStringLiteral("zx50.sta"))), "x");
     // Only the folders named are looked into.
     EXPECT_EQ(RemoveSafeWriteLeftovers({folder.filePath(QStringLiteral("sub"))}), 1);
+}
+
+// A second program's clean-up may look at any moment: whenever a temporary
+// file is there under its name, its writer holds it locked, so the clean-up
+// cannot take it from under the write.
+TEST(SafeWriteLeftovers, ATemporaryFileIsNeverSeenUnlocked)
+{
+    QTemporaryDir folder;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    std::atomic<bool> done = false;
+    int created = 0, unlocked = 0, seen = 0;
+    std::thread watcher([&] {
+        alignas(inotify_event) char events[8192];
+        while (!done) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) continue;
+            const ssize_t got = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += sizeof(inotify_event) + event->len;
+                const QString name = QFile::decodeName(event->name);
+                if (!IsSafeWriteTemporary(name)) continue;
+                ++seen;
+                // Made under that name, it was there before any lock could be taken.
+                if (event->mask & IN_CREATE) ++created;
+                const QByteArray path = QFile::encodeName(folder.filePath(name));
+                const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) continue;
+                struct stat held {}, named {};
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+                    && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino)
+                    ++unlocked;
+                ::close(fd);
+            }
+        }
+    });
+    const QString path = folder.filePath(QStringLiteral("zx50.sta"));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(WriteFileSafely(path, QByteArray::number(i)));
+    done = true;
+    watcher.join();
+    ::close(watch);
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(unlocked, 0);
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"zx50.sta"});
 }
 
 TEST(SafeWriteLeftovers, AWriteUnderWayKeepsItsTemporaryFile)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/ImageBytes.h"
@@ -117,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{2, Type(Qt::Key_X, "x"), ZXResultNone, YesNo},
                       // A set outside the table is a plain OK box.
                       ButtonCase{7, Click("bt2"), ZXResultOK, Ok}));
+
+class MessageBoxLanguages : public testing::TestWithParam<TInterfaceLanguage> {};
+
+// The buttons speak the interface language, with or without its message file.
+TEST_P(MessageBoxLanguages, ButtonsSpeakTheInterfaceLanguage)
+{
+    const TSpeaking speaking(GetParam(), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    TZXMsgBoxFrm box;
+    box.SetButtons(3);
+    const QStringList shown = {box.bt1->text(), box.bt2->text(), box.bt3->text().remove('&')};
+    EXPECT_EQ(shown, GetParam().English ? QStringList({"&Yes", "&No", "Cancel"}) : QStringList({"&Tak", "&Nie", "Anuluj"}));
+    box.SetButtons(0);
+    EXPECT_EQ(box.bt2->text(), "&OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxLanguages, testing::ValuesIn(InterfaceLanguages),
+                         [](const testing::TestParamInfo<TInterfaceLanguage> &info) { return info.param.Name; });
 
 TEST(MessageBoxes, TextIsShownAsPlainText)
 {
@@ -356,10 +375,12 @@ TEST_P(CheckBoxFit, TextIsWholeAndClearOfTheButtons)
 }
 
 // Every line of a box's text is shown whole: the text's place holds it, inside
-// the box and clear of the buttons, the check box and the list.
+// the box and clear of the buttons, the check box and the list. A word too
+// wide for a line (a long path) keeps its start and its end in view.
 struct TextFitCase {
     const char *Name;
     std::function<void()> Show;
+    QStringList Shown;  // parts of the text that must be in view
 };
 void PrintTo(const TextFitCase &c, std::ostream *os) { *os << c.Name; }
 
@@ -375,6 +396,10 @@ TEST_P(TextFit, EveryLineOfTheTextIsWholeAndClear)
         auto *text = box.findChild<QLabel *>(QStringLiteral("lMsg"));
         const int needed = text->wordWrap() ? text->heightForWidth(text->width()) : text->sizeHint().height();
         EXPECT_LE(needed, text->height()) << text->text().toStdString();
+        for (const QString &word : text->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(word), text->contentsRect().width()) << word.toStdString();
+        for (const QString &part : GetParam().Shown)
+            EXPECT_TRUE(text->text().contains(part)) << text->text().toStdString() << " lacks " << part.toStdString();
         if (!text->wordWrap()) EXPECT_LE(text->sizeHint().width(), text->width()) << text->text().toStdString();
         EXPECT_TRUE(box.rect().contains(text->geometry()));
         for (QWidget *other : box.findChildren<QWidget *>())
@@ -395,6 +420,11 @@ const QString LongText = QString::fromUtf8("Nie udało się zapisać pliku \"/ho
                                            "kategorii nie zostały zachowane; spróbuj ponownie, gdy zwolnisz miejsce "
                                            "na dysku albo wybierzesz inny folder danych w opcjach programu.");
 
+const QString LongPath = QStringLiteral("/home/user/.local/share/Zentarix5demo/Trees/K6/") + QString(90, 'L')
+                         + QStringLiteral("/Drill12.tvt");
+const QString LongPathText = QString::fromUtf8("Nie udało się zapisać pliku \"%1\": brak miejsca na urządzeniu").arg(LongPath);
+const QStringList LongPathEnds = {QStringLiteral("\"/home/user/"), QStringLiteral("Drill12.tvt\": brak miejsca")};
+
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TextFit,
     testing::Values(
@@ -410,7 +440,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextFitCase{"LongTextAndCheckBox",
                     [] {
                         ZXMessageCheck("", "", LongText, QString::fromUtf8("Nie pokazuj więcej tej wskazówki"), true);
-                    }}),
+                    }},
+        TextFitCase{"LongPath", [] { ZXMessageBox("", "", LongPathText, 2, 0); }, LongPathEnds},
+        TextFitCase{"LongPathOverAList", [] { ZXMessageLines("", "", LongPathText, 2, 0, {"a.wav"}); }, LongPathEnds},
+        TextFitCase{"LongPathAndCheckBox", [] { ZXMessageCheck("", "", LongPathText, "Again", true); },
+                    LongPathEnds}),
     [](const testing::TestParamInfo<TextFitCase> &info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Captions, CheckBoxFit,
