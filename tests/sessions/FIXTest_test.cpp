@@ -79,7 +79,7 @@ TEST_F(SessionTest, FixJudgesEveryVariantAndFillsTheGaps)
     EXPECT_EQ(Form->lAdd->text(), QStringLiteral("go"));
     Answer(QStringLiteral("wrong"));
     EXPECT_EQ(Form->lCorrect->text(), QStringLiteral("went, came"));
-    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I went to school and  came home."));
+    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I went to school and came home."));
     Form->btNextClick();
     Answer(QStringLiteral("he has just gone "));
     EXPECT_EQ(Drill->CorrectCount, 1);

@@ -511,6 +511,18 @@ TEST_F(GapWindowTest, OneRecordPerSession)
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 50));
 }
 
+TEST_F(GapWindowTest, AConvertedCompletionAcceptsEveryAnswersWordsAsTyped)
+{
+    TDrill completion;
+    completion.LoadFromFile(WriteKind(5, {{QStringLiteral("_ you _ the party?"), {"Did, enjoy", "Do , like"}}}), QString());
+    const QString converted = Folders.DataDir() + QStringLiteral("converted.STE");
+    ASSERT_TRUE(completion.SaveAsType(14, converted)) << completion.LastError().toStdString();
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, converted);
+    Fill(form, {"Do", "like"});
+    form.btOKClick();
+    EXPECT_TRUE(Item().Correct);
+}
+
 TEST_F(GapWindowTest, EmptyOptionListAcceptsNothing)
 {
     TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(10, ModeTest, WriteKind(10, {{QStringLiteral("A <> b."), {"x"}}}));
