@@ -51,13 +51,7 @@ bool IsDrillAnswerAccepted(const QString &expected, const QString &answer)
     return MatchesAnyVariant(UpperCaseCp1250(expected), UpperCaseCp1250(given));
 }
 
-QString DrillModelAnswer(const QString &expected)
-{
-    if (expected.isEmpty()) return {};
-    QStringList variants;
-    ExpandAlternatives(expected, true, variants);
-    return GetFirstVariant(variants, expected);
-}
+QString DrillModelAnswer(const QString &expected) { return ModelVariant({expected}); }
 
 QStringList DrillHintCandidates(const TQuestionItem &item, int direction)
 {
