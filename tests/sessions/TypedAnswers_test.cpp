@@ -304,6 +304,12 @@ TEST_P(FollowedAnswers, GiveTheModelAndHintsQuickly)
     }
     {
         const TResourceUse use;
+        const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters);
+        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_EQ(hint.Memo, c.letterMemo);
+    }
+    {
+        const TResourceUse use;
         const TWordHint hint = NextWordHint(item, c.words);
         EXPECT_LT(use.CpuMs(), 10);
         EXPECT_EQ(hint.Exhausted ? hint.WholeAnswer : hint.MemoText, c.wordHint);
