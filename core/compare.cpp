@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Cp1250.h"
@@ -20,13 +21,12 @@ constexpr int MaxComparedChars = 65255;
 // the expansion stops and keeps the variants it has, as at MaxVariants.
 constexpr qsizetype MaxExpandedChars = 8 * 1024 * 1024;
 
-// Bounds on matching a typed text against the groups directly, in 64-bit
-// words of state: stepped through (the pattern's length times the folded
-// typed text's / 64) and held for the open groups (nesting depth times the
-// same). Every answer an exercise can hold, against a typed text of some
-// thousand characters, stays far inside them; past them the variants are
-// expanded and compared within the expansion's own bounds.
-constexpr qsizetype MaxMatchWords = qsizetype(1) << 22;
+// Bound on matching a typed text against the groups directly: the 64-bit
+// words of state held for the open groups (nesting depth times the folded
+// typed text's length / 64). The work itself is bounded by the compared
+// characters of both texts, so an answer of any length that an exercise can
+// hold is matched whole; only groups nested thousands deep against a long
+// typed text take the expansion, within its own bounds.
 constexpr qsizetype MaxOpenGroupWords = qsizetype(1) << 18;
 
 // Marks that count as a blank.
@@ -272,6 +272,225 @@ private:
     std::vector<TBits> Equal, BlankThen;
 };
 
+// The groups of a text as the expansion reads them: a "[" takes the first
+// "]" after its inner groups, and its own "/" cut its choices. A "[" left
+// open makes the text its only variant, so then every character stands as
+// itself, as do a "]" and a "/" outside any group.
+class TGroupedText {
+public:
+    enum TAt : quint8 { Literal, Open, Separator, Close };
+
+    explicit TGroupedText(const QString &text) : Text(text), At(size_t(text.size()), Literal), Group(size_t(text.size()), -1)
+    {
+        std::vector<int> open;
+        for (int p = 0; p < Text.size(); ++p) {
+            const QChar c = Text[p];
+            const size_t at = size_t(p);
+            if (c == u'[') {
+                open.push_back(int(Groups.size()));
+                Groups.push_back({-1, {p + 1}});
+                At[at] = Open;
+                Group[at] = open.back();
+            } else if (c == u'/' && !open.empty()) {
+                Groups[size_t(open.back())].Starts.push_back(p + 1);
+                At[at] = Separator;
+                Group[at] = open.back();
+            } else if (c == u']' && !open.empty()) {
+                Groups[size_t(open.back())].Close = p;
+                At[at] = Close;
+                Group[at] = open.back();
+                open.pop_back();
+            }
+        }
+        if (!open.empty()) std::fill(At.begin(), At.end(), Literal);
+    }
+
+    int Size() const { return int(Text.size()); }
+    TAt Kind(int p) const { return At[size_t(p)]; }
+    QChar Char(int p) const { return Text[p]; }
+    // After a separator: past its group's "]".
+    int AfterGroup(int p) const { return Groups[size_t(Group[size_t(p)])].Close + 1; }
+    // The choices of the group opened at p: its own ones, then its absence when it is optional.
+    int Choices(int p) const
+    {
+        const TGroup &g = Groups[size_t(Group[size_t(p)])];
+        return int(g.Starts.size()) + (g.Starts.size() == 1 ? 1 : 0);
+    }
+    int ChoiceStart(int p, int choice) const
+    {
+        const TGroup &g = Groups[size_t(Group[size_t(p)])];
+        return choice < int(g.Starts.size()) ? g.Starts[size_t(choice)] : g.Close + 1;
+    }
+
+    // From p on, the first choice of every group.
+    void CompleteWithFirstChoices(int p, QString &out) const
+    {
+        while (p < Size()) {
+            switch (Kind(p)) {
+            case Literal: out += Text[p]; ++p; break;
+            case Separator: p = AfterGroup(p); break;
+            default: ++p; break;
+            }
+        }
+    }
+    // Every group left out.
+    QString WithoutGroups() const
+    {
+        QString out;
+        for (int p = 0; p < Size();) {
+            if (Kind(p) == Open) {
+                p = Groups[size_t(Group[size_t(p)])].Close + 1;
+            } else {
+                out += Text[p];
+                ++p;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct TGroup {
+        int Close;
+        std::vector<int> Starts;   // of each choice
+    };
+    const QString Text;
+    std::vector<TAt> At;
+    std::vector<int> Group;   // the group of an Open, Separator or Close
+    std::vector<TGroup> Groups;
+};
+
+bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
+
+bool IsBlank(QChar c) { return c.unicode() <= ' '; }
+
+// Reads a variant one character at a time and says whether it still
+// follows the typed text, and when nothing after can make it stop.
+class TFollower {
+public:
+    enum TRule { Letters, Words, NonEmpty };
+    enum TStep { Fail, Go, Done };
+    struct TState {
+        int T = 0;            // characters of the typed text followed
+        bool Seen = false;    // a character other than a blank read (NonEmpty: any character)
+        bool Pending = false; // Words: a blank read after a word
+    };
+
+    TFollower(TRule rule, const QString &typed) : Rule(rule), Typed(rule == Words ? JoinedWords(typed) : typed) {}
+
+    TStep Step(TState &s, QChar c) const
+    {
+        if (Rule == NonEmpty) return Done;
+        if (Rule == Letters) {
+            if (s.T < Typed.size()) {
+                if (!SameLetter(c, Typed[s.T])) return Fail;
+                ++s.T;
+            }
+            s.Seen |= !IsBlank(c);
+            return s.Seen && s.T == Typed.size() ? Done : Go;
+        }
+        if (c == u' ') {
+            s.Pending = s.Seen;
+            return Go;
+        }
+        s.Seen = true;
+        if (s.Pending) {
+            // The variant's word has ended: the typed one must end there too.
+            s.Pending = false;
+            if (s.T >= Typed.size() || Typed[s.T] != u' ') return Fail;
+            ++s.T;
+        }
+        if (s.T == Typed.size() || Typed[s.T] == u' ') return Done;   // every typed word followed, or one being typed
+        if (!SameLetter(c, Typed[s.T])) return Fail;
+        ++s.T;
+        return s.T == Typed.size() ? Done : Go;
+    }
+    // The variant has ended.
+    bool End(const TState &s) const
+    {
+        if (Rule != Words) return s.Seen;
+        return s.Seen && s.T < Typed.size() && Typed[s.T] == u' ';   // it has fewer words, each one equal
+    }
+    static quint64 Key(int p, const TState &s)
+    {
+        return quint64(p) << 34 | quint64(s.T) << 2 | quint64(s.Seen) << 1 | quint64(s.Pending);
+    }
+
+private:
+    // The words of a text cut at its blanks, one blank between them.
+    static QString JoinedWords(const QString &text) { return text.split(u' ', Qt::SkipEmptyParts).join(u' '); }
+
+    const TRule Rule;
+    const QString Typed;
+};
+
+// Bound on the characters a search reads, far beyond any answer: past it the
+// search gives up as if no variant followed.
+constexpr qint64 MaxFollowSteps = qint64(1) << 23;
+
+// The first variant, in the order of the choices, that the follower takes
+// to its end or past the typed text. Each group is opened at most once in
+// each state of the follower, so no variant is read twice from there.
+std::optional<QString> FirstFollowing(const TGroupedText &text, const TFollower &follower)
+{
+    struct TFrame {
+        int Open, Choice;
+        TFollower::TState State;
+        qsizetype Length;
+    };
+    std::vector<TFrame> frames;
+    std::unordered_set<quint64> failed;
+    QString out;
+    TFollower::TState state;
+    int p = 0;
+    qint64 steps = 0;
+    for (;;) {
+        bool stopped = false;
+        while (!stopped) {
+            if (++steps > MaxFollowSteps) return std::nullopt;
+            if (p == text.Size()) {
+                if (follower.End(state)) return out;
+                stopped = true;
+                continue;
+            }
+            switch (text.Kind(p)) {
+            case TGroupedText::Literal: {
+                const TFollower::TStep step = follower.Step(state, text.Char(p));
+                out += text.Char(p);
+                ++p;
+                if (step == TFollower::Done) {
+                    text.CompleteWithFirstChoices(p, out);
+                    return out;
+                }
+                stopped = step == TFollower::Fail;
+                break;
+            }
+            case TGroupedText::Separator: p = text.AfterGroup(p); break;
+            case TGroupedText::Close: ++p; break;
+            case TGroupedText::Open:
+                if (failed.count(TFollower::Key(p, state))) {
+                    stopped = true;
+                } else {
+                    frames.push_back({p, 0, state, out.size()});
+                    p = text.ChoiceStart(p, 0);
+                }
+                break;
+            }
+        }
+        for (;;) {
+            if (frames.empty()) return std::nullopt;
+            TFrame &frame = frames.back();
+            if (++frame.Choice < text.Choices(frame.Open)) {
+                state = frame.State;
+                out.truncate(frame.Length);
+                p = text.ChoiceStart(frame.Open, frame.Choice);
+                break;
+            }
+            failed.insert(TFollower::Key(frame.Open, frame.State));
+            frames.pop_back();
+        }
+    }
+}
+
 void Expand(const QString &text, bool strict, bool clearFirst, QStringList &list)
 {
     if (clearFirst)
@@ -389,8 +608,7 @@ bool MatchesAnyVariant(const QString &Text, const QString &Given)
     const qsizetype words = qsizetype(TVariantMatcher::WordsFor(given));
     // The matcher does not cut a variant at the compared characters, so a
     // Text longer than those takes the expansion.
-    if (pattern.size() <= MaxComparedChars && words * pattern.size() <= MaxMatchWords &&
-        words * deepest <= MaxOpenGroupWords)
+    if (pattern.size() <= MaxComparedChars && words * deepest <= MaxOpenGroupWords)
         return TVariantMatcher(given).Matches(pattern, Given.isEmpty());
     QStringList variants;
     ExpandAlternatives(Text, true, variants);
@@ -411,4 +629,21 @@ QString GetFirstVariant(const QStringList &List, const QString &Text)
         if (!List[k].isEmpty())
             return List[k];
     return QString();
+}
+
+QString ModelVariant(const QStringList &Answers)
+{
+    if (Answers.isEmpty()) return QString();
+    const QString &first = Answers.first();
+    if (!first.isEmpty() && !first.contains(QLatin1Char('/'))) return TGroupedText(first).WithoutGroups();
+    const TFollower nonEmpty(TFollower::NonEmpty, QString());
+    for (qsizetype k = Answers.size() - 1; k >= 0; --k)
+        if (const std::optional<QString> model = FirstFollowing(TGroupedText(Answers[k]), nonEmpty)) return *model;
+    return QString();
+}
+
+std::optional<QString> FirstVariantFollowing(const QString &Text, const QString &Typed, TFollow Follow)
+{
+    return FirstFollowing(TGroupedText(Text),
+                          TFollower(Follow == TFollow::Words ? TFollower::Words : TFollower::Letters, Typed));
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // 0 when Given counts as equal to Expected, -1 when not. Punctuation counts as
 // a blank, runs of blanks as one, trailing blanks and blanks before ( ) - and
 // punctuation not at all; only the first letter may differ in case.
@@ -31,5 +33,24 @@ bool MatchesAnyVariant(const QString &Text, const QString &Given);
 // The model answer: for a Text without "/", its first variant; otherwise the
 // last non-empty line of List (the variants of all answers of the item).
 QString GetFirstVariant(const QStringList &List, const QString &Text);
+
+// The model answer of an item's answers (their texts in order) without
+// expanding them: a first answer without "/" with every group left out;
+// otherwise the last answer that has a non-empty variant, with the first
+// alternative of every group, optional parts included.
+QString ModelVariant(const QStringList &Answers);
+
+// How a variant follows a typed text (FirstVariantFollowing).
+enum class TFollow {
+    Letters, // agrees with it at each of its positions, letter case aside; positions past the variant's end agree
+    Words,   // its words (cut at blanks) equal the typed words, the last typed one whole or begun, or it ends
+             // where a typed word ends
+};
+
+// The first variant of Text that follows Typed and holds a character other
+// than a blank, the choices of each group taken in their written order and an
+// optional part before its absence; nothing when no variant does. The
+// variants are not built: the work grows with the lengths of the two texts.
+std::optional<QString> FirstVariantFollowing(const QString &Text, const QString &Typed, TFollow Follow);
 
 constexpr int MaxVariants = 65535;

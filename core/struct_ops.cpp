@@ -122,9 +122,10 @@ void RewriteChoice(TQuestionItem &q, quint8 newKind)
 }
 
 // Typed completion into typed gaps: each run of "_" becomes "[...]" holding
-// that gap's parts of every answer ("go,school" and "went,school" give
-// "[go/went]" and "[school/school]"); a part that names no word adds no
-// alternative ("went" and four padded answers give "[went]").
+// that gap's parts of every answer, blanks cut from their ends ("go, school"
+// and "went,school" give "[go/went]" and "[school/school]"); a part that
+// names no word adds no alternative ("went" and four padded answers give
+// "[went]").
 void RewriteCompletion(TQuestionItem &q)
 {
     QStringList pieces{QString()};
@@ -143,8 +144,9 @@ void RewriteCompletion(TQuestionItem &q)
     for (const TAnswerItem &a : q.Answers) {
         const QStringList parts = a.Answer.split(QLatin1Char(','));
         for (int k = 0; k < parts.size(); ++k) {
-            QString part = parts[k];
-            part.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            // The blank after a comma belongs to no alternative: "Did, enjoy"
+            // gives "[enjoy]", which the gap accepts as typed.
+            const QString part = QString(parts[k]).remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
             if (k >= gaps.size())
                 gaps << QString();
             if (NamesNoWord(part))

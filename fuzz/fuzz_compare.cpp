@@ -1,7 +1,8 @@
 // Typed answers: the model answer and the given one split at the first zero
-// byte. Comparison, both expansions, matching without expanding and the
-// model-answer pick must finish within a bound and build a bounded number of
-// characters; a short answer's match must agree with its variants.
+// byte. Comparison, both expansions, matching without expanding, the
+// model-answer pick and the variant a hint follows must finish within a
+// bound and build a bounded number of characters; a short answer's match
+// must agree with its variants.
 #include "fuzz/FuzzSupport.h"
 
 #include "core/compare.h"
@@ -39,6 +40,8 @@ void Run(const QByteArray &input)
     }
     MatchesAnyVariant(expected, given);
     MatchesAnyVariant(given, expected);
+    ModelVariant({expected, given});
+    for (const TFollow follow : {TFollow::Letters, TFollow::Words}) FirstVariantFollowing(expected, given, follow);
     fuzz::CheckTime(start, 3000, "comparing and expanding an answer");
 }
 

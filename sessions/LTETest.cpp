@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const TGapTextFrm::TGapSwitches LongTextSwitches{.LayoutUnpainted = true,
@@ -117,8 +119,10 @@ void TLTETestFrm::CheckAnswer(QString)
 {
     const quint64 serial = ItemSerial();
     const bool right = CheckGaps(WrongGaps);
-    CheckedGaps += GapCount;
-    RightGaps += GapCount - WrongGaps;
+    // A text without gaps is judged as one whole, so its check still counts
+    // and its session still ends with a record.
+    CheckedGaps += std::max(GapCount, 1);
+    RightGaps += GapCount > 0 ? GapCount - WrongGaps : int(right);
     if (right)
         AnswerRight();
     else

@@ -129,15 +129,22 @@ QString MappedKeyText(int qtKey, bool ctrl, bool alt)
 bool TypeCapitals(bool capsLock, bool shift) { return capsLock != shift; }
 
 bool UpdatePercentRecord(TStudents &students, const QString &student, const QString &fileName, int percent,
-                         const QDate &date, double durationDays)
+                         int questions, int correct, const QDate &date, double durationDays)
 {
     const int i = students.IndexOfStudent(student);
     if (i < 0) return false;
     TStats &stats = students[i].Stats;
     if (stats.IndexOfFile(fileName) == -1) {
+        // Only a TEST writes this record, and the history and the navigator
+        // read its result from the counts: a record of zeros would read as
+        // a lesson with no result.
         TStatItem &added = stats.Add();
         added.FileName = fileName;
         added.Attempts = 0;
+        added.IsTest = 1;
+        added.Questions = quint16(qBound(0, questions, 65535));
+        added.CorrectAnswers = quint16(qBound(0, correct, int(added.Questions)));
+        added.WrongAnswers = quint16(added.Questions - added.CorrectAnswers);
     }
     TStatItem &record = stats[stats.IndexOfFile(fileName)];
     record.Date = DateTimeToDays(QDateTime(date, QTime(0, 0)));

@@ -23,8 +23,9 @@ QStringList CutAtRuns(const QString &text, QChar sep)
     return pieces;
 }
 
-// Deletes, at each occurrence of marker, the text from the "(" that ends
-// marker to the first ")" after it. Stops at an opening that is never closed.
+// Deletes, at each occurrence of marker, what follows the marker's first
+// keep characters up to and including the first ")" after them. Stops at an
+// opening that is never closed.
 QString RemoveNotesAfter(QString text, const QString &marker, int keep)
 {
     for (;;) {
@@ -48,14 +49,18 @@ QString FillGaps(const QString &question, const QString &answer)
     QString result;
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         result += pieces[k];
-        if (k < parts.size() && TrimBlanks(parts[k]) != QLatin1String("-")) result += parts[k];
+        // A part brings no blanks of its own: the question has them where it
+        // wants them ("went, came" fills "I _ and _ home" with one blank each).
+        if (k < parts.size() && TrimBlanks(parts[k]) != QLatin1String("-")) result += TrimBlanks(parts[k]);
     }
     return result;
 }
 
 QString RemoveGapNotes(const QString &question)
 {
-    return RemoveNotesAfter(RemoveNotesAfter(question, QStringLiteral("_ ("), 2), QStringLiteral("_("), 1);
+    // The blank in front of a note goes with it, so the blank after the note
+    // is the only one left between the gap and the next word.
+    return RemoveNotesAfter(RemoveNotesAfter(question, QStringLiteral("_ ("), 1), QStringLiteral("_("), 1);
 }
 
 QString JoinApostrophes(const QString &text)

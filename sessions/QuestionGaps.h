@@ -9,15 +9,14 @@
 bool FillsQuestionGaps(quint16 wordField2);
 
 // The question cut at its runs of "_" with the answer's parts (cut at runs of
-// ",") put after the pieces in order. A part that is "-" once blanks are cut
-// puts nothing in its gap; parts keep their own blanks otherwise; parts
-// beyond the pieces are dropped. A question without "_" gets the first part
-// appended.
+// ",") put after the pieces in order, each without blanks at its ends. A
+// part that is "-" puts nothing in its gap; parts beyond the pieces are
+// dropped. A question without "_" gets the first part appended.
 QString FillGaps(const QString &question, const QString &answer);
 
-// Removes a gap's note in parentheses ("He ___ (be) tired." loses "(be)"),
-// first after "_ (", then after "_("; an opening with no ")" after it ends
-// its step.
+// Removes a gap's note in parentheses with the blank before it ("He ___ (be)
+// tired." becomes "He ___ tired."), first after "_ (", then after "_("; an
+// opening with no ")" after it ends its step.
 QString RemoveGapNotes(const QString &question);
 
 // " '" becomes "'", so a filled "'s" joins the word before it.

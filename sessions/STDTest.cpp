@@ -57,7 +57,8 @@ void TSTDTestFrm::ShowNextHint()
 {
     const TQuestionItem *item = CurrentItem();
     if (!item) return;
-    const TDrillHint hint = NextDrillHint(DrillHintCandidates(*item, Direction), answer->toPlainText());
+    const QString typed = answer->toPlainText();
+    const TDrillHint hint = NextDrillHint(DrillHintCandidates(*item, Direction, typed), typed);
     if (hint.NoCandidate) {
         HintsExhausted = true;   // nothing to give; the refusal follows next time
     } else if (hint.Whole) {

@@ -57,11 +57,12 @@ int TSessionServices::LastSoundLength()
 }
 
 void TSessionServices::UpdateTestStatistics(const QString &student, const QString &fileName, int percent,
-                                            double durationDays)
+                                            int questions, int correct, double durationDays)
 {
     if (!Students) return;
     Students->LoadFromFile();
-    if (UpdatePercentRecord(*Students, student, fileName, percent, QDate::currentDate(), durationDays))
+    if (UpdatePercentRecord(*Students, student, fileName, percent, questions, correct, QDate::currentDate(),
+                            durationDays))
         Students->SaveToFile();
 }
 

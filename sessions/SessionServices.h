@@ -66,10 +66,11 @@ public:
     // saving the students file, and the shared results file when one is set) ---
     virtual void AppendStatistics(const QString &student, const TStatItem &record);
     // The mixed-kind test's one record per exercise file: reloads the
-    // students, updates the student's record of the bare file name and saves
-    // them; a student missing from the file gets nothing. No shared file.
-    virtual void UpdateTestStatistics(const QString &student, const QString &fileName, int percent,
-                                      double durationDays);
+    // students, updates the student's record of the bare file name
+    // (UpdatePercentRecord) and saves them; a student missing from the file
+    // gets nothing. No shared file.
+    virtual void UpdateTestStatistics(const QString &student, const QString &fileName, int percent, int questions,
+                                      int correct, double durationDays);
 
     // --- dictionary, help, handbook ---
     virtual void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,

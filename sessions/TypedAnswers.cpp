@@ -3,20 +3,11 @@
 #include "core/compare.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"
-#include "sessions/QuestionGaps.h"
 
 namespace {
 
 bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
 
-// Positions of typed beyond the variant's end count as agreeing.
-bool Agrees(const QString &variant, const QString &typed)
-{
-    const qsizetype n = std::min(variant.size(), typed.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (!SameLetter(variant[i], typed[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -42,33 +33,34 @@ bool IsAcceptedAnswer(const TQuestionItem &item, const QString &text, const TTyp
     return rule.QuestionAccepted && CompareAnswer(UpperCaseCp1250(item.Question), given) == 0;
 }
 
-QString ModelAnswer(const TQuestionItem &item)
+QStringList AnswerTexts(const TQuestionItem &item)
 {
-    const QStringList variants = AnswerVariants(item);
-    if (variants.isEmpty()) return {};
-    return GetFirstVariant(variants, item.Answers.IsEmpty() ? QString() : item.Answers[0].Answer);
+    QStringList texts;
+    for (const TAnswerItem &a : item.Answers) texts << a.Answer;
+    return texts;
 }
 
-QString FollowedVariant(const QStringList &variants, const QString &typed)
+QString ModelAnswer(const TQuestionItem &item) { return ModelVariant(AnswerTexts(item)); }
+
+std::optional<QString> FollowedAnswerVariant(const TQuestionItem &item, const QString &typed, TFollow follow)
 {
-    for (const QString &v : variants)
-        if (Agrees(v, typed)) return v;
-    return variants.isEmpty() ? QString() : variants.first();
+    // The variant that follows the typed text, else the first one to show.
+    for (const QString &text : {typed, QString()})
+        for (const TAnswerItem &a : item.Answers)
+            if (std::optional<QString> v = FirstVariantFollowing(a.Answer, text, follow)) return v;
+    return std::nullopt;
 }
 
 TLetterHint NextLetterHint(const TQuestionItem &item, const QString &typed)
 {
-    QStringList variants;
-    for (const QString &v : AnswerVariants(item))
-        if (!TrimBlanks(v).isEmpty()) variants.append(v);
-
     TLetterHint hint;
-    if (variants.isEmpty()) {
+    const std::optional<QString> followed = FollowedAnswerVariant(item, typed, TFollow::Letters);
+    if (!followed) {
         // Nothing to reveal: end the hints so the learner is not kept asking.
         hint.Exhausted = true;
         return hint;
     }
-    const QString v = FollowedVariant(variants, typed);
+    const QString &v = *followed;
     hint.Answer = v;
     if (typed.isEmpty()) {
         hint.Memo = v.left(1);

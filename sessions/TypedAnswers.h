@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "core/compare.h"
+
 class TQuestionItem;
 
 // How one window accepts typed text.
@@ -22,9 +26,17 @@ QStringList AnswerVariants(const TQuestionItem &item, bool skipEmptyAnswers = fa
 // item's answers, pairs of blanks in the variants counting as one.
 bool IsAcceptedAnswer(const TQuestionItem &item, const QString &text, const TTypedRule &rule);
 
-// The answer shown when the learner's text was not accepted: the first
-// variant of the item's first answer, or "" for an item without variants.
+// The texts of the item's answers, in order.
+QStringList AnswerTexts(const TQuestionItem &item);
+
+// The answer shown when the learner's text was not accepted (ModelVariant of
+// the item's answers), "" for an item without answers.
 QString ModelAnswer(const TQuestionItem &item);
+
+// The first variant of the item's answers, in answer order, that follows the
+// typed text; when none does, the first one with a character other than a
+// blank; nothing when no answer has one.
+std::optional<QString> FollowedAnswerVariant(const TQuestionItem &item, const QString &typed, TFollow follow);
 
 // One letter hint on the text typed so far.
 struct TLetterHint {
@@ -33,7 +45,3 @@ struct TLetterHint {
     QString Memo;           // the new text of the answer field
 };
 TLetterHint NextLetterHint(const TQuestionItem &item, const QString &typed);
-
-// The variant of an answer that the typed text follows: the first one that
-// agrees with typed at each of its positions, else the first.
-QString FollowedVariant(const QStringList &variants, const QString &typed);

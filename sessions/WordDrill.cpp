@@ -51,25 +51,19 @@ bool IsDrillAnswerAccepted(const QString &expected, const QString &answer)
     return MatchesAnyVariant(UpperCaseCp1250(expected), UpperCaseCp1250(given));
 }
 
-QString DrillModelAnswer(const QString &expected)
-{
-    if (expected.isEmpty()) return {};
-    QStringList variants;
-    ExpandAlternatives(expected, true, variants);
-    return GetFirstVariant(variants, expected);
-}
+QString DrillModelAnswer(const QString &expected) { return ModelVariant({expected}); }
 
-QStringList DrillHintCandidates(const TQuestionItem &item, int direction)
+QStringList DrillHintCandidates(const TQuestionItem &item, int direction, const QString &typed)
 {
-    QStringList all;
-    if (direction == 1)
-        all << item.Question;
-    else
-        for (const TAnswerItem &a : item.Answers) ExpandAlternatives(a.Answer, false, all);
-    QStringList candidates;
-    for (const QString &c : all)
-        if (!TrimBlanks(c).isEmpty()) candidates << c;
-    return candidates;
+    if (direction == 1) return TrimBlanks(item.Question).isEmpty() ? QStringList() : QStringList{item.Question};
+    // The variant the typed text follows, else the first alternatives of the
+    // last answer that shows a letter; no variant list is built.
+    for (const TAnswerItem &a : item.Answers)
+        if (const std::optional<QString> v = FirstVariantFollowing(a.Answer, typed, TFollow::Letters)) return {*v};
+    for (int k = item.Answers.Count() - 1; k >= 0; --k)
+        if (const std::optional<QString> v = FirstVariantFollowing(item.Answers[k].Answer, QString(), TFollow::Letters))
+            return {*v};
+    return {};
 }
 
 TDrillHint NextDrillHint(const QStringList &candidates, const QString &typed)

@@ -24,9 +24,11 @@ bool IsDrillAnswerAccepted(const QString &expected, const QString &answer);
 // The model answer shown after a wrong answer.
 QString DrillModelAnswer(const QString &expected);
 
-// The candidates of a letter hint: in direction 0 every variant of every
-// answer, in direction 1 the item's text as it stands; empty ones left out.
-QStringList DrillHintCandidates(const TQuestionItem &item, int direction);
+// The candidate of a letter hint on the typed text, none when nothing shows
+// a letter: in direction 1 the item's text as it stands; otherwise the first
+// variant of the answers the typed text follows, else the first
+// alternatives of the last answer.
+QStringList DrillHintCandidates(const TQuestionItem &item, int direction, const QString &typed);
 
 struct TDrillHint {
     bool NoCandidate = false;   // nothing to give: the hints end

@@ -2,7 +2,6 @@
 
 #include "core/struct.h"
 #include "platform/Cp1250.h"
-#include "sessions/QuestionGaps.h"
 #include "sessions/TypedAnswers.h"
 
 namespace {
@@ -27,43 +26,55 @@ bool WordsMatch(const QString &Typed, const QString &Word)
     return Typed.size() <= Word.size() && SameWord(Typed, Word.left(Typed.size()));
 }
 
+namespace {
+
+// How many typed words equal the variant's words in their places, up to a
+// word being typed.
+int EqualWords(const QStringList &words, const QStringList &typed)
+{
+    int count = 0;
+    for (qsizetype j = 0; j < typed.size() && j < words.size(); ++j) {
+        if (SameWord(typed[j], words[j]))
+            ++count;
+        else if (WordsMatch(typed[j], words[j]))
+            break;
+    }
+    return count;
+}
+
+} // namespace
+
 TWordHint NextWordHint(const TQuestionItem &item, const QString &typedText)
 {
     TWordHint hint;
     QStringList typed;
     SplitAnswerWords(typedText, typed);
-    QStringList variants;
-    for (const QString &v : AnswerVariants(item))
-        if (!TrimBlanks(v).isEmpty()) variants << v;
-    if (variants.isEmpty()) return hint;
-
-    // The variant the learner follows: the first that no typed word departs
-    // from, or whose word is being typed; else the one with most equal words.
-    int max = 0, best = -1, chosen = -1;
-    for (int v = 0; v < variants.size() && chosen < 0; ++v) {
-        QStringList words;
-        SplitAnswerWords(variants[v], words);
-        int count = 0;
-        bool departs = false, typing = false;
-        for (int j = 0; j < typed.size() && j < words.size(); ++j) {
-            if (SameWord(typed[j], words[j])) {
-                if (++count > max) {
-                    max = count;
-                    best = v;
-                }
-            } else if (WordsMatch(typed[j], words[j])) {
-                best = v;
-                typing = true;
-                break;
-            } else {
-                departs = true;
+    // The variant the learner follows: the first whose words the typed ones
+    // are, the last one whole or begun; else, of the answers' first
+    // alternatives, the first with most typed words equal in their places.
+    std::optional<QString> used;
+    for (const TAnswerItem &a : item.Answers)
+        if ((used = FirstVariantFollowing(a.Answer, typedText, TFollow::Words))) break;
+    QStringList words;
+    int max = 0;
+    if (used) {
+        SplitAnswerWords(*used, words);
+        max = EqualWords(words, typed);
+    } else {
+        for (const TAnswerItem &a : item.Answers) {
+            const std::optional<QString> first = FirstVariantFollowing(a.Answer, QString(), TFollow::Words);
+            if (!first) continue;
+            QStringList firstWords;
+            SplitAnswerWords(*first, firstWords);
+            const int count = EqualWords(firstWords, typed);
+            if (!used || count > max) {
+                used = first;
+                words = firstWords;
+                max = count;
             }
         }
-        if (!departs || typing) chosen = v;
     }
-    const int used = chosen >= 0 ? chosen : (best >= 0 ? best : 0);
-    QStringList words;
-    SplitAnswerWords(variants[used], words);
+    if (!used) return hint;
     const int n = words.size(), t = typed.size();
     hint.Changed = n > 0;
     if (!hint.Changed) return hint;

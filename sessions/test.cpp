@@ -1416,7 +1416,8 @@ void TTestFrm::FormClose()
             const QString file = QFileInfo(QString(Drill->FileName).replace(u'\\', u'/')).fileName();
             const double days = StartTime.msecsTo(Clock()) / 86400000.0;
             SessionServices().UpdateTestStatistics(ZXOptions.StudentName, file,
-                                                   TSessionFrm::TruncatedPercent(Drill->CorrectCount, ItemCount()), days);
+                                                   TSessionFrm::TruncatedPercent(Drill->CorrectCount, ItemCount()),
+                                                   ItemCount(), Drill->CorrectCount, days);
         } catch (const EZXError &e) {
             // The record is lost; the learner is told why rather than left to think it was kept.
             SessionServices().MessageBox(BoxCaption, QString(), e.Message, 2, 0);

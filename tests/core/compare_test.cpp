@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <random>
 
 #include "core/compare.h"
@@ -185,6 +186,49 @@ TEST(MatchesAnyVariant, LongTextsAgreeWithTheirVariants)
         EXPECT_EQ(MatchesAnyVariant(text, given), expected) << given.left(3).toStdString();
     }
     EXPECT_TRUE(MatchesAnyVariant(QStringLiteral("[a/b] ") + tail, QStringLiteral("a ") + tail.left(65253) + "yz"));
+}
+
+// Random short patterns: the variant a letter hint follows is one of the
+// expanded variants, agrees with the typed text and exists exactly when an
+// expanded variant does; the model answer is a variant too, and for a text
+// without "/" the one the expanded list gives.
+TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
+{
+    std::mt19937 random(1125);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QString alphabet = QStringLiteral("aAb [/]][/");
+    auto agrees = [](const QString &variant, const QString &typed) {
+        for (qsizetype i = 0; i < std::min(variant.size(), typed.size()); ++i)
+            if (UpperCp1250Byte(Cp1250Byte(variant[i])) != UpperCp1250Byte(Cp1250Byte(typed[i]))) return false;
+        return true;
+    };
+    auto visible = [](const QString &v) { return std::any_of(v.begin(), v.end(), [](QChar c) { return c > u' '; }); };
+    int followed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString text, typed;
+        for (int n = pick(14); n > 0; --n) text += alphabet[pick(alphabet.size())];
+        for (int n = pick(5); n > 0; --n) typed += QStringLiteral("ab A")[pick(4)];
+        QStringList variants;
+        ExpandAlternatives(text, true, variants);
+        const bool any = std::any_of(variants.begin(), variants.end(),
+                                     [&](const QString &v) { return visible(v) && agrees(v, typed); });
+        const std::optional<QString> v = FirstVariantFollowing(text, typed, TFollow::Letters);
+        ASSERT_EQ(v.has_value(), any) << text.toStdString() << " typed " << typed.toStdString();
+        if (v) {
+            ASSERT_TRUE(variants.contains(*v)) << text.toStdString() << " gave " << v->toStdString();
+            ASSERT_TRUE(agrees(*v, typed) && visible(*v)) << text.toStdString() << " gave " << v->toStdString();
+            ++followed;
+        }
+        const QString model = ModelVariant({text});
+        if (!text.contains(u'/'))
+            ASSERT_EQ(model, GetFirstVariant(variants, text)) << text.toStdString();
+        else if (model.isEmpty())
+            ASSERT_TRUE(std::all_of(variants.begin(), variants.end(), [](const QString &x) { return x.isEmpty(); }))
+                << text.toStdString();
+        else
+            ASSERT_TRUE(variants.contains(model)) << text.toStdString() << " gave " << model.toStdString();
+    }
+    EXPECT_GT(followed, 4000);
 }
 
 TEST(FirstVariant, ModelAnswer)

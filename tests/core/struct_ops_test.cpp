@@ -423,6 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveAsCase{"MltPaddedAnswers", 0, 10, "I _ home.", {"went", "go", "", " "}, 1, "I <go;went> home.",
                    {"I go home."}, "a1.wav"},
         SaveAsCase{"DicFirstVariantNamesAWord", 2, 20, "dom", {"[house/]", ""}, 0, "dom", {"house", ""}, "a0.wav"},
+        SaveAsCase{"FilBlanksAroundParts", 5, 14, "_ you _ the party?", {"Did, enjoy", " Do ,like "}, 0,
+                   "[Did/Do] you [enjoy/like] the party?", {"[Did/Do] you [enjoy/like] the party?"}, ""},
         SaveAsCase{"FilEmptyFirstPart", 5, 12, "_ and _", {",b", "a,c"}, 0, "[a] and [b/c]", {"[a] and [b/c]"}, ""},
         SaveAsCase{"DicFirstVariant", 2, 20, "dom", {"[a/the] house", "home"}, 0, "dom", {"the house", "home"},
                    "a0.wav"},

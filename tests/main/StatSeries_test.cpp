@@ -4,10 +4,12 @@
 
 #include <QDir>
 
+#include "core/cfg.h"
 #include "core/kinds.h"
 #include "core/marks.h"
 #include "core/students.h"
 #include "main/StatSeries.h"
+#include "sessions/MixedItems.h"
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
@@ -169,6 +171,31 @@ TEST_F(StatSeries, AResultOfNoQuestionsHasNoPercentage)
     EXPECT_EQ(rows[0].Drill, "Alfa");
     EXPECT_EQ(rows[1].Result, CalcMarkName(70, 88) + " (88 %)");
     EXPECT_EQ(rows[1].FileName, "b.MLT");
+}
+
+// The record a mixed-kind TEST leaves for a file it had none for.
+TEST_F(StatSeries, AMixedTestReadsAsATestWithItsResult)
+{
+    TDrillBuilder(21).Minimum(50).Description("Review").SaveTo(Drills + "/mix.QUE");
+    const bool useDefault = ZXOptions.UseDefaultStudent;
+    ZXOptions.UseDefaultStudent = false;
+    TStudents students;
+    students.Add().Name = QStringLiteral("Ala");
+    const bool updated = UpdatePercentRecord(students, QStringLiteral("Ala"), QStringLiteral("mix.QUE"), 80, 10, 8,
+                                    QDate(2026, 12, 16), 0.01);
+    ZXOptions.UseDefaultStudent = useDefault;
+    ASSERT_TRUE(updated);
+    const TStudentItem &student = students[0];
+    TFileKeys keys;
+    EXPECT_EQ(StatLineText(ComputeStatLine(student, {"mix.QUE"}, keys)), "Learned :0, Tested: 1 (average result=80%)");
+    THeaderCache headers;
+    const QVector<THistoryRow> rows = BuildHistory(student, TBranchFilter(), keys, headers);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].Test);
+    EXPECT_EQ(rows[0].Result, CalcMarkName(50, 80) + " (80 %)");
+    const TChartSeries chart = BuildChartSeries(student, TBranchFilter(), keys, headers);
+    ASSERT_EQ(chart.Bars.size(), 1);
+    EXPECT_EQ(chart.Bars[0].Mark, CalcMark(50, 80));
 }
 
 TEST_F(StatSeries, ProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)

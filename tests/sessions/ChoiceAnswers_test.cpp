@@ -137,7 +137,7 @@ TEST(ChoiceAnswers, GapFillingOfTheChoiceWindows)
 {
     EXPECT_EQ(FillChoiceGaps("i have _", "a cat", 101, true), "I have a cat");
     EXPECT_EQ(FillChoiceGaps("i have _", "a cat", 101, false), "i have a cat");
-    EXPECT_EQ(FillChoiceGaps(" _ and _ ", "tom, Jerry", 205, true), "Tom and  Jerry");
+    EXPECT_EQ(FillChoiceGaps(" _ and _ ", "tom, Jerry", 205, true), "Tom and Jerry");
     for (quint16 off : {0, 100, 200}) EXPECT_EQ(FillChoiceGaps("I _ a cat.", "have", off, true), "I _ a cat.");
 }
 

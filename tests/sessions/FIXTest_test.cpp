@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // The second answer is followed: its second word begins with "ha".
                     HintCase{{QStringLiteral("He left home"), QStringLiteral("He has left home")}, "He ha", "He has",
                              nullptr},
+                    // Alternatives: the first ones lead, the typed ones are followed.
+                    HintCase{{QStringLiteral("He has [already/just] gone home")}, "he has", "He has already", nullptr},
+                    HintCase{{QStringLiteral("He has [already/just] gone home")}, "He has ju", "He has just", nullptr},
+                    HintCase{{QStringLiteral("He has [already/just] gone home")}, "He has just", "He has just gone",
+                             nullptr},
                     // "Hx" is not a beginning of "He": the first answer stays.
                     HintCase{{QStringLiteral("He left home now")}, "Hx", "He", nullptr}));
 
@@ -79,7 +84,7 @@ TEST_F(SessionTest, FixJudgesEveryVariantAndFillsTheGaps)
     EXPECT_EQ(Form->lAdd->text(), QStringLiteral("go"));
     Answer(QStringLiteral("wrong"));
     EXPECT_EQ(Form->lCorrect->text(), QStringLiteral("went, came"));
-    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I went to school and  came home."));
+    EXPECT_EQ(Form->lQuestion->text(), QStringLiteral("I went to school and came home."));
     Form->btNextClick();
     Answer(QStringLiteral("he has just gone "));
     EXPECT_EQ(Drill->CorrectCount, 1);

@@ -137,6 +137,49 @@ TEST_F(GapWindowTest, LongTextGapsOfEveryCheckCount)
     EXPECT_EQ(Services.Records[0].WrongAnswers, 3);
 }
 
+// A text without gaps is judged as one whole: its session still ends with
+// a record, and counts it beside the gaps of the other texts.
+struct GaplessCase {
+    const char *name;
+    quint8 kind, mode;
+    QList<TKindItem> items;
+    QList<QStringList> entries;   // typed or chosen, per text in order
+    int questions, correct;
+};
+void PrintTo(const GaplessCase &c, std::ostream *os) { *os << c.name; }
+
+class GaplessText : public GapWindowTest, public testing::WithParamInterface<GaplessCase> {};
+
+TEST_P(GaplessText, EndsWithItsRecord)
+{
+    const GaplessCase &c = GetParam();
+    TLTETestFrm &form = OpenGaps<TLTETestFrm>(c.kind, c.mode, WriteKind(c.kind, c.items));
+    for (const QStringList &entries : c.entries) {
+        ASSERT_FALSE(form.Finished);
+        Fill(form, entries);
+        form.btOKClick();
+        form.btNextClick();
+    }
+    EXPECT_TRUE(form.Finished);
+    ASSERT_EQ(Services.Records.size(), 1);
+    const TStatItem &r = Services.Records[0];
+    EXPECT_EQ(r.IsTest, c.mode == ModeTest ? 1 : 0);
+    EXPECT_EQ(r.Questions, c.questions);
+    EXPECT_EQ(r.CorrectAnswers, c.correct);
+    EXPECT_EQ(r.WrongAnswers, c.questions - c.correct);
+    EXPECT_EQ(r.Mark, GetMark(50, c.correct * 100 / c.questions));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GaplessText,
+    testing::Values(GaplessCase{"TypedTest", 12, ModeTest, {{QStringLiteral("Nothing to fill here."), {"a"}}}, {{}}, 1, 1},
+                    GaplessCase{"TypedLearn", 12, ModeLearn, {{QStringLiteral("Nothing to fill here."), {"a"}}}, {{}}, 1, 1},
+                    GaplessCase{"ChosenTest", 13, ModeTest, {{QStringLiteral("Nothing to choose."), {"a"}}}, {{}}, 1, 1},
+                    GaplessCase{"BesideGaps", 12, ModeTest,
+                                {{QStringLiteral("Plain words."), {"a"}}, {QStringLiteral("Words: [w0] [w1] [w2]"), {"b"}}},
+                                {{}, {"w0", "x", "w2"}}, 4, 3}),
+    [](const testing::TestParamInfo<GaplessCase> &info) { return std::string(info.param.name); });
+
 TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
 {
     ZXOptions.Hints = true;
@@ -466,6 +509,18 @@ TEST_F(GapWindowTest, OneRecordPerSession)
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
     EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 50));
+}
+
+TEST_F(GapWindowTest, AConvertedCompletionAcceptsEveryAnswersWordsAsTyped)
+{
+    TDrill completion;
+    completion.LoadFromFile(WriteKind(5, {{QStringLiteral("_ you _ the party?"), {"Did, enjoy", "Do , like"}}}), QString());
+    const QString converted = Folders.DataDir() + QStringLiteral("converted.STE");
+    ASSERT_TRUE(completion.SaveAsType(14, converted)) << completion.LastError().toStdString();
+    TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, converted);
+    Fill(form, {"Do", "like"});
+    form.btOKClick();
+    EXPECT_TRUE(Item().Correct);
 }
 
 TEST_F(GapWindowTest, EmptyOptionListAcceptsNothing)

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <tuple>
+
 #include "core/cfg.h"
 #include "core/students.h"
 #include "sessions/MixedItems.h"
@@ -118,7 +120,7 @@ TEST(PercentRecord, OneRecordPerFileUpdated)
     old.Questions = 9;
     old.CorrectAnswers = 4;
     const QDate day(2026, 12, 15);
-    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("mix.QUE"), 70, day, 0.01));
+    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("mix.QUE"), 70, 10, 7, day, 0.01));
     ASSERT_EQ(students[0].Stats.Count(), 1);
     const TStatItem &r = students[0].Stats[0];
     EXPECT_EQ(r.Mark, 70);
@@ -129,10 +131,13 @@ TEST(PercentRecord, OneRecordPerFileUpdated)
     EXPECT_EQ(r.Questions, 9);
     EXPECT_EQ(r.CorrectAnswers, 4);
 
-    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("other.QUE"), 50, day, 0));
+    // A file's first record is a TEST holding the session's counts.
+    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("other.QUE"), 50, 4, 2, day, 0));
     ASSERT_EQ(students[0].Stats.Count(), 2);
-    EXPECT_EQ(students[0].Stats[1].Attempts, 1);
-    EXPECT_FALSE(UpdatePercentRecord(students, QStringLiteral("Nobody"), QStringLiteral("mix.QUE"), 50, day, 0));
+    const TStatItem &added = students[0].Stats[1];
+    EXPECT_EQ(std::tuple(int(added.Attempts), int(added.Mark), int(added.IsTest)), std::tuple(1, 50, 1));
+    EXPECT_EQ(std::tuple(int(added.Questions), int(added.CorrectAnswers), int(added.WrongAnswers)), std::tuple(4, 2, 2));
+    EXPECT_FALSE(UpdatePercentRecord(students, QStringLiteral("Nobody"), QStringLiteral("mix.QUE"), 50, 4, 2, day, 0));
     ZXOptions.UseDefaultStudent = useDefault;
 }
 

@@ -31,17 +31,18 @@ public:
     int ResultShowings = 0;
     struct TUpdate {
         QString Student, File;
-        int Percent = 0;
+        int Percent = 0, Questions = 0, Correct = 0;
     };
     QList<TUpdate> Updates;
     bool RealStatistics = false;
 
     bool SndPlaying() override { return Playing; }
     int ExecDialog(QDialog *) override { return ++ResultShowings, 1; }
-    void UpdateTestStatistics(const QString &student, const QString &file, int percent, double days) override
+    void UpdateTestStatistics(const QString &student, const QString &file, int percent, int questions, int correct,
+                              double days) override
     {
-        Updates << TUpdate{student, file, percent};
-        if (RealStatistics) TSessionServices::UpdateTestStatistics(student, file, percent, days);
+        Updates << TUpdate{student, file, percent, questions, correct};
+        if (RealStatistics) TSessionServices::UpdateTestStatistics(student, file, percent, questions, correct, days);
     }
 };
 
@@ -73,6 +74,37 @@ protected:
         Form.reset();
         TestResForm()->ClearRows();
         SetSessionServices(nullptr);
+        if (OnDisk) {
+            Students = nullptr;
+            DataDir = OldDataDir;
+        }
+    }
+
+    // A students file in the data folder holding Anna with these records,
+    // which the window's record reaches through the real services.
+    void StudentsOnDisk(const QList<TStatItem> &records)
+    {
+        Services.RealStatistics = true;
+        OldDataDir = DataDir;
+        DataDir = Folders.DataDir();
+        QDir().mkpath(DataDir + QStringLiteral("Data"));
+        ZXOptions.UseDefaultStudent = false;
+        OnDisk = std::make_unique<TStudents>();
+        Students = OnDisk.get();
+        OnDisk->Add().Name = QStringLiteral("Anna");
+        for (const TStatItem &r : records) (*OnDisk)[0].Stats.Add() = r;
+        OnDisk->SaveToFile();
+    }
+    // Anna's records as the students file holds them now.
+    QList<TStatItem> StoredRecords()
+    {
+        TStudents reread;
+        EXPECT_TRUE(reread.LoadFromFile());
+        const int i = reread.IndexOfStudent(QStringLiteral("Anna"));
+        QList<TStatItem> records;
+        if (i >= 0)
+            for (const TStatItem &r : reread[i].Stats) records << r;
+        return records;
     }
 
     // Items held by Drill, as the opener of modes 3 to 5 leaves them.
@@ -140,6 +172,8 @@ protected:
     TestFolders Folders;
     TMixedServices Services;
     std::unique_ptr<TTestFrm> Form;
+    std::unique_ptr<TStudents> OnDisk;
+    QString OldDataDir;
 };
 
 TEST_F(MixedTest, IsAPlainKeptWindowOfItsOwnSize)
@@ -254,22 +288,13 @@ TEST_F(MixedTest, WrongWrongRightInLearnGivesThreeRowsAndKeepsTheFirstAnswer)
 
 TEST_F(MixedTest, TestOfTenWithSevenRightUpdatesTheRecordOfTheFile)
 {
-    TMixedServices &real = Services;
-    real.RealStatistics = true;
-    const QString oldData = DataDir;
-    DataDir = Folders.DataDir();
-    QDir().mkpath(DataDir + QStringLiteral("Data"));
-    ZXOptions.UseDefaultStudent = false;
-    TStudents students;
-    Students = &students;
-    students.Add().Name = QStringLiteral("Anna");
-    TStatItem &old = students[0].Stats.Add();
+    TStatItem old;
     old.FileName = QStringLiteral("mix.QUE");
     old.Attempts = 2;
     old.IsTest = 1;
     old.Questions = 9;
     old.WrongAnswers = 3;
-    students.SaveToFile();
+    StudentsOnDisk({old});
 
     HoldTyped(10);
     const QString file = WriteHeld(QStringLiteral("mix.QUE"));
@@ -290,20 +315,39 @@ TEST_F(MixedTest, TestOfTenWithSevenRightUpdatesTheRecordOfTheFile)
     ASSERT_EQ(Services.Updates.size(), 1);
     EXPECT_EQ(Services.Updates[0].File, "mix.QUE");
 
-    TStudents reread;
-    ASSERT_TRUE(reread.LoadFromFile());
-    const int i = reread.IndexOfStudent(QStringLiteral("Anna"));
-    ASSERT_GE(i, 0);
-    ASSERT_EQ(reread[i].Stats.Count(), 1);
-    const TStatItem &r = reread[i].Stats[0];
+    const QList<TStatItem> records = StoredRecords();
+    ASSERT_EQ(records.size(), 1);
+    const TStatItem &r = records[0];
     EXPECT_EQ(r.Mark, 70);
     EXPECT_EQ(r.Attempts, 3);
     EXPECT_DOUBLE_EQ(r.Date, DateTimeToDays(QDateTime(QDate::currentDate(), QTime(0, 0))));
     EXPECT_EQ(r.IsTest, 1);
     EXPECT_EQ(r.Questions, 9);
     EXPECT_EQ(r.WrongAnswers, 3);
-    Students = nullptr;
-    DataDir = oldData;
+}
+
+TEST_F(MixedTest, AFirstTestOfAFileIsStoredAsATestWithItsCounts)
+{
+    StudentsOnDisk({});
+    HoldTyped(10);
+    const QString file = WriteHeld(QStringLiteral("review.QUE"));
+    Drill->Clear();
+    Open(ModeTest, file);
+    for (int i = 0; i < 10; ++i) {
+        Type(i < 8 ? Item().Answers[0].Answer : QStringLiteral("no"));
+        Form->btNextClick();
+    }
+    Form->close();
+    const QList<TStatItem> records = StoredRecords();
+    ASSERT_EQ(records.size(), 1);
+    const TStatItem &r = records[0];
+    EXPECT_EQ(r.FileName, "review.QUE");
+    EXPECT_EQ(r.IsTest, 1);
+    EXPECT_EQ(r.Mark, 80);
+    EXPECT_EQ(r.Attempts, 1);
+    EXPECT_EQ(r.Questions, 10);
+    EXPECT_EQ(r.CorrectAnswers, 8);
+    EXPECT_EQ(r.WrongAnswers, 2);
 }
 
 TEST_F(MixedTest, PercentagesOfThePanelAreTruncated)

@@ -20,9 +20,11 @@ TEST_P(FillGapsTable, Fills)
 
 INSTANTIATE_TEST_SUITE_P(
     Gaps, FillGapsTable,
-    ::testing::Values(GapCase{"I ___ to school ___ day.", "go, every", "I go to school  every day."},
-                      GapCase{"I ___ to school ___ day.", "-, every", "I  to school  every day."},
-                      GapCase{"_ and _", "Tom, Jerry", "Tom and  Jerry"},
+    ::testing::Values(GapCase{"I ___ to school ___ day.", "go, every", "I go to school every day."},
+                      GapCase{"I ___ to school ___ day.", "-, every", "I  to school every day."},
+                      GapCase{"_ and _", "Tom, Jerry", "Tom and Jerry"},
+                      GapCase{"Tom ___ home late.", "came ", "Tom came home late."},   // the blank typed after the word
+                      GapCase{"___ you ___ the party?", "Did , enjoy", "Did you enjoy the party?"},
                       GapCase{"I'd like a cup of ", "tea", "I'd like a cup of tea"},
                       GapCase{"He _ to school.", " - ", "He  to school."},
                       GapCase{"A _", "x,,,y", "A x"},              // a run of commas is one cut, extra parts dropped
@@ -37,8 +39,9 @@ TEST(QuestionGaps, TemplateCodeDecides)
 
 TEST(QuestionGaps, NotesAndApostrophes)
 {
-    EXPECT_EQ(FillGaps(RemoveGapNotes("He ___ (be) tired."), "is"), "He is  tired.");
-    EXPECT_EQ(RemoveGapNotes("a _(x) b _ (y) c"), "a _ b _  c");
+    EXPECT_EQ(FillGaps(RemoveGapNotes("He ___ (be) tired."), "is"), "He is tired.");
+    EXPECT_EQ(FillGaps(RemoveGapNotes("He ___ (be)."), "was"), "He was.");
+    EXPECT_EQ(RemoveGapNotes("a _(x) b _ (y) c"), "a _ b _ c");
     EXPECT_EQ(RemoveGapNotes("a _ (open"), "a _ (open");
     EXPECT_EQ(JoinApostrophes(FillGaps("John___ the best.", "'s")), "John's the best.");
     EXPECT_EQ(JoinApostrophes(FillGaps("John ___ the best.", "'s")), "John's the best.");

@@ -3,6 +3,7 @@
 #include "core/struct.h"
 #include "sessions/TypedAnswers.h"
 #include "sessions/WordDrill.h"
+#include "sessions/WordHints.h"
 #include "tests/common/ResourceUse.h"
 #include "tests/core/PrintQt.h"
 
@@ -157,13 +158,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ab", "ac", "a"},
                      {"a[b/c"},
                      "a[b/c"},
+        // The model takes the first alternative of each group, the optional part included.
         OrdinaryCase{"GroupOfAnEmptyChoiceNested",
                      {"[[x]/x]y"},
                      {},
                      {"xy", "y"},
                      {"xxy", ""},
                      {"xy", "y"},
-                     "y"},
+                     "xy"},
+        OrdinaryCase{"OptionalPartBesideAChoice",
+                     {"[a/b] [big] house", "house"},
+                     {},
+                     {"a big house", "b house", "house"},
+                     {"big house", "a b house"},
+                     {"b  house", "a  house", "b big house", "a big house", "house"},
+                     "house"},
+        OrdinaryCase{"ModelOfTheLastAnswerWithAChoice",
+                     {"[a/b] c", "[/x] y", "[/]"},
+                     {},
+                     {"a c", "y", "x y"},
+                     {"c", "a b c"},
+                     {"b c", "a c", "x y", " y", ""},
+                     " y"},
         OrdinaryCase{"PolishLettersAndQuotes",
                      {"\"Tak,\" powiedział [żółw/wąż]."},
                      {},
@@ -255,6 +271,85 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("a").repeated(291), QStringLiteral("abc"), QStringLiteral("a b")}}),
     [](const testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
+// Answers whose variants no list could hold, or that stop their expansion
+// at its bounds: the model answer and each hint follow the answers' first
+// alternatives and take a few milliseconds.
+struct FollowCase {
+    const char *name;
+    QString answer;
+    QString model;
+    QString letters, letterMemo;   // typed, and the memo after a letter hint
+    QString words, wordHint;       // typed, and the memo after a word hint (or the whole answer it shows)
+};
+void PrintTo(const FollowCase &c, std::ostream *os) { *os << c.name; }
+
+class FollowedAnswers : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowedAnswers, GiveTheModelAndHintsQuickly)
+{
+    const FollowCase &c = GetParam();
+    TQuestionItem item;
+    item.Answers.Add().Answer = c.answer;
+    {
+        const TResourceUse use;
+        EXPECT_EQ(ModelAnswer(item), c.model);
+        EXPECT_LT(use.CpuMs(), 10);
+    }
+    {
+        const TResourceUse use;
+        const TLetterHint hint = NextLetterHint(item, c.letters);
+        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_FALSE(hint.Exhausted);
+        EXPECT_EQ(hint.Memo, c.letterMemo);
+    }
+    {
+        const TResourceUse use;
+        const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters);
+        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_EQ(hint.Memo, c.letterMemo);
+    }
+    {
+        const TResourceUse use;
+        const TWordHint hint = NextWordHint(item, c.words);
+        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_EQ(hint.Exhausted ? hint.WholeAnswer : hint.MemoText, c.wordHint);
+    }
+    EXPECT_TRUE(IsAcceptedAnswer(item, c.model, {}));
+    EXPECT_TRUE(IsDrillAnswerAccepted(c.answer, DrillModelAnswer(c.answer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Long, FollowedAnswers,
+    ::testing::Values(
+        FollowCase{"ThirtyWordGroups", QStringLiteral("[a/b] ").repeated(30), QStringLiteral("a ").repeated(30),
+                   QStringLiteral("a b "), QStringLiteral("a b a"), QStringLiteral("a b"), QStringLiteral("a b a")},
+        FollowCase{"TwoThousandWordGroups", QStringLiteral("[a/b] ").repeated(2000), QStringLiteral("a ").repeated(2000),
+                   QStringLiteral("b"), QStringLiteral("b "), QStringLiteral("b a B"), QStringLiteral("b a b a")},
+        FollowCase{"SeventeenGroups", QStringLiteral("[a/b]").repeated(17), QStringLiteral("a").repeated(17),
+                   QStringLiteral("ab"), QStringLiteral("aba"), QString(), QStringLiteral("a").repeated(17) + u' '},
+        FollowCase{"GroupsBeforeManyWords", QStringLiteral("[a/b] ").repeated(12) + QStringLiteral("word ").repeated(300),
+                   QStringLiteral("a ").repeated(12) + QStringLiteral("word ").repeated(300), QStringLiteral("a b a"),
+                   QStringLiteral("a b a "), QStringLiteral("a b a b"), QStringLiteral("a b a b a")},
+        FollowCase{"NestedGroups", NestedLevels(227), QStringLiteral("a").repeated(227), QStringLiteral("aa"),
+                   QStringLiteral("aaa"), QString(), QStringLiteral("a").repeated(227) + u' '},
+        FollowCase{"OptionalPartsInChoices", QStringLiteral("[[a]/b]").repeated(290), QStringLiteral("a").repeated(290),
+                   QStringLiteral("a"), QStringLiteral("aa"), QString(), QStringLiteral("a").repeated(290) + u' '}),
+    [](const testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
+
+// A right answer is accepted however long it is: the first alternatives,
+// the last ones or any mix, before a tail of sixty thousand letters.
+TEST(TypedAnswers, ARightAnswerOfAnyLengthIsAccepted)
+{
+    const QString tail(60000, u'x');
+    TQuestionItem item;
+    item.Answers.Add().Answer = QStringLiteral("[a/b]").repeated(16) + tail;
+    const TResourceUse use;
+    for (const QString &head : {QStringLiteral("a").repeated(16), QStringLiteral("ab").repeated(8)})
+        EXPECT_TRUE(IsAcceptedAnswer(item, head + tail, {})) << head.toStdString();
+    EXPECT_FALSE(IsAcceptedAnswer(item, QStringLiteral("a").repeated(15) + tail, {}));
+    EXPECT_LT(use.CpuMs(), 5000);
+}
+
 struct HintCase {
     std::vector<const char *> answers;
     const char *typed;
@@ -283,6 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HintCase{{"house"}, "HOU", "hous"}, HintCase{{"house"}, "hx", "ho"},
                       HintCase{{"house"}, "x", "h"}, HintCase{{"house"}, "houses", nullptr},
                       HintCase{{"cat", "dog"}, "d", "do"}, HintCase{{"[a/an] apple"}, "an", "an "},
+                      // The first alternatives lead; a typed text is followed across them.
+                      HintCase{{"[a/b] [c/d]"}, "", "a"}, HintCase{{"[a/b] [c/d]"}, "b", "b "},
+                      HintCase{{"the [big] house"}, "the ", "the b"}, HintCase{{"the [big] house"}, "the  h", "the  ho"},
+                      HintCase{{"He has [already/just] gone"}, "he has j", "He has ju"},
                       HintCase{{"", "  ", "żółw"}, "Ż", "żó"},  // blank answers give nothing to follow
                       HintCase{{"", " "}, "", nullptr}));       // nothing at all to reveal
 

@@ -37,7 +37,7 @@ TEST_F(TypedWindowTest, WordSessionJudgesShowsTheModelAndWritesOneRecord)
     form.btNextClick();
     Type(form, QStringLiteral("went, each"));
     // The gaps take the model answer at once, before the feedback.
-    EXPECT_EQ(form.lQuestion->text(), "I go to school  every day.");
+    EXPECT_EQ(form.lQuestion->text(), "I go to school every day.");
     form.btNextClick();
     ASSERT_EQ(Services.Records.size(), 1);
     EXPECT_EQ(Services.Records[0].CorrectAnswers, 1);
@@ -161,6 +161,7 @@ TEST_F(TypedWindowTest, FixedBeginningStaysAgainstDeleteAndBackspace)
 struct PhraseCase {
     quint8 kind;
     const char *question, *answer, *shownQuestion, *model;
+    const char *typed = "nonsense";
 };
 void PrintTo(const PhraseCase &c, std::ostream *os) { *os << "kind " << int(c.kind) << " \"" << c.question << '"'; }
 
@@ -171,14 +172,17 @@ TEST_P(PhraseKindTest, ModelAnswerAndGapsByKind)
     const PhraseCase &c = GetParam();
     TPHRTestFrm &form = OpenWindow<TPHRTestFrm>(
         c.kind, ModeTest, WriteKind(c.kind, {{QString::fromUtf8(c.question), {QString::fromUtf8(c.answer)}}}, 101));
-    Type(form, QStringLiteral("nonsense"));
+    Type(form, QString::fromUtf8(c.typed));
     EXPECT_EQ(form.lCorrect->text(), QString::fromUtf8(c.model));
     EXPECT_EQ(form.lQuestion->text(), QString::fromUtf8(c.shownQuestion));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PhraseKindTest,
-    testing::Values(PhraseCase{5, "He ___ (be) tired.", "is", "He is  tired.", "is"},
+    testing::Values(PhraseCase{5, "He ___ (be) tired.", "is", "He is tired.", "is"},
+                    PhraseCase{5, "___ you ___ (enjoy) the party?", "Did, enjoy", "Did you enjoy the party?", "Did, enjoy"},
+                    // The accepted answer is shown as typed, its blank after the word too.
+                    PhraseCase{5, "Tom ___ (come) home late.", "came", "Tom came home late.", "came ", "came "},
                     PhraseCase{19, "John ___ the best.", "'s", "John's the best.", "'s"},
                     PhraseCase{9, "Idź ___", "to go] (infinitive) away", "Idź ___", "to go]  away"},
                     PhraseCase{9, "Idź", "to go] (open", "Idź", "to go] (open"},

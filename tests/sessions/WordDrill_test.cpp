@@ -94,7 +94,8 @@ TEST_P(DrillHints, NextLetter)
 {
     const HintCase &c = GetParam();
     const TQuestionItem item = MakeItem(QStringLiteral("dom [mieszkalny]"), c.answers);
-    const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, c.direction), QString::fromUtf8(c.typed));
+    const QString typed = QString::fromUtf8(c.typed);
+    const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, c.direction, typed), typed);
     EXPECT_FALSE(hint.NoCandidate);
     EXPECT_EQ(hint.Whole, c.whole);
     EXPECT_EQ(hint.Candidate, QString::fromUtf8(c.candidate));
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrillHintsEdge, NoCandidateEndsTheHints)
 {
     const TQuestionItem item = MakeItem(QStringLiteral("dom"), {QStringLiteral("  ")});
-    EXPECT_TRUE(NextDrillHint(DrillHintCandidates(item, 0), QString()).NoCandidate);
+    EXPECT_TRUE(NextDrillHint(DrillHintCandidates(item, 0, QString()), QString()).NoCandidate);
 }
 
 // A source that hands out the numbers it was given, then zeros.
