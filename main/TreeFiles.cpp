@@ -332,6 +332,18 @@ bool LoadTreeFile(const QString &fileName, TTextTree &tree)
 
 namespace {
 
+// Whether a list field as a file writes it names a folder too: the reader
+// keeps only the file name, so such a file is not the tree it reads as.
+bool NamesListFolders(const QByteArray &held)
+{
+    const QStringList lines = SplitTextLines(held);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QString list = lines.at(i).section(QLatin1Char(';'), 2, 2);
+        if (list.contains(QLatin1Char('/')) || list.contains(QLatin1Char('\\'))) return true;
+    }
+    return false;
+}
+
 // Whether a text tree file holds the tree these bytes give already, however
 // its lines are spelled (a trailing ";", other blanks).
 bool HoldsTree(const QString &fileName, const QByteArray &bytes)
@@ -340,7 +352,7 @@ bool HoldsTree(const QString &fileName, const QByteArray &bytes)
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray held = file.readAll();
     if (held == bytes) return true;
-    if (!IsTextTreeData(held)) return false;
+    if (!IsTextTreeData(held) || NamesListFolders(held)) return false;
     const TTextTree tree = ReadTextTree(held);
     return tree.Error.isEmpty() && WriteTextTree(tree.Captions, tree.Nodes) == bytes;
 }
