@@ -246,7 +246,8 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     ClearExerciseRows();
     CurrentListFile = Node->Data->ListFile;
     const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
-    if (QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
+    // Whatever stands in the list's place is read, and a failure told.
+    if (!ResolvePathCase(listFile).isEmpty()) IndexList(listFile);
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {

@@ -295,7 +295,7 @@ bool AddToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
     if (listFile.isEmpty() || files.isEmpty()) return true;
-    if (!frm->tlDrills->CheckListRead()) return false;
+    if (!frm->CheckListRead()) return false;
     for (const QString &file : files)
         if (!IsAlreadyListed(frm->tlDrills->Rows(), file)) frm->AddExerciseRow(ToStoredPath(file));
     QString error;
@@ -397,7 +397,7 @@ QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty() || !frm->tlDrills->CheckListRead()) return;
+    if (listFile.isEmpty() || !frm->CheckListRead()) return;
     for (const QString &file : files) {
         if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
         Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });
