@@ -41,6 +41,12 @@ class TExerciseItem : public QTreeWidgetItem {
 public:
     explicit TExerciseItem(const TExerciseRow &row) : Row(row) {}
     TExerciseRow Row;
+    // New cells: the list draws them, sorts and fits its columns again.
+    void SetRow(const TExerciseRow &row)
+    {
+        Row = row;
+        emitDataChanged();
+    }
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
     bool operator<(const QTreeWidgetItem &other) const override;

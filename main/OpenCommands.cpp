@@ -268,8 +268,9 @@ void RunSession(TMainFrm *frm, int mode)
     const QString key = FindDrillFile(opened) + QLatin1Char(';') + context.Student;
     // Without a record (a VIEW, or nothing written) the row stays as it is.
     if (!StatisticsSummary || !StatisticsSummary->Find(key)) return;
-    FillResultCells(item->Row, item->Row[colFileName], minimum, context);
-    list->viewport()->update();
+    TExerciseRow cells = item->Row;
+    FillResultCells(cells, cells[colFileName], minimum, context);
+    item->SetRow(cells);
 }
 
 // Reloads the category and puts the selection on the row of a file.
@@ -343,11 +344,11 @@ void TMainFrm::pmEditClick()
     if (row >= 0) {
         const TIniFile addData(AddIniFile);
         const TRowContext context = RowContext(&addData);
-        TExerciseRow &cells = tlDrills->Item(row)->Row;
+        TExerciseRow cells = tlDrills->Item(row)->Row;
         const QString listName = cells[colFileName];
         FillHeaderCells(cells, listName, header, false, context);
         FillResultCells(cells, listName, header.Minimum, context);
-        tlDrills->viewport()->update();
+        tlDrills->Item(row)->SetRow(cells);
         // The caches hold the old header cells; the next load reads the files again.
         const QString listFile = CategoryListFile(this);
         if (!listFile.isEmpty()) DeleteRowCaches(listFile);
