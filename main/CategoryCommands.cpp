@@ -745,8 +745,9 @@ TMainFrm::TDropSpot TMainFrm::DropSpotAt(TTreeViewEx *View, const QPoint &Point,
     if (!Target) return dsNowhere;
     const QRect rect = View->visualItemRect(Target);
     if (Point.x() < rect.left()) return dsBeforeNode;
-    const int label = View->iconSize().width() + 8 + View->fontMetrics().horizontalAdvance(Target->NodeText());
-    return Point.x() <= rect.left() + label ? dsOnNode : dsNone;
+    // The label is as wide as the view lays out its icon and text.
+    const int label = View->sizeHintForIndex(View->indexAt(Point)).width();
+    return Point.x() < rect.left() + label ? dsOnNode : dsNone;
 }
 
 bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Target, TDropSpot Spot)

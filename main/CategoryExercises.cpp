@@ -25,6 +25,7 @@
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
 #include "platform/Errors.h"
+#include "platform/FileLookup.h"
 
 void CreateCategoryExerciseCommands(TMainFrm *frm)
 {
@@ -71,6 +72,18 @@ QString TMainFrm::CurrentListPath() const
     return GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
 }
 
+bool TMainFrm::CheckListRead()
+{
+    // The rows stand for the list only when it was read: one that could not
+    // be read, or was not there, is read again now, so that a command keeps
+    // what it holds by now or tells why it cannot be read.
+    const bool readAgain = tlDrills->ListUnread()
+                           || (tlDrills->RowCount() == 0 && !ResolvePathCase(CurrentListPath()).isEmpty());
+    if (readAgain)
+        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    return !tlDrills->ListUnread();
+}
+
 void TMainFrm::SaveAndReloadCategory()
 {
     const QString path = CurrentListPath();
@@ -85,7 +98,7 @@ void TMainFrm::SaveAndReloadCategory()
 void TMainFrm::acDAddFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
-    if (!view || !view->Selected() || CurrentListPath().isEmpty() || !tlDrills->CheckListRead()) return;
+    if (!view || !view->Selected() || CurrentListPath().isEmpty() || !CheckListRead()) return;
     const QStringList chosen = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ToQtFilter(GetAllTypesFilter(true)),
                                                GetTypeFilterCount(true) - 1, true);
     // A file counts once, whichever path form named it.
@@ -183,7 +196,7 @@ void TMainFrm::acFCutExecute()
 
 void TMainFrm::acFPasteExecute()
 {
-    if (CurrentListPath().isEmpty() || ExerciseClipboard.isEmpty() || !tlDrills->CheckListRead()) return;
+    if (CurrentListPath().isEmpty() || ExerciseClipboard.isEmpty() || !CheckListRead()) return;
     for (const QString &name : ExerciseClipboard) {
         if (IsAlreadyListed(tlDrills->Rows(), name)) continue;
         Guarded([&] { AddExerciseRow(name); });

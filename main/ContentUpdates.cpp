@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -91,15 +92,14 @@ void CopyNewList(const QString &source, const QString &target)
             CopyOver(cache, RowCacheName(target, english));
 }
 
-// Appends to the target list every source line it does not hold (letter
-// case ignored); the caches of a list that changed are deleted. A target
-// that is there but cannot be read is left as it is.
-void MergeList(const QString &source, const QString &target)
+// Appends to the target list, whose lines are given, every source line it
+// does not hold (letter case ignored); the caches of a list that changed are
+// deleted.
+void MergeList(const QString &source, const QString &target, QStringList &lines)
 {
-    QStringList add, lines;
+    QStringList add;
     if (source.isEmpty() || !LoadStringsFromFile(add, source)) return;
     const QString existing = ExistingFile(target);
-    if (!LoadStringsIfPresent(lines, existing)) return;
     QStringList held;
     for (const QString &line : lines) held << UpperCaseCp1250(line);
     bool changed = false;
@@ -325,16 +325,18 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
         if (error) *error = QStringLiteral("\"%1\" cannot be read whole").arg(existing);
         return false;
     }
-    // A list to be added to that is there but cannot be read stops the merge
-    // before anything is written: merged, it would lose its own lines.
+    // Each list to be added to is read once, before anything is written: one
+    // that is there but cannot be read stops the merge, as merged it would
+    // lose its own lines.
+    QHash<QString, QStringList> targetLines;
     for (const TListStep &step : steps) {
-        QStringList lines;
-        if (!step.New && !LoadStringsIfPresent(lines, ExistingFile(step.Target), error)) return false;
+        if (step.New || targetLines.contains(step.Target)) continue;
+        if (!LoadStringsIfPresent(targetLines[step.Target], ExistingFile(step.Target), error)) return false;
     }
     if (!ForceFolders(listFolder)) return false;
     for (const TListStep &step : steps) {
         if (step.New) CopyNewList(step.Source, step.Target);
-        else MergeList(step.Source, step.Target);
+        else MergeList(step.Source, step.Target, targetLines[step.Target]);
     }
     ClearLookupCache();
     const bool ok = SaveStringsToFile(merged, existing, error);

@@ -280,6 +280,8 @@ void TExerciseList::ClearExerciseRows()
         ~TUpdatesBack() { List->setUpdatesEnabled(true); }
     } back{this};
     for (int i = RowCount() - 1; i >= 0; --i) delete takeTopLevelItem(i);
+    FUnreadList.clear();
+    FUnreadError.clear();
 }
 
 int TExerciseList::FirstSelected() const
@@ -381,7 +383,8 @@ void TExerciseList::FitColumns()
 
 void TExerciseList::IndexList(const QString &listFile, const TRowContext &context)
 {
-    const QString found = FindFileNoCase(listFile);
+    // Whatever stands in the list's place is read: a folder is no empty list.
+    const QString found = ResolvePathCase(listFile);
     const QString listPath = found.isEmpty() ? listFile : found;
     QStringList lines;
     QString readError;
@@ -445,7 +448,7 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
 
 bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
 {
-    const QString existing = FindFileNoCase(listFile);
+    const QString existing = ResolvePathCase(listFile);
     const QString path = existing.isEmpty() ? listFile : existing;
     // Rows shown for a list that could not be read are not its lines: saved
     // as the list they would replace every exercise it holds.
@@ -456,13 +459,6 @@ bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
     const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
     DeleteRowCaches(path);
     return ok;
-}
-
-bool TExerciseList::CheckListRead() const
-{
-    if (FUnreadError.isEmpty()) return true;
-    ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), FUnreadError, 2, 0);
-    return false;
 }
 
 void TExerciseList::SetSmallIcons(int smallIcons)

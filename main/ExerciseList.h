@@ -41,6 +41,12 @@ class TExerciseItem : public QTreeWidgetItem {
 public:
     explicit TExerciseItem(const TExerciseRow &row) : Row(row) {}
     TExerciseRow Row;
+    // New cells: the list draws them, sorts and fits its columns again.
+    void SetRow(const TExerciseRow &row)
+    {
+        Row = row;
+        emitDataChanged();
+    }
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
     bool operator<(const QTreeWidgetItem &other) const override;
@@ -62,7 +68,8 @@ public:
     TExerciseRows Rows() const;
     void AddRow(const TExerciseRow &row);
     void AddRows(const TExerciseRows &rows);
-    // Deletes every row, last first, the updates held back meanwhile.
+    // Deletes every row, last first, the updates held back meanwhile. The
+    // list then shows no list, read or not.
     void ClearExerciseRows();
     // The first selected row, or -1.
     int FirstSelected() const;
@@ -91,16 +98,17 @@ public:
     // Loads a category list file: from its cache when there is one, else by
     // reading every exercise and writing the cache. The wait window and the
     // cursor are restored however it ends; an error of the cache reaches the caller.
-    // A list file that is there but cannot be read is said in a message box
-    // and leaves the list empty, with no cache made.
+    // A list file that is there but cannot be read (a folder in its place
+    // too) is said in a message box and leaves the list empty, with no cache
+    // made.
     void IndexList(const QString &listFile, const TRowContext &context);
     // Writes the rows to the list file and deletes both caches. False (with
     // the reason) when the file could not be written, or when it is the list
     // last loaded and could not be read then: its lines are not the rows.
     bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
-    // False, with that reason in a message box, when the list last loaded
-    // could not be read: a command then adds nothing to it.
-    bool CheckListRead() const;
+    // True while the rows stand for a list that could not be read: a
+    // command adds nothing to them before the list is read again.
+    bool ListUnread() const { return !FUnreadList.isEmpty(); }
 
     // --- look ---
     // The state pictures and the row height: 0 large and 26, 1 small and 18.

@@ -308,6 +308,9 @@ public:
     void btTabsClick() { TBXItem4Click(); }
     // --- exercises of a category (CategoryExercises.cpp) ---
     QString CurrentListPath() const;
+    // True when the shown category's rows are its list, read now if they
+    // were not read; false, the reason told, when it cannot be read.
+    bool CheckListRead();
     void acDAddFExecute();
     void acDDelFExecute();
     void acFCopyExecute();

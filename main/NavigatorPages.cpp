@@ -4,11 +4,15 @@
 #include "main/NavigatorPages.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "core/cfg.h"
@@ -27,6 +31,115 @@
 #include "platform/StoredPath.h"
 
 const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
+
+TPageTabBar::TPageTabBar(QWidget *parent) : QTabBar(parent)
+{
+    // The bar's own arrows measure the strip by its last tab and look at
+    // hidden tabs too: with the last tab hidden the right arrow stays off,
+    // and the left one jumps back to the first tab. Ours step over hidden tabs.
+    for (auto *arrow : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (arrow->objectName() == QLatin1String("ScrollLeftButton")) FLeftArrow = arrow;
+        else if (arrow->objectName() == QLatin1String("ScrollRightButton")) FRightArrow = arrow;
+    }
+    if (!FLeftArrow || !FRightArrow) {
+        FLeftArrow = FRightArrow = nullptr;
+        return;
+    }
+    FScroller = new QPointingDevice(QStringLiteral("TabStripArrows"), 0, QInputDevice::DeviceType::TouchPad,
+                                    QPointingDevice::PointerType::Finger,
+                                    QInputDevice::Capability::Position | QInputDevice::Capability::Scroll
+                                        | QInputDevice::Capability::PixelScroll,
+                                    1, 0, QString(), QPointingDeviceUniqueId(), this);
+    for (QToolButton *arrow : {FLeftArrow, FRightArrow}) {
+        disconnect(arrow, &QAbstractButton::clicked, this, nullptr);
+        arrow->installEventFilter(this);
+    }
+    connect(FLeftArrow, &QAbstractButton::clicked, this, [this] { ScrollTabs(-1); });
+    connect(FRightArrow, &QAbstractButton::clicked, this, [this] { ScrollTabs(1); });
+    connect(this, &QTabBar::currentChanged, this, &TPageTabBar::UpdateArrows);
+}
+
+QRect TPageTabBar::TabArea() const
+{
+    QRect area = rect();
+    if (!FLeftArrow || FLeftArrow->isHidden()) return area;
+    for (QToolButton *arrow : {FLeftArrow, FRightArrow}) {
+        const QRect at = arrow->geometry();
+        if (at.center().x() > width() / 2) area.setRight(qMin(area.right(), at.left() - 1));
+        else area.setLeft(qMax(area.left(), at.right() + 1));
+    }
+    return area;
+}
+
+void TPageTabBar::ScrollTabs(int direction)
+{
+    const QRect area = TabArea();
+    int shift = 0;
+    if (direction > 0) {
+        for (int i = 0; i < count() && shift == 0; ++i)
+            if (isTabVisible(i) && tabRect(i).right() > area.right()) shift = tabRect(i).right() - area.right();
+    } else {
+        for (int i = count() - 1; i >= 0 && shift == 0; --i)
+            if (isTabVisible(i) && tabRect(i).left() < area.left()) shift = tabRect(i).left() - area.left();
+    }
+    if (shift != 0) ShiftTabs(shift);
+    UpdateArrows();
+}
+
+void TPageTabBar::ShiftTabs(int shift)
+{
+    if (!FScroller) return;
+    // A wheel of exact pixels is the bar's one way to move its tabs without
+    // making another one current; it never moves them past the strip's ends.
+    const QPointF at = TabArea().center();
+    QWheelEvent wheel(at, mapToGlobal(at), QPoint(-shift, 0), QPoint(), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false, Qt::MouseEventSynthesizedByApplication, FScroller);
+    QCoreApplication::sendEvent(this, &wheel);
+}
+
+void TPageTabBar::UpdateArrows()
+{
+    if (!FLeftArrow || FUpdatingArrows) return;
+    FUpdatingArrows = true;
+    const QRect area = TabArea();
+    // Choosing a tab can leave a blank before the first one, which the bar
+    // then never scrolls away: the tabs go back to the strip's start.
+    for (int i = 0; i < count(); ++i) {
+        if (!isTabVisible(i)) continue;
+        if (!FLeftArrow->isHidden() && tabRect(i).left() > area.left()) ShiftTabs(1);
+        break;
+    }
+    bool left = false, right = false;
+    for (int i = 0; i < count(); ++i) {
+        if (!isTabVisible(i)) continue;
+        const QRect tab = tabRect(i);
+        left = left || tab.left() < area.left();
+        right = right || tab.right() > area.right();
+    }
+    FLeftArrow->setEnabled(left);
+    FRightArrow->setEnabled(right);
+    FUpdatingArrows = false;
+}
+
+void TPageTabBar::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    UpdateArrows();
+}
+
+void TPageTabBar::resizeEvent(QResizeEvent *event)
+{
+    QTabBar::resizeEvent(event);
+    UpdateArrows();
+}
+
+bool TPageTabBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bar sets its arrows after every layout and scroll by its own
+    // measure; ours has the last word.
+    if (event->type() == QEvent::EnabledChange && (watched == FLeftArrow || watched == FRightArrow)) UpdateArrows();
+    return QTabBar::eventFilter(watched, event);
+}
 
 void TPageTabBar::SetTabMarked(int index, bool marked)
 {
@@ -66,6 +179,25 @@ void TPageTabBar::paintEvent(QPaintEvent *event)
 }
 
 TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new TPageTabBar(this)); }
+
+void TPageControl::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier) || count() < 2) {
+        QTabWidget::keyPressEvent(event);
+        return;
+    }
+    // A hidden page is passed over, as its tab is.
+    const int step = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+    for (int i = 1; i < count(); ++i) {
+        const int page = ((currentIndex() + step * i) % count() + count()) % count();
+        if (isTabVisible(page) && isTabEnabled(page)) {
+            setCurrentIndex(page);
+            break;
+        }
+    }
+    event->accept();
+}
 
 QString TTreePage::CaptionsOrCaption() const { return Captions.isEmpty() ? FileCaption : Captions; }
 
@@ -240,7 +372,8 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     ClearExerciseRows();
     CurrentListFile = Node->Data->ListFile;
     const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
-    if (QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
+    // Whatever stands in the list's place is read, and a failure told.
+    if (!ResolvePathCase(listFile).isEmpty()) IndexList(listFile);
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {

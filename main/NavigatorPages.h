@@ -7,22 +7,44 @@
 #include <QTabWidget>
 #include <QWidget>
 
+class QPointingDevice;
+class QToolButton;
 class TTreeViewEx;
 
 // The tabs of the navigator's pages; a marked tab (the file browser's) is
-// drawn on yellow in a bold font.
+// drawn on yellow in a bold font. Tabs the strip has no room for are
+// reached with its arrows, one tab a click, whichever tabs are hidden.
 class TPageTabBar : public QTabBar {
     Q_OBJECT
 public:
-    explicit TPageTabBar(QWidget *parent = nullptr) : QTabBar(parent) {}
+    explicit TPageTabBar(QWidget *parent = nullptr);
     void SetTabMarked(int index, bool marked);
     bool TabMarked(int index) const;
     static const QColor MarkColor;
     // A marked tab is as wide as its bold caption needs.
     QSize tabSizeHint(int index) const override;
+    // The strip's arrows: scroll left (-1) or right (1).
+    QToolButton *ScrollArrow(int direction) const { return direction < 0 ? FLeftArrow : FRightArrow; }
+    // The part of the strip the tabs are seen in, beside the arrows.
+    QRect TabArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void tabLayoutChange() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Brings the next tab cut by the strip's edge on that side wholly into view.
+    void ScrollTabs(int direction);
+    // Moves the tabs shift pixels to the left (to the right when negative).
+    void ShiftTabs(int shift);
+    // Each arrow is enabled while a tab lies beyond the area on its side.
+    void UpdateArrows();
+    QToolButton *FLeftArrow = nullptr;
+    QToolButton *FRightArrow = nullptr;
+    QPointingDevice *FScroller = nullptr;
+    bool FUpdatingArrows = false;
 };
 
 // The page control of the navigator ("pnDrills") with those tabs.
@@ -31,6 +53,11 @@ class TPageControl : public QTabWidget {
 public:
     explicit TPageControl(QWidget *parent = nullptr);
     TPageTabBar *PageTabs() const { return static_cast<TPageTabBar *>(tabBar()); }
+
+protected:
+    // Ctrl+Tab and Ctrl+Shift+Tab step to the next and the previous page
+    // whose tab is shown, round the end.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 class TTreePage : public QWidget {

@@ -268,8 +268,9 @@ void RunSession(TMainFrm *frm, int mode)
     const QString key = FindDrillFile(opened) + QLatin1Char(';') + context.Student;
     // Without a record (a VIEW, or nothing written) the row stays as it is.
     if (!StatisticsSummary || !StatisticsSummary->Find(key)) return;
-    FillResultCells(item->Row, item->Row[colFileName], minimum, context);
-    list->viewport()->update();
+    TExerciseRow cells = item->Row;
+    FillResultCells(cells, cells[colFileName], minimum, context);
+    item->SetRow(cells);
 }
 
 // Reloads the category and puts the selection on the row of a file.
@@ -295,7 +296,7 @@ bool AddToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
     if (listFile.isEmpty() || files.isEmpty()) return true;
-    if (!frm->tlDrills->CheckListRead()) return false;
+    if (!frm->CheckListRead()) return false;
     for (const QString &file : files)
         if (!IsAlreadyListed(frm->tlDrills->Rows(), file)) frm->AddExerciseRow(ToStoredPath(file));
     QString error;
@@ -343,11 +344,11 @@ void TMainFrm::pmEditClick()
     if (row >= 0) {
         const TIniFile addData(AddIniFile);
         const TRowContext context = RowContext(&addData);
-        TExerciseRow &cells = tlDrills->Item(row)->Row;
+        TExerciseRow cells = tlDrills->Item(row)->Row;
         const QString listName = cells[colFileName];
         FillHeaderCells(cells, listName, header, false, context);
         FillResultCells(cells, listName, header.Minimum, context);
-        tlDrills->viewport()->update();
+        tlDrills->Item(row)->SetRow(cells);
         // The caches hold the old header cells; the next load reads the files again.
         const QString listFile = CategoryListFile(this);
         if (!listFile.isEmpty()) DeleteRowCaches(listFile);
@@ -397,7 +398,7 @@ QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
     const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty() || !frm->tlDrills->CheckListRead()) return;
+    if (listFile.isEmpty() || !frm->CheckListRead()) return;
     for (const QString &file : files) {
         if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
         Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });

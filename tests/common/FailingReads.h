@@ -2,7 +2,8 @@
 // A file on a failing disk: while a FailingReads lives, reads of that one
 // file give its first good bytes and then fail with EIO, as a bad sector
 // does. Every other file reads as usual. Running as root, a file the test may
-// not read cannot be made otherwise.
+// not read cannot be made otherwise. With good past the file's end it only
+// counts how often the file is read.
 
 #include <QFile>
 #include <QString>
@@ -20,7 +21,7 @@ public:
     {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
-        Target() = {st.st_dev, st.st_ino, good, 0};
+        Target() = {st.st_dev, st.st_ino, good, 0, 0};
         SetReadCall(&Read);
     }
     ~FailingReads()
@@ -33,6 +34,8 @@ public:
 
     // The reads of the file that failed so far.
     static int Failures() { return Target().Failures; }
+    // The times the file was read from its start so far.
+    static int Reads() { return Target().Reads; }
 
 private:
     struct TTarget {
@@ -40,6 +43,7 @@ private:
         ino_t Inode = 0;
         qint64 Good = 0;
         int Failures = 0;
+        int Reads = 0;
     };
     static TTarget &Target()
     {
@@ -52,6 +56,7 @@ private:
         const TTarget &t = Target();
         if (::fstat(fd, &st) != 0 || st.st_dev != t.Device || st.st_ino != t.Inode) return ::read(fd, buffer, size);
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at == 0) ++Target().Reads;
         if (at >= t.Good) {
             ++Target().Failures;
             errno = EIO;

@@ -685,8 +685,22 @@ private:
     bool Started = false;
 };
 
-// Points of a node's row: its label, its indent, and beside its label.
-enum TSpot { spLabel, spIndent, spBeside, spEmpty };
+// Points of a node's row: its label (on its icon, the middle and the end of
+// its text), just past its text, its indent, and beside its label.
+enum TSpot { spLabel, spLabelMiddle, spLabelEnd, spPastLabel, spIndent, spBeside, spEmpty };
+
+// The last column of a row where the view draws its text, as the user sees it.
+int TextEnd(TTreeViewEx *view, const QRect &row)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    int end = row.left();
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        const int background = qGray(shot.pixel(shot.width() - 3, y));
+        for (int x = row.left(); x < shot.width() - 3; ++x)
+            if (qAbs(qGray(shot.pixel(x, y)) - background) > 80) end = qMax(end, x);
+    }
+    return end;
+}
 
 QPoint SpotOf(TTreeViewEx *view, TTreeNode *node, TSpot spot)
 {
@@ -695,9 +709,15 @@ QPoint SpotOf(TTreeViewEx *view, TTreeNode *node, TSpot spot)
         return QPoint(last.left() + 5, last.bottom() + 3 * last.height());
     }
     const QRect row = view->visualItemRect(node);
-    const int x = spot == spLabel    ? row.left() + view->iconSize().width() + 4
-                  : spot == spIndent ? row.left() - 4
-                                     : view->viewport()->width() - 2;
+    int x = view->viewport()->width() - 2;
+    switch (spot) {
+    case spLabel: x = row.left() + 3; break;
+    case spLabelMiddle: x = (row.left() + TextEnd(view, row)) / 2; break;
+    case spLabelEnd: x = TextEnd(view, row) - 1; break;
+    case spPastLabel: x = TextEnd(view, row) + 12; break;
+    case spIndent: x = row.left() - 4; break;
+    default: break;
+    }
     return QPoint(x, row.center().y());
 }
 
@@ -758,7 +778,11 @@ TEST_P(CategoryDrags, LeaveTheCategoryInTheViewAndInEverySave)
 INSTANTIATE_TEST_SUITE_P(
     Mouse, CategoryDrags,
     testing::Values(TCategoryDragCase{"OntoALabel", "B", "A", spLabel, "A(A1,A2,B)"},
+                    TCategoryDragCase{"OntoTheMiddleOfALabel", "B", "A", spLabelMiddle, "A(A1,A2,B)"},
+                    TCategoryDragCase{"OntoTheEndOfALabel", "B", "A", spLabelEnd, "A(A1,A2,B)"},
+                    TCategoryDragCase{"JustPastALabel", "B", "A", spPastLabel, "A(A1,A2),B"},
                     TCategoryDragCase{"AChildOntoALabel", "A2", "B", spLabel, "A(A1),B(A2)"},
+                    TCategoryDragCase{"AChildOntoTheEndOfALabel", "A1", "B", spLabelEnd, "A(A2),B(A1)"},
                     TCategoryDragCase{"OntoEmptySpace", "A1", "", spEmpty, "A(A2),B,A1"},
                     TCategoryDragCase{"OntoAnIndent", "A2", "B", spIndent, "A(A1),A2,B"},
                     TCategoryDragCase{"BesideALabel", "B", "A", spBeside, "A(A1,A2),B"},
@@ -800,6 +824,7 @@ TEST_P(RowMouseDrags, KeepTheListAndItsFileInStep)
 INSTANTIATE_TEST_SUITE_P(
     Mouse, RowMouseDrags,
     testing::Values(TRowDragCase{"OntoALabel", spLabel, {}, 0, 4}, TRowDragCase{"WithCtrl", spLabel, Qt::ControlModifier, 3, 4},
+                    TRowDragCase{"OntoTheEndOfALabel", spLabelEnd, {}, 0, 4},
                     TRowDragCase{"OntoEmptySpace", spEmpty, {}, 3, 2},
                     TRowDragCase{"WithShiftOntoEmptySpace", spEmpty, Qt::ShiftModifier, 3, 2},
                     TRowDragCase{"WithShiftBesideALabel", spBeside, Qt::ShiftModifier, 3, 2}),

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <optional>
+
 #include "core/hmsg.h"
 #include "main/CategoryCommands.h"
 #include "main/treeord.h"
@@ -96,6 +98,65 @@ TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
     EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "gone.STM"}));
     EXPECT_EQ(Boxes.Texts.size(), 3);
 }
+
+struct TUnreadListCase {
+    const char *Name;
+    bool Folder;   // a folder in the list's place, else a disk that fails the read
+};
+
+void PrintTo(const TUnreadListCase &c, std::ostream *os) { *os << c.Name; }
+
+class UnreadLists : public Exercises, public testing::WithParamInterface<TUnreadListCase> {};
+
+// A list that cannot be read when its category is chosen is said then, naming
+// the file and why; an add is refused and says it again. Once the list can be
+// read, the next add reads it at that moment and keeps its exercises.
+TEST_P(UnreadLists, AreSaidWhenChosenAndReadAgainWhenAddedTo)
+{
+    const TUnreadListCase &c = GetParam();
+    WriteExercise("b.STM", 10, 50, "Beta");
+    const QString list = List("T", "Drill1.tvt");
+    const QStringList lines = {"a.STM", "gone.STM"};
+    std::optional<FailingReads> failing;
+    if (c.Folder) {
+        ASSERT_TRUE(QFile::remove(list));
+        ASSERT_TRUE(QDir().mkpath(list + "/inside"));
+    } else {
+        WriteCategory("T", "Drill1.tvt", lines);
+        failing.emplace(list, 0);
+    }
+    Boxes.Texts.clear();
+    Select("L");
+    Select("K");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("K (0)")) << Frm->menudrillinfo->text().toStdString();
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(ReadErrorText(c.Folder ? EISDIR : EIO))) << Boxes.Texts[0].toStdString();
+    ChosenFiles = {DrillDir + "/b.STM"};
+    Frm->acDAddFExecute();
+    EXPECT_TRUE(OpenDialogs.isEmpty());
+    ASSERT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_EQ(Boxes.Texts[1], Boxes.Texts[0]);
+
+    if (c.Folder) {
+        ASSERT_TRUE(QDir(list).removeRecursively());
+        WriteCategory("T", "Drill1.tvt", lines);
+    } else {
+        failing.reset();
+    }
+    Frm->acDAddFExecute();
+    QStringList listed = Lines(list);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"a.STM", "b.STM", "gone.STM"}));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(Boxes.Texts.size(), 2) << Boxes.Texts.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, UnreadLists,
+                         testing::Values(TUnreadListCase{"AFolderInItsPlace", true},
+                                         TUnreadListCase{"MadeReadableAgain", false}),
+                         [](const testing::TestParamInfo<TUnreadListCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)
 {

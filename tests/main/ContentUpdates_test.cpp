@@ -218,6 +218,27 @@ TEST_F(Updates, ATargetThatCannotBeReadIsLeftAsItWas)
     EXPECT_TRUE(error.contains(Places.TreesFolder + "T/Drill1.tvt")) << error.toStdString();
 }
 
+// A list two update categories add to is read once, before anything is
+// written, and keeps what both of them add.
+TEST_F(Updates, AListAddedToIsReadOnce)
+{
+    Tree(Places.TreesFolder, "T", {Node("A", "Drill1.tvt")});
+    const QString list = Places.TreesFolder + "T/Drill1.tvt";
+    List(list, {"a.STM"});
+    Tree(Places.UpdateFolder, "T", {Node("A", "u1.tvt"), Node("A", "u2.tvt")});
+    List(Places.UpdateFolder + "T/u1.tvt", {"b.STM"});
+    List(Places.UpdateFolder + "T/u2.tvt", {"c.STM", "A.stm"});
+    int reads = 0;
+    {
+        FailingReads counting(list, 1 << 20);
+        ASSERT_TRUE(MergeTree(Places.UpdateFolder + "T.cat", Places.UpdateFolder + "T/", Places.TreesFolder + "T.cat"));
+        reads = FailingReads::Reads();
+        EXPECT_EQ(FailingReads::Failures(), 0);
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(Lines(list), QStringList({"a.STM", "b.STM", "c.STM"}));
+}
+
 TEST_F(Updates, ABinaryTargetIsMergedInTheTextFormWithEveryNode)
 {
     QFile file(Places.TreesFolder + "T.cat");

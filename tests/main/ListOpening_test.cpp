@@ -26,6 +26,7 @@
 #include "main/TreeFiles.h"
 #include "main/pwd.h"
 #include "sessions/SkinButton.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/core/PrintQt.h"
 #include "tests/main/OpenFixture.h"
@@ -267,6 +268,38 @@ TEST_F(ListOpening, ATestOfSevenRightOfEightShowsItsMarkInTheOpenedRowOnly)
     EXPECT_EQ(RowCells("b.STM"), before);
     // The line after the session counts the one TEST result: 7 of 8 is 87.5 %.
     EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2) Learned :0, Tested: 1 (average result=88%)");
+}
+
+// A test turns its row bold and gives it its mark: the columns are fitted
+// again, every cell the list has room for whole, the description and kind
+// columns at their best width.
+TEST_F(ListOpening, AfterATestTheColumnsFitTheRowsCellsAgain)
+{
+    TSpeaking polish(InterfaceLanguages[2], QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    ZXOptions.AutoFit = true;
+    Frm->resize(1280, 900);
+    WriteExercise("a.STM", 10, 50, "Tekst z lukami: wakacje nad morzem");
+    for (const bool english : {false, true}) QFile::remove(RowCacheName(ListFile, english));
+    SelectCategory();
+    QTest::qWait(20);
+    Select({"a.STM"});
+    StoreResult(true, 8, 1);
+    Frm->pmDTestClick();
+    QTest::qWait(20);
+    TExerciseList *list = Frm->tlDrills;
+    ASSERT_EQ(RowCells("a.STM")[colProg], "2");
+    ASSERT_TRUE(RowCells("a.STM")[colWynik].startsWith("niedostateczny")) << RowCells("a.STM")[colWynik].toStdString();
+    for (const int column : {colOpis, colTyp, colData, colWynik}) {
+        for (int row = 0; row < list->RowCount(); ++row) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            ASSERT_TRUE(list->viewport()->rect().contains(cell)) << column;
+            EXPECT_EQ(list->CutCellText(cell.center()), QString()) << column << " " << row;
+        }
+    }
+    const int opis = list->columnWidth(colOpis), typ = list->columnWidth(colTyp);
+    list->FitColumns();
+    EXPECT_EQ(list->columnWidth(colOpis), opis);
+    EXPECT_EQ(list->columnWidth(colTyp), typ);
 }
 
 TEST_F(ListOpening, LearningOnlyLeavesTheResultEmptyAndViewChangesNothing)

@@ -541,6 +541,76 @@ TEST_F(Navigator, OrderLinesNameTreesWithOrWithoutExtensionMissingOrHidden)
     EXPECT_EQ(Frm->pnDrills->tabToolTip(0), "Typy;Kinds");
 }
 
+// Six trees and the file browser's tab hidden, at the navigator's first
+// width: the strip's arrows bring every tree's tab into view, one tab a
+// click each way, and Ctrl+Tab from a tree steps through every tree's page,
+// its tab shown, passing over the hidden page.
+TEST_F(Navigator, EveryTreesTabIsReachedByTheStripsArrowsAndByTheKeyboard)
+{
+    const QStringList names = {"Typy", "Gramatyka", "Powtorki", "Slowa", "Zdania", "Teksty"};
+    QStringList order;
+    for (const QString &name : names) {
+        WriteTree(name + ".cat", name + ";" + name, {Category("Kat " + name, "Cat", "Drill1.tvt")});
+        order << name + ".cat=1";
+    }
+    WriteList(DataDir + "Data/zx50.tro", order);
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    Create()->show();
+    QTest::qWait(20);
+    ASSERT_FALSE(Frm->pnDrills->isTabVisible(Frm->FindFileBrowserPage()));
+    auto *tabs = static_cast<TPageTabBar *>(Frm->pnDrills->tabBar());
+    QToolButton *left = tabs->ScrollArrow(-1), *right = tabs->ScrollArrow(1);
+    ASSERT_TRUE(left && right);
+    const int trees = int(names.size());
+    const auto shown = [&](int i) { return tabs->TabArea().contains(tabs->tabRect(i)); };
+    const auto firstShown = [&] {
+        for (int i = 0; i < trees; ++i)
+            if (shown(i)) return i;
+        return -1;
+    };
+    ASSERT_FALSE(shown(trees - 1)) << "the strip has room for every tab";
+    EXPECT_FALSE(left->isEnabled());
+    EXPECT_TRUE(right->isEnabled());
+
+    for (int i = 0; i < trees; ++i) {
+        for (int clicks = 0; !shown(i) && clicks < trees; ++clicks) {
+            ASSERT_TRUE(right->isEnabled()) << i;
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+        ASSERT_TRUE(shown(i)) << i;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        EXPECT_EQ(Frm->pnDrills->currentIndex(), i);
+        EXPECT_EQ(Frm->CurrentTreeView()->topLevelItem(0)->text(0), "Kat " + names[i]);
+    }
+    EXPECT_FALSE(right->isEnabled());
+    EXPECT_TRUE(left->isEnabled());
+    while (firstShown() > 0) {
+        const int first = firstShown();
+        ASSERT_TRUE(left->isEnabled());
+        QTest::mouseClick(left, Qt::LeftButton);
+        ASSERT_EQ(firstShown(), first - 1);
+    }
+    EXPECT_FALSE(left->isEnabled());
+    EXPECT_TRUE(right->isEnabled());
+
+    ASSERT_EQ(Frm->pnDrills->currentIndex(), trees - 1);
+    for (int step = 1; step <= trees; ++step) {
+        QTest::keyClick(Frm->CurrentTreeView(), Qt::Key_Tab, Qt::ControlModifier);
+        const int current = Frm->pnDrills->currentIndex();
+        ASSERT_EQ(current, (trees - 1 + step) % trees);
+        EXPECT_TRUE(shown(current)) << current;
+        EXPECT_LE(tabs->tabRect(0).left(), tabs->TabArea().left()) << current;
+        EXPECT_EQ(left->isEnabled(), firstShown() > 0) << current;
+        EXPECT_EQ(right->isEnabled(), !shown(trees - 1)) << current;
+    }
+    QTest::keyClick(Frm->CurrentTreeView(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(Frm->pnDrills->currentIndex(), 0);
+    QTest::keyClick(Frm->CurrentTreeView(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), trees - 1);
+    EXPECT_TRUE(shown(trees - 1));
+}
+
 TEST_F(Navigator, StoredTreeIsTheActivePageAtCreation)
 {
     WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
