@@ -132,7 +132,7 @@ TEST_P(UnreadLists, AreSaidWhenChosenAndReadAgainWhenAddedTo)
     EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("K (0)")) << Frm->menudrillinfo->text().toStdString();
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
-    EXPECT_TRUE(Boxes.Texts[0].contains(ReadErrorText(c.Folder ? EISDIR : EIO))) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(c.Folder ? EISDIR : EIO))) << Boxes.Texts[0].toStdString();
     ChosenFiles = {DrillDir + "/b.STM"};
     Frm->acDAddFExecute();
     EXPECT_TRUE(OpenDialogs.isEmpty());
