@@ -10,20 +10,26 @@
 
 #include <ctime>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZX_UNDER_ASAN 1
+#endif
+#endif
+
 class TResourceUse {
 public:
     // The address sanitizer pads every block and keeps freed ones in
-    // quarantine, so the same work holds several times the memory there.
-#if defined(__SANITIZE_ADDRESS__)
+    // quarantine, so the same work holds several times the memory there; it
+    // checks every access too, and the sanitizer build is less optimized, so
+    // the same work takes many times the processor time.
+#ifdef ZX_UNDER_ASAN
     static constexpr qint64 MemoryFactor = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr qint64 MemoryFactor = 8;
+    static constexpr qint64 TimeFactor = 20;
 #else
     static constexpr qint64 MemoryFactor = 1;
-#endif
-#else
-    static constexpr qint64 MemoryFactor = 1;
+    static constexpr qint64 TimeFactor = 1;
 #endif
 
     TResourceUse()

@@ -293,25 +293,25 @@ TEST_P(FollowedAnswers, GiveTheModelAndHintsQuickly)
     {
         const TResourceUse use;
         EXPECT_EQ(ModelAnswer(item), c.model);
-        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
     }
     {
         const TResourceUse use;
         const TLetterHint hint = NextLetterHint(item, c.letters);
-        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
         EXPECT_FALSE(hint.Exhausted);
         EXPECT_EQ(hint.Memo, c.letterMemo);
     }
     {
         const TResourceUse use;
         const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters);
-        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
         EXPECT_EQ(hint.Memo, c.letterMemo);
     }
     {
         const TResourceUse use;
         const TWordHint hint = NextWordHint(item, c.words);
-        EXPECT_LT(use.CpuMs(), 10);
+        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
         EXPECT_EQ(hint.Exhausted ? hint.WholeAnswer : hint.MemoText, c.wordHint);
     }
     EXPECT_TRUE(IsAcceptedAnswer(item, c.model, {}));
@@ -347,7 +347,7 @@ TEST(TypedAnswers, ARightAnswerOfAnyLengthIsAccepted)
     for (const QString &head : {QStringLiteral("a").repeated(16), QStringLiteral("ab").repeated(8)})
         EXPECT_TRUE(IsAcceptedAnswer(item, head + tail, {})) << head.toStdString();
     EXPECT_FALSE(IsAcceptedAnswer(item, QStringLiteral("a").repeated(15) + tail, {}));
-    EXPECT_LT(use.CpuMs(), 5000);
+    EXPECT_LT(use.CpuMs(), 5000 * TResourceUse::TimeFactor);
 }
 
 struct HintCase {
