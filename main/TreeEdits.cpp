@@ -329,9 +329,13 @@ bool TTreeEdit::WriteBegun(QString *error, QString *reason)
 
 QString TTreeEdit::Shown() const
 {
-    // The journal is no file the user knows: its failure names the file the edit is about.
+    // The journal is no file the user knows: its failure names the file the
+    // edit is about. An empty file takes no room on a full disk: the first
+    // content that needs room is what the disk refused.
     for (const TStep &step : FSteps)
-        if (step.Kind == 'w' || step.Kind == 'k') return step.Path;
+        if (step.Kind == 'k' || (step.Kind == 'w' && !step.Data.isEmpty())) return step.Path;
+    for (const TStep &step : FSteps)
+        if (step.Kind == 'w') return step.Path;
     return FOrderFile;
 }
 

@@ -233,9 +233,9 @@ TEST_P(OldRenameJournals, AreFinishedOnceOntoTheTreeTheyNameOrRemovedUnused)
         Folders.WriteFile("data/Data/treerename.lst",
                           (Trees() + "Gramatyka.cat\n" + Trees() + "Nauka.cat\nGramatyka\n" + renamekill::NewCaptions
                            + "\n").toUtf8());
-        if (c.Steps > 0) ASSERT_TRUE(QFile::rename(Trees() + "Gramatyka.cat", Trees() + "Nauka.cat"));
-        if (c.Steps > 1) ASSERT_TRUE(QDir().rename(Trees() + "Gramatyka", Trees() + "Nauka"));
-        if (c.Steps > 2) ASSERT_TRUE(SaveStringsToFile({"Typy.cat=1", "Nauka.cat=1"}, TreeOrderFile));
+        if (c.Steps > 0) { ASSERT_TRUE(QFile::rename(Trees() + "Gramatyka.cat", Trees() + "Nauka.cat")); }
+        if (c.Steps > 1) { ASSERT_TRUE(QDir().rename(Trees() + "Gramatyka", Trees() + "Nauka")); }
+        if (c.Steps > 2) { ASSERT_TRUE(SaveStringsToFile({"Typy.cat=1", "Nauka.cat=1"}, TreeOrderFile)); }
         if (c.Steps > 3) {
             TTextTree tree;
             ASSERT_TRUE(LoadTreeFile(Trees() + "Nauka.cat", tree));
@@ -359,7 +359,8 @@ TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
-                         testing::Values("newtree", "import", "deletetree", "deletecategory"),
+                         testing::Values("newtree", "import", "deletetree", "deletecategory", "addcategory",
+                                         "paste"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace
