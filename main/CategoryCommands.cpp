@@ -147,11 +147,15 @@ void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
 }
 
 // A list file and its row caches; a failure is ignored.
-void RemoveListFile(const QString &folder, const QString &listFile)
+// Writes, in edit, the tree file of listFolder with the view's nodes, and
+// commits it; false when the edit did not go through.
+bool CommitWithTree(TTreeEdit &edit, const QString &listFolder, const QString &captions, TTreeViewEx *view,
+                    QString &error)
 {
-    const QString path = FindFileNoCase(folder + listFile);
-    if (!path.isEmpty()) QFile::remove(path);
-    DeleteRowCaches(folder + listFile);
+    const QString file = listFolder.chopped(1) + QStringLiteral(".cat");
+    const QString existing = FindFileNoCase(file);
+    edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(captions, view->Nodes()));
+    return edit.Commit(&error) != TTreeEdit::Undone;
 }
 
 void SetExpandedAll(QTreeWidgetItem *node, bool expanded)
@@ -449,26 +453,24 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     TTreeNode *node = nullptr;
+    // The list and the tree file naming it come together or not at all.
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     const auto add = [&](QString &error) {
         // A deleted category of this number may have left its caches behind.
         DeleteRowCaches(folder + listFile);
-        if (!ForceFolders(folder) || !SaveStringsToFile(QStringList(), folder + listFile, &error)) {
-            if (error.isEmpty()) error = folder;
+        if (!ForceFolders(folder)) {
+            error = folder;
             return false;
         }
-        ClearLookupCache();
+        edit.Write(folder + listFile, QByteArray());
         node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
         Insert(view, Parent, -1, node);
-        return true;
+        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
     };
     // A category the tree file does not hold would be gone at the next start:
     // it is shown, and its list indexed, only once the tree is written.
-    const auto undo = [&] {
-        if (!node) return;
-        delete node;
-        RemoveListFile(folder, listFile);
-    };
-    if (!EditTree(view, add, undo)) return;
+    const auto undo = [&] { delete node; };
+    if (!EditTree(view, add, undo, false)) return;
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
 }
@@ -503,10 +505,7 @@ void TMainFrm::acDDelCExecute()
     const TNodePlace place = PlaceOf(view, node);
     const auto remove = [&](QString &error) {
         TakeOut(view, node);
-        const QString file = folder.chopped(1) + QStringLiteral(".cat");
-        const QString existing = FindFileNoCase(file);
-        edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(CurrentPage()->Captions, view->Nodes()));
-        return edit.Commit(&error) != TTreeEdit::Undone;
+        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
     };
     if (EditTree(view, remove, [&] { PutBack(view, node, place); }, false)) delete node;
 }
@@ -606,31 +605,28 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
     if (!FolderExists(folder)) ForceFolders(folder);
     QStringList held = HeldListFiles(view);
-    QStringList made;
     TTreeNode *top = nullptr;
+    // The lists and the tree file naming them come together or not at all.
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     // Every pasted category gets a list of its own in this tree.
-    const std::function<bool(QTreeWidgetItem *, const TClipboardNode &, QString &)> paste =
-        [&](QTreeWidgetItem *parent, const TClipboardNode &source, QString &error) {
-            const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
-            DeleteRowCaches(folder + listFile);
-            held << listFile;
-            if (!SaveStringsToFile(source.ListLines, folder + listFile, &error)) return false;
-            made << listFile;
-            ClearLookupCache();
-            auto *node = new TTreeNode(
-                TTreeNodeRec::Category(TTreeNodeData(listFile, source.Data.Caption1, source.Data.Caption2)));
-            Insert(view, parent, -1, node);
-            if (!top) top = node;
-            for (const TClipboardNode &child : source.Children)
-                if (!paste(node, child, error)) return false;
-            return true;
-        };
-    // A branch pasted in part, or one the tree file cannot take, leaves neither nodes nor lists.
-    const auto undo = [&] {
-        delete top;
-        for (const QString &listFile : made) RemoveListFile(folder, listFile);
+    const std::function<void(QTreeWidgetItem *, const TClipboardNode &)> paste = [&](QTreeWidgetItem *parent,
+                                                                                     const TClipboardNode &source) {
+        const QString listFile = NextListFileName(view->NodeCount() + 1, folder, held);
+        DeleteRowCaches(folder + listFile);
+        held << listFile;
+        edit.Write(folder + listFile, JoinTextLines(source.ListLines));
+        auto *node = new TTreeNode(
+            TTreeNodeRec::Category(TTreeNodeData(listFile, source.Data.Caption1, source.Data.Caption2)));
+        Insert(view, parent, -1, node);
+        if (!top) top = node;
+        for (const TClipboardNode &child : source.Children) paste(node, child);
     };
-    EditTree(view, [&](QString &error) { return paste(Parent, branch, error); }, undo);
+    // A branch the disk cannot take whole leaves neither nodes nor lists.
+    const auto apply = [&](QString &error) {
+        paste(Parent, branch);
+        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
+    };
+    EditTree(view, apply, [&] { delete top; }, false);
 }
 
 bool TMainFrm::MoveNodeUp(TTreeNode *Node)

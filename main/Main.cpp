@@ -390,6 +390,7 @@ void TMainFrm::FormCreate()
     // A tree edit a stopped program left half done is completed, or taken
     // back, before any tree is updated or read.
     QList<QPair<QString, QString>> moves;
+    FinishOldTreeRename(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &moves);
     FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, nullptr, &moves);
     for (const auto &[from, to] : moves)
         if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;

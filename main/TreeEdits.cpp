@@ -329,9 +329,13 @@ bool TTreeEdit::WriteBegun(QString *error, QString *reason)
 
 QString TTreeEdit::Shown() const
 {
-    // The journal is no file the user knows: its failure names the file the edit is about.
+    // The journal is no file the user knows: its failure names the file the
+    // edit is about. An empty file takes no room on a full disk: the first
+    // content that needs room is what the disk refused.
     for (const TStep &step : FSteps)
-        if (step.Kind == 'w' || step.Kind == 'k') return step.Path;
+        if (step.Kind == 'k' || (step.Kind == 'w' && !step.Data.isEmpty())) return step.Path;
+    for (const TStep &step : FSteps)
+        if (step.Kind == 'w') return step.Path;
     return FOrderFile;
 }
 
@@ -400,4 +404,51 @@ bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QS
     QFile::remove(journal);
     ClearLookupCache();
     return true;
+}
+
+void FinishOldTreeRename(const QString &treeOrderFile, const QString &treesFolder,
+                         QList<QPair<QString, QString>> *moves)
+{
+    const QString journal = QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treerename.lst");
+    QByteArray bytes;
+    if (!ReadWholeFile(journal, bytes)) return;
+    QList<QByteArray> lines = bytes.split('\n');
+    const auto isTreeFile = [&](const QString &path) {
+        const QString name = QFileInfo(path).fileName();
+        return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(treesFolder)
+               && QFileInfo(path).isAbsolute() && name.endsWith(QLatin1String(".cat"), Qt::CaseInsensitive)
+               && IsValidTreeName(name.chopped(4)) && InEditReach(path, treeOrderFile, treesFolder);
+    };
+    if (lines.size() != 5 || !lines.last().isEmpty()) {
+        QFile::remove(journal);
+        return;
+    }
+    const QString oldFile = QFile::decodeName(lines[0]), newFile = QFile::decodeName(lines[1]);
+    const QString oldBase = QFile::decodeName(lines[2]), captions = QFile::decodeName(lines[3]);
+    if (!isTreeFile(oldFile) || !isTreeFile(newFile)) {
+        QFile::remove(journal);
+        return;
+    }
+    TTreeEdit edit(treeOrderFile, treesFolder);
+    if (oldFile != newFile) {
+        edit.Move(oldFile, newFile);
+        edit.Move(GetListFolder(oldFile).chopped(1), GetListFolder(newFile).chopped(1));
+    }
+    // The tree, wherever the stop left it, takes the new captions; one read
+    // only in part is not written shorter.
+    TTextTree tree;
+    const QString current = QFileInfo::exists(newFile) ? newFile : oldFile;
+    if (LoadTreeFile(current, tree) && tree.Error.isEmpty() && tree.Captions != captions)
+        edit.Write(newFile, WriteTextTree(captions, tree.Nodes));
+    QString first, second;
+    SplitCaptions(captions, first, second);
+    QStringList order;
+    const QString found = FindFileNoCase(treeOrderFile);
+    if (!LoadStringsIfPresent(order, found)) return;
+    const QStringList renamed = RenameTreeOrderLines(order, oldBase, QFileInfo(oldFile).fileName(), first);
+    if (renamed != order) edit.Write(found.isEmpty() ? treeOrderFile : found, JoinTextLines(renamed));
+    // Undone, nothing changed: the next start tries again.
+    if (edit.Commit() == TTreeEdit::Undone) return;
+    if (moves && oldFile != newFile) *moves << qMakePair(oldFile, newFile);
+    QFile::remove(journal);
 }

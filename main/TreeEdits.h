@@ -122,3 +122,11 @@ QString TreeEditStagedName(const QString &path);
 // receives what a completed edit moved (from, to).
 bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
                     QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);
+// A rename journal an earlier build kept (the tree file, its new name, the
+// first caption its order lines are found by, the new captions, a line
+// each), left by a stop: its rename is completed as that build completed it,
+// through a tree edit, and the journal goes. One not written whole, or naming
+// any file but a tree file of the trees folder, is removed unused. moves
+// receives the tree file's move.
+void FinishOldTreeRename(const QString &treeOrderFile, const QString &treesFolder,
+                         QList<QPair<QString, QString>> *moves = nullptr);

@@ -205,6 +205,74 @@ TEST_F(KilledSaves, WhatSavesKilledBeforeTheirRenameLeftGoesAtTheNextStart)
     EXPECT_EQ(ReadAll(renamekill::ExerciseName(Root())), exercise);
 }
 
+// A rename journal an earlier build kept, with the rename it names stopped
+// after its first Steps steps (the tree file moved, its list folder moved,
+// the order line renamed, the new captions written), or one of lines that
+// builds never wrote whole or that names a file outside the trees.
+struct TOldJournal {
+    const char *Name;
+    int Steps;                  // -1: the journal's lines are Lines
+    const char *Lines;          // %1: the trees folder, %2: the test's root
+    const char *Shown;
+};
+
+void PrintTo(const TOldJournal &c, std::ostream *os) { *os << c.Name; }
+
+class OldRenameJournals : public KilledSaves, public testing::WithParamInterface<TOldJournal> {};
+
+TEST_P(OldRenameJournals, AreFinishedOnceOntoTheTreeTheyNameOrRemovedUnused)
+{
+    const TOldJournal &c = GetParam();
+    WriteStartFiles();
+    const QString journal = DataDir + "Data/treerename.lst";
+    const QString outside = Root() + "/Gramatyka.cat";
+    Folders.WriteFile("Gramatyka.cat", "the user's own\n");
+    if (c.Steps < 0) {
+        Folders.WriteFile("data/Data/treerename.lst", QString::fromUtf8(c.Lines).replace("%1", Trees()).replace("%2", Root()).toUtf8());
+    } else {
+        Folders.WriteFile("data/Data/treerename.lst",
+                          (Trees() + "Gramatyka.cat\n" + Trees() + "Nauka.cat\nGramatyka\n" + renamekill::NewCaptions
+                           + "\n").toUtf8());
+        if (c.Steps > 0) { ASSERT_TRUE(QFile::rename(Trees() + "Gramatyka.cat", Trees() + "Nauka.cat")); }
+        if (c.Steps > 1) { ASSERT_TRUE(QDir().rename(Trees() + "Gramatyka", Trees() + "Nauka")); }
+        if (c.Steps > 2) { ASSERT_TRUE(SaveStringsToFile({"Typy.cat=1", "Nauka.cat=1"}, TreeOrderFile)); }
+        if (c.Steps > 3) {
+            TTextTree tree;
+            ASSERT_TRUE(LoadTreeFile(Trees() + "Nauka.cat", tree));
+            ASSERT_TRUE(SaveTreeFile(Trees() + "Nauka.cat", renamekill::NewCaptions, tree.Nodes));
+        }
+    }
+    Start();
+    QString shown;
+    ExpectOneWholeTree(shown);
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(Lines(TreeOrderFile), QStringList({"Typy.cat=1", QString(c.Shown) + ".cat=1"}));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+    EXPECT_EQ(ReadAll(outside), "the user's own\n");
+    ExpectNoLeftovers(FilesBelow());
+    // Finished once: the next start leaves the tree as it is.
+    Start();
+    ExpectOneWholeTree(shown);
+    EXPECT_EQ(shown, c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeEdits, OldRenameJournals,
+    testing::Values(TOldJournal{"JournalOnly", 0, "", "Nauka"}, TOldJournal{"TreeFileMoved", 1, "", "Nauka"},
+                    TOldJournal{"ListFolderMoved", 2, "", "Nauka"}, TOldJournal{"OrderRenamed", 3, "", "Nauka"},
+                    TOldJournal{"CaptionsWritten", 4, "", "Nauka"},
+                    TOldJournal{"CutShort", -1, "%1Gramatyka.cat\n%1Nauka.cat\nGramatyka\n", "Gramatyka"},
+                    TOldJournal{"LastLineCut", -1, "%1Gramatyka.cat\n%1Nauka.cat\nGramatyka\nNauka;Learn",
+                                "Gramatyka"},
+                    TOldJournal{"FromOutsideTheTrees", -1, "%2/Gramatyka.cat\n%1Nauka.cat\nGramatyka\nNauka;Learning\n",
+                                "Gramatyka"},
+                    TOldJournal{"ToOutsideTheTrees", -1,
+                                "%1Gramatyka.cat\n%1../Nauka.cat\nGramatyka\nNauka;Learning\n", "Gramatyka"},
+                    TOldJournal{"NoTreeFile", -1, "%1Gramatyka/Drill1.tvt\n%1Nauka.cat\nGramatyka\nNauka;Learning\n",
+                                "Gramatyka"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 // Every file and folder below the trees, and the order file, with what it holds.
 using TTreeFiles = std::map<std::string, std::string>;
 
@@ -291,7 +359,8 @@ TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
-                         testing::Values("newtree", "import", "deletetree", "deletecategory"),
+                         testing::Values("newtree", "import", "deletetree", "deletecategory", "addcategory",
+                                         "paste"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -147,25 +147,34 @@ int main(int argc, char **argv)
         Armed = true;
         frm.tbRenameClick();
         Armed = false;
-    } else if (mode == "newtree" || mode == "import" || mode == "deletetree" || mode == "deletecategory") {
+    } else if (mode == "newtree" || mode == "import" || mode == "deletetree" || mode == "deletecategory"
+               || mode == "addcategory" || mode == "paste") {
         ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
         TMainFrm frm;
         frm.pnDrillsChange();
         // The new tree's first category is not given.
-        SetNamesQuery([](const QString &caption, QString &first, QString &second) {
+        SetNamesQuery([&mode](const QString &caption, QString &first, QString &second) {
             SplitCaptions(renamekill::NewCaptions, first, second);
-            return caption == QStringLiteral("Nowe drzewo");
+            return caption == QString::fromUtf8(mode == "addcategory" ? "Nowa kategoria" : "Nowe drzewo");
         });
         int questions = 0;
         if (mode == "deletecategory") {
             // The first category, with the one below it.
             frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
         }
+        if (mode == "paste") {
+            // The first category, with the one below it, goes below the third.
+            frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
+            frm.acDCopyExecute();
+            frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(2));
+        }
         if (mode.startsWith("delete")) questions = 1;
         std::function<void()> command;
         if (mode == "newtree") command = [&] { frm.NewTree(); };
         else if (mode == "import") command = [&] { frm.ImportTree(renamekill::ArchiveName(root)); };
         else if (mode == "deletetree") command = [&] { frm.tbUsunClick(); };
+        else if (mode == "addcategory") command = [&] { frm.acDAddMExecute(); };
+        else if (mode == "paste") command = [&] { frm.acDPasteExecute(); };
         else command = [&] { frm.acDDelCExecute(); };
         boxes.Answers = {ZXResultYes};
         const int code = RunKilledAtEachStep(boxes, questions, command);

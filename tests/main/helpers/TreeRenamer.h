@@ -15,7 +15,8 @@
 //
 // MODE "newtree" makes the tree Nauka, "import" imports the archive
 // ArchiveName, "deletetree" deletes the tree Gramatyka, "deletecategory" its
-// first category with the one below it; the child is killed before each of
+// first category with the one below it, "addcategory" adds a category to
+// it, "paste" pastes a copy of that first category below its third; the child is killed before each of
 // the command's changes in turn (see RunKilledAtEachStep).
 
 #include <QString>
