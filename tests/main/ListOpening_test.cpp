@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <optional>
@@ -289,10 +290,23 @@ TEST_F(ListOpening, AfterATestTheColumnsFitTheRowsCellsAgain)
     TExerciseList *list = Frm->tlDrills;
     ASSERT_EQ(RowCells("a.STM")[colProg], "2");
     ASSERT_TRUE(RowCells("a.STM")[colWynik].startsWith("niedostateczny")) << RowCells("a.STM")[colWynik].toStdString();
+    const auto cellsInside = [list] {
+        for (const int column : {colOpis, colTyp, colData, colWynik})
+            for (int row = 0; row < list->RowCount(); ++row)
+                if (!list->viewport()->rect().contains(list->visualRect(list->model()->index(row, column)))) return false;
+        return true;
+    };
+    // The fit and the layout run from the event loop: a loaded machine may
+    // take a while to get there.
+    for (int wait = 0; wait < 100 && !cellsInside(); ++wait) QTest::qWait(20);
     for (const int column : {colOpis, colTyp, colData, colWynik}) {
         for (int row = 0; row < list->RowCount(); ++row) {
             const QRect cell = list->visualRect(list->model()->index(row, column));
-            ASSERT_TRUE(list->viewport()->rect().contains(cell)) << column;
+            const QRect room = list->viewport()->rect();
+            ASSERT_TRUE(room.contains(cell))
+                << column << ": cell " << cell.x() << "," << cell.y() << " " << cell.width() << "x" << cell.height()
+                << " in " << room.width() << "x" << room.height() << ", scrolled "
+                << list->horizontalScrollBar()->value();
             EXPECT_EQ(list->CutCellText(cell.center()), QString()) << column << " " << row;
         }
     }
