@@ -335,8 +335,16 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
     }
     if (!ForceFolders(listFolder)) return false;
     for (const TListStep &step : steps) {
-        if (step.New) CopyNewList(step.Source, step.Target);
-        else MergeList(step.Source, step.Target, targetLines[step.Target]);
+        if (step.New) {
+            CopyNewList(step.Source, step.Target);
+            // A later step that adds to the copy reads the copy, not what stood there before.
+            targetLines.remove(step.Target);
+            continue;
+        }
+        if (!targetLines.contains(step.Target)
+            && !LoadStringsIfPresent(targetLines[step.Target], ExistingFile(step.Target), error))
+            return false;
+        MergeList(step.Source, step.Target, targetLines[step.Target]);
     }
     ClearLookupCache();
     const bool ok = SaveStringsToFile(merged, existing, error);

@@ -239,6 +239,22 @@ TEST_F(Updates, AListAddedToIsReadOnce)
     EXPECT_EQ(Lines(list), QStringList({"a.STM", "b.STM", "c.STM"}));
 }
 
+// A category the update brings twice: the first gives it a new list, the
+// second adds to that copy, not to what stood under the name before.
+TEST_F(Updates, ANewCategoryDeliveredTwiceKeepsBothListsLines)
+{
+    Tree(Places.TreesFolder, "T", {Node("A", "Drill1.tvt")});
+    List(Places.TreesFolder + "T/Drill1.tvt", {"a.STM"});
+    Tree(Places.UpdateFolder, "T", {Node("B", "u1.tvt"), Node("B", "u2.tvt")});
+    List(Places.UpdateFolder + "T/u1.tvt", {"b.STM"});
+    List(Places.UpdateFolder + "T/u2.tvt", {"c.STM", "B.stm"});
+    ASSERT_TRUE(MergeTree(Places.UpdateFolder + "T.cat", Places.UpdateFolder + "T/", Places.TreesFolder + "T.cat"));
+    const QStringList tree = Lines(Places.TreesFolder + "T.cat");
+    ASSERT_EQ(tree.size(), 4);
+    const QString listFile = tree[3].section(';', 2, 2);
+    EXPECT_EQ(Lines(Places.TreesFolder + "T/" + listFile), QStringList({"b.STM", "c.STM"}));
+}
+
 TEST_F(Updates, ABinaryTargetIsMergedInTheTextFormWithEveryNode)
 {
     QFile file(Places.TreesFolder + "T.cat");
