@@ -359,8 +359,6 @@ private:
     std::vector<TGroup> Groups;
 };
 
-bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
-
 bool IsBlank(QChar c) { return c.unicode() <= ' '; }
 
 // Reads a variant one character at a time and says whether it still
@@ -382,7 +380,7 @@ public:
         if (Rule == NonEmpty) return Done;
         if (Rule == Letters) {
             if (s.T < Typed.size()) {
-                if (!SameLetter(c, Typed[s.T])) return Fail;
+                if (!SameLetterCp1250(c, Typed[s.T])) return Fail;
                 ++s.T;
             }
             s.Seen |= !IsBlank(c);
@@ -400,7 +398,7 @@ public:
             ++s.T;
         }
         if (s.T == Typed.size() || Typed[s.T] == u' ') return Done;   // every typed word followed, or one being typed
-        if (!SameLetter(c, Typed[s.T])) return Fail;
+        if (!SameLetterCp1250(c, Typed[s.T])) return Fail;
         ++s.T;
         return s.T == Typed.size() ? Done : Go;
     }

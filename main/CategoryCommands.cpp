@@ -146,7 +146,6 @@ void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
     node->setExpanded(place.Expanded);
 }
 
-// A list file and its row caches; a failure is ignored.
 // Writes, in edit, the tree file of listFolder with the view's nodes, and
 // commits it; false when the edit did not go through.
 bool CommitWithTree(TTreeEdit &edit, const QString &listFolder, const QString &captions, TTreeViewEx *view,

@@ -204,8 +204,6 @@ public:
     // Writes the current page's tree to its file.
     // Writes the current tree; without error a failure is shown.
     bool SaveTree(QString *error = nullptr);
-    // Writes the tree order file; a failure is shown.
-    bool SaveTreeOrder(const QStringList &lines);
     static void LoadTree(TTreePage *page, const QString &FileName);
     int FindListRow(const QString &Path) const;
     void HideNavigator(bool Hide);

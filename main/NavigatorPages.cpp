@@ -458,14 +458,6 @@ bool TMainFrm::SaveTree(QString *error)
     return false;
 }
 
-bool TMainFrm::SaveTreeOrder(const QStringList &lines)
-{
-    QString error;
-    if (SaveStringsToFile(lines, TreeOrderFile, &error)) return true;
-    ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-    return false;
-}
-
 int TMainFrm::FindListRow(const QString &Path) const { return tlDrills->FindRow(ListNameOf(Path)); }
 
 void TMainFrm::HideNavigator(bool Hide)

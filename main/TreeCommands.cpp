@@ -32,9 +32,6 @@ void Inform(const char *key, const char *deflt)
 
 void ReportTreeExists() { Inform("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."); }
 
-// The tree order lines; none when there is no order file yet. An order file
-// that cannot be read stops the command before it changes anything: written
-// back, the order would lose every other tree.
 // The tree order file as it is on disk, whatever its letter case.
 QString OrderFileName()
 {
@@ -42,6 +39,9 @@ QString OrderFileName()
     return found.isEmpty() ? TreeOrderFile : found;
 }
 
+// The tree order lines; none when there is no order file yet. An order file
+// that cannot be read stops the command before it changes anything: written
+// back, the order would lose every other tree.
 QStringList ReadTreeOrder()
 {
     QStringList lines;
@@ -172,7 +172,7 @@ void TMainFrm::tbRenameClick()
         return;
     }
     // An order file that cannot be read stops the rename before anything moves.
-    ReadTreeOrder();
+    const QStringList lines = ReadTreeOrder();
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     const QString oldFile = page->TreeFile;
     const QString oldFolder = GetListFolder(oldFile).chopped(1);
@@ -194,7 +194,6 @@ void TMainFrm::tbRenameClick()
     }
     edit.Write(newFile, WriteTextTree(captions, page->View->Nodes()));
     const QString orderFile = OrderFileName();
-    const QStringList lines = ReadTreeOrder();
     const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
     if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
     // A rename that did not go through changed nothing: the page stays as it was.

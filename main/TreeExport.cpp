@@ -369,7 +369,8 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // would be written back holding the imported tree alone.
     QStringList order;
     QString error;
-    if (!LoadStringsIfPresent(order, FindFileNoCase(TreeOrderFile), &error)) {
+    const QString orderFile = FindFileNoCase(TreeOrderFile);
+    if (!LoadStringsIfPresent(order, orderFile, &error)) {
         Report(error);
         return false;
     }
@@ -384,7 +385,6 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
-    const QString orderFile = FindFileNoCase(TreeOrderFile);
     edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
     if (edit.Commit(&error) == TTreeEdit::Undone) {
         RemoveTreeImport(import);

@@ -189,6 +189,8 @@ QString ReduceToCp1250(const QString &text)
 unsigned char UpperCp1250Byte(unsigned char byte) { return Table().Upper[byte]; }
 unsigned char LowerCp1250Byte(unsigned char byte) { return Table().Lower[byte]; }
 
+bool SameLetterCp1250(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
+
 bool IsCp1250Letter(unsigned char byte)
 {
     const auto &t = Table();

@@ -46,6 +46,8 @@ void UpperCaseCp1250Into(QStringView text, QChar *out);
 QByteArray UpperCaseCp1250Bytes(const QByteArray &bytes);
 unsigned char UpperCp1250Byte(unsigned char byte);
 unsigned char LowerCp1250Byte(unsigned char byte);
+// Two characters that are one letter under the Windows-1250 case mapping.
+bool SameLetterCp1250(QChar a, QChar b);
 bool IsCp1250Letter(unsigned char byte);
 
 // Case-insensitive comparison under the same mapping (Windows' AnsiCompareText).

@@ -4,13 +4,6 @@
 #include "core/struct.h"
 #include "platform/Cp1250.h"
 
-namespace {
-
-bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
-
-
-}  // namespace
-
 QStringList AnswerVariants(const TQuestionItem &item, bool skipEmptyAnswers)
 {
     QStringList variants;
@@ -68,7 +61,7 @@ TLetterHint NextLetterHint(const TQuestionItem &item, const QString &typed)
         hint.Exhausted = true;
     } else {
         qsizetype agreeing = 0;
-        while (agreeing < typed.size() && SameLetter(v[agreeing], typed[agreeing])) ++agreeing;
+        while (agreeing < typed.size() && SameLetterCp1250(v[agreeing], typed[agreeing])) ++agreeing;
         hint.Memo = v.left(agreeing + 1);
     }
     return hint;

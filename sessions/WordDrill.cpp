@@ -7,14 +7,12 @@
 
 namespace {
 
-bool SameLetter(QChar a, QChar b) { return UpperCp1250Byte(Cp1250Byte(a)) == UpperCp1250Byte(Cp1250Byte(b)); }
-
 // A typed position beyond the candidate's end counts as agreeing.
 bool Agrees(const QString &candidate, const QString &typed)
 {
     const qsizetype n = std::min(candidate.size(), typed.size());
     for (qsizetype i = 0; i < n; ++i)
-        if (!SameLetter(candidate[i], typed[i])) return false;
+        if (!SameLetterCp1250(candidate[i], typed[i])) return false;
     return true;
 }
 
@@ -88,7 +86,7 @@ TDrillHint NextDrillHint(const QStringList &candidates, const QString &typed)
         // candidate's letter after the last of them; none agreeing: its first.
         qsizetype last = -1;
         for (qsizetype i = 0; i < t; ++i)
-            if (SameLetter(c[i], typed[i])) {
+            if (SameLetterCp1250(c[i], typed[i])) {
                 hint.Memo += c[i];
                 last = i;
             }
