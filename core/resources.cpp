@@ -235,12 +235,17 @@ bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, co
         ZipFile, Member, [&Target](const TMemberCopy &copy) { return ReplaceScratchFile(Target, copy); }, readReason);
 }
 
-bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error)
+bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
+                               QString *reason)
 {
     QString readReason;
     const bool written = ExtractWith(
-        ZipFile, Member, [&](const TMemberCopy &copy) { return WriteFileSafely(Target, copy, &error); }, readReason);
-    if (!readReason.isEmpty()) error = ReadFailureMessage(ZipFile, readReason);
+        ZipFile, Member, [&](const TMemberCopy &copy) { return WriteFileSafely(Target, copy, &error, reason); },
+        readReason);
+    if (!readReason.isEmpty()) {
+        error = ReadFailureMessage(ZipFile, readReason);
+        if (reason) *reason = error;
+    }
     return written;
 }
 

@@ -72,8 +72,9 @@ public:
     bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target);
     // The same into a file of the user's (an imported tree): written safely,
     // and a failure told in error with the file (the archive or Target) and
-    // the reason.
-    bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error);
+    // the reason, and in reason alone.
+    bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
+                       QString *reason = nullptr);
 
     // Forgets the kept member lists (they are also renewed whenever an
     // archive file changes).

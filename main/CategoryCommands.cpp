@@ -147,14 +147,17 @@ void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
 }
 
 // Writes, in edit, the tree file of listFolder with the view's nodes, and
-// commits it; false when the edit did not go through.
-bool CommitWithTree(TTreeEdit &edit, const QString &listFolder, const QString &captions, TTreeViewEx *view,
-                    QString &error)
+// commits it; false, with the reason, when the edit did not go through. One
+// a failed step left half made has the trees shown as they are stored.
+bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, const QString &listFolder, const QString &captions,
+                    TTreeViewEx *view, QString &reason)
 {
     const QString file = listFolder.chopped(1) + QStringLiteral(".cat");
     const QString existing = FindFileNoCase(file);
     edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(captions, view->Nodes()));
-    return edit.Commit(&error) != TTreeEdit::Undone;
+    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
+    return result == TTreeEdit::Done;
 }
 
 void SetExpandedAll(QTreeWidgetItem *node, bool expanded)
@@ -440,6 +443,7 @@ TTreePage *TMainFrm::EditablePage() const
 
 void TMainFrm::AddCategory(TTreeNode *Parent)
 {
+    if (!TreesUpToDate()) return;
     QPointer<TTreeViewEx> view = CurrentTreeView();
     if (!EditablePage() || !view) return;
     // The names dialog takes the focus; the view and the parent are found again after it.
@@ -454,17 +458,14 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     TTreeNode *node = nullptr;
     // The list and the tree file naming it come together or not at all.
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    const auto add = [&](QString &error) {
+    const auto add = [&](QString &reason) {
         // A deleted category of this number may have left its caches behind.
         DeleteRowCaches(folder + listFile);
-        if (!ForceFolders(folder)) {
-            error = folder;
-            return false;
-        }
+        if (!ForceFolders(folder, reason)) return false;
         edit.Write(folder + listFile, QByteArray());
         node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
         Insert(view, Parent, -1, node);
-        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
+        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
     };
     // A category the tree file does not hold would be gone at the next start:
     // it is shown, and its list indexed, only once the tree is written.
@@ -483,6 +484,7 @@ void TMainFrm::acDAddCExecute()
 
 void TMainFrm::acDDelCExecute()
 {
+    if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
     const THeldRow held(view, view->Selected());
@@ -502,15 +504,16 @@ void TMainFrm::acDDelCExecute()
                                     RowCacheName(folder + listFile, true)})
             if (const QString found = FindFileNoCase(file); !found.isEmpty()) edit.Drop(found);
     const TNodePlace place = PlaceOf(view, node);
-    const auto remove = [&](QString &error) {
+    const auto remove = [&](QString &reason) {
         TakeOut(view, node);
-        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
+        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
     };
     if (EditTree(view, remove, [&] { PutBack(view, node, place); }, false)) delete node;
 }
 
 void TMainFrm::acDEditExecute()
 {
+    if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
     QPointer<TTreeViewEx> held = view;
@@ -621,9 +624,9 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
         for (const TClipboardNode &child : source.Children) paste(node, child);
     };
     // A branch the disk cannot take whole leaves neither nodes nor lists.
-    const auto apply = [&](QString &error) {
+    const auto apply = [&](QString &reason) {
         paste(Parent, branch);
-        return CommitWithTree(edit, folder, CurrentPage()->Captions, view, error);
+        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
     };
     EditTree(view, apply, [&] { delete top; }, false);
 }
@@ -772,6 +775,18 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
 bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
                         const std::function<void()> &Undo, bool SaveAfter)
 {
+    if (!TreesUpToDate()) return false;
+    const QString shown = pnDrills->tabText(pnDrills->currentIndex());
+    const auto tell = [&shown](const QString &reason) {
+        ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
+    };
+    // The tree is this program's while it changes; an edit inside Apply shares the hold.
+    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    QString reason;
+    if (!hold.Hold(nullptr, &reason)) {
+        tell(reason);
+        return false;
+    }
     TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -782,17 +797,16 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
         View->setCurrentItem(selected);
         FBuildingPages = building;
     };
-    QString error;
     bool saved = false;
     try {
-        saved = Apply(error) && (!SaveAfter || SaveTree(&error));
+        saved = Apply(reason) && (!SaveAfter || SaveTree(nullptr, &reason));
     } catch (...) {
         rollBack();
         throw;
     }
     if (!saved) {
         rollBack();
-        if (!error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+        if (!reason.isEmpty()) tell(reason);
         return false;
     }
     FBuildingPages = building;

@@ -389,9 +389,10 @@ void TMainFrm::FormCreate()
     TreeOrderFile = DataDir + "Data/zx50.tro";
     // A tree edit a stopped program left half done is completed, or taken
     // back, before any tree is updated or read.
+    // One another program is making is its own: it is left alone.
     QList<QPair<QString, QString>> moves;
-    FinishOldTreeRename(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &moves);
     FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, nullptr, &moves);
+    FinishOldTreeRename(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &moves);
     for (const auto &[from, to] : moves)
         if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
 

@@ -201,9 +201,9 @@ public:
     int FindPageByCaption(const QString &Text) const;
     void SelectTreePage(const QString &FileName);
     void SelectNodeByListFile(const QString &ListFile, TTreeNode *Node = nullptr);
-    // Writes the current page's tree to its file.
-    // Writes the current tree; without error a failure is shown.
-    bool SaveTree(QString *error = nullptr);
+    // Writes the current tree; a failure is given in error (the file and the
+    // reason) or reason (the reason alone), and shown when neither is asked for.
+    bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
     static void LoadTree(TTreePage *page, const QString &FileName);
     int FindListRow(const QString &Path) const;
     void HideNavigator(bool Hide);
@@ -298,6 +298,17 @@ public:
     // Exercise rows (their file-name cells) dropped on a category; Copy keeps them in the shown one.
     bool DropRows(TTreeNode *Target, const QStringList &Names, bool Copy);
     // --- trees: new, delete, rename and order (TreeCommands.cpp) ---
+    // Every command that changes trees asks first. A tree edit that a failed
+    // step left to complete is completed now: then the trees are shown as
+    // they are stored once the command has returned, and false (told) stops
+    // the command, since what it was given to change is shown no more. False
+    // too while the trees wait to be shown again, or when the edit left
+    // cannot be completed (told).
+    bool TreesUpToDate();
+    // The pages are read again from the tree order and tree files, the
+    // current tree kept, once the command under way has returned: it may
+    // run inside the events of a page it would delete.
+    void ShowStoredTreesLater();
     void NewTree();
     void mdTreeAddClick() { NewTree(); }
     void tbUsunClick();
@@ -391,6 +402,7 @@ private:
     void FillScreenWhenNotMaximized();
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
+    bool FStoredTreesDue = false;
     int FNextPageTag = 0;
     struct TStartedWallpaper {
         QString Entry;

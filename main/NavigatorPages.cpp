@@ -444,17 +444,17 @@ void TMainFrm::SelectNodeByListFile(const QString &ListFile, TTreeNode *Node)
     FBuildingPages = building;
 }
 
-bool TMainFrm::SaveTree(QString *error)
+bool TMainFrm::SaveTree(QString *error, QString *reason)
 {
     TTreePage *page = CurrentPage();
     TTreeViewEx *view = CurrentTreeView();
     if (!page || !view) return false;
     const QString file = GetListFolder(ZXOptions.DrillCategoryFile).chopped(1) + QStringLiteral(".cat");
     QString why;
-    if (SaveTreeFile(file, page->Captions, view->Nodes(), &why)) return true;
-    // Every change of a tree saves it: a caller that does not take the reason has it shown.
+    if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) return true;
+    // Every change of a tree saves it: a caller that does not take the failure has it shown.
     if (error) *error = why;
-    else ZXMessageBox("Zentarix 5", QString(), why, 2, 0);
+    else if (!reason) ZXMessageBox("Zentarix 5", QString(), why, 2, 0);
     return false;
 }
 

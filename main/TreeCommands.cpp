@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -50,37 +51,75 @@ QStringList ReadTreeOrder()
     return lines;
 }
 
-// A tree edit that did not go through, told with the tree's name and the reason.
-struct TEditFailure {
-    const char *Key, *Polish, *English;
-};
-
-void TellFailure(const TEditFailure &failure, const QString &tree, const QString &reason)
+void TellFailure(TTreeEditKind kind, const QString &tree, const QString &reason)
 {
-    ZXMessageBox("Zentarix 5", QString(),
-                 FormatLocalMessage(failure.Key, failure.Polish, failure.English, {tree, reason}), 2, 0);
+    ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(kind, tree, reason), 2, 0);
 }
 
-TTreeEdit::TResult CommitTelling(TTreeEdit &edit, const TEditFailure &failure, const QString &tree)
+// A new tree's name as its tab will show it.
+QString ShownName(const QString &first, const QString &second) { return EnglishInterface() ? second : first; }
+
+}  // namespace
+
+bool TMainFrm::TreesUpToDate()
+{
+    if (FStoredTreesDue) return false;
+    QString reason;
+    QList<QPair<QString, QString>> moves;
+    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, &reason, &moves)) {
+    case TLeftTreeEdit::None:
+    case TLeftTreeEdit::TakenBack:
+    // Another program's edit: the command is told when it would begin its own.
+    case TLeftTreeEdit::Held: return true;
+    case TLeftTreeEdit::Failed:
+        ZXMessageBox("Zentarix 5", QString(), TreeEditNotCompletedText(reason), 2, 0);
+        return false;
+    case TLeftTreeEdit::Completed: break;
+    }
+    for (const auto &[from, to] : moves)
+        if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
+    ZXMessageBox("Zentarix 5", QString(), TreeEditCompletedText(), 1, 0);
+    ShowStoredTreesLater();
+    return false;
+}
+
+void TMainFrm::ShowStoredTreesLater()
+{
+    if (FStoredTreesDue) return;
+    FStoredTreesDue = true;
+    QTimer::singleShot(0, this, [this] {
+        FStoredTreesDue = false;
+        const QString current = ZXOptions.DrillCategoryFile;
+        const bool building = FBuildingPages;
+        FBuildingPages = true;
+        Guarded([this] { LoadTrees(); });
+        CreateFileBrowserPage();
+        if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
+        FBuildingPages = building;
+        Guarded([this] { pnDrillsChange(); });
+        RefreshPageCaptions();
+    });
+}
+
+namespace {
+
+// Commits edit; a failure is told with the tree's name and the reason, and
+// one that left the edit half made shows the trees as they are stored.
+TTreeEdit::TResult CommitTelling(TMainFrm *frm, TTreeEdit &edit, TTreeEditKind kind, const QString &tree)
 {
     QString reason;
     const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
     ClearLookupCache();
-    if (result != TTreeEdit::Done) TellFailure(failure, tree, reason);
+    if (result != TTreeEdit::Done) TellFailure(kind, tree, reason);
+    if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
     return result;
 }
-
-const TEditFailure NotMade{"hmsgTreeNotMade", "Nie udało się utworzyć drzewa \"%s\": %s",
-                           "The tree \"%s\" could not be made: %s"};
-const TEditFailure NotDeleted{"hmsgTreeNotDeleted", "Nie udało się usunąć drzewa \"%s\": %s",
-                              "The tree \"%s\" could not be deleted: %s"};
-const TEditFailure NotRenamed{"hmsgTreeNotRenamed", "Nie udało się zmienić nazwy drzewa \"%s\": %s",
-                              "The tree \"%s\" could not be renamed: %s"};
 
 }  // namespace
 
 void TMainFrm::NewTree()
 {
+    if (!TreesUpToDate()) return;
     QString first, second;
     if (!AskNames(GetMessageText("hmsgNewTree", "Nowe drzewo"), first, second)) return;
     if (first.isEmpty() || second.isEmpty()) {
@@ -93,6 +132,14 @@ void TMainFrm::NewTree()
         return;
     }
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    const QString shown = ShownName(first, second);
+    // What is read and checked stays so while the tree is made.
+    TTreeEdit edit(TreeOrderFile, trees);
+    QString reason;
+    if (!edit.Hold(nullptr, &reason)) {
+        TellFailure(TTreeEditKind::Made, shown, reason);
+        return;
+    }
     if (!FindFileNoCase(trees + first + QStringLiteral(".cat")).isEmpty()
         || !FindFolderNoCase(trees + first).isEmpty()) {
         ReportTreeExists();
@@ -103,17 +150,15 @@ void TMainFrm::NewTree()
     const QString captions = first + ';' + second;
     // The tree file, its list folder and its order line come together or not at all.
     order << first + QStringLiteral(".cat=1");
-    TTreeEdit edit(TreeOrderFile, trees);
     edit.Make(folder);
     edit.Write(file, WriteTextTree(captions, {}));
     edit.Write(OrderFileName(), JoinTextLines(order));
-    QString reason;
     if (!edit.Begin(nullptr, &reason) || !ForceFolders(folder, reason)) {
         edit.Undo();
-        TellFailure(NotMade, first, reason);
+        TellFailure(TTreeEditKind::Made, shown, reason);
         return;
     }
-    if (CommitTelling(edit, NotMade, first) == TTreeEdit::Undone) return;
+    if (CommitTelling(this, edit, TTreeEditKind::Made, shown) != TTreeEdit::Done) return;
     TTreePage *page = AddTreePage(file, first, true, captions);
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -130,24 +175,30 @@ void TMainFrm::NewTree()
 
 void TMainFrm::tbUsunClick()
 {
+    if (!TreesUpToDate()) return;
     QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
-                             .replace("%s", pnDrills->tabText(pnDrills->indexOf(page)));
+                             .replace("%s", shown);
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
     if (!page) return;
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    QString reason;
+    if (!edit.Hold(nullptr, &reason)) {
+        TellFailure(TTreeEditKind::Deleted, shown, reason);
+        return;
+    }
     const QStringList order = ReadTreeOrder();
     // Only the page's own files: its tree file and the folder beside it. The
     // order line goes with them: a tree is shown whole or not at all.
     const QString treeFile = page->TreeFile;
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
-    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     edit.Write(OrderFileName(), JoinTextLines(RemoveTreeOrderLines(order, baseName, fileName)));
     edit.Drop(treeFile);
     edit.Drop(GetListFolder(treeFile).chopped(1));
-    if (CommitTelling(edit, NotDeleted, pnDrills->tabText(pnDrills->indexOf(page))) == TTreeEdit::Undone || !page)
-        return;
+    if (CommitTelling(this, edit, TTreeEditKind::Deleted, shown) != TTreeEdit::Done || !page) return;
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
@@ -161,6 +212,7 @@ void TMainFrm::tbUsunClick()
 
 void TMainFrm::tbRenameClick()
 {
+    if (!TreesUpToDate()) return;
     QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
     QString oldFirst, oldSecond;
@@ -171,9 +223,16 @@ void TMainFrm::tbRenameClick()
         Inform("hmsgTreeNameInvalid", "Ta nazwa nie może być nazwą drzewa.");
         return;
     }
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
+    const QString trees = ZXOptions.Dirs.DrillCatFolder;
+    TTreeEdit edit(TreeOrderFile, trees);
+    QString reason;
+    if (!edit.Hold(nullptr, &reason)) {
+        TellFailure(TTreeEditKind::Renamed, shown, reason);
+        return;
+    }
     // An order file that cannot be read stops the rename before anything moves.
     const QStringList lines = ReadTreeOrder();
-    const QString trees = ZXOptions.Dirs.DrillCatFolder;
     const QString oldFile = page->TreeFile;
     const QString oldFolder = GetListFolder(oldFile).chopped(1);
     const QString newFile = trees + first + QStringLiteral(".cat");
@@ -187,7 +246,6 @@ void TMainFrm::tbRenameClick()
     const QString captions = first + ';' + second;
     // The files move, the tree file takes the new captions and the order
     // line follows, all or none of it.
-    TTreeEdit edit(TreeOrderFile, trees);
     if (oldFile != newFile) {
         edit.Move(oldFile, newFile);
         edit.Move(oldFolder, newFolder);
@@ -197,7 +255,7 @@ void TMainFrm::tbRenameClick()
     const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
     if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
     // A rename that did not go through changed nothing: the page stays as it was.
-    if (CommitTelling(edit, NotRenamed, oldFirst) == TTreeEdit::Undone || !page) return;
+    if (CommitTelling(this, edit, TTreeEditKind::Renamed, shown) != TTreeEdit::Done || !page) return;
     page->Captions = captions;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
@@ -213,9 +271,12 @@ void TMainFrm::tbRenameClick()
 
 void TMainFrm::TBXItem4Click()
 {
-    // The order written here must not be replaced by that of an edit left to complete.
-    QString error;
-    if (!FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &error)) throw EZXError(error);
+    // The order written here must not be replaced by that of an edit left
+    // to complete, nor by one another program is making meanwhile.
+    if (!TreesUpToDate()) return;
+    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    QString reason;
+    if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
     TTreeOrdFrm TreeOrdFrm(this);
     if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
     if (TreeOrdFrm.exec() != QDialog::Accepted) return;

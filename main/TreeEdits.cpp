@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"
@@ -167,12 +172,103 @@ QString TreeEditJournal(const QString &treeOrderFile)
 
 QString TreeEditStagedName(const QString &path) { return path + QStringLiteral(".zxedit"); }
 
+QString TreesHeldReason()
+{
+    return GetLocalMessageText(QStringLiteral("hmsgTreesHeld"),
+                               QString::fromUtf8("Drzewa ćwiczeń zmienia teraz inny program"),
+                               QStringLiteral("Another program is changing the exercise trees now"));
+}
+
+QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QString &reason)
+{
+    struct TText {
+        const char *Key, *Polish, *English;
+    };
+    static const TText texts[] = {
+        {"hmsgTreeNotMade", "Nie udało się utworzyć drzewa \"%s\": %s", "The tree \"%s\" could not be made: %s"},
+        {"hmsgTreeNotDeleted", "Nie udało się usunąć drzewa \"%s\": %s", "The tree \"%s\" could not be deleted: %s"},
+        {"hmsgTreeNotRenamed", "Nie udało się zmienić nazwy drzewa \"%s\": %s",
+         "The tree \"%s\" could not be renamed: %s"},
+        {"hmsgTreeNotChanged", "Nie udało się zmienić drzewa \"%s\": %s", "The tree \"%s\" could not be changed: %s"},
+        {"hmsgTreeNotImported", "Nie udało się zaimportować drzewa \"%s\": %s",
+         "The tree \"%s\" could not be imported: %s"}};
+    const TText &text = texts[int(kind)];
+    return FormatLocalMessage(text.Key, text.Polish, text.English, {tree, reason});
+}
+
+QString TreeEditCompletedText()
+{
+    return GetLocalMessageText(
+        QStringLiteral("hmsgTreeEditCompleted"),
+        QString::fromUtf8("Zmiana drzew ćwiczeń, która wcześniej się nie powiodła, została teraz dokończona. "
+                          "Drzewa są pokazane tak, jak zostały zapisane."),
+        QStringLiteral("A change of the exercise trees that failed earlier has now been completed. "
+                       "The trees are shown as they are stored."));
+}
+
+QString TreeEditNotCompletedText(const QString &reason)
+{
+    return FormatLocalMessage("hmsgTreeEditNotCompleted", "Nie udało się dokończyć zmiany drzew ćwiczeń: %s",
+                              "A change of the exercise trees could not be completed: %s", {reason});
+}
+
 namespace {
 
 const QByteArray JournalMark = QByteArrayLiteral("ZX50 tree edit");
 const QByteArray BegunMark = QByteArrayLiteral("begun");
 const QByteArray CommittedMark = QByteArrayLiteral("committed");
 const QByteArray EndMark = QByteArrayLiteral("end");
+
+QString OutsideReason()
+{
+    return GetLocalMessageText(QStringLiteral("hmsgTreePathOutside"),
+                               QString::fromUtf8("Ścieżka prowadzi przez dowiązanie poza folder drzew"),
+                               QStringLiteral("The path leads through a link out of the trees folder"));
+}
+
+void Tell(QString *error, QString *reason, const QString &text, const QString &why)
+{
+    if (error) *error = text;
+    if (reason) *reason = why;
+}
+
+// --- the hold on the trees ---
+// A lock on the folder of the tree order file. The edits of one program
+// share it: an edit inside another of the same program (a category edit
+// that writes lists and its tree) is one edit to every other program.
+int HoldHandle = -1;
+int Holders = 0;
+
+// False with the errno: EWOULDBLOCK while another program holds the trees.
+bool TakeHold(const QString &orderFile, int &why)
+{
+    if (Holders > 0) {
+        ++Holders;
+        return true;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(orderFile).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        why = errno;
+        return false;
+    }
+    // A file system without locks holds nothing: the edit goes on as the only one.
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        why = errno;
+        ::close(handle);
+        return false;
+    }
+    HoldHandle = handle;
+    Holders = 1;
+    return true;
+}
+
+void LetGo()
+{
+    if (Holders == 0 || --Holders > 0) return;
+    ::close(HoldHandle);
+    HoldHandle = -1;
+}
 
 struct TJournalStep {
     char Kind;
@@ -190,14 +286,40 @@ QByteArray JournalBytes(const std::vector<TJournalStep> &steps, bool committed)
     return bytes + EndMark + '\n';
 }
 
-// Whether path may be touched by a tree edit: the tree order file, or a name
-// below the trees folder.
+bool IsLink(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Whether a folder on the way from the trees folder down to path is a link:
+// what lies behind one is outside, whatever the text of the path says.
+bool ThroughLink(const QString &path, const QString &trees)
+{
+    QString at = trees;
+    const QStringList parts = path.mid(trees.size() + 1).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        at += QLatin1Char('/') + parts.at(i);
+        struct stat info {};
+        // Nothing lies below a folder that is not there.
+        if (::lstat(QFile::encodeName(at).constData(), &info) != 0) return false;
+        if (S_ISLNK(info.st_mode)) return true;
+    }
+    return false;
+}
+
+// Whether path may be touched by a tree edit: the tree order file (its name
+// in any letter case), or a name below the trees folder reached without a
+// link. Only clean absolute paths count: the program writes no other.
 bool InEditReach(const QString &path, const QString &orderFile, const QString &trees)
 {
-    const QString clean = QDir::cleanPath(path);
-    if (clean == QDir::cleanPath(orderFile) || clean == QDir::cleanPath(TreeEditStagedName(orderFile))) return true;
-    const QString folder = QDir::cleanPath(trees) + QLatin1Char('/');
-    return QFileInfo(path).isAbsolute() && clean.startsWith(folder) && clean.size() > folder.size();
+    if (!QFileInfo(path).isAbsolute() || path != QDir::cleanPath(path)) return false;
+    const QFileInfo order(orderFile);
+    if (QFileInfo(path).absolutePath() == QDir::cleanPath(order.absolutePath())
+        && QFileInfo(path).fileName().compare(order.fileName(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString folder = QDir::cleanPath(trees);
+    return path.startsWith(folder + QLatin1Char('/')) && path.size() > folder.size() + 1 && !ThroughLink(path, folder);
 }
 
 // False for a journal not written whole or reaching beyond the trees.
@@ -226,81 +348,108 @@ bool ReadJournal(const QByteArray &bytes, const QString &orderFile, const QStrin
     return true;
 }
 
-bool Exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+bool Exists(const QString &path) { return QFileInfo::exists(path) || IsLink(path); }
 
-// A file, or a folder with the files in it; links go as links, never followed.
-void RemoveEntry(const QString &path)
+// Removes a file, or a folder with the files in it; links go as links, never
+// followed. A folder the user put inside keeps the folder around it. False,
+// with errno, when something could not be removed.
+bool RemoveEntry(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
-        QDir dir(path);
-        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            QFile::remove(entry.absoluteFilePath());
-        QDir().rmdir(path);
-    } else if (Exists(path)) {
-        QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode)) return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    const QDir dir(path);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) continue;
+        if (::unlink(QFile::encodeName(entry.absoluteFilePath()).constData()) != 0 && errno != ENOENT) return false;
     }
+    return ::rmdir(name.constData()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST;
 }
 
-void TakeBack(const std::vector<TJournalStep> &steps)
+// Takes back what an edit that was not committed made and staged. False,
+// with errno, when something could not be removed: the journal stays then,
+// to be taken back again.
+bool TakeBack(const std::vector<TJournalStep> &steps)
 {
+    bool whole = true;
+    int why = 0;
     for (const TJournalStep &step : steps) {
-        if (step.Kind == 'w') RemoveEntry(TreeEditStagedName(step.Path));
-        else if (step.Kind == 'k') RemoveEntry(step.Path);
+        const bool removed = step.Kind == 'w'   ? RemoveEntry(TreeEditStagedName(step.Path))
+                             : step.Kind == 'k' ? RemoveEntry(step.Path)
+                                                : true;
+        if (!removed && whole) {
+            why = errno;
+            whole = false;
+        }
     }
     ClearLookupCache();
+    errno = why;
+    return whole;
 }
 
-// Every step of a committed edit, each one only while it is still to do, so
-// that they can run again: the moves, the new contents put in place, then
-// what goes. A step that cannot be made says why; what is dropped goes as
-// far as it can.
-bool Complete(const std::vector<TJournalStep> &steps, QString *error, QString *reason)
+bool Rename(const QString &from, const QString &to)
 {
-    bool done = true;
-    const auto fail = [&](const QString &path) {
-        const QString why = SystemReason(errno);
-        if (done && error) *error = WriteFailureText(path, why);
-        if (done && reason) *reason = why;
-        done = false;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Makes the steps of a committed edit in their order: the moves, the new
+// contents put in place (a content may be written where a move put its
+// file), then what goes. Each step runs only once every step before it went
+// through, so a drop never takes what a failed write still needs; each runs
+// only while it is still to do, so the steps can run again after a stop.
+// live: the program that staged the edit runs it now, holding the trees: a
+// move that cannot be made or a staged content that is not there is a
+// failure, never a step taken for done.
+bool Complete(const std::vector<TJournalStep> &steps, bool live, QString *error, QString *reason)
+{
+    QString failed;
+    int why = 0;
+    const auto fail = [&](const QString &path, int error) {
+        failed = path;
+        why = error;
+        return false;
     };
-    for (const TJournalStep &step : steps)
-        if (step.Kind == 'm' && Exists(step.Path) && !Exists(step.To)
-            && ::rename(QFile::encodeName(step.Path).constData(), QFile::encodeName(step.To).constData()) != 0)
-            fail(step.To);
-    for (const TJournalStep &step : steps) {
-        const QString staged = TreeEditStagedName(step.Path);
-        if (step.Kind == 'w' && QFileInfo(staged).isFile()
-            && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(step.Path).constData()) != 0)
-            fail(step.Path);
-    }
-    for (const TJournalStep &step : steps)
-        if (step.Kind == 'd') RemoveEntry(step.Path);
+    const auto written = [&steps](const QString &path) {
+        return std::any_of(steps.begin(), steps.end(),
+                           [&path](const TJournalStep &step) { return step.Kind == 'w' && step.Path == path; });
+    };
+    const auto run = [&] {
+        for (const TJournalStep &step : steps) {
+            if (step.Kind != 'm') continue;
+            const bool from = Exists(step.Path), to = Exists(step.To);
+            if (from && !to) {
+                if (!Rename(step.Path, step.To)) return fail(step.To, errno);
+            } else if (live) {
+                return fail(step.To, from ? EEXIST : ENOENT);
+            }
+        }
+        for (const TJournalStep &step : steps) {
+            if (step.Kind != 'w') continue;
+            const QString staged = TreeEditStagedName(step.Path);
+            if (QFileInfo(staged).isFile()) {
+                if (!Rename(staged, step.Path)) return fail(step.Path, errno);
+            } else if (live) {
+                return fail(step.Path, ENOENT);
+            }
+        }
+        // A file moved onto a name that was written anew while it stayed
+        // where it was (an earlier build wrote before it moved) is the old
+        // copy of what now stands there whole.
+        for (const TJournalStep &step : steps)
+            if (step.Kind == 'm' && written(step.To) && QFileInfo(step.To).isFile() && QFileInfo(step.Path).isFile()
+                && !RemoveEntry(step.Path))
+                return fail(step.Path, errno);
+        for (const TJournalStep &step : steps)
+            if (step.Kind == 'd' && !RemoveEntry(step.Path)) return fail(step.Path, errno);
+        return true;
+    };
+    const bool done = run();
     ClearLookupCache();
+    if (!done) Tell(error, reason, WriteFailureText(failed, SystemReason(why)), SystemReason(why));
     return done;
 }
-
-}  // namespace
-
-TTreeEdit::TTreeEdit(const QString &treeOrderFile, const QString &treesFolder)
-    : FOrderFile(treeOrderFile), FTrees(treesFolder)
-{
-}
-
-TTreeEdit::~TTreeEdit()
-{
-    if (FBegun) Undo();
-}
-
-void TTreeEdit::Make(const QString &path) { FSteps.push_back({'k', path, QString(), QByteArray()}); }
-
-void TTreeEdit::Write(const QString &path, const QByteArray &data) { FSteps.push_back({'w', path, QString(), data}); }
-
-void TTreeEdit::Move(const QString &from, const QString &to) { FSteps.push_back({'m', from, to, QByteArray()}); }
-
-void TTreeEdit::Drop(const QString &path) { FSteps.push_back({'d', path, QString(), QByteArray()}); }
-
-namespace {
 
 std::vector<TJournalStep> JournalSteps(const auto &steps)
 {
@@ -311,20 +460,85 @@ std::vector<TJournalStep> JournalSteps(const auto &steps)
 
 }  // namespace
 
+TTreeEdit::TTreeEdit(const QString &treeOrderFile, const QString &treesFolder)
+    : FOrderFile(QDir::cleanPath(treeOrderFile)), FTrees(treesFolder)
+{
+}
+
+TTreeEdit::~TTreeEdit()
+{
+    if (FBegun) Undo();
+    Release();
+}
+
+void TTreeEdit::Make(const QString &path) { FSteps.push_back({'k', QDir::cleanPath(path), QString(), QByteArray()}); }
+
+void TTreeEdit::Write(const QString &path, const QByteArray &data)
+{
+    FSteps.push_back({'w', QDir::cleanPath(path), QString(), data});
+}
+
+void TTreeEdit::Move(const QString &from, const QString &to)
+{
+    FSteps.push_back({'m', QDir::cleanPath(from), QDir::cleanPath(to), QByteArray()});
+}
+
+void TTreeEdit::Drop(const QString &path) { FSteps.push_back({'d', QDir::cleanPath(path), QString(), QByteArray()}); }
+
+bool TTreeEdit::Hold(QString *error, QString *reason)
+{
+    if (FHeld) return true;
+    int why = 0;
+    if (!TakeHold(FOrderFile, why)) {
+        const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
+        Tell(error, reason, text, text);
+        return false;
+    }
+    FHeld = true;
+    // An edit left unfinished is completed first, by whoever knows what the
+    // trees shown must become then; until it is, another program is making it.
+    if (Exists(TreeEditJournal(FOrderFile))) {
+        Release();
+        Tell(error, reason, TreesHeldReason(), TreesHeldReason());
+        return false;
+    }
+    return true;
+}
+
+void TTreeEdit::Release()
+{
+    if (!FHeld) return;
+    FHeld = false;
+    LetGo();
+}
+
 bool TTreeEdit::Begin(QString *error, QString *reason)
 {
-    if (FBegun) return true;
-    if (!FinishTreeEdit(FOrderFile, FTrees, error, reason)) return false;
-    if (!WriteBegun(error, reason)) return false;
+    if (FBegun && FJournaled == FSteps.size()) return true;
+    if (!Hold(error, reason)) return false;
+    // A journal that a start would drop could not take the edit back.
+    for (const TStep &step : FSteps)
+        if (!InEditReach(step.Path, FOrderFile, FTrees) || (step.Kind == 'm' && !InEditReach(step.To, FOrderFile, FTrees))) {
+            Tell(error, reason, WriteFailureText(step.Kind == 'm' ? step.To : step.Path, OutsideReason()),
+                 OutsideReason());
+            if (!FBegun) Release();
+            return false;
+        }
+    if (!WriteJournal(false, error, reason)) {
+        if (!FBegun) Release();
+        return false;
+    }
     FBegun = true;
     return true;
 }
 
-bool TTreeEdit::WriteBegun(QString *error, QString *reason)
+bool TTreeEdit::WriteJournal(bool committed, QString *error, QString *reason)
 {
+    if (!WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(JournalSteps(FSteps), committed), Shown(), error,
+                           reason))
+        return false;
     FJournaled = FSteps.size();
-    return WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(JournalSteps(FSteps), false), Shown(), error,
-                             reason);
+    return true;
 }
 
 QString TTreeEdit::Shown() const
@@ -341,13 +555,11 @@ QString TTreeEdit::Shown() const
 
 TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
 {
-    if (!Begin(error, reason)) return Undone;
     // Steps given after Begin are named before anything of them is written.
-    if (FJournaled != FSteps.size() && !WriteBegun(error, reason)) {
+    if (!Begin(error, reason)) {
         Undo();
         return Undone;
     }
-    const std::vector<TJournalStep> steps = JournalSteps(FSteps);
     for (const TStep &step : FSteps) {
         if (step.Kind != 'w') continue;
         // A file that could not be put in place would leave the edit half made.
@@ -356,54 +568,82 @@ TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
                             : target.exists() && ::access(QFile::encodeName(step.Path).constData(), W_OK) != 0
                                 ? errno
                                 : 0;
-        if (refused != 0) {
-            if (error) *error = WriteFailureText(step.Path, SystemReason(refused));
-            if (reason) *reason = SystemReason(refused);
-        }
+        if (refused != 0) Tell(error, reason, WriteFailureText(step.Path, SystemReason(refused)), SystemReason(refused));
         if (refused != 0 || !WriteFileSafelyAs(TreeEditStagedName(step.Path), step.Data, step.Path, error, reason)) {
             Undo();
             return Undone;
         }
     }
+    // The staged contents are this edit's own while it holds the trees: one
+    // gone now was taken by a program that does not hold them.
+    for (const TStep &step : FSteps)
+        if (step.Kind == 'w' && !QFileInfo(TreeEditStagedName(step.Path)).isFile()) {
+            Tell(error, reason, WriteFailureText(step.Path, SystemReason(ENOENT)), SystemReason(ENOENT));
+            Undo();
+            return Undone;
+        }
     // From here on the edit is made, whatever stops it.
-    if (!WriteFileSafelyAs(TreeEditJournal(FOrderFile), JournalBytes(steps, true), Shown(), error, reason)) {
+    if (!WriteJournal(true, error, reason)) {
         Undo();
         return Undone;
     }
     FBegun = false;
-    if (!Complete(steps, error, reason)) return Pending;
-    QFile::remove(TreeEditJournal(FOrderFile));
-    return Done;
+    const bool done = Complete(JournalSteps(FSteps), true, error, reason);
+    if (done) QFile::remove(TreeEditJournal(FOrderFile));
+    Release();
+    return done ? Done : Pending;
 }
 
 void TTreeEdit::Undo()
 {
-    if (!FBegun) return;
-    FBegun = false;
-    TakeBack(JournalSteps(FSteps));
-    QFile::remove(TreeEditJournal(FOrderFile));
+    if (FBegun) {
+        FBegun = false;
+        // What could not be taken back now is taken back by the next start.
+        if (TakeBack(JournalSteps(FSteps))) QFile::remove(TreeEditJournal(FOrderFile));
+    }
+    Release();
 }
 
-bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error, QString *reason,
-                    QList<QPair<QString, QString>> *moves)
+TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error, QString *reason,
+                             QList<QPair<QString, QString>> *moves)
 {
-    const QString journal = TreeEditJournal(treeOrderFile);
+    const QString orderFile = QDir::cleanPath(treeOrderFile);
+    const QString journal = TreeEditJournal(orderFile);
+    if (!Exists(journal)) return TLeftTreeEdit::None;
+    int why = 0;
+    if (!TakeHold(orderFile, why)) {
+        if (why == EWOULDBLOCK) return TLeftTreeEdit::Held;
+        Tell(error, reason, SystemReason(why), SystemReason(why));
+        return TLeftTreeEdit::Failed;
+    }
+    TLeftTreeEdit result = TLeftTreeEdit::Completed;
     QByteArray bytes;
-    if (!ReadWholeFile(journal, bytes)) return true;
     std::vector<TJournalStep> steps;
     bool committed = false;
-    if (!ReadJournal(bytes, treeOrderFile, treesFolder, steps, committed)) {
+    if (!ReadWholeFile(journal, bytes) || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
+        // Nothing the program wrote: it names no edit to take back.
         QFile::remove(journal);
-        return true;
+        result = TLeftTreeEdit::TakenBack;
+    } else if (!committed) {
+        if (TakeBack(steps)) {
+            QFile::remove(journal);
+            result = TLeftTreeEdit::TakenBack;
+        } else {
+            const QString why = SystemReason(errno);
+            Tell(error, reason, WriteFailureText(journal, why), why);
+            result = TLeftTreeEdit::Failed;
+        }
+    } else if (!Complete(steps, false, error, reason)) {
+        result = TLeftTreeEdit::Failed;
+    } else {
+        if (moves)
+            for (const TJournalStep &step : steps)
+                if (step.Kind == 'm') *moves << qMakePair(step.Path, step.To);
+        QFile::remove(journal);
     }
-    if (!committed) TakeBack(steps);
-    else if (!Complete(steps, error, reason)) return false;
-    if (committed && moves)
-        for (const TJournalStep &step : steps)
-            if (step.Kind == 'm') *moves << qMakePair(step.Path, step.To);
-    QFile::remove(journal);
     ClearLookupCache();
-    return true;
+    LetGo();
+    return result;
 }
 
 void FinishOldTreeRename(const QString &treeOrderFile, const QString &treesFolder,
@@ -430,9 +670,15 @@ void FinishOldTreeRename(const QString &treeOrderFile, const QString &treesFolde
         return;
     }
     TTreeEdit edit(treeOrderFile, treesFolder);
+    // Held by another program: the next start tries again.
+    if (!edit.Hold()) return;
+    // Only the moves still to do: the stop may have left some made.
+    const auto move = [&edit](const QString &from, const QString &to) {
+        if (Exists(from) && !Exists(to)) edit.Move(from, to);
+    };
     if (oldFile != newFile) {
-        edit.Move(oldFile, newFile);
-        edit.Move(GetListFolder(oldFile).chopped(1), GetListFolder(newFile).chopped(1));
+        move(oldFile, newFile);
+        move(GetListFolder(oldFile).chopped(1), GetListFolder(newFile).chopped(1));
     }
     // The tree, wherever the stop left it, takes the new captions; one read
     // only in part is not written shorter.

@@ -58,14 +58,20 @@ QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseNa
 
 // --- edits of several tree files ---
 // An edit that changes more than one file of the trees (a tree made,
-// imported, deleted or renamed, a category deleted with its lists) must be
-// seen whole or not at all, whenever the program is stopped. It is named in a
-// journal beside the tree order file before its first change. Until the
-// journal says it is committed, a stop takes it back: what it made and the
-// new contents it wrote beside their files go. Once committed, every step
-// can run again, and the edit is completed: at the next start, and before
-// any other edit begins, so a journal is only ever applied to the files it
-// was written for.
+// imported, deleted or renamed, a category added, pasted or deleted with its
+// lists) must be seen whole or not at all, whenever the program is stopped.
+// It is named in a journal beside the tree order file before its first
+// change. Until the journal says it is committed, a stop takes it back: what
+// it made and the new contents it wrote beside their files go. Once
+// committed, its steps run in order, each only once the ones before it went
+// through, and every step can run again: a stop or a failed step leaves the
+// edit to be completed before the next edit and at the next start, so a
+// journal is only ever applied to the files it was written for.
+//
+// An edit holds the trees from its Hold to its end, across programs: the
+// start of another program leaves a held journal alone, and another
+// program's edit is refused meanwhile. The system lets go of the hold
+// however the program stops.
 class TTreeEdit {
 public:
     enum TResult { Undone, Done, Pending };
@@ -82,18 +88,25 @@ public:
     void Make(const QString &path);
     // A file replaced whole, or made, at the commit.
     void Write(const QString &path, const QByteArray &data);
-    // Moved at the commit, only while from is there and to is not.
+    // Moved at the commit.
     void Move(const QString &from, const QString &to);
-    // Removed at the commit: a file, or a folder with the files in it.
+    // Removed at the commit, once every move and write went through: a file,
+    // or a folder with the files in it.
     void Drop(const QString &path);
 
-    // Completes an edit a stop left, then writes the journal. False with the
-    // failure's text: nothing has changed then.
+    // Takes the trees for this edit until it ends. False with the reason
+    // while another program holds them, or while an edit left unfinished
+    // waits to be completed (FinishTreeEdit): an edit is never made over one.
+    bool Hold(QString *error = nullptr, QString *reason = nullptr);
+    // Holds the trees, then writes the journal naming every step given so
+    // far; called again once more steps are given, it names them too. False
+    // with the failure's text: nothing has changed then.
     bool Begin(QString *error = nullptr, QString *reason = nullptr);
     // Writes the new contents beside their files, commits, and makes the
     // changes. Undone: nothing has changed (the reason given). Pending: the
-    // edit stands committed, but a step failed; it is completed before the
-    // next edit and at the next start.
+    // edit stands committed, but a step failed (the reason given); the steps
+    // after it wait, to be completed before the next edit and at the next
+    // start.
     TResult Commit(QString *error = nullptr, QString *reason = nullptr);
     // Before Commit: takes the edit back.
     void Undo();
@@ -105,23 +118,45 @@ private:
         QByteArray Data;
     };
     QString Shown() const;
-    bool WriteBegun(QString *error, QString *reason);
+    bool WriteJournal(bool committed, QString *error, QString *reason);
+    void Release();
 
     QString FOrderFile, FTrees;
     std::vector<TStep> FSteps;
     bool FBegun = false;
     size_t FJournaled = 0;   // the steps the journal names
+    bool FHeld = false;      // the trees are held for this edit
 };
 QString TreeEditJournal(const QString &treeOrderFile);
 // What a new content is written to before the commit puts it in place.
 QString TreeEditStagedName(const QString &path);
+// Why an edit cannot begin while another program holds the trees, in the
+// interface language.
+QString TreesHeldReason();
+
+// What the user is told of a tree edit that did not go through, in the
+// interface language: the tree as its tab shows it, and the reason.
+enum class TTreeEditKind { Made, Deleted, Renamed, Changed, Imported };
+QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QString &reason);
+// A tree edit that a failure left to complete was completed now; one that
+// could not be, with the reason.
+QString TreeEditCompletedText();
+QString TreeEditNotCompletedText(const QString &reason);
+
+enum class TLeftTreeEdit {
+    None,        // no edit was left
+    TakenBack,   // an edit a stop left before its commit was taken back: the trees are as they were
+    Completed,   // a committed edit a stop or a failure left was completed
+    Held,        // another program is making it: it is left alone
+    Failed       // it could not be completed or taken back: its journal stays
+};
 // Completes or takes back the edit the journal names, if any. A journal that
-// names anything outside the trees folder and the tree order file, or that
-// was not written whole, is removed unused. False, with the failure's text,
-// when a committed edit could not be completed: its journal stays. moves
-// receives what a completed edit moved (from, to).
-bool FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
-                    QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);
+// names anything outside the trees folder and the tree order file (a link
+// on the way counts as outside), or that was not written whole, is removed
+// unused. error and reason tell a failure; moves receives what a completed
+// edit moved (from, to).
+TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
+                             QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);
 // A rename journal an earlier build kept (the tree file, its new name, the
 // first caption its order lines are found by, the new captions, a line
 // each), left by a stop: its rename is completed as that build completed it,

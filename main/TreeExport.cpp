@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -227,6 +230,79 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     return true;
 }
 
+namespace {
+
+// Makes a folder in a folder made when missing; false with the system's reason.
+bool MakeFolder(const QString &path, QString &reason)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return true;
+    const int why = errno == EEXIST && !QFileInfo(path).isDir() ? ENOTDIR : errno;
+    if (why == EEXIST) return true;
+    reason = SystemReason(why);
+    return false;
+}
+
+// Where each list of an imported tree is taken: every category gets a list
+// of its own under a bare name, the name it gives when that is free; the
+// other lists of the archive come along under their own names when those
+// are free. A name is free when no list taken before holds it as this file
+// system tells names apart, and no file of the list folder does.
+struct TListTake {
+    QString Entry;    // the archive member, "" for a category whose list the archive lacks
+    QString Target;   // the bare name in the list folder
+};
+
+std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &entries, const QString &listFolder,
+                                     const QStringList &present)
+{
+    QStringList lists;
+    for (const QString &entry : entries)
+        if (IsListFileName(BareFileName(entry)) && !BareFileName(entry).isEmpty()) lists << entry;
+    // A member stored under exactly the name comes before one that differs in letter case.
+    const auto entryOf = [&lists](const QString &name) {
+        for (Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive})
+            for (const QString &entry : lists)
+                if (BareFileName(entry).compare(name, sense) == 0) return entry;
+        return QString();
+    };
+    QSet<QString> used;   // as this file system tells names apart
+    QStringList held = present;
+    for (const QString &name : present) used.insert(name.toCaseFolded());
+    WalkNodes(nodes, [&held](const TTreeNodeRec &node, int) {
+        if (node.Data && !node.Data->ListFile.isEmpty()) held << BareFileName(node.Data->ListFile);
+    });
+    const int count = CountNodes(nodes);
+    std::vector<TListTake> takes;
+    QSet<QString> taken;
+    WalkNodes(nodes, [&](const TTreeNodeRec &constNode, int) {
+        // The walk hands out the nodes read-only; they are this routine's to change.
+        auto &node = const_cast<TTreeNodeRec &>(constNode);
+        if (!node.Data || node.Data->ListFile.isEmpty()) return;
+        // The name the file system is given is the bare name the archive's member is stored by.
+        const QString name = BareFileName(node.Data->ListFile);
+        const QString entry = name.isEmpty() ? QString() : entryOf(name);
+        const QString target =
+            name.isEmpty() || used.contains(name.toCaseFolded()) ? NextListFileName(count, listFolder, held) : name;
+        used.insert(target.toCaseFolded());
+        held << target;
+        node.Data->ListFile = target;
+        if (!entry.isEmpty()) {
+            takes.push_back({entry, target});
+            taken.insert(entry);
+        }
+    });
+    for (const QString &entry : lists) {
+        const QString name = BareFileName(entry);
+        if (taken.contains(entry) || used.contains(name.toCaseFolded())) continue;
+        used.insert(name.toCaseFolded());
+        takes.push_back({entry, name});
+    }
+    return takes;
+}
+
+}  // namespace
+
 bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result, TTreeEdit *edit)
 {
     result = TTreeImport();
@@ -242,7 +318,7 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         return false;
     }
     // Only the file-name parts of stored names are used: nothing lands outside
-    // the trees folder and the new list folder.
+    // the trees folder and the tree's list folder.
     const QString treeName = BareFileName(treeEntry);
     const QString base = TreeBaseName(treeName);
     const QString trees = TreesFolder;
@@ -250,121 +326,83 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         result.Message = noTree;
         return false;
     }
-    const QString exists = GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie.");
     if (!FindFileNoCase(trees + treeName).isEmpty()) {
-        result.Message = exists;
+        result.Message = GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie.");
         result.Icon = 1;
         return false;
     }
-    // Lists already in the folder would be mixed with the imported ones.
+    // A folder of the tree's name that no tree file goes with (what an
+    // import that was stopped left) takes the import: the files in it stay
+    // as they are, and no imported list takes one's name.
     const QString existingFolder = FindFolderNoCase(trees + base);
-    if (!existingFolder.isEmpty() && !ListFolderSorted(existingFolder, true, true).isEmpty()) {
-        result.Message = exists;
-        result.Icon = 1;
-        return false;
-    }
-    const QString listFolder = trees + base + '/';
+    const QString listFolder = (existingFolder.isEmpty() ? trees + base : existingFolder) + '/';
+    const QStringList present = existingFolder.isEmpty() ? QStringList() : ListFolderSorted(listFolder, true, true);
     const QString treeFile = trees + treeName;
-    const auto fail = [&result, edit](const QString &message) {
-        RemoveTreeImport(result);
+    QString shown = base;
+    const auto fail = [&](const QString &reason) {
         if (edit) edit->Undo();
+        else RemoveTreeImport(result);
         result = TTreeImport();
-        result.Message = message;
+        result.Message = TreeEditFailureText(TTreeEditKind::Imported, shown, reason);
         return false;
     };
     result.ListFolder = listFolder;
     result.MadeFolder = existingFolder.isEmpty();
-    QString why;
+    QString why, reason;
+    // What the import makes is named in the journal before it is made.
     if (edit) {
         edit->Make(treeFile);
         if (result.MadeFolder) edit->Make(listFolder.chopped(1));
-        if (!edit->Begin(&why)) {
-            result = TTreeImport();
-            result.Message = why;
-            return false;
-        }
+        if (!edit->Begin(nullptr, &reason)) return fail(reason);
     }
-    if (!ForceFolders(listFolder, why) || !resources.ExtractMember(ZipFileName, treeEntry, treeFile, why))
-        return fail(why);
+    if (result.MadeFolder && !MakeFolder(listFolder.chopped(1), reason)) return fail(reason);
+    if (!resources.ExtractMember(ZipFileName, treeEntry, treeFile, why, &reason)) return fail(reason);
     result.TreeFile = treeFile;
     ClearLookupCache();
     TTextTree tree;
     if (!LoadTreeFile(treeFile, tree)) return fail(tree.Error);
-    // Each list the tree names is taken under the file name it was stored
-    // by, and under a free name of its own when that name meets one taken
-    // before on this file system (by letter case, or by a folder part that is
-    // dropped): no list takes the place of another.
-    QStringList lists;
-    for (const QString &entry : entries)
-        if (IsListFileName(BareFileName(entry)) && !BareFileName(entry).isEmpty()) lists << entry;
-    const auto entryOf = [&lists](const QString &name) {
-        for (Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive})
-            for (const QString &entry : lists)
-                if (BareFileName(entry).compare(name, sense) == 0) return entry;
-        return QString();
-    };
-    QStringList held;
-    WalkNodes(tree.Nodes, [&held](const TTreeNodeRec &node, int) {
-        if (node.Data && !node.Data->ListFile.isEmpty()) held << node.Data->ListFile;
-    });
-    QHash<QString, QString> taken;   // a name the tree gives, and the file it was taken to
-    QSet<QString> used;              // the taken files, as this file system tells names apart
-    QSet<QString> extractedEntries;
-    const int count = CountNodes(tree.Nodes);
-    bool extracted = true;
-    WalkNodes(tree.Nodes, [&](const TTreeNodeRec &constNode, int) {
-        // The walk hands out the nodes read-only; they are this routine's to change.
-        auto &node = const_cast<TTreeNodeRec &>(constNode);
-        if (!extracted || !node.Data || node.Data->ListFile.isEmpty()) return;
-        const QString name = node.Data->ListFile;
-        if (!taken.contains(name)) {
-            const QString entry = entryOf(name);
-            if (entry.isEmpty()) return;
-            const QString target = used.contains(name.toCaseFolded()) ? NextListFileName(count, listFolder, held) : name;
-            if (!resources.ExtractMember(ZipFileName, entry, listFolder + target, why)) {
-                extracted = false;
-                return;
-            }
-            ClearLookupCache();
-            taken.insert(name, target);
-            used.insert(target.toCaseFolded());
-            held << target;
-            extractedEntries.insert(entry);
-        }
-        node.Data->ListFile = taken.value(name);
-    });
-    if (!extracted) return fail(why);
-    // The other lists of the archive come along under their own names, unless
-    // such a name is taken.
-    for (const QString &entry : lists) {
-        const QString name = BareFileName(entry);
-        if (extractedEntries.contains(entry) || used.contains(name.toCaseFolded())) continue;
-        if (!resources.ExtractMember(ZipFileName, entry, listFolder + name, why)) return fail(why);
-        used.insert(name.toCaseFolded());
+    QString first, second;
+    SplitCaptions(tree.Captions, first, second);
+    if (!(EnglishInterface() ? second : first).isEmpty()) shown = EnglishInterface() ? second : first;
+    const std::vector<TListTake> takes = PlanListTakes(tree.Nodes, entries, listFolder, present);
+    if (edit) {
+        for (const TListTake &take : takes) edit->Make(listFolder + take.Target);
+        if (!edit->Begin(nullptr, &reason)) return fail(reason);
+    }
+    for (const TListTake &take : takes) {
+        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason)) return fail(reason);
+        result.Made << listFolder + take.Target;
     }
     ClearLookupCache();
-    // Two categories of the archive's tree may name one list; the tree file
-    // names each list by its bare name.
-    QStringList made;
-    if (!SeparateSharedLists(tree.Nodes, listFolder, made, &why)
-        || !SaveTreeFile(treeFile, tree.Captions, tree.Nodes, &why))
-        return fail(why);
+    // The tree file names each list by the bare name it was taken under.
+    if (!SaveTreeFile(treeFile, tree.Captions, tree.Nodes, nullptr, &reason)) return fail(reason);
     result.BaseName = base;
+    result.Shown = shown;
     return true;
 }
 
 void RemoveTreeImport(const TTreeImport &import)
 {
     if (!import.TreeFile.isEmpty()) QFile::remove(import.TreeFile);
-    if (!import.ListFolder.isEmpty()) {
-        for (const QString &name : ListFolderSorted(import.ListFolder, true, false)) QFile::remove(import.ListFolder + name);
-        if (import.MadeFolder) QDir().rmdir(import.ListFolder);
-    }
+    for (const QString &file : import.Made) QFile::remove(file);
+    if (import.MadeFolder && !import.ListFolder.isEmpty()) QDir().rmdir(import.ListFolder);
     ClearLookupCache();
 }
 
 bool TMainFrm::ImportTree(const QString &ZipFileName)
 {
+    if (!TreesUpToDate()) return false;
+    TTreeImport import;
+    // The tree file, its lists and its order line come together or not at all.
+    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    QString reason;
+    const auto tell = [](const QString &message, int icon) {
+        ZXMessageBox("Zentarix 5", QString(), message, icon, 0);
+        return false;
+    };
+    // The archive's tree is named as its file names it until it is read.
+    const QString archived = QFileInfo(ZipFileName).completeBaseName();
+    if (!edit.Hold(nullptr, &reason)) return tell(TreeEditFailureText(TTreeEditKind::Imported, archived, reason), 2);
     // The order is read before anything is imported: one that cannot be read
     // would be written back holding the imported tree alone.
     QStringList order;
@@ -374,21 +412,18 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         Report(error);
         return false;
     }
-    TTreeImport import;
-    // The tree file, its lists and its order line come together or not at all.
-    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
-        ZXMessageBox("Zentarix 5", QString(), import.Message, import.Icon, 0);
-        return false;
-    }
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit))
+        return tell(import.Message, import.Icon);
     const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
     edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
-    if (edit.Commit(&error) == TTreeEdit::Undone) {
-        RemoveTreeImport(import);
-        Report(error);
+    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    ClearLookupCache();
+    if (result != TTreeEdit::Done) {
+        tell(TreeEditFailureText(TTreeEditKind::Imported, import.Shown, reason), 2);
+        if (result == TTreeEdit::Pending) ShowStoredTreesLater();
         return false;
     }
     const bool building = FBuildingPages;

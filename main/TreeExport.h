@@ -3,6 +3,7 @@
 // from its archive, without widgets.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TDrill;
@@ -28,15 +29,18 @@ std::vector<TResourceName> CollectResourceNames(const TDrill &drill);
 struct TTreeImport {
     QString TreeFile;   // in the trees folder; "" when nothing was imported
     QString BaseName;
+    QString Shown;      // the tree's name as its tab shows it
     QString Message;
     int Icon = 2;       // of the message box: 1 for a tree that exists already
     QString ListFolder;
     bool MadeFolder = false;   // the list folder did not exist before
+    QStringList Made;          // the lists taken into it
 };
-// With edit, what the import makes is named in its journal before the first
-// file is written; the caller commits it.
+// A list folder that is there without its tree file takes the import, its
+// files kept as they are. With edit, what the import makes is named in its
+// journal before it is written; the caller commits it.
 bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result,
                         TTreeEdit *edit = nullptr);
-// Takes an import back: the tree file, every file of the list folder (which
-// held none before), and the folder when the import made it.
+// Takes an import made without a journal back: the tree file, the lists it
+// took, and the folder when the import made it.
 void RemoveTreeImport(const TTreeImport &import);

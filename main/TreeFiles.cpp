@@ -359,13 +359,15 @@ bool HoldsTree(const QString &fileName, const QByteArray &bytes)
 
 }  // namespace
 
-bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes, QString *error)
+bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes, QString *error,
+                  QString *reason)
 {
     const QString existing = FindFileNoCase(fileName);
     const QByteArray bytes = WriteTextTree(captions, nodes);
     // A tree that did not change leaves its file as it is.
     if (!existing.isEmpty() && HoldsTree(existing, bytes)) return true;
-    const bool ok = WriteFileSafely(existing.isEmpty() ? fileName : existing, bytes, error);
+    const QString file = existing.isEmpty() ? fileName : existing;
+    const bool ok = WriteFileSafelyAs(file, bytes, file, error, reason);
     ClearLookupCache();
     return ok;
 }

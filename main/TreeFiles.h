@@ -122,9 +122,10 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize = 
 // Reads a tree file of either form. False with a reason when the file could
 // not be read at all; a file cut short keeps the nodes read (reason given).
 bool LoadTreeFile(const QString &fileName, TTextTree &tree);
-// Writes the text form atomically.
+// Writes the text form atomically; a failure is told in error (the file and
+// the reason) and in reason (the system's reason alone).
 bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeNodes &nodes,
-                  QString *error = nullptr);
+                  QString *error = nullptr, QString *reason = nullptr);
 
 // --- names and folders ---
 // A tree file's list folder: the path without its extension, with a final "/".

@@ -276,9 +276,10 @@ std::function<bool(QIODevice &)> BytesWriter(const QByteArray &data)
 
 }  // namespace
 
-bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error)
+bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
+                     QString *reason)
 {
-    return WriteThroughTemporary(path, writer, error, true, path);
+    return WriteThroughTemporary(path, writer, error, true, path, reason);
 }
 
 bool WriteScratchFile(const QString &path, const QByteArray &data, QString *error)

@@ -29,8 +29,9 @@ bool WriteFileSafelyAs(const QString &path, const QByteArray &data, const QStrin
 // Streams into a temporary file through writer and renames it into place only
 // when writer returns true and every write succeeded. The device is
 // sequential: writers only write.
+// A failure is told in error, and the system's reason alone in reason.
 bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer,
-                     QString *error = nullptr);
+                     QString *error = nullptr, QString *reason = nullptr);
 
 // The same for a file the program makes again whenever it needs it (a
 // result page): it is not waited for on the disk, since a lost one is only

@@ -119,9 +119,11 @@ void TZXSkinnedBox::SetCaption(const QString &caption)
 
 void TZXSkinnedBox::LoadBackground(const QString &pictureName)
 {
-    TMedia *media = MediaServices();
+    // Read straight from the archive: a box tells of a full disk too, so it
+    // writes no file to draw itself.
+    QByteArray data;
     QImage picture;
-    if (media && !pictureName.isEmpty() && media->LoadPictureFromZip(picture, pictureName, InterfacePackFile))
+    if (!pictureName.isEmpty() && ReadZipMember(InterfacePackFile, pictureName, data) && DecodePicture(data, picture))
         MainIMG->setPixmap(QPixmap::fromImage(picture));
 }
 

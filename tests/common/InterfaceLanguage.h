@@ -75,6 +75,15 @@ inline QString NotSavedIn(bool english, const QString &file, const QString &reas
         .arg(QDir::toNativeSeparators(file), reason);
 }
 
+// A category edit or an import that did not go through, as the user is told
+// it: the tree as its tab shows it, and the reason.
+inline QString TreeNotChangedIn(bool english, const QString &tree, const QString &reason, bool imported = false)
+{
+    if (english)
+        return QStringLiteral("The tree \"%1\" could not be %2: %3").arg(tree, imported ? "imported" : "changed", reason);
+    return QStringLiteral("Nie udało się %1 drzewa \"%2\": %3").arg(imported ? "zaimportować" : "zmienić", tree, reason);
+}
+
 // Words of the other language in a message, with the file names it quotes
 // left out: English words in a Polish message, Polish words and letters in
 // an English one.

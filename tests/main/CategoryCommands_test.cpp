@@ -128,10 +128,9 @@ TEST_P(AddingOnAFullDisk, ACategoryThatCannotBeSavedIsNotShownAndLeavesNoFile)
     EXPECT_EQ(Frm->CurrentListFile, "Drill1.tvt");
     EXPECT_EQ(ReadAll(Trees() + "T.cat"), tree);
     EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
-    // One message, naming the file and the reason.
+    // One message, naming the tree and the reason.
     ASSERT_EQ(Boxes.Texts.size(), 1);
-    EXPECT_TRUE(Boxes.Texts[0].contains("T.cat")) << Boxes.Texts[0].toStdString();
-    EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(ENOSPC))) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Boxes.Texts[0], TreeEditFailureText(TTreeEditKind::Changed, "T", SystemReason(ENOSPC)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, AddingOnAFullDisk, testing::Bool(),
@@ -146,7 +145,7 @@ struct TFailedEditCase {
     const char *Selected;   // then the category the command acts on is selected
     std::function<void(FailedTreeEdits &)> Run;
     int Questions;         // boxes that ask before anything is written
-    const char *Failing;   // the file the message names, below the trees folder
+    const char *Tree;      // the tree the message names
 };
 
 void PrintTo(const TFailedEditCase &c, std::ostream *os) { *os << c.Name; }
@@ -206,7 +205,8 @@ TEST_P(FailedTreeEdits, LeaveTheViewAsTheFileHoldsItNoNewFileAndOneMessage)
     EXPECT_EQ(Frm->CurrentListFile, View()->Selected()->Data->ListFile);
     // The questions, then the failure told once in the interface language.
     ASSERT_EQ(Boxes.Texts.size(), c.Questions + 1) << Boxes.Texts.join('|').toStdString();
-    EXPECT_EQ(Boxes.Texts.last(), WriteFailureText(Trees() + c.Failing, SystemReason(ENOSPC)));
+    const TTreeEditKind kind = QString(c.Tree) == "T" ? TTreeEditKind::Changed : TTreeEditKind::Imported;
+    EXPECT_EQ(Boxes.Texts.last(), TreeEditFailureText(kind, c.Tree, SystemReason(ENOSPC)));
 }
 
 // The commands as the user gives them, on the category selected.
@@ -216,57 +216,57 @@ const TFailedEditCase FailedEditCases[] = {
          t.Names = {{true, "New", "Nowa"}};
          t.Frm->acDAddCExecute();
      },
-     0, "T.cat"},
+     0, "T"},
     // The first list is written, the second is not: the branch goes with both.
     {"PasteABranchWhoseSecondListCannotBeWritten",
      [](FailedTreeEdits &t) {
          t.Select("A");
          t.Frm->acDCopyExecute();
      },
-     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T/Drill6.tvt"},
+     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T"},
     {"PasteAsMain",
      [](FailedTreeEdits &t) {
          t.Select("B");
          t.Frm->acDCopyExecute();
      },
      "B",
-     [](FailedTreeEdits &t) { t.Frm->acDPasteMainExecute(); }, 0, "T.cat"},
+     [](FailedTreeEdits &t) { t.Frm->acDPasteMainExecute(); }, 0, "T"},
     {"PasteACutBranch",
      [](FailedTreeEdits &t) {
          t.Select("A2");
          t.Frm->acDCutExecute();
      },
-     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T.cat"},
-    {"Cut", {}, "A", [](FailedTreeEdits &t) { t.Frm->acDCutExecute(); }, 0, "T.cat"},
+     "B", [](FailedTreeEdits &t) { t.Frm->acDPasteExecute(); }, 0, "T"},
+    {"Cut", {}, "A", [](FailedTreeEdits &t) { t.Frm->acDCutExecute(); }, 0, "T"},
     {"Delete", {}, "A",
      [](FailedTreeEdits &t) {
          t.Boxes.Answers = {ZXResultYes};
          t.Frm->acDDelCExecute();
      },
-     1, "T.cat"},
+     1, "T"},
     {"Rename", {}, "B",
      [](FailedTreeEdits &t) {
          t.Names = {{true, "Bee", "Bi"}};
          t.Frm->acDEditExecute();
      },
-     0, "T.cat"},
-    {"UpButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbUp")->click(); }, 0, "T.cat"},
-    {"RightButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbRight")->click(); }, 0, "T.cat"},
+     0, "T"},
+    {"UpButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbUp")->click(); }, 0, "T"},
+    {"RightButton", {}, "B", [](FailedTreeEdits &t) { t.Frm->findChild<QToolButton *>("sbRight")->click(); }, 0, "T"},
     {"CtrlDown", {}, "A1", [](FailedTreeEdits &t) { QTest::keyClick(t.View(), Qt::Key_Down, Qt::ControlModifier); }, 0,
-     "T.cat"},
+     "T"},
     {"CtrlLeft", {}, "A2", [](FailedTreeEdits &t) { QTest::keyClick(t.View(), Qt::Key_Left, Qt::ControlModifier); }, 0,
-     "T.cat"},
+     "T"},
     {"DropOnALabel", {}, "B",
      [](FailedTreeEdits &t) { t.Frm->DropCategory(t.View(), t.View()->Selected(), t.Find("A1"), TMainFrm::dsOnNode); }, 0,
-     "T.cat"},
+     "T"},
     {"DropBeforeANode", {}, "A2",
      [](FailedTreeEdits &t) { t.Frm->DropCategory(t.View(), t.View()->Selected(), t.Find("A"), TMainFrm::dsBeforeNode); },
-     0, "T.cat"},
+     0, "T"},
     {"Import",
      [](FailedTreeEdits &t) {
          WriteZip(t.Zip, {{"I.cat", WriteTextTree("I;I", {Node("N", "Drill1.tvt")})}, {"Drill1.tvt", "a.STM\r\n"}});
      },
-     "A", [](FailedTreeEdits &t) { t.Frm->ImportTree(t.Zip); }, 0, "I.cat"},
+     "A", [](FailedTreeEdits &t) { t.Frm->ImportTree(t.Zip); }, 0, "I"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailedTreeEdits, testing::Combine(testing::ValuesIn(FailedEditCases), testing::Bool()),

@@ -297,7 +297,7 @@ protected:
     // What the program does with the trees' files when it starts.
     void Restart()
     {
-        EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+        EXPECT_NE(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Failed);
         QStringList folders{DataDir + "Data"};
         QDirIterator it(Trees(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) folders << it.next();

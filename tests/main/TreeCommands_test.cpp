@@ -8,7 +8,9 @@
 #include "main/treeord.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
+#include "tests/main/InterfaceLanguages.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -167,6 +169,30 @@ TEST_F(WholeTrees, ARenameThatCannotBeginChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 
+// A failure names the tree as its tab shows it in the interface language.
+TEST_F(WholeTrees, AFailureNamesTheTreeAsItsTabShowsIt)
+{
+    WriteTree("A", {Node("X", "Drill1.tvt")}, "A;Ay");
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        Open("A");
+        Frm->RefreshPageCaptions();
+        ASSERT_EQ(Frm->pnDrills->tabText(Frm->pnDrills->currentIndex()), english ? "Ay" : "A");
+        Boxes.Texts.clear();
+        Names = {{true, "C", "Cee"}, {true, "N", "En"}};
+        {
+            const TDiskFull full;
+            Frm->tbRenameClick();
+            Frm->NewTree();
+        }
+        const QString reason = NoSpaceIn(english);
+        EXPECT_EQ(Boxes.Texts, QStringList({english ? "The tree \"Ay\" could not be renamed: " + reason
+                                                    : "Nie udało się zmienić nazwy drzewa \"A\": " + reason,
+                                            english ? "The tree \"En\" could not be made: " + reason
+                                                    : "Nie udało się utworzyć drzewa \"N\": " + reason}));
+    });
+}
+
 // A journal the program did not write whole, or that names files outside
 // the trees, is dropped and changes nothing.
 TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
@@ -189,7 +215,7 @@ TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
     for (const QStringList &lines : journals) {
         SCOPED_TRACE(lines.join(' ').toStdString());
         write(lines);
-        EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+        EXPECT_NE(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Failed);
         EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
         EXPECT_EQ(ReadAll(a), tree);
         EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
@@ -200,7 +226,7 @@ TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
     ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "C.cat=1\r\n"));
     write({"ZX50 tree edit", "committed", move, folder, "w;" + TreeOrderFile, "end"});
     QList<QPair<QString, QString>> moves;
-    EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees(), nullptr, nullptr, &moves));
+    EXPECT_NE(FinishTreeEdit(TreeOrderFile, Trees(), nullptr, nullptr, &moves), TLeftTreeEdit::Failed);
     EXPECT_EQ(moves.size(), 2);
     EXPECT_EQ(ReadAll(c), tree);
     EXPECT_EQ(Lines(List("C", "Drill1.tvt")), QStringList{"x.STM"});
@@ -209,10 +235,62 @@ TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
     ASSERT_TRUE(WriteFileSafely(Trees() + "N/Drill1.tvt", "a\r\n"));
     ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "N.cat=1\r\n"));
     write({"ZX50 tree edit", "begun", "k;" + Trees() + "N", "w;" + TreeOrderFile, "end"});
-    EXPECT_TRUE(FinishTreeEdit(TreeOrderFile, Trees()));
+    EXPECT_NE(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Failed);
     EXPECT_FALSE(QFileInfo::exists(Trees() + "N"));
     EXPECT_FALSE(QFileInfo::exists(TreeEditStagedName(TreeOrderFile)));
     EXPECT_EQ(Order(), QStringList{"C.cat=1"});
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+}
+
+// A link in the trees folder leads outside, whatever the text of a path
+// through it says: a journal through one is dropped and nothing behind it is
+// touched, and an edit whose files lie behind one is refused before it begins.
+TEST_F(WholeTrees, NothingBehindALinkInTheTreesIsTouched)
+{
+    Folders.WriteFile("outside/victim", "the user's own\n");
+    Folders.WriteFile("outside/Drill1.tvt", "x.STM\r\n");
+    const QString outside = Folders.Root() + "/outside";
+    ASSERT_TRUE(QFile::link(outside, Trees() + "evil"));
+    const QString a = Trees() + "A.cat";
+    const QByteArray tree = ReadAll(a);
+    const QStringList order = Order();
+    const struct {
+        const char *State;
+        QString Step;
+    } journals[] = {{"begun", "k;" + Trees() + "evil/victim"},
+                    {"committed", "d;" + Trees() + "evil/"},
+                    {"committed", "d;" + Trees() + "evil/victim"},
+                    {"committed", "m;" + a + ";" + Trees() + "evil/G.cat"}};
+    const auto untouched = [&] {
+        EXPECT_EQ(ReadAll(outside + "/victim"), "the user's own\n");
+        EXPECT_EQ(ReadAll(outside + "/Drill1.tvt"), "x.STM\r\n");
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"Drill1.tvt", "victim"}));
+        EXPECT_TRUE(QFileInfo(Trees() + "evil").isSymLink());
+        EXPECT_EQ(ReadAll(a), tree);
+        EXPECT_EQ(Order(), order);
+    };
+    for (const auto &journal : journals) {
+        SCOPED_TRACE(journal.Step.toStdString());
+        ASSERT_TRUE(WriteFileSafely(TreeEditJournal(TreeOrderFile),
+                                    QStringList({"ZX50 tree edit", journal.State, journal.Step, "end", ""}).join('\n').toUtf8()));
+        EXPECT_NE(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Failed);
+        EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+        untouched();
+    }
+    // A tree whose list folder is that link: its categories are not deleted there.
+    ASSERT_TRUE(SaveTreeFile(Trees() + "evil.cat", "evil;evil", {Node("E", "Drill1.tvt")}));
+    ASSERT_TRUE(SaveStringsToFile(order + QStringList{"evil.cat=1"}, TreeOrderFile));
+    Open("evil");
+    Select("E");
+    Boxes.Answers = {ZXResultYes};
+    Boxes.Texts.clear();
+    Frm->acDDelCExecute();
+    ASSERT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_EQ(Boxes.Texts[1],
+              QString::fromUtf8("Nie udało się zmienić drzewa \"evil\": Ścieżka prowadzi przez dowiązanie poza folder drzew"));
+    EXPECT_TRUE(Find("E"));
+    EXPECT_EQ(ReadBack("evil").Nodes.size(), 1u);
+    EXPECT_EQ(ReadAll(outside + "/Drill1.tvt"), "x.STM\r\n");
     EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 

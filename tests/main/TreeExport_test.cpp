@@ -13,6 +13,7 @@
 #include "platform/StoredPath.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(Export, ListsNamingFilesByBareNameStoredPathOrAnotherCaseTravelWhole)
     QDir().mkpath(DataDir + "Data");
     Open("none");
     const int pages = Frm->pnDrills->count();
-    ASSERT_TRUE(Frm->ImportTree(Out));
+    ASSERT_TRUE(Frm->ImportTree(Out)) << Boxes.Texts.join('|').toStdString();
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     TOpenedWindow opened;
     Register("TSTMTestFrm", opened);
@@ -416,16 +417,34 @@ TEST_F(Import, ATreeTheOrderFileCannotTakeIsNotShownAndLeavesNoFile)
     EXPECT_EQ(Frm->pnDrills->count(), pages);
     EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     ASSERT_EQ(Boxes.Texts.size(), 1);
-    EXPECT_TRUE(Boxes.Texts[0].contains(QDir::toNativeSeparators(TreeOrderFile))) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Boxes.Texts[0], TreeNotChangedIn(false, "New", SystemReason(EISDIR), true));
 }
 
-TEST_F(Import, AListFolderHoldingFilesIsNotMixedWithTheImport)
+// What an import that was stopped left (lists, no tree file) blocks no
+// later import: the files stay as they were, named by no category, and the
+// tree file names exactly the lists taken, whatever names the archive gives.
+TEST_F(Import, AListFolderWithoutItsTreeTakesTheImportAndKeepsItsFiles)
 {
-    Folders.WriteFile("data/Trees/New/Drill1.tvt", "mine");
-    WriteZip(Zip, {{"New.cat", "ZX50New;New\r\n0\r\n"}, {"Drill1.tvt", "theirs"}});
-    EXPECT_FALSE(Frm->ImportTree(Zip));
-    EXPECT_FALSE(QFileInfo::exists(Trees() + "New.cat"));
-    EXPECT_EQ(ReadAll(List("New", "Drill1.tvt")), "mine");
+    Folders.WriteFile("data/Trees/Nauka/Drill1.tvt", "left 1\r\n");
+    Folders.WriteFile("data/Trees/Nauka/Drill2.tvt", "left 2\r\n");
+    WriteZip(Zip, {{"Nauka.cat", "ZX50Nauka;Learning\r\n3\r\n A;A;Drill1.tvt;0\r\n B;B;Drill2.tvt;0\r\n C;C;:x.tvt;0\r\n"},
+                   {"Drill1.tvt", "a.STM\r\n"},
+                   {"Drill2.tvt", "b.STM\r\n"},
+                   {"x.tvt", "x.STM\r\n"}});
+    ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(ReadAll(List("Nauka", "Drill1.tvt")), "left 1\r\n");
+    EXPECT_EQ(ReadAll(List("Nauka", "Drill2.tvt")), "left 2\r\n");
+    const TTextTree tree = ReadBack("Nauka");
+    ASSERT_EQ(tree.Nodes.size(), 3u);
+    QStringList named;
+    for (const TTreeNodeRec &node : tree.Nodes) named << node.Data->ListFile;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Lines(List("Nauka", named[i])), QStringList{QString("abx").mid(i, 1) + ".STM"}) << named[i].toStdString();
+    EXPECT_EQ(named.last(), "x.tvt");
+    named << "Drill1.tvt" << "Drill2.tvt";
+    named.sort();
+    EXPECT_EQ(QDir(Trees() + "Nauka").entryList(QDir::Files | QDir::Hidden, QDir::Name), named);
+    EXPECT_EQ(Order().last(), "Nauka.cat=1");
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ struct UserWrite {
     std::function<QString(UserWrites &)> Prepare;
     // The command, its writes failing as on a full disk (TDiskFull).
     std::function<void(UserWrites &)> Run;
+    // A tree edit's failure names the tree as its tab shows it, not a file.
+    const char *Tree = nullptr;
+    bool Imported = false;
 };
 
 void PrintTo(const UserWrite &write, std::ostream *os) { *os << write.Name; }
@@ -178,7 +181,8 @@ const UserWrite Writes[] = {
              t.Frm->AddCategory(nullptr);
          }
          EXPECT_FALSE(t.Find("Nowa"));
-     }},
+     },
+     "T"},
     {"ExportCopies",
      [](UserWrites &t) {
          t.TreeWithAnExercise();
@@ -206,7 +210,8 @@ const UserWrite Writes[] = {
          }
          EXPECT_EQ(t.Frm->pnDrills->count(), pages);
          EXPECT_FALSE(QFileInfo::exists(t.Trees() + "U/L1.tvt"));
-     }},
+     },
+     "U", true},
     {"ExerciseSave", [](UserWrites &t) { return t.EditExercise(); },
      [](UserWrites &t) {
          t.Editor->d1->setText(QStringLiteral("Nowy opis"));
@@ -280,7 +285,8 @@ TEST_P(UserWrites, TheMessageNamesTheFileAndWhyInTheInterfaceLanguage)
     write.Run(*this);
     ASSERT_FALSE(Boxes.Texts.isEmpty());
     const QString shown = Shown.isEmpty() ? Boxes.Texts.last() : Shown;
-    EXPECT_EQ(shown, NotSavedIn(english, file, NoSpaceIn(english)));
+    EXPECT_EQ(shown, write.Tree ? TreeNotChangedIn(english, write.Tree, NoSpaceIn(english), write.Imported)
+                                : NotSavedIn(english, file, NoSpaceIn(english)));
     EXPECT_EQ(ForeignWords(shown, english), QStringList()) << shown.toStdString();
     EXPECT_EQ(QFileInfo::exists(file), existed);
     EXPECT_EQ(ReadAll(file), before);

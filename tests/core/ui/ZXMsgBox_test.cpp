@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -27,6 +28,7 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
 
@@ -283,8 +285,13 @@ TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
     QSize picture;
     boxes.Answer = [&](QDialog &box) { picture = box.findChild<QLabel *>("MainIMG")->pixmap().size(); };
     SetZXMessageBoxes(&boxes);
-    ZXMessageBox("", sound, "Question", 0, 2);
+    {
+        // A box telling of a full disk draws its picture all the same, and writes nothing for it.
+        const TDiskFull full;
+        ZXMessageBox("", sound, "Question", 0, 2);
+    }
     EXPECT_EQ(picture, QSize(350, 200));
+    EXPECT_FALSE(QFileInfo::exists(TempDir + "/dback.jpg"));
     EXPECT_TRUE(media.SoundPlaying);
     EXPECT_EQ(media.LastSoundFile, sound);
     ZXMessageLines("", "", "Files", 0, 0, {"a"});
