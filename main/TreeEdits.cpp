@@ -575,15 +575,19 @@ TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
         }
     }
     // The staged contents are this edit's own while it holds the trees: one
-    // gone now was taken by a program that does not hold them.
-    for (const TStep &step : FSteps)
-        if (step.Kind == 'w' && !QFileInfo(TreeEditStagedName(step.Path)).isFile()) {
-            Tell(error, reason, WriteFailureText(step.Path, SystemReason(ENOENT)), SystemReason(ENOENT));
-            Undo();
-            return Undone;
-        }
+    // gone was taken by a program that does not hold them (an earlier build),
+    // and the edit is taken back; after the commit too, as long as no step
+    // has run.
+    const auto staged = [this, error, reason] {
+        for (const TStep &step : FSteps)
+            if (step.Kind == 'w' && !QFileInfo(TreeEditStagedName(step.Path)).isFile()) {
+                Tell(error, reason, WriteFailureText(step.Path, SystemReason(ENOENT)), SystemReason(ENOENT));
+                return false;
+            }
+        return true;
+    };
     // From here on the edit is made, whatever stops it.
-    if (!WriteJournal(true, error, reason)) {
+    if (!staged() || !WriteJournal(true, error, reason) || (!staged() && WriteJournal(false, nullptr, nullptr))) {
         Undo();
         return Undone;
     }

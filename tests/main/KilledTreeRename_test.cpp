@@ -276,8 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Every file and folder below the trees, and the order file, with what it holds.
 using TTreeFiles = std::map<std::string, std::string>;
 
-class KilledTreeEdits : public KilledSaves, public testing::WithParamInterface<const char *> {
+// The child run over every step of a tree edit, and what the test looks at
+// after each run.
+class TreeEditRuns : public KilledSaves {
 protected:
+    void SetUp() override
+    {
+        KilledSaves::SetUp();
+        WriteZip(renamekill::ArchiveName(Root()),
+                 {{"Nauka.cat", "ZX50Nauka;Learning\r\n2\r\n A;A;Drill1.tvt;1\r\n  B;B;Drill2.tvt;0\r\n"},
+                  {"Drill1.tvt", "a.STM\r\n"},
+                  {"Drill2.tvt", "b.STM\r\n"}});
+        WriteStartFiles();
+    }
     TTreeFiles TreeFiles() const
     {
         TTreeFiles files;
@@ -307,43 +318,83 @@ protected:
     {
         ASSERT_EQ(QProcess::execute(program, arguments), 0) << program.toStdString();
     }
+    // The files as the window found them, kept on the first step: each later run starts from them.
+    void KeepStartFiles() { Run("cp", {"-a", Root() + "/data", Root() + "/data.start"}); }
+    void PutBackStartFiles()
+    {
+        Run("rm", {"-rf", Root() + "/data"});
+        Run("cp", {"-a", Root() + "/data.start", Root() + "/data"});
+    }
+    // Runs the child (see TreeRenamer.h) over every step; each line it
+    // prints is given to onLine, which answers the lines that wait for one.
+    // Gives the child's number of changes.
+    int RunSteps(const char *way, const char *mode, const std::function<void(const QString &line)> &onLine)
+    {
+        QProcess child;
+        child.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), way, mode});
+        int changes = -1;
+        while (changes < 0 && !HasFatalFailure()) {
+            if (!child.canReadLine() && !child.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "the child said nothing: " << child.readAllStandardError().constData();
+                break;
+            }
+            if (!child.canReadLine()) continue;
+            const QString line = QString::fromUtf8(child.readLine()).chopped(1);
+            if (line.startsWith("done ")) changes = line.mid(5).toInt();
+            else onLine(line);
+            if (line.startsWith("killed ") || line.startsWith("paused ") || line.startsWith("finished ")) child.write("\n");
+        }
+        EXPECT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+        return changes;
+    }
+    // Every tree once and whole: no journal, an order line for every tree
+    // file and folder and a tree file for every order line, every list a
+    // category names there and no other.
+    void ExpectEveryTreeOnceAndWhole()
+    {
+        EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+        QStringList order;
+        ASSERT_TRUE(LoadStringsFromFile(order, TreeOrderFile));
+        EXPECT_EQ(QStringList(order).removeDuplicates(), 0) << order.join('|').toStdString();
+        QStringList bases;
+        for (const TTreeOrderEntry &entry : ParseTreeOrder(order)) {
+            const QString base = QFileInfo(entry.FileName).completeBaseName();
+            bases << base;
+            TTextTree tree;
+            EXPECT_TRUE(LoadTreeFile(Trees() + entry.FileName, tree) && tree.Error.isEmpty()) << base.toStdString();
+            QStringList named;
+            WalkNodes(tree.Nodes, [&named](const TTreeNodeRec &node, int) { named << node.Data->ListFile; });
+            QStringList lists = QDir(Trees() + base).entryList({"*.tvt"}, QDir::Files);
+            named.sort();
+            lists.sort();
+            EXPECT_EQ(lists, named) << base.toStdString();
+        }
+        QStringList users;
+        for (const char *name : UsersFiles) users << QFileInfo(Root() + '/' + name).absolutePath() << Root() + '/' + name;
+        for (const QFileInfo &entry : QDir(Trees()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(users.contains(entry.absoluteFilePath())
+                        || bases.contains(entry.isDir() ? entry.fileName() : entry.completeBaseName()))
+                << entry.fileName().toStdString();
+    }
 };
+
+class KilledTreeEdits : public TreeEditRuns, public testing::WithParamInterface<const char *> {};
 
 TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
 {
-    WriteZip(renamekill::ArchiveName(Root()),
-             {{"Nauka.cat", "ZX50Nauka;Learning\r\n2\r\n A;A;Drill1.tvt;1\r\n  B;B;Drill2.tvt;0\r\n"},
-              {"Drill1.tvt", "a.STM\r\n"},
-              {"Drill2.tvt", "b.STM\r\n"}});
-    WriteStartFiles();
-    const QString data = Root() + "/data", start = Root() + "/data.start";
     TTreeFiles before;
-    QProcess child;
-    child.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), "each", GetParam()});
     QList<TTreeFiles> killed;
-    int changes = -1;
-    while (changes < 0 && !HasFatalFailure()) {
-        ASSERT_TRUE(child.canReadLine() || child.waitForReadyRead(30000)) << child.readAllStandardError().constData();
-        if (!child.canReadLine()) continue;
-        const QString line = QString::fromLatin1(child.readLine()).trimmed();
-        if (line.startsWith("done ")) {
-            changes = line.mid(5).toInt();
-            break;
-        }
+    const int changes = RunSteps("each", GetParam(), [&](const QString &line) {
         ASSERT_EQ(line, QString("killed %1").arg(killed.size() + 1));
-        // Killed before its first change, the command left the files as the
-        // window found them: each later kill starts from them.
-        if (killed.isEmpty()) Run("cp", {"-a", data, start});
+        // Killed before its first change, the command left the files as the window found them.
+        if (killed.isEmpty()) KeepStartFiles();
         Restart();
         killed << TreeFiles();
         if (killed.size() == 1) before = killed.first();
         ExpectNoLeftovers(FilesBelow());
-        Run("rm", {"-rf", data});
-        Run("cp", {"-a", start, data});
-        child.write("\n");
-    }
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+        PutBackStartFiles();
+    });
     Restart();
     const TTreeFiles after = TreeFiles();
     EXPECT_NE(after, before);
@@ -359,8 +410,166 @@ TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
-                         testing::Values("newtree", "import", "deletetree", "deletecategory", "addcategory",
-                                         "paste"),
+                         testing::Values("newtree", "import", "importinto", "deletetree", "deletecategory",
+                                         "addcategory", "paste"),
+                         [](const auto &info) { return std::string(info.param); });
+
+// A second program started while the first is between two steps of its
+// edit: its start leaves the edit alone, its own edit is told and not made,
+// and the first program's edit goes through whole. Unheld: a program that
+// does not look for the hold (an earlier build) takes the staged contents
+// away before the commit: the edit is then told and changes nothing.
+struct TSecondProgram {
+    const char *Mode;
+    bool Unheld;
+};
+
+void PrintTo(const TSecondProgram &c, std::ostream *os) { *os << c.Mode << (c.Unheld ? " unheld" : ""); }
+
+class SecondPrograms : public TreeEditRuns, public testing::WithParamInterface<TSecondProgram> {
+protected:
+    // The staged contents the journal names while it is only begun.
+    QStringList StagedWhileBegun() const
+    {
+        QStringList staged;
+        const QStringList lines = QString::fromUtf8(ReadAll(TreeEditJournal(TreeOrderFile))).split('\n');
+        if (lines.size() < 2 || lines[1] != "begun") return staged;
+        for (const QString &line : lines)
+            if (line.startsWith("w;") && QFileInfo::exists(TreeEditStagedName(line.mid(2))))
+                staged << TreeEditStagedName(line.mid(2));
+        return staged;
+    }
+};
+
+TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
+{
+    const TSecondProgram &c = GetParam();
+    TTreeFiles before;
+    QList<TTreeFiles> finished;
+    QList<bool> disturbed;
+    QString told;
+    int paused = 0, refused = 0;
+    const int changes = RunSteps("pause", c.Mode, [&](const QString &line) {
+        if (line.startsWith("paused ")) {
+            SCOPED_TRACE(line.toStdString());
+            if (++paused == 1) {
+                KeepStartFiles();
+                before = TreeFiles();
+            }
+            const bool journaled = QFileInfo::exists(TreeEditJournal(TreeOrderFile));
+            const QByteArray journal = ReadAll(TreeEditJournal(TreeOrderFile));
+            const TTreeFiles files = TreeFiles();
+            // A journal on disk belongs to an edit that holds the trees.
+            const bool held = !TTreeEdit(TreeOrderFile, Trees()).Hold();
+            if (journaled) EXPECT_TRUE(held);
+            refused += held;
+            // The second program starts, and asks for a tree of its own while the edit holds them.
+            Start();
+            EXPECT_EQ(ReadAll(TreeEditJournal(TreeOrderFile)), journal);
+            EXPECT_EQ(TreeFiles(), files);
+            if (held) {
+                Boxes.Texts.clear();
+                Names = {{true, "Inne", "Other"}, {false, "", ""}};
+                Frm->NewTree();
+                EXPECT_EQ(Boxes.Texts, QStringList{QString::fromUtf8("Nie udało się utworzyć drzewa \"Inne\": "
+                                                                     "Drzewa ćwiczeń zmienia teraz inny program")});
+                EXPECT_EQ(TreeFiles(), files);
+            }
+            delete Frm;
+            Frm = nullptr;
+            const QStringList staged = c.Unheld ? StagedWhileBegun() : QStringList();
+            for (const QString &file : staged) QFile::remove(file);
+            disturbed << !staged.isEmpty();
+        } else if (line.startsWith("told ")) {
+            told = line.mid(5);
+        } else if (line.startsWith("finished ")) {
+            SCOPED_TRACE(line.toStdString());
+            // What the first program told, and what it left.
+            if (disturbed.last()) EXPECT_FALSE(told.isEmpty());
+            else EXPECT_EQ(told, "");
+            Restart();
+            finished << TreeFiles();
+            ExpectEveryTreeOnceAndWhole();
+            ExpectNoLeftovers(FilesBelow());
+            PutBackStartFiles();
+        } else {
+            ADD_FAILURE() << line.toStdString();
+        }
+    });
+    Restart();
+    const TTreeFiles after = TreeFiles();
+    ASSERT_EQ(finished.size(), changes);
+    ASSERT_GE(changes, 3);
+    EXPECT_NE(after, before);
+    for (int i = 0; i < finished.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(finished[i], disturbed[i] ? before : after);
+    }
+    // The edit held the trees from its journal's first write to its last step.
+    EXPECT_GE(refused, 5);
+    // Staged contents there were to take away.
+    if (c.Unheld) EXPECT_TRUE(disturbed.contains(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
+                         testing::Values(TSecondProgram{"rename", false}, TSecondProgram{"import", false},
+                                         TSecondProgram{"rename", true}),
+                         [](const auto &info) { return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : ""); });
+
+// A change of a tree edit that fails, at each step in turn: the window shows
+// what the files hold, a new tree of the name the edit freed or took is made
+// (or refused, when the name is taken) once what the failure left is
+// completed, and at the next start every tree is there once and whole.
+class FailedSteps : public TreeEditRuns, public testing::WithParamInterface<const char *> {};
+
+TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
+{
+    QStringList shown, stored, told;
+    int runs = 0;
+    KeepStartFiles();
+    const int changes = RunSteps("fail", GetParam(), [&](const QString &line) {
+        if (line.startsWith("shown ")) {
+            shown << line.mid(6);
+        } else if (line.startsWith("stored ")) {
+            stored << line.mid(7);
+        } else if (line.startsWith("told ") || line.startsWith("followup ")) {
+            told << line.mid(line.indexOf(' ') + 1);
+        } else if (line.startsWith("finished ")) {
+            SCOPED_TRACE(line.toStdString());
+            ++runs;
+            EXPECT_EQ(shown, stored);
+            // No category names a list that is not there, at any time.
+            EXPECT_FALSE(stored.join(' ').contains("(missing)")) << stored.join('\n').toStdString();
+            // The new tree: made, or refused because a whole tree holds the name.
+            ASSERT_EQ(told.size(), 2);
+            EXPECT_FALSE(told[1].contains("Nie udało")) << told[1].toStdString();
+            Start();
+            ExpectEveryTreeOnceAndWhole();
+            ExpectNoLeftovers(FilesBelow());
+            const QString name = GetParam() == std::string("rename") ? "Gramatyka"
+                                 : GetParam() == std::string("deletecategory") ? "Inne" : "Nauka";
+            EXPECT_TRUE(QFileInfo::exists(Trees() + name + ".cat"));
+            // The grammar tree, under its old name or its new one, has its categories with their lines.
+            QString grammar;
+            for (const char *base : {"Gramatyka", "Nauka"})
+                if (ReadBack(base).Nodes.size() > 0 && ReadBack(base).Nodes[0].Data->Caption1 != "A") grammar = base;
+            EXPECT_FALSE(grammar.isEmpty());
+            WalkNodes(ReadBack(grammar).Nodes, [&](const TTreeNodeRec &node, int) {
+                EXPECT_EQ(Lines(List(grammar, node.Data->ListFile)), ListLines(node.Data->ListFile)) << node.Data->ListFile.toStdString();
+            });
+            shown.clear();
+            stored.clear();
+            told.clear();
+            PutBackStartFiles();
+        } else {
+            ADD_FAILURE() << line.toStdString();
+        }
+    });
+    EXPECT_EQ(runs, changes);
+    EXPECT_GE(changes, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeEdits, FailedSteps, testing::Values("rename", "deletecategory", "import"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace

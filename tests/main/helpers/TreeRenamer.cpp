@@ -4,8 +4,12 @@
 // is killed just before the chosen one, at a moment as exact as a power cut.
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QSettings>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +24,11 @@
 #include "core/oldf.h"
 #include "core/struct.h"
 #include "core/students.h"
+#include "core/tools.h"
 #include "main/Main.h"
+#include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "main/catedit.h"
 #include "tests/common/RecordingBoxes.h"
@@ -32,12 +39,27 @@ namespace {
 bool Armed = false;
 int KillAt = 0;            // the change killed before, counted from 1
 bool KillAtRename = false; // killed before the first rename(), wherever it comes
+int PauseAt = 0;           // the change waited before, until a line comes on stdin
+int FailAt = 0;            // the change that fails as a disk that cannot be written does
 int Changes = 0;
 
-void BeforeChange(bool rename = false)
+// True when the change is to fail (errno set).
+bool BeforeChange(bool rename = false)
 {
-    if (!Armed) return;
-    if (++Changes == KillAt || (rename && KillAtRename)) ::kill(::getpid(), SIGKILL);
+    if (!Armed) return false;
+    ++Changes;
+    if (Changes == KillAt || (rename && KillAtRename)) ::kill(::getpid(), SIGKILL);
+    if (Changes == PauseAt) {
+        std::printf("paused %d\n", Changes);
+        std::fflush(stdout);
+        char line[8];
+        if (!std::fgets(line, sizeof line, stdin)) std::_Exit(5);
+    }
+    if (Changes == FailAt) {
+        errno = EIO;
+        return true;
+    }
+    return false;
 }
 
 template <typename F>
@@ -52,14 +74,14 @@ F Next(F, const char *name)
     static const auto real = Next(&::name, #name);          \
     return real(__VA_ARGS__)
 #define ZX_PASS(name, ...)                                  \
-    BeforeChange();                                         \
+    if (BeforeChange()) return -1;                          \
     ZX_CALL(name, __VA_ARGS__)
 
 extern "C" {
 // What puts a saved file in place.
 int rename(const char *from, const char *to) noexcept
 {
-    BeforeChange(true);
+    if (BeforeChange(true)) return -1;
     ZX_CALL(rename, from, to);
 }
 int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
@@ -83,34 +105,91 @@ int rmdir(const char *name) noexcept { ZX_PASS(rmdir, name); }
 
 namespace {
 
-// Runs command in a copy of this process killed before its first change,
-// then its second, and so on, each time once the test has looked at what the
-// kill left and put the start files back (a line on stdin): the window is
-// made once for every kill. Prints "killed N" after each kill and "done N"
-// with the number of changes when the command ran to its end.
-int RunKilledAtEachStep(RecordingBoxes &boxes, int questions, const std::function<void()> &command)
+enum class TStepWay { Kill, Pause, Fail };
+
+// Runs command in a copy of this process, stopped at its first change, then
+// at its second, and so on: killed there, waiting there for a line on stdin,
+// or with that change failing. After each run it waits for a line too, so
+// that the test can look at what the run left and put the start files back:
+// the window is made once for every run. Prints "killed N" after a kill,
+// "finished N" after a run that went on past its step, and "done N" with the
+// number of changes when a run made fewer than its step. after runs in the
+// copy once the command has returned.
+int RunAtEachStep(RecordingBoxes &boxes, int questions, TStepWay way, const std::function<void()> &command,
+                  const std::function<void()> &after = {})
 {
     for (int step = 1;; ++step) {
         std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid < 0) return 4;
         if (pid == 0) {
-            KillAt = step;
+            (way == TStepWay::Kill ? KillAt : way == TStepWay::Pause ? PauseAt : FailAt) = step;
             Armed = true;
             command();
             Armed = false;
-            std::printf("done %d\n", Changes);
+            if (Changes < step) {
+                std::printf("done %d\n", Changes);
+                std::fflush(stdout);
+                std::_Exit(boxes.Texts.size() > questions ? 3 : 9);
+            }
+            if (after) after();
             std::fflush(stdout);
-            std::_Exit(boxes.Texts.size() > questions ? 3 : 0);
+            std::_Exit(way == TStepWay::Fail || boxes.Texts.size() <= questions ? 0 : 3);
         }
         int status = 0;
         if (::waitpid(pid, &status, 0) != pid) return 4;
-        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
-        std::printf("killed %d\n", step);
+        if (way == TStepWay::Kill && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            std::printf("killed %d\n", step);
+        } else {
+            if (!WIFEXITED(status)) return 4;
+            // The run made fewer changes than its step: the command ran to its end untouched.
+            if (WEXITSTATUS(status) == 9) return 0;
+            if (WEXITSTATUS(status) != 0 || way == TStepWay::Kill) return WEXITSTATUS(status) == 0 ? 4 : WEXITSTATUS(status);
+            std::printf("finished %d\n", step);
+        }
         std::fflush(stdout);
         char line[8];
         if (!std::fgets(line, sizeof line, stdin)) return 5;
     }
+}
+
+// What the window shows of its trees, one line per page: the tree file's
+// base name, the tab's text and each category with its list.
+QString ShownTrees(TMainFrm &frm)
+{
+    QStringList pages;
+    for (int i = 0; i < frm.pnDrills->count(); ++i) {
+        auto *page = qobject_cast<TTreePage *>(frm.pnDrills->widget(i));
+        if (!page || !page->View) continue;
+        QString line = QFileInfo(page->TreeFile).completeBaseName() + '|' + frm.pnDrills->tabText(i) + '|';
+        WalkNodes(page->View->Nodes(), [&line](const TTreeNodeRec &node, int level) {
+            line += QString::number(level) + ':' + node.Data->Caption1 + ':' + node.Data->ListFile + ',';
+        });
+        pages << line;
+    }
+    return pages.join(' ');
+}
+
+// The same as the stored files give it: the trees the order file names, each
+// as its file holds it, a list that is not there marked "(missing)".
+QString StoredTrees(const QString &orderFile, const QString &trees)
+{
+    QStringList order, pages;
+    LoadStringsFromFile(order, orderFile);
+    for (const TTreeOrderEntry &entry : ParseTreeOrder(order)) {
+        TTextTree tree;
+        LoadTreeFile(trees + entry.FileName, tree);
+        QString first, second;
+        SplitCaptions(tree.Captions, first, second);
+        QString line = QFileInfo(entry.FileName).completeBaseName() + '|' + (first.isEmpty() ? entry.Caption : first) + '|';
+        const QString folder = GetListFolder(trees + entry.FileName);
+        WalkNodes(tree.Nodes, [&](const TTreeNodeRec &node, int level) {
+            line += QString::number(level) + ':' + node.Data->Caption1 + ':' + node.Data->ListFile
+                    + (QFileInfo::exists(folder + node.Data->ListFile) ? "," : "(missing),");
+        });
+        pages << line;
+    }
+    return pages.join(' ');
 }
 
 }  // namespace
@@ -136,26 +215,20 @@ int main(int argc, char **argv)
     Drill = new TDrill;
     Converter = new TConverter;
 
-    if (mode == "rename") {
-        ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
+    const QByteArray way = argv[2];
+    if (way == "each" || way == "pause" || way == "fail") {
+        const QString trees = renamekill::TreesFolder(root);
+        // An empty folder of the imported tree's name, such as a user or an earlier import left.
+        if (mode == "importinto") QDir().mkpath(trees + QStringLiteral("Nauka"));
+        ZXOptions.DrillCategoryFile = trees + QStringLiteral("Gramatyka.cat");
         TMainFrm frm;
         frm.pnDrillsChange();
-        SetNamesQuery([](const QString &, QString &first, QString &second) {
-            SplitCaptions(renamekill::NewCaptions, first, second);
+        // The captions each command asks for; the new tree's first category is not given.
+        QString newTree = renamekill::NewCaptions;
+        SetNamesQuery([&](const QString &caption, QString &first, QString &second) {
+            if (caption == QString::fromUtf8("Nowa kategoria") && mode != "addcategory") return false;
+            SplitCaptions(caption == QString::fromUtf8("Nowe drzewo") ? newTree : renamekill::NewCaptions, first, second);
             return true;
-        });
-        Armed = true;
-        frm.tbRenameClick();
-        Armed = false;
-    } else if (mode == "newtree" || mode == "import" || mode == "deletetree" || mode == "deletecategory"
-               || mode == "addcategory" || mode == "paste") {
-        ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
-        TMainFrm frm;
-        frm.pnDrillsChange();
-        // The new tree's first category is not given.
-        SetNamesQuery([&mode](const QString &caption, QString &first, QString &second) {
-            SplitCaptions(renamekill::NewCaptions, first, second);
-            return caption == QString::fromUtf8(mode == "addcategory" ? "Nowa kategoria" : "Nowe drzewo");
         });
         int questions = 0;
         if (mode == "deletecategory") {
@@ -170,15 +243,60 @@ int main(int argc, char **argv)
         }
         if (mode.startsWith("delete")) questions = 1;
         std::function<void()> command;
-        if (mode == "newtree") command = [&] { frm.NewTree(); };
-        else if (mode == "import") command = [&] { frm.ImportTree(renamekill::ArchiveName(root)); };
+        if (mode == "rename") command = [&] { frm.tbRenameClick(); };
+        else if (mode == "newtree") command = [&] { frm.NewTree(); };
+        else if (mode.startsWith("import")) command = [&] { frm.ImportTree(renamekill::ArchiveName(root)); };
         else if (mode == "deletetree") command = [&] { frm.tbUsunClick(); };
         else if (mode == "addcategory") command = [&] { frm.acDAddMExecute(); };
         else if (mode == "paste") command = [&] { frm.acDPasteExecute(); };
-        else command = [&] { frm.acDDelCExecute(); };
+        else if (mode == "deletecategory") command = [&] { frm.acDDelCExecute(); };
+        else return 2;
         boxes.Answers = {ZXResultYes};
-        const int code = RunKilledAtEachStep(boxes, questions, command);
+        const auto tell = [&](const char *what) {
+            std::printf("%s %s\n", what, qPrintable(boxes.Texts.mid(questions).join('|')));
+            boxes.Texts.clear();
+            questions = 0;
+        };
+        const auto show = [&] {
+            // What the window shows once the command has returned to the event loop.
+            QCoreApplication::processEvents();
+            std::printf("shown %s\nstored %s\n", qPrintable(ShownTrees(frm)),
+                        qPrintable(StoredTrees(DataDir + QStringLiteral("Data/zx50.tro"), trees)));
+        };
+        // After a failure: what the window shows, then a new tree of the name
+        // the command freed or took (asked again when the first ask completed
+        // an edit the failure left), and what the window shows then.
+        const auto followUp = [&] {
+            tell("told");
+            show();
+            newTree = mode == "rename" ? renamekill::OldCaptions
+                      : mode.startsWith("import") ? renamekill::NewCaptions
+                                                  : QStringLiteral("Inne;Other");
+            frm.NewTree();
+            if (boxes.Texts.contains(TreeEditCompletedText())) {
+                QCoreApplication::processEvents();
+                frm.NewTree();
+            }
+            tell("followup");
+            show();
+        };
+        const TStepWay how = way == "each" ? TStepWay::Kill : way == "pause" ? TStepWay::Pause : TStepWay::Fail;
+        const int code = RunAtEachStep(boxes, questions, how, command,
+                                       how == TStepWay::Fail    ? std::function<void()>(followUp)
+                                       : how == TStepWay::Pause ? std::function<void()>([&] { tell("told"); })
+                                                                : std::function<void()>());
         std::_Exit(code);
+    } else if (mode == "rename") {
+        ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
+        TMainFrm frm;
+        frm.pnDrillsChange();
+        SetNamesQuery([](const QString &, QString &first, QString &second) {
+            SplitCaptions(renamekill::NewCaptions, first, second);
+            return true;
+        });
+        Armed = true;
+        frm.tbRenameClick();
+        Armed = false;
     } else if (mode == "exercise") {
         TDrill drill;
         drill.Header.Description1.Str = QStringLiteral("The verb to be");

@@ -11,13 +11,21 @@
 // puts a saved file in place. MODE "rename" renames the tree Gramatyka to Nauka in the main
 // window, "exercise" saves an exercise, "students" the students file.
 //
-//   tree_renamer ROOT each MODE
+//   tree_renamer ROOT WAY MODE
 //
-// MODE "newtree" makes the tree Nauka, "import" imports the archive
-// ArchiveName, "deletetree" deletes the tree Gramatyka, "deletecategory" its
-// first category with the one below it, "addcategory" adds a category to
-// it, "paste" pastes a copy of that first category below its third; the child is killed before each of
-// the command's changes in turn (see RunKilledAtEachStep).
+// MODE "rename" renames the tree Gramatyka to Nauka, "newtree" makes the
+// tree Nauka, "import" imports the archive ArchiveName, "importinto" does so
+// with an empty folder Nauka in the trees folder, "deletetree" deletes the
+// tree Gramatyka, "deletecategory" its first category with the one below it,
+// "addcategory" adds a category to it, "paste" pastes a copy of that first
+// category below its third. The command runs once for each of its changes
+// in turn (see RunAtEachStep): WAY "each" kills it before that change,
+// "pause" waits before it for a line on stdin (while another program looks
+// at the files), "fail" makes that change fail as on a disk that cannot be
+// written. After a run that went past its step the child prints "told" and
+// the messages it showed; after a failed one, what its window shows and what
+// the files hold ("shown", "stored"), then it makes a new tree of the name
+// the command freed or took ("followup", then "shown" and "stored" again).
 
 #include <QString>
 
