@@ -780,10 +780,11 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     const auto tell = [&shown](const QString &reason) {
         ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
     };
-    // The tree is this program's while it changes; an edit inside Apply shares the hold.
+    // The tree is this program's while it changes: an edit that writes the
+    // tree itself holds the trees from its Begin.
     TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     QString reason;
-    if (!hold.Hold(nullptr, &reason)) {
+    if (SaveAfter && !hold.Hold(nullptr, &reason)) {
         tell(reason);
         return false;
     }

@@ -233,41 +233,29 @@ void Tell(QString *error, QString *reason, const QString &text, const QString &w
 }
 
 // --- the hold on the trees ---
-// A lock on the folder of the tree order file. The edits of one program
-// share it: an edit inside another of the same program (a category edit
-// that writes lists and its tree) is one edit to every other program.
-int HoldHandle = -1;
-int Holders = 0;
-
-// False with the errno: EWOULDBLOCK while another program holds the trees.
-bool TakeHold(const QString &orderFile, int &why)
+// A lock on the folder of the tree order file; the handle, or -1 with the
+// errno: EWOULDBLOCK while another edit holds the trees.
+int TakeHold(const QString &orderFile, int &why)
 {
-    if (Holders > 0) {
-        ++Holders;
-        return true;
-    }
     const QByteArray folder = QFile::encodeName(QFileInfo(orderFile).absolutePath());
     const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) {
         why = errno;
-        return false;
+        return -1;
     }
     // A file system without locks holds nothing: the edit goes on as the only one.
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         why = errno;
         ::close(handle);
-        return false;
+        return -1;
     }
-    HoldHandle = handle;
-    Holders = 1;
-    return true;
+    return handle;
 }
 
-void LetGo()
+void LetGo(int &handle)
 {
-    if (Holders == 0 || --Holders > 0) return;
-    ::close(HoldHandle);
-    HoldHandle = -1;
+    if (handle >= 0) ::close(handle);
+    handle = -1;
 }
 
 struct TJournalStep {
@@ -487,14 +475,14 @@ void TTreeEdit::Drop(const QString &path) { FSteps.push_back({'d', QDir::cleanPa
 
 bool TTreeEdit::Hold(QString *error, QString *reason)
 {
-    if (FHeld) return true;
+    if (FHold >= 0) return true;
     int why = 0;
-    if (!TakeHold(FOrderFile, why)) {
+    FHold = TakeHold(FOrderFile, why);
+    if (FHold < 0) {
         const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
         Tell(error, reason, text, text);
         return false;
     }
-    FHeld = true;
     // An edit left unfinished is completed first, by whoever knows what the
     // trees shown must become then; until it is, another program is making it.
     if (Exists(TreeEditJournal(FOrderFile))) {
@@ -505,12 +493,7 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
     return true;
 }
 
-void TTreeEdit::Release()
-{
-    if (!FHeld) return;
-    FHeld = false;
-    LetGo();
-}
+void TTreeEdit::Release() { LetGo(FHold); }
 
 bool TTreeEdit::Begin(QString *error, QString *reason)
 {
@@ -615,7 +598,8 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     const QString journal = TreeEditJournal(orderFile);
     if (!Exists(journal)) return TLeftTreeEdit::None;
     int why = 0;
-    if (!TakeHold(orderFile, why)) {
+    int hold = TakeHold(orderFile, why);
+    if (hold < 0) {
         if (why == EWOULDBLOCK) return TLeftTreeEdit::Held;
         Tell(error, reason, SystemReason(why), SystemReason(why));
         return TLeftTreeEdit::Failed;
@@ -646,7 +630,7 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
         QFile::remove(journal);
     }
     ClearLookupCache();
-    LetGo();
+    LetGo(hold);
     return result;
 }
 

@@ -68,10 +68,10 @@ QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseNa
 // edit to be completed before the next edit and at the next start, so a
 // journal is only ever applied to the files it was written for.
 //
-// An edit holds the trees from its Hold to its end, across programs: the
-// start of another program leaves a held journal alone, and another
-// program's edit is refused meanwhile. The system lets go of the hold
-// however the program stops.
+// An edit holds the trees from its Hold to its end, against every other
+// edit: the start of another program leaves a held journal alone, and
+// another program's edit is refused meanwhile. The system lets go of the
+// hold however the program stops.
 class TTreeEdit {
 public:
     enum TResult { Undone, Done, Pending };
@@ -125,7 +125,7 @@ private:
     std::vector<TStep> FSteps;
     bool FBegun = false;
     size_t FJournaled = 0;   // the steps the journal names
-    bool FHeld = false;      // the trees are held for this edit
+    int FHold = -1;          // the hold on the trees while this edit has it
 };
 QString TreeEditJournal(const QString &treeOrderFile);
 // What a new content is written to before the commit puts it in place.
