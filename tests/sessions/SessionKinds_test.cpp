@@ -57,10 +57,11 @@ protected:
     }
 
     // Where the keyboard is right after an item is shown: in the item's
-    // first gap (or, when letters were revealed in the gaps, on OK, so that
-    // no mask is emptied), in the answer, on OK or Next; or, where there is
-    // nothing to type and nothing to press yet (the choice windows before a
-    // choice), on the window itself. Never on a button that leaves.
+    // first gap, whatever it shows (a letter prompt or letters a starting
+    // hint revealed stay in it until the first key), in the answer, on OK or
+    // Next; or, where there is nothing to type and nothing to press yet (the
+    // choice windows before a choice), on the window itself. Never on a
+    // button that leaves.
     void ExpectFocusOnTheItem(TSessionFrm &form, int shown)
     {
         SCOPED_TRACE(testing::Message() << "item " << shown);
@@ -72,13 +73,8 @@ protected:
         EXPECT_NE(focus, form.btExit) << name;
         if (auto *gaps = dynamic_cast<TGapTextFrm *>(&form)) {
             QWidget *first = gaps->FindControl(gaps->FirstGapName);
-            if (form.CurrentItem()->Prefix.toInt() > 0) {
-                EXPECT_EQ(focus, form.btOK) << name;   // the revealed letters stay
-            } else if (focus != first) {
-                EXPECT_EQ(focus, form.btOK) << name;
-                // Only the sentence window keeps a letter prompt in the first gap so.
-                EXPECT_TRUE(dynamic_cast<TSTMTestFrm *>(&form) && TGapTextFrm::GapEntry(first).contains(u'*'));
-            }
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(focus, first) << name << " on \"" << form.CurrentItem()->Question.toStdString() << "\"";
             return;
         }
         if (TakesTyping(focus) || focus == form.btOK || focus == form.btNext) {
