@@ -49,6 +49,8 @@ TGapTextFrm::TGapTextFrm(const TGapSwitches &switches, QWidget *parent)
     scLTE = new QScrollArea(MainIMG);
     scLTE->setObjectName(QStringLiteral("scLTE"));
     scLTE->setFrameShape(QFrame::NoFrame);
+    // The gaps take the keys; the box itself would be a stop that shows nothing.
+    scLTE->setFocusPolicy(Qt::NoFocus);
     scLTE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scLTE->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scLTE->setWidgetResizable(false);
