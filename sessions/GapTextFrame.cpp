@@ -33,6 +33,7 @@ const char *const TagProperty = "Tag";
 const char *const ReadOnlyProperty = "ReadOnly";
 const char *const ColorProperty = "Color";
 const char *const MeasuredProperty = "Measured";
+const char *const MaskProperty = "Mask";
 // The arrow of a list's box beside its text.
 constexpr int ListButtonWidth = 17;
 
@@ -48,6 +49,8 @@ TGapTextFrm::TGapTextFrm(const TGapSwitches &switches, QWidget *parent)
     scLTE = new QScrollArea(MainIMG);
     scLTE->setObjectName(QStringLiteral("scLTE"));
     scLTE->setFrameShape(QFrame::NoFrame);
+    // The gaps take the keys; the box itself would be a stop that shows nothing.
+    scLTE->setFocusPolicy(Qt::NoFocus);
     scLTE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scLTE->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scLTE->setWidgetResizable(false);
@@ -145,6 +148,22 @@ void TGapTextFrm::SetGapEntry(QWidget *gap, const QString &text)
 
 QColor TGapTextFrm::GapColor(const QWidget *gap) { return gap->property(ColorProperty).value<QColor>(); }
 
+void TGapTextFrm::ShowMask(QWidget *gap, const QString &text)
+{
+    // A round leaves the learner's own letters as they are, and theirs they stay.
+    if (text == GapEntry(gap) && !ShowsMask(gap)) return;
+    SetGapEntry(gap, text);
+    gap->setProperty(MaskProperty, text);
+}
+
+bool TGapTextFrm::ShowsMask(const QWidget *gap)
+{
+    // Whatever else stands in the gap (the learner's letters, a model answer)
+    // was written over the mask, even a "*" the learner typed.
+    const QString entry = GapEntry(gap);
+    return entry.contains(u'*') && entry == gap->property(MaskProperty).toString();
+}
+
 QList<TGapPiece> TGapTextFrm::Pieces() const
 {
     QList<TGapPiece> pieces;
@@ -226,7 +245,7 @@ QLineEdit *TGapTextFrm::MakeTypedGap(int n, const TGapPiece &piece)
     auto *edit = new QLineEdit(FBox);
     SetupGap(edit, n, piece.Hint);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setText(piece.Text);
+    ShowMask(edit, piece.Text);
     edit->setStyleSheet(QStringLiteral("QLineEdit { color: navy; }"));
     edit->resize(GapWidth(piece.Text), edit->sizeHint().height());
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { GapChange(edit); });
@@ -466,10 +485,7 @@ void TGapTextFrm::btOKClick()
 
 void TGapTextFrm::ItemReady()
 {
-    QWidget *gap = FindControl(FirstGapName);
-    if (!gap || RevealRound != -1) return;
-    // Taking the focus empties a prompt mask (GapEnter).
-    if (FSwitches.FocusEmptiesPrompt || !GapEntry(gap).contains(u'*')) gap->setFocus();
+    if (QWidget *gap = FindControl(FirstGapName)) gap->setFocus();
 }
 
 void TGapTextFrm::ItemCleanUp() { lbHint->setText(LabelHintText()); }
@@ -493,7 +509,7 @@ void TGapTextFrm::RevealLetters()
     if (!FSwitches.MeasuredReveal) {
         for (qsizetype i = 0; i < controls.size(); ++i)
             if (pieces[i].Gap)
-                SetGapEntry(controls[i], RevealOneLetter(pieces[i].Text, FirstAlternative(pieces[i]), RevealRound).Text);
+                ShowMask(controls[i], RevealOneLetter(pieces[i].Text, FirstAlternative(pieces[i]), RevealRound).Text);
         try {
             ReflowGaps();
         } catch (...) {
@@ -509,7 +525,7 @@ void TGapTextFrm::RevealLetters()
         changed = changed || revealed.Changed;
         {
             const QSignalBlocker quiet(gap);
-            SetGapEntry(gap, revealed.Text);
+            ShowMask(gap, revealed.Text);
         }
         auto *list = qobject_cast<QComboBox *>(gap);
         gap->resize(GapWidth(revealed.Text) + (list ? ListButtonWidth : 0), gap->height());
@@ -629,9 +645,18 @@ void TGapTextFrm::GapKeyDown(QWidget *gap)
         btNextClick();
 }
 
-void TGapTextFrm::GapEnter(QWidget *gap)
+bool TGapTextFrm::MaskKey(QWidget *gap, QKeyEvent *key)
 {
-    if (GapEntry(gap).contains(u'*')) SetGapEntry(gap, QString());
+    auto *edit = qobject_cast<QLineEdit *>(gap);
+    if (!edit || edit->isReadOnly() || !ShowsMask(gap)) return false;
+    const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    // Ctrl with a letter is a command; AltGr, which some systems report as Ctrl and Alt, writes.
+    const Qt::KeyboardModifiers command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    bool writes = !key->text().isEmpty() && (command == Qt::NoModifier || command == (Qt::ControlModifier | Qt::AltModifier));
+    for (const QChar ch : key->text()) writes = writes && ch.isPrint();
+    if (!erase && !writes && !key->matches(QKeySequence::Paste)) return false;
+    SetGapEntry(gap, QString());
+    return erase;
 }
 
 void TGapTextFrm::OpenList(QWidget *gap)
@@ -761,6 +786,7 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
             GapKeyDown(gap);
             return true;
         }
+        if (MaskKey(gap, key)) return true;
         // A checked list keeps its choice.
         if (listReadOnly && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return true;
         // The arrows open a closed list rather than choose unseen.
@@ -771,9 +797,15 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::InputMethod:
+        // Letters composed by an input method replace the mask as typed ones do.
+        if (auto *edit = qobject_cast<QLineEdit *>(gap);
+            edit && !edit->isReadOnly() && ShowsMask(gap) && !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            SetGapEntry(gap, QString());
+        break;
     case QEvent::FocusIn:
         if (watched != gap) break;
-        GapEnter(gap);
+        // A gap taking the focus keeps what it shows: a mask is read first.
         // A list the learner moves into opens; one given the focus when the
         // item is shown or a box closes waits for its click.
         if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

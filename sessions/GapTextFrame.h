@@ -42,8 +42,6 @@ public:
         bool MeasuredReveal = false;      // a round re-measures each gap, lays out only after a change
                                           // and says when nothing changed
         bool RefocusOnChange = false;     // a changed gap takes the focus again, caret at the end
-        bool FocusEmptiesPrompt = false;  // the first gap takes the focus even when that empties its
-                                          // letter prompt (else OK takes it and the prompt stays)
         bool SoundHintNeedsSound = false; // the sound hint also needs the right answer's or the item's sound
         bool WordAlternativesOnly = false; // a typed gap's empty alternatives beside a word are dropped, so an
                                           // empty gap is never right where a word is expected ("-" says no word)
@@ -94,6 +92,9 @@ public:
     static QString GapEntry(const QWidget *gap);
     static void SetGapEntry(QWidget *gap, const QString &text);
     static QColor GapColor(const QWidget *gap);
+    // The gap still shows the letters a prompt or a hint put there, with a
+    // "*" for each one still hidden; the learner has not typed into it yet.
+    static bool ShowsMask(const QWidget *gap);
 
 protected:
     TGapTextFrm(const TGapSwitches &switches, QWidget *parent);
@@ -103,9 +104,8 @@ protected:
     // The steps of showing an item: read-only cleared, the item built and
     // laid out, its starting reveal rounds.
     void ShowGapItem(TQuestionItem &item);
-    // Typing goes into the first gap, unless letters were revealed in the
-    // gaps when the item was shown, or (FocusEmptiesPrompt off) the gap
-    // shows a letter prompt: a gap taking the focus loses its mask.
+    // Typing goes into the first gap, a mask there included: the mask stays
+    // in view until the first key (MaskKey).
     void ItemReady() override;
     void ItemCleanUp() override;
     // The buttons OK enables (the sound buttons by the window's rule).
@@ -120,7 +120,11 @@ protected:
 
     void GapChange(QWidget *gap);
     void GapKeyDown(QWidget *gap);
-    void GapEnter(QWidget *gap);
+    // A key in a typed gap that still shows its mask: a key that writes
+    // (a letter, Backspace, Delete, a paste) first takes the whole mask away,
+    // so that the learner's letters stand alone, however many of them the
+    // mask showed. True when the key is used up by that.
+    bool MaskKey(QWidget *gap, QKeyEvent *key);
     void GapMouseDown(QWidget *gap, const QPoint &pos);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +137,8 @@ private:
     QLineEdit *MakeTypedGap(int n, const TGapPiece &piece);
     QComboBox *MakeChosenGap(int n, const QString &gapText);
     void SetupGap(QWidget *gap, int n, const QString &hint);
+    // Writes a mask the learner is to read (a letter prompt, a hint's letters).
+    static void ShowMask(QWidget *gap, const QString &text);
     // The gap a watched object belongs to (a combo box's line edit gives its box).
     QWidget *GapOf(QObject *watched) const;
     // Opens a list that can still be chosen from.

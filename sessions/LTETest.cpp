@@ -22,7 +22,6 @@ namespace {
 const TGapTextFrm::TGapSwitches LongTextSwitches{.LayoutUnpainted = true,
                                                  .MeasuredReveal = true,
                                                  .RefocusOnChange = true,
-                                                 .FocusEmptiesPrompt = true,
                                                  .SoundHintNeedsSound = true,
                                                  .HintAgainDefault = QStringLiteral("Do not show this message again")};
 

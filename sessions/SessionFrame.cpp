@@ -15,6 +15,7 @@
 #include "platform/Format.h"
 #include "sessions/IndicatorLine.h"
 #include "sessions/LookUpPoint.h"
+#include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordHints.h"
 
@@ -582,6 +583,8 @@ void TSessionFrm::NextItem()
         services.PickRandomComment(TCommentSet::CongratulationsH);
         services.PickRandomComment(TCommentSet::Invectives);
         if (!Finished && !FClosing && CurrentItem()) {
+            // The item's own controls are new: Tab takes them in with the rest.
+            OrderTabChain(*this);
             ItemReady();
             FocusOnItem();
         }

@@ -3,10 +3,12 @@
 #include "sessions/SessionFrame.h"
 #include "sessions/SkinButton.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
@@ -156,4 +158,65 @@ void StyleWordDrill(TSessionFrm &f, const QList<QLabel *> &captions)
     f.answer->setLineWrapMode(QPlainTextEdit::NoWrap);
     f.answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     f.answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+namespace {
+
+// Controls whose tops lie closer than this stand in one row.
+constexpr int RowTolerance = 10;
+
+bool TakesTyping(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w)) return !edit->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w)) return !memo->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) != nullptr;
+}
+
+// The child widgets of one parent in reading order.
+QList<QWidget *> ChildrenInReadingOrder(const QWidget &parent, const QWidget &window)
+{
+    QList<QWidget *> children;
+    for (QObject *o : parent.children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && w->window() == &window) children << w;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    // Rows from the top, each begun by its highest control.
+    QList<int> rows;
+    int row = -1, rowTop = 0;
+    for (const QWidget *w : children) {
+        if (row < 0 || w->y() >= rowTop + RowTolerance) {
+            ++row;
+            rowTop = w->y();
+        }
+        rows << row;
+    }
+    QList<int> order(children.size());
+    for (qsizetype i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return rows[a] != rows[b] ? rows[a] < rows[b] : children[a]->x() < children[b]->x();
+    });
+    QList<QWidget *> sorted;
+    for (int i : order) sorted << children[i];
+    return sorted;
+}
+
+// A control that Tab reaches is one stop: its inner parts are its own.
+void CollectTabStops(const QWidget &parent, const QWidget &window, QList<QWidget *> &stops)
+{
+    for (QWidget *w : ChildrenInReadingOrder(parent, window)) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+        else
+            CollectTabStops(*w, window, stops);
+    }
+}
+
+} // namespace
+
+void OrderTabChain(QWidget &window)
+{
+    QList<QWidget *> stops;
+    CollectTabStops(window, window, stops);
+    std::stable_partition(stops.begin(), stops.end(), TakesTyping);
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }

@@ -66,3 +66,11 @@ void PlaceSmallTypedWindow(TSessionFrm &form, QLabel *lbQuestion, QLabel *lbAnsw
 // The word drills' look: the window's font, the captions and fields of the
 // typed windows, and an answer field of one line without scroll bars.
 void StyleWordDrill(TSessionFrm &form, const QList<QLabel *> &captions);
+
+class QWidget;
+// Tab and Shift+Tab go through the window's controls as the screen shows
+// them: first those that take typing (the answer, the gaps, in reading
+// order), then the others row by row from the top, each row from the left.
+// A control inside a panel or a scroll box stands where the panel stands,
+// so a scrolled text keeps its order. Run again whenever controls are made.
+void OrderTabChain(QWidget &window);

@@ -69,6 +69,9 @@ TTestResFrm::TTestResFrm(QWidget *parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(320, 496, 75, 25);
     Button1->setAutoDefault(false);
+    // Return closes the list wherever the focus is, as on the button: the
+    // grid, which opens with the focus, passes the key on.
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TTestResFrm::Button1Click);
 }
 

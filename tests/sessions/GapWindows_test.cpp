@@ -1,4 +1,4 @@
-#include "tests/sessions/WindowFixture.h"
+#include "tests/sessions/DemoWindowFixture.h"
 
 #include "core/marks.h"
 #include "core/random.h"
@@ -50,6 +50,17 @@ protected:
     {
         const QList<QWidget *> gaps = Gaps(form);
         for (qsizetype i = 0; i < gaps.size() && i < entries.size(); ++i) TGapTextFrm::SetGapEntry(gaps[i], entries[i]);
+    }
+
+    // A sentence whose one gap shows its letters' mask from the start, in
+    // LEARN with letter hints at once (no sound first).
+    TSTMTestFrm &OpenWithLetterHints()
+    {
+        ZXOptions.Hints = true;
+        ZXOptions.SoundFirst = false;
+        TKindItem item{QStringLiteral("A [house]."), {"a"}};
+        item.Prefix = QStringLiteral("1");
+        return OpenGaps<TSTMTestFrm>(14, ModeLearn, WriteKind(14, {item}));
     }
 
     QStringList BoxTexts() const
@@ -213,34 +224,128 @@ TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongO
     EXPECT_EQ(Drill->CorrectCount, 1);
 }
 
-TEST_F(GapWindowTest, StartingRoundsRunInTestAndLeaveTheFocusAlone)
+TEST_F(GapWindowTest, StartingRoundsRunInTestAndTheFirstGapTakesTheTyping)
 {
     TKindItem item{QStringLiteral("A [cat] and a [dog]."), {"a"}};
     item.Prefix = QStringLiteral("2");
     TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeTest, WriteKind(12, {item}));
     EXPECT_EQ(form.RevealRound, 1);
     EXPECT_EQ(form.Mode, ModeTest);
-    for (QWidget *gap : Gaps(form)) {
+    const QList<QWidget *> gaps = Gaps(form);
+    ASSERT_EQ(gaps.size(), 2);
+    for (QWidget *gap : gaps) {
         // One letter of three shown by the second round, or none on a draw of 0.
         EXPECT_EQ(TGapTextFrm::GapEntry(gap).size(), 3);
         EXPECT_GE(CountMaskChars(TGapTextFrm::GapEntry(gap)), 2);
-        EXPECT_FALSE(gap->hasFocus());
     }
+    // The revealed letters stay in view in the gap that takes the typing.
+    EXPECT_EQ(form.focusWidget(), gaps[0]);
     EXPECT_FALSE(form.btHint->isEnabled());
 }
 
-TEST_F(GapWindowTest, FirstGapTakesTheFocusWithoutStartingRounds)
+TEST_F(GapWindowTest, EveryGapKeepsItsPromptUntilItsOwnFirstKey)
 {
-    TLTETestFrm &form = OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("A [{1}cat] and a [{1}dog]."), {"a"}}}));
-    QApplication::setActiveWindow(&form);
-    QTest::qWait(20);
+    TLTETestFrm &form =
+        OpenGaps<TLTETestFrm>(12, ModeLearn, WriteKind(12, {{QStringLiteral("A [{1}cat] and a [{1}dog]."), {"a"}}}));
     form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     const QList<QWidget *> gaps = Gaps(form);
     ASSERT_EQ(gaps.size(), 2);
-    if (!gaps[0]->hasFocus()) gaps[0]->setFocus();   // the offscreen platform may not activate
-    QTest::qWait(20);
-    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[0]), "");   // its prompt went when it took the focus
+    EXPECT_EQ(QApplication::focusWidget(), gaps[0]);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[0]), "c**");   // in the gap that has the focus, still in view
+    QTest::keyClicks(gaps[0], QStringLiteral("cat"));
+    QTest::keyClick(gaps[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), gaps[1]);
     EXPECT_EQ(TGapTextFrm::GapEntry(gaps[1]), "d**");
+    // A click into the gap keeps it too.
+    QTest::mouseClick(gaps[1], Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(TGapTextFrm::GapEntry(gaps[1]), "d**");
+    QTest::keyClicks(gaps[1], QStringLiteral("dog"));
+    QTest::keyClick(gaps[1], Qt::Key_Return);
+    EXPECT_TRUE(form.Submitted);
+    EXPECT_TRUE(Item().Correct);
+}
+
+// A gap showing a mask (a letter prompt, letters of a starting hint) keeps
+// it in view while it has the focus; the learner's first key that writes
+// takes the whole mask's place, and later keys edit as usual.
+struct MaskCase {
+    const char *name;
+    quint8 kind;
+    const char *question;
+    const char *prefix;
+    const char *shown;               // the first gap before any key
+    QList<QKeySequence> keysFirst;   // keys before the typing
+    const char *typed;               // then typed
+    const char *entry;               // the first gap at the end
+};
+void PrintTo(const MaskCase &c, std::ostream *os) { *os << c.name; }
+
+class MaskedGap : public GapWindowTest, public testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskedGap, TheFirstKeyThatWritesReplacesTheMask)
+{
+    const MaskCase &c = GetParam();
+    TKindItem item{QString::fromUtf8(c.question), {"a"}};
+    item.Prefix = QString::fromLatin1(c.prefix);
+    TGapTextFrm &form = c.kind == 12
+                            ? static_cast<TGapTextFrm &>(OpenGaps<TLTETestFrm>(c.kind, ModeLearn, WriteKind(c.kind, {item})))
+                            : OpenGaps<TSTMTestFrm>(c.kind, ModeLearn, WriteKind(c.kind, {item}));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(QApplication::focusWidget(), gap);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), QString::fromUtf8(c.shown));
+    EXPECT_TRUE(TGapTextFrm::ShowsMask(gap));
+    for (const QKeySequence &key : c.keysFirst) QTest::keySequence(gap, key);
+    QTest::keyClicks(gap, QString::fromUtf8(c.typed));
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), QString::fromUtf8(c.entry));
+    EXPECT_FALSE(TGapTextFrm::ShowsMask(gap));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MaskedGap,
+    testing::Values(
+        MaskCase{"LetterPromptInASentence", 14, "My sister [{1}can] swim.", "0", "c**", {}, "can", "can"},
+        MaskCase{"LetterPromptInALongText", 12, "A [{1}cat] and a [{1}dog].", "0", "c**", {}, "cat", "cat"},
+        MaskCase{"StartingHint", 14, "I [am/'m] very happy.", "1", "**", {}, "'m", "'m"},
+        MaskCase{"StartingHintInALongText", 12, "I [am/'m] very happy.", "1", "**", {}, "am", "am"},
+        MaskCase{"MovingTheCaretKeepsTheMask", 14, "My sister [{1}can] swim.", "0", "c**",
+                 {QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_Right)}, "can", "can"},
+        MaskCase{"BackspaceTakesTheMaskAway", 14, "My sister [{1}can] swim.", "0", "c**",
+                 {QKeySequence(Qt::Key_Backspace)}, "", ""},
+        MaskCase{"DeleteTakesTheMaskAway", 12, "A [{1}cat] here.", "0", "c**", {QKeySequence(Qt::Key_Delete)}, "x", "x"},
+        MaskCase{"AnAsteriskTypedStays", 14, "It [{2}is] cold.", "0", "*s", {}, "a*b", "a*b"}),
+    [](const testing::TestParamInfo<MaskCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GapWindowTest, AHintRevealsMoreOfTheMaskInView)
+{
+    TSTMTestFrm &form = OpenWithLetterHints();
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    ASSERT_EQ(form.focusWidget(), gap);
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "*****");
+    // Each round shows one letter more in the mask, or none on a draw of 0.
+    for (int i = 0; i < 8; ++i) form.btHintClick();
+    EXPECT_LT(CountMaskChars(TGapTextFrm::GapEntry(gap)), 5);
+    EXPECT_TRUE(TGapTextFrm::ShowsMask(gap));
+}
+
+// Letters the learner typed over a mask, a "*" among them, are theirs: a
+// hint round leaves them, and the next key adds to them.
+TEST_F(GapWindowTest, AHintLeavesTheLearnersOwnLettersTheirs)
+{
+    TSTMTestFrm &form = OpenWithLetterHints();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget *gap = Gaps(form).value(0);
+    ASSERT_TRUE(gap);
+    QTest::keyClicks(gap, QStringLiteral("h*"));
+    form.btHintClick();
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "h*");
+    QTest::keyClicks(gap, QStringLiteral("use"));
+    EXPECT_EQ(TGapTextFrm::GapEntry(gap), "h*use");
 }
 
 TEST_F(GapWindowTest, AStartingHintThatIsNoNumberRunsNoRound)
@@ -269,10 +374,11 @@ TEST_F(GapWindowTest, EveryGapPromptedAndOneRoundSaysNoMoreHintsAtOnce)
 
 TEST_F(GapWindowTest, PromptedGapShowsItsMaskInAGapWiderThanTheMask)
 {
-    // A letter prompt in the first gap keeps the focus off it, so the mask stays.
+    // A letter prompt stays in view in the gap that has the focus.
     TSTMTestFrm &form = OpenGaps<TSTMTestFrm>(14, ModeTest, WriteKind(14, {{QStringLiteral("Go [{1;4}home/house] now."), {"a"}}}));
     QWidget *gap = Gaps(form).value(0);
     ASSERT_TRUE(gap);
+    EXPECT_EQ(form.focusWidget(), gap);
     EXPECT_EQ(gap->property("Hint").toString(), "home/house");
     EXPECT_EQ(gap->toolTip(), "");
     const int width = QFontMetrics(form.scLTE->font()).horizontalAdvance(QStringLiteral("h**e"));
@@ -532,6 +638,64 @@ TEST_F(GapWindowTest, EmptyOptionListAcceptsNothing)
     EXPECT_EQ(Item().Prefix, "0");   // an empty starting hint is stored as none
     form.btOKClick();
     EXPECT_FALSE(Item().Correct);
+}
+
+// The demo's sentences with typed gaps, typed through the window as a
+// learner types: every answer goes into its gap, whatever the gap showed
+// (a starting hint, a letter prompt), and Return checks, then goes on.
+class DemoSentences : public DemoWindowTest {
+protected:
+    // Types each answer into the gap with the focus, Return to check, Return to go on.
+    void TypeThrough(TSessionFrm &form, const QStringList &answers)
+    {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (const QString &answer : answers) {
+            ASSERT_FALSE(form.Finished) << answer.toStdString();
+            QWidget *gap = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(gap)) << answer.toStdString() << " on " << form.CurrentItem()->Question.toStdString();
+            QTest::keyClicks(gap, answer);
+            QTest::keyClick(gap, Qt::Key_Return);
+            EXPECT_TRUE(form.Submitted) << answer.toStdString();
+            EXPECT_EQ(TGapTextFrm::GapEntry(gap), answer);
+            LastIndicator = form.lInd->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    }
+    QString LastIndicator;
+};
+
+TEST_F(DemoSentences, TestTypedThroughTheWindowGivesTheMarkOfTheAnswers)
+{
+    UseLanguage(QStringLiteral("pl"));
+    TSessionFrm &form = OpenDemo(QStringLiteral("Sentences.STE"), ModeTest);
+    // Two wrong: no word is wanted before "football", and the question asks "Does".
+    TypeThrough(form, {"goes", "'m", "is", "'ve", "do not", "the", "can", "Do", "isn't", "are"});
+    EXPECT_TRUE(form.Finished);
+    EXPECT_TRUE(LastIndicator.contains(QString::fromUtf8("Dobrze 8 ( 80 %)"))) << LastIndicator.toStdString();
+    EXPECT_TRUE(LastIndicator.contains(QString::fromUtf8("Błędów 2"))) << LastIndicator.toStdString();
+    ASSERT_FALSE(Services.Boxes.isEmpty());
+    const QString end = Services.Boxes.last().Text;
+    EXPECT_TRUE(end.contains(GetMarkName(50, 80))) << end.toStdString();
+    EXPECT_TRUE(end.contains(QStringLiteral(" 80 %"))) << end.toStdString();
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].IsTest, 1);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 8);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 80));
+}
+
+TEST_F(DemoSentences, LearnEndsAfterTenRightAnswersWithItsRecord)
+{
+    UseLanguage(QStringLiteral("pl"));
+    TSessionFrm &form = OpenDemo(QStringLiteral("Sentences.STE"), ModeLearn);
+    TypeThrough(form, {"goes", "'m", "is", "'ve", "do not", "-", "can", "Does", "isn't", "are"});
+    EXPECT_TRUE(form.Finished);
+    EXPECT_EQ(Drill->CorrectCount, 10);
+    ASSERT_EQ(Services.Records.size(), 1);
+    EXPECT_EQ(Services.Records[0].IsTest, 0);
+    EXPECT_EQ(Services.Records[0].Questions, 10);
+    EXPECT_EQ(Services.Records[0].CorrectAnswers, 10);
+    EXPECT_EQ(Services.Records[0].Mark, GetMark(50, 100));
 }
 
 TEST_F(GapWindowTest, RegistrationPassesTheGapKind)

@@ -8,6 +8,7 @@
 #include "sessions/TestRes.h"
 #include "sessions/test.h"
 #include "tests/core/PrintQt.h"
+#include "tests/common/ModalScript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -732,6 +734,42 @@ TEST_F(ResultListTest, AnUnwritableFolderIsReported)
     ASSERT_EQ(Services.Boxes.size(), 1);
     EXPECT_EQ(Services.Boxes[0].Icon, 2);
     DataDir = oldData;
+}
+
+// The list opens with the focus in its grid; Return and keypad Enter there
+// press OK, as they would on the button itself.
+TEST_F(ResultListTest, ReturnInTheGridPressesOK)
+{
+    TTestResFrm &res = *TestResForm();
+    res.AddRow({"Q1", "A1", "1", "A1\r\n"});
+    for (Qt::KeyboardModifier keypad : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(keypad == Qt::NoModifier ? "Return" : "keypad Enter");
+        ModalScript script([&](QDialog *dialog) {
+            ASSERT_EQ(dialog, &res);
+            EXPECT_EQ(res.focusWidget(), static_cast<QWidget *>(res.tlItems));
+            QTest::keyClick(res.focusWidget(), keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
+        });
+        EXPECT_EQ(res.exec(), QDialog::Accepted);
+        EXPECT_TRUE(script.Ran());
+    }
+}
+
+// Tab goes down the window as it stands: the grid, then OK, and round.
+TEST_F(ResultListTest, TabGoesFromTheGridToOKAndBack)
+{
+    TTestResFrm &res = *TestResForm();
+    res.AddRow({"Q1", "A1", "1", "A1\r\n"});
+    QList<QWidget *> walk;
+    ModalScript script([&](QDialog *) {
+        for (int i = 0; i < 4; ++i) {
+            walk << res.focusWidget();
+            QTest::keyClick(res.focusWidget(), Qt::Key_Tab);
+        }
+        res.reject();
+    });
+    res.exec();
+    QWidget *grid = res.tlItems, *ok = res.Button1;
+    EXPECT_EQ(walk, QList<QWidget *>({grid, ok, grid, ok}));
 }
 
 TEST_F(ResultListTest, WindowOfItsDesign)

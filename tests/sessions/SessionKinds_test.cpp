@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 
+#include <algorithm>
+
 // Every kind of exercise in every mode, on the demo exercises, as a learner
 // meets it: the window's title, where typing goes whenever an item is
 // shown, and what a message box over the window leaves in view.
@@ -57,10 +59,11 @@ protected:
     }
 
     // Where the keyboard is right after an item is shown: in the item's
-    // first gap (or, when letters were revealed in the gaps, on OK, so that
-    // no mask is emptied), in the answer, on OK or Next; or, where there is
-    // nothing to type and nothing to press yet (the choice windows before a
-    // choice), on the window itself. Never on a button that leaves.
+    // first gap, whatever it shows (a letter prompt or letters a starting
+    // hint revealed stay in it until the first key), in the answer, on OK or
+    // Next; or, where there is nothing to type and nothing to press yet (the
+    // choice windows before a choice), on the window itself. Never on a
+    // button that leaves.
     void ExpectFocusOnTheItem(TSessionFrm &form, int shown)
     {
         SCOPED_TRACE(testing::Message() << "item " << shown);
@@ -72,13 +75,8 @@ protected:
         EXPECT_NE(focus, form.btExit) << name;
         if (auto *gaps = dynamic_cast<TGapTextFrm *>(&form)) {
             QWidget *first = gaps->FindControl(gaps->FirstGapName);
-            if (form.CurrentItem()->Prefix.toInt() > 0) {
-                EXPECT_EQ(focus, form.btOK) << name;   // the revealed letters stay
-            } else if (focus != first) {
-                EXPECT_EQ(focus, form.btOK) << name;
-                // Only the sentence window keeps a letter prompt in the first gap so.
-                EXPECT_TRUE(dynamic_cast<TSTMTestFrm *>(&form) && TGapTextFrm::GapEntry(first).contains(u'*'));
-            }
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(focus, first) << name << " on \"" << form.CurrentItem()->Question.toStdString() << "\"";
             return;
         }
         if (TakesTyping(focus) || focus == form.btOK || focus == form.btNext) {
@@ -132,6 +130,106 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
                 form.btOKClick();
             EXPECT_NE(QApplication::focusWidget(), form.btClose) << "after the check";
             form.btNextClick();
+        }
+        Window.reset();
+    }
+}
+
+// The controls Tab reaches from where the keyboard is, once round: a gap's
+// open list stands for its gap.
+QList<QWidget *> TabCycle(TSessionFrm &form)
+{
+    auto stop = [&form]() -> QWidget * {
+        QWidget *focus = QApplication::focusWidget();
+        for (QWidget *w = focus; w; w = w->parentWidget())
+            if (auto *list = qobject_cast<QComboBox *>(w)) return list;
+        return focus;
+    };
+    QList<QWidget *> walk;
+    for (int i = 0; i < 80; ++i) {
+        QWidget *at = stop();
+        if (!at) break;
+        if (const qsizetype seen = walk.indexOf(at); seen >= 0) return walk.mid(seen);
+        if (at != &form) walk << at;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ADD_FAILURE() << "Tab went round no circle";
+    return {};
+}
+
+std::string Names(const QList<QWidget *> &list)
+{
+    std::string names;
+    for (const QWidget *w : list) names += w->objectName().toStdString() + " ";
+    return names;
+}
+
+// Tab goes as the screen shows the window: into the item's answer or gaps
+// first, in their order, then over the buttons row by row from the top,
+// each row from the left, and on round again; no button is left out.
+TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
+{
+    const int kind = GetParam().kind;
+    if (kind == 2 || kind == 3 || kind == 7 || kind == 17) GTEST_SKIP() << "Tab puts the typing back into the answer";
+    for (quint8 mode : {ModeTest, ModeLearn}) {
+        TSessionFrm &form = Open(mode);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (const bool checked : {false, true}) {
+            SCOPED_TRACE(testing::Message() << ModeName(mode) << (checked ? " after the check" : " before the check"));
+            if (checked) {
+                if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form))
+                    choice->MLTAns1Click(1);
+                else
+                    form.btOKClick();
+            }
+            QList<QWidget *> cycle = TabCycle(form);
+            ASSERT_FALSE(cycle.isEmpty());
+            const std::string walked = Names(cycle);
+            // The item's own controls, read-only once checked or not.
+            auto *gaps = dynamic_cast<TGapTextFrm *>(&form);
+            auto ofTheItem = [&form, gaps](QWidget *w) {
+                return w == form.answer || (gaps && gaps->ItemControls().contains(w) && !qobject_cast<QLabel *>(w));
+            };
+            // The circle read from the item's first control, where it has one.
+            const auto item = std::find_if(cycle.begin(), cycle.end(), ofTheItem);
+            if (item != cycle.end()) std::rotate(cycle.begin(), item, cycle.end());
+            qsizetype typed = 0;
+            while (typed < cycle.size() && ofTheItem(cycle[typed])) ++typed;
+            for (qsizetype i = typed; i < cycle.size(); ++i) EXPECT_FALSE(ofTheItem(cycle[i])) << walked;
+            if (gaps) {
+                QList<QWidget *> inText;
+                for (QWidget *w : gaps->ItemControls())
+                    if (ofTheItem(w)) inText << w;
+                EXPECT_EQ(cycle.mid(0, typed), inText) << walked;
+            }
+            // The buttons, each after the one before it on the screen; a
+            // panel's buttons (the recording ones) stand together where
+            // their panel stands, one under the other.
+            auto place = [&form](QWidget *a, QWidget *b) {
+                QWidget *pa = a, *pb = b;
+                while (pa->parentWidget() && pa->parentWidget() != form.MainIMG) pa = pa->parentWidget();
+                while (pb->parentWidget() && pb->parentWidget() != form.MainIMG) pb = pb->parentWidget();
+                return pa == pb ? std::pair{InWindow(a, form), InWindow(b, form)} : std::pair{InWindow(pa, form), InWindow(pb, form)};
+            };
+            auto readsBefore = [&place](QWidget *a, QWidget *b) {
+                const auto [ra, rb] = place(a, b);
+                return rb.y() >= ra.y() + 10 || (std::abs(rb.y() - ra.y()) < 10 && rb.x() > ra.x());
+            };
+            QList<QWidget *> buttons = cycle.mid(typed);
+            if (typed == 0)
+                for (qsizetype i = 0; i < buttons.size(); ++i)
+                    if (std::none_of(buttons.begin(), buttons.end(), [&](QWidget *b) { return readsBefore(b, buttons[i]); })) {
+                        std::rotate(buttons.begin(), buttons.begin() + i, buttons.end());
+                        break;
+                    }
+            for (qsizetype i = 1; i < buttons.size(); ++i)
+                EXPECT_TRUE(readsBefore(buttons[i - 1], buttons[i]))
+                    << buttons[i]->objectName().toStdString() << " after " << buttons[i - 1]->objectName().toStdString()
+                    << ": " << walked;
+            for (TSkinButton *b : form.findChildren<TSkinButton *>())
+                if (ShownAndEnabled(b, form) && (b->focusPolicy() & Qt::TabFocus))
+                    EXPECT_TRUE(cycle.contains(b)) << b->objectName().toStdString() << " left out: " << walked;
         }
         Window.reset();
     }
