@@ -290,26 +290,26 @@ TEST_F(ListOpening, AfterATestTheColumnsFitTheRowsCellsAgain)
     TExerciseList *list = Frm->tlDrills;
     ASSERT_EQ(RowCells("a.STM")[colProg], "2");
     ASSERT_TRUE(RowCells("a.STM")[colWynik].startsWith("niedostateczny")) << RowCells("a.STM")[colWynik].toStdString();
-    const auto cellsInside = [list] {
+    // Every cell whole once scrolled into view: the window may be fitted to
+    // a screen smaller than it, and the list then scrolls.
+    const auto firstCutCell = [list]() -> QString {
         for (const int column : {colOpis, colTyp, colData, colWynik})
-            for (int row = 0; row < list->RowCount(); ++row)
-                if (!list->viewport()->rect().contains(list->visualRect(list->model()->index(row, column)))) return false;
-        return true;
+            for (int row = 0; row < list->RowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, column);
+                list->scrollTo(index);
+                const QRect cell = list->visualRect(index);
+                if (!list->viewport()->rect().contains(cell) || !list->CutCellText(cell.center()).isEmpty())
+                    return QStringLiteral("%1: cell %2,%3 %4x%5 in %6x%7, scrolled %8")
+                        .arg(column).arg(cell.x()).arg(cell.y()).arg(cell.width()).arg(cell.height())
+                        .arg(list->viewport()->width()).arg(list->viewport()->height())
+                        .arg(list->horizontalScrollBar()->value());
+            }
+        return QString();
     };
     // The fit and the layout run from the event loop: a loaded machine may
     // take a while to get there.
-    for (int wait = 0; wait < 100 && !cellsInside(); ++wait) QTest::qWait(20);
-    for (const int column : {colOpis, colTyp, colData, colWynik}) {
-        for (int row = 0; row < list->RowCount(); ++row) {
-            const QRect cell = list->visualRect(list->model()->index(row, column));
-            const QRect room = list->viewport()->rect();
-            ASSERT_TRUE(room.contains(cell))
-                << column << ": cell " << cell.x() << "," << cell.y() << " " << cell.width() << "x" << cell.height()
-                << " in " << room.width() << "x" << room.height() << ", scrolled "
-                << list->horizontalScrollBar()->value();
-            EXPECT_EQ(list->CutCellText(cell.center()), QString()) << column << " " << row;
-        }
-    }
+    for (int wait = 0; wait < 100 && !firstCutCell().isEmpty(); ++wait) QTest::qWait(20);
+    EXPECT_EQ(firstCutCell(), QString());
     const int opis = list->columnWidth(colOpis), typ = list->columnWidth(colTyp);
     list->FitColumns();
     EXPECT_EQ(list->columnWidth(colOpis), opis);
