@@ -30,8 +30,9 @@ void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList 
 // nested groups) the variants are expanded, within that expansion's bounds.
 bool MatchesAnyVariant(const QString &Text, const QString &Given);
 
-// The model answer: for a Text without "/", its first variant; otherwise the
-// last non-empty line of List (the variants of all answers of the item).
+// The model answer: for a Text without "/", its first variant (every group
+// left out, found without expanding Text); otherwise the last non-empty line
+// of List (the variants of all answers of the item).
 QString GetFirstVariant(const QStringList &List, const QString &Text);
 
 // The model answer of an item's answers (their texts in order) without
