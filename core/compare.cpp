@@ -385,6 +385,7 @@ public:
     };
 
     TFollower(TRule rule, const QString &typed) : Rule(rule), Typed(rule == Words ? JoinedWords(typed) : typed) {}
+    TFollower(TFollow follow, const QString &typed) : TFollower(follow == TFollow::Words ? Words : Letters, typed) {}
 
     TStep Step(TState &s, QChar c) const
     {
@@ -652,6 +653,19 @@ QString ModelVariant(const QStringList &Answers)
 
 std::optional<QString> FirstVariantFollowing(const QString &Text, const QString &Typed, TFollow Follow)
 {
-    return FirstFollowing(TGroupedText(Text),
-                          TFollower(Follow == TFollow::Words ? TFollower::Words : TFollower::Letters, Typed));
+    return FirstFollowing(TGroupedText(Text), TFollower(Follow, Typed));
+}
+
+bool VariantFollows(const QString &Variant, const QString &Typed, TFollow Follow)
+{
+    const TFollower follower(Follow, Typed);
+    TFollower::TState state;
+    for (const QChar c : Variant) {
+        switch (follower.Step(state, c)) {
+        case TFollower::Fail: return false;
+        case TFollower::Done: return true;
+        case TFollower::Go: break;
+        }
+    }
+    return follower.End(state);
 }

@@ -250,8 +250,10 @@ TEST(MatchesAnyVariant, LongTextsAgreeWithTheirVariants)
 
 // Random short patterns: the variant a letter hint follows is one of the
 // expanded variants, agrees with the typed text and exists exactly when an
-// expanded variant does; the model answer is a variant too, and for a text
-// without "/" the one the expanded list gives.
+// expanded variant does; an expanded variant read as it stands follows
+// exactly when it agrees, and the variant a word hint follows is one that
+// follows by the word rule read so; the model answer is a variant too, and
+// for a text without "/" the one the expanded list gives.
 TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
 {
     std::mt19937 random(1125);
@@ -279,6 +281,16 @@ TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
             ASSERT_TRUE(agrees(*v, typed) && visible(*v)) << text.toStdString() << " gave " << v->toStdString();
             ++followed;
         }
+        for (const QString &variant : std::as_const(variants))
+            ASSERT_EQ(VariantFollows(variant, typed, TFollow::Letters), visible(variant) && agrees(variant, typed))
+                << variant.toStdString() << " typed " << typed.toStdString();
+        const std::optional<QString> w = FirstVariantFollowing(text, typed, TFollow::Words);
+        ASSERT_EQ(w.has_value(), std::any_of(variants.begin(), variants.end(), [&](const QString &x) {
+                      return VariantFollows(x, typed, TFollow::Words);
+                  })) << text.toStdString() << " typed " << typed.toStdString();
+        if (w)
+            ASSERT_TRUE(variants.contains(*w) && VariantFollows(*w, typed, TFollow::Words))
+                << text.toStdString() << " gave " << w->toStdString();
         const QString model = ModelVariant({text});
         if (!text.contains(u'/')) {
             ASSERT_EQ(model, GetFirstVariant(variants, text)) << text.toStdString();
@@ -292,6 +304,52 @@ TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
     }
     EXPECT_GT(followed, 4000);
 }
+
+struct FollowsCase {
+    const char *variant, *typed;
+    TFollow follow;
+    bool follows;
+};
+void PrintTo(const FollowsCase &c, std::ostream *os)
+{
+    *os << '"' << c.variant << "\" typed \"" << c.typed << '"';
+}
+
+class VariantFollowsTable : public ::testing::TestWithParam<FollowsCase> {};
+
+TEST_P(VariantFollowsTable, FollowsTheTypedText)
+{
+    const FollowsCase &c = GetParam();
+    EXPECT_EQ(VariantFollows(QString::fromUtf8(c.variant), QString::fromUtf8(c.typed), c.follow), c.follows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, VariantFollowsTable,
+    ::testing::Values(FollowsCase{"house", "HOU", TFollow::Letters, true},
+                      FollowsCase{"house", "hx", TFollow::Letters, false},
+                      // Typed letters past the variant's end agree.
+                      FollowsCase{"house", "houses", TFollow::Letters, true},
+                      FollowsCase{"żółw", "ŻÓ", TFollow::Letters, true}, FollowsCase{"Źle", "ż", TFollow::Letters, false},
+                      FollowsCase{"[a/b] c", "[A/", TFollow::Letters, true},
+                      FollowsCase{"the  house", "the h", TFollow::Letters, false},
+                      FollowsCase{"  x", "", TFollow::Letters, true}, FollowsCase{" \t ", "", TFollow::Letters, false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, VariantFollowsTable,
+    ::testing::Values(FollowsCase{"She has gone home", "she", TFollow::Words, true},
+                      FollowsCase{"She has gone home", "she  has ", TFollow::Words, true},
+                      FollowsCase{"He has left home", "He ha", TFollow::Words, true},
+                      FollowsCase{"He left home", "He ha", TFollow::Words, false},
+                      // A typed word that only begins its word ends the comparison.
+                      FollowsCase{"He has left home", "He ha xyz", TFollow::Words, true},
+                      FollowsCase{"He", "Hx", TFollow::Words, false},
+                      FollowsCase{"has", "hasx", TFollow::Words, false},
+                      // The variant ends where a typed word ends.
+                      FollowsCase{"a b", "a b c", TFollow::Words, true},
+                      FollowsCase{"a b", "a bc", TFollow::Words, false},
+                      FollowsCase{"Żółw pije", "żÓŁW p", TFollow::Words, true},
+                      FollowsCase{"home.", "home", TFollow::Words, true},
+                      FollowsCase{"  ", "", TFollow::Words, false}));
 
 TEST(FirstVariant, ModelAnswer)
 {
