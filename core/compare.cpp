@@ -111,19 +111,6 @@ void Unite(TBits &into, const TBits &other)
         into[w] |= other[w];
 }
 
-// Every bit moved up by one or two places; nothing is carried past the top
-// word, where the masks leave no bit that could go further than n.
-TBits Raised(const TBits &bits, int by)
-{
-    TBits out(bits.size());
-    for (size_t w = 0; w < bits.size(); ++w) {
-        out[w] |= bits[w] << by;
-        if (w + 1 < bits.size())
-            out[w + 1] |= bits[w] >> (64 - by);
-    }
-    return out;
-}
-
 // How far the variants read so far of one pattern have matched the folded
 // given text: Matched bit k when k of its characters are matched, Waiting bit
 // k the same with a blank read after them that the next character judges.
@@ -151,7 +138,9 @@ struct TReach {
 // them. The pattern is read once, left to right; a group starts each of its
 // choices from the reach at its "[" and gathers the reach at their ends, so
 // the work is the pattern's length times the typed text's, whatever the
-// number of variants.
+// number of variants. Each character only updates the words of positions
+// that can still end in a match (TLive), so a typed text about as long as
+// the pattern, as a right answer is, costs little more than reading both.
 class TVariantMatcher {
 public:
     // given: the typed text folded.
@@ -179,8 +168,8 @@ public:
         std::vector<TOpenGroup> open;
         TReach reach(Words);
         reach.Nothing = true;
-        for (const char byte : pattern) {
-            const unsigned char c = static_cast<unsigned char>(byte);
+        for (int p = 0; p < pattern.size(); ++p) {
+            const unsigned char c = static_cast<unsigned char>(pattern[p]);
             if (c == '[') {
                 open.push_back({reach, TReach()});
             } else if (c == '/' && !open.empty()) {
@@ -195,7 +184,7 @@ public:
                 reach = std::move(group.Exit);
                 open.pop_back();
             } else {
-                reach = Step(reach, c);
+                Step(reach, c, Live(p, pattern.size()));
             }
         }
         const int n = Given.size();
@@ -232,39 +221,61 @@ private:
         return bits;
     }
 
-    // The reach after one more character c of the variant.
-    TReach Step(const TReach &from, unsigned char c)
+    // The words From..To (inclusive) of the bit sets that can still count
+    // while the pattern's character p is read. No more positions are matched
+    // than characters read, and a position that the pattern's remaining
+    // characters cannot carry to the typed text's end is dead: m matched
+    // need n - m characters more, m with a blank waiting one fewer.
+    struct TLive {
+        size_t From, To;
+    };
+    TLive Live(qsizetype p, qsizetype patternSize) const
     {
-        TReach to(Words);
-        const bool leading = from.Nothing || from.Lead;
-        TBits matched = from.Matched;
-        if (leading && (c == ' ' || c == '"'))
-            to.Lead = true;
-        else if (leading)
+        const qsizetype n = Given.size();
+        const qsizetype lowest = std::max<qsizetype>(0, n - (patternSize - p) - 1);
+        return {size_t(lowest / 64), size_t(std::min(p + 1, n) / 64)};
+    }
+
+    // The reach after one more character c of the variant, in place. Words
+    // outside live are neither read nor written: below it they hold only dead
+    // positions, which stay dead, and above it nothing is set yet.
+    void Step(TReach &r, unsigned char c, TLive live)
+    {
+        const bool leading = r.Nothing || r.Lead;
+        r.Nothing = false;
+        r.Lead = leading && (c == ' ' || c == '"');
+        quint64 *matched = r.Matched.data(), *waiting = r.Waiting.data();
+        if (leading && !r.Lead)
             matched[0] |= 1;   // the first character that counts
         if (CountsAsBlank(c)) {
             // Judged by the next character; a blank already waiting is dropped.
-            to.Waiting = std::move(matched);
-            Unite(to.Waiting, from.Waiting);
-            return to;
+            for (size_t w = live.From; w <= live.To; ++w) {
+                waiting[w] |= matched[w];
+                matched[w] = 0;
+            }
+            return;
         }
-        const TBits &equal = EqualTo(c);
+        const quint64 *equal = EqualTo(c).data();
         if (DropsBlankBefore(c)) {
-            Unite(matched, from.Waiting);
-            for (size_t w = 0; w < Words; ++w)
-                matched[w] &= equal[w];
-            to.Matched = Raised(matched, 1);
-            return to;
+            for (size_t w = live.From; w <= live.To; ++w) {
+                matched[w] = (matched[w] | waiting[w]) & equal[w];
+                waiting[w] = 0;
+            }
+            // One place up, from the top so that each word's lower neighbour is still unmoved.
+            for (size_t w = live.To + 1; w-- > live.From;)
+                matched[w] = matched[w] << 1 | (w > live.From ? matched[w - 1] >> 63 : 0);
+            return;
         }
-        for (size_t w = 0; w < Words; ++w)
-            matched[w] &= equal[w];
-        to.Matched = Raised(matched, 1);
-        TBits waiting = from.Waiting;
-        const TBits &blankThen = BlankThenEqualTo(c);
-        for (size_t w = 0; w < Words; ++w)
-            waiting[w] &= blankThen[w];
-        Unite(to.Matched, Raised(waiting, 2));
-        return to;
+        // A matched position takes c one place up; a waiting one takes the
+        // blank and c two places up.
+        const quint64 *blankThen = BlankThenEqualTo(c).data();
+        for (size_t w = live.To + 1; w-- > live.From;) {
+            matched[w] = (matched[w] & equal[w]) << 1 | (waiting[w] & blankThen[w]) << 2;
+            if (w > live.From)
+                matched[w] |= (matched[w - 1] & equal[w - 1]) >> 63 | (waiting[w - 1] & blankThen[w - 1]) >> 62;
+        }
+        for (size_t w = live.From; w <= live.To; ++w)
+            waiting[w] = 0;
     }
 
     const QByteArray Given;
@@ -374,6 +385,7 @@ public:
     };
 
     TFollower(TRule rule, const QString &typed) : Rule(rule), Typed(rule == Words ? JoinedWords(typed) : typed) {}
+    TFollower(TFollow follow, const QString &typed) : TFollower(follow == TFollow::Words ? Words : Letters, typed) {}
 
     TStep Step(TState &s, QChar c) const
     {
@@ -618,11 +630,10 @@ bool MatchesAnyVariant(const QString &Text, const QString &Given)
 
 QString GetFirstVariant(const QStringList &List, const QString &Text)
 {
-    if (!Text.isEmpty() && !Text.contains(QLatin1Char('/'))) {
-        QStringList variants;
-        ExpandAlternatives(Text, true, variants);
-        return variants.isEmpty() ? QString() : variants.first();
-    }
+    // Without "/" every group is an optional part, whose absence the
+    // expansion gives first. Read off the text: expanding an answer with a
+    // dozen groups builds thousands of variants to keep one.
+    if (!Text.isEmpty() && !Text.contains(QLatin1Char('/'))) return TGroupedText(Text).WithoutGroups();
     for (int k = List.size() - 1; k >= 0; --k)
         if (!List[k].isEmpty())
             return List[k];
@@ -642,6 +653,19 @@ QString ModelVariant(const QStringList &Answers)
 
 std::optional<QString> FirstVariantFollowing(const QString &Text, const QString &Typed, TFollow Follow)
 {
-    return FirstFollowing(TGroupedText(Text),
-                          TFollower(Follow == TFollow::Words ? TFollower::Words : TFollower::Letters, Typed));
+    return FirstFollowing(TGroupedText(Text), TFollower(Follow, Typed));
+}
+
+bool VariantFollows(const QString &Variant, const QString &Typed, TFollow Follow)
+{
+    const TFollower follower(Follow, Typed);
+    TFollower::TState state;
+    for (const QChar c : Variant) {
+        switch (follower.Step(state, c)) {
+        case TFollower::Fail: return false;
+        case TFollower::Done: return true;
+        case TFollower::Go: break;
+        }
+    }
+    return follower.End(state);
 }

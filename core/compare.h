@@ -30,8 +30,9 @@ void ExpandAlternativesStrict(const QString &Text, bool ClearFirst, QStringList 
 // nested groups) the variants are expanded, within that expansion's bounds.
 bool MatchesAnyVariant(const QString &Text, const QString &Given);
 
-// The model answer: for a Text without "/", its first variant; otherwise the
-// last non-empty line of List (the variants of all answers of the item).
+// The model answer: for a Text without "/", its first variant (every group
+// left out, found without expanding Text); otherwise the last non-empty line
+// of List (the variants of all answers of the item).
 QString GetFirstVariant(const QStringList &List, const QString &Text);
 
 // The model answer of an item's answers (their texts in order) without
@@ -40,11 +41,14 @@ QString GetFirstVariant(const QStringList &List, const QString &Text);
 // alternative of every group, optional parts included.
 QString ModelVariant(const QStringList &Answers);
 
-// How a variant follows a typed text (FirstVariantFollowing).
+// How a variant follows a typed text: the one rule of every hint that
+// follows what the learner types (FirstVariantFollowing, VariantFollows).
+// Letters compare under the Windows-1250 case mapping.
 enum class TFollow {
     Letters, // agrees with it at each of its positions, letter case aside; positions past the variant's end agree
-    Words,   // its words (cut at blanks) equal the typed words, the last typed one whole or begun, or it ends
-             // where a typed word ends
+    Words,   // its words (cut at blanks) equal the typed words in their places up to a typed word that only
+             // begins the variant's word there, or to the typed text's end; or the variant ends where a typed
+             // word ends, each of its words equal
 };
 
 // The first variant of Text that follows Typed and holds a character other
@@ -52,5 +56,10 @@ enum class TFollow {
 // optional part before its absence; nothing when no variant does. The
 // variants are not built: the work grows with the lengths of the two texts.
 std::optional<QString> FirstVariantFollowing(const QString &Text, const QString &Typed, TFollow Follow);
+
+// Whether Variant, read as it stands (a bracket is a plain character there),
+// follows Typed and holds a character other than a blank: the test that
+// FirstVariantFollowing puts to each variant, for a variant in hand.
+bool VariantFollows(const QString &Variant, const QString &Typed, TFollow Follow);
 
 constexpr int MaxVariants = 65535;

@@ -2,7 +2,9 @@
 // byte. Comparison, both expansions, matching without expanding, the
 // model-answer pick and the variant a hint follows must finish within a
 // bound and build a bounded number of characters; a short answer's match
-// must agree with its variants.
+// and model answer must agree with its variants. Only the expansions build
+// the variants, each within its own bound; the rest reads the texts without
+// expanding them.
 #include "fuzz/FuzzSupport.h"
 
 #include "core/compare.h"
@@ -29,13 +31,16 @@ void Run(const QByteArray &input)
         qint64 chars = 0;
         for (const QString &v : variants) chars += v.size();
         fuzz::Require(chars <= MaxVariantChars, "variants past the size bound");
-        GetFirstVariant(variants, expected);
+        const QString first = GetFirstVariant(variants, expected);
         // A text this short always expands in full, so matching without
-        // expanding must agree with the variants.
+        // expanding must agree with the variants, and the model answer read
+        // off a text without "/" must be the expansion's first variant.
         if (!strict && expected.size() <= 40) {
             bool any = false;
             for (const QString &v : std::as_const(variants)) any |= CompareAnswer(v, given) == 0;
             fuzz::Require(MatchesAnyVariant(expected, given) == any, "matching and expanding disagree");
+            if (!expected.isEmpty() && !expected.contains(u'/'))
+                fuzz::Require(first == variants.value(0), "the model answer is not the first variant");
         }
     }
     MatchesAnyVariant(expected, given);

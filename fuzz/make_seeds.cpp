@@ -125,6 +125,20 @@ void DrillSeeds(const QString &program)
         }
     });
     Seed("fuzz_compare", QStringLiteral("groups"), QByteArray("the [big/small] [old] house") + '\0' + "the big house");
+    // A text of ordinary sentences, each with a one-word group, against the
+    // same text typed with every word: thousands of variants, in two bounded
+    // expansions only.
+    QByteArray sentences;
+    for (const char *sentence :
+         {"My name is Tom and I [live] in a big city.", "I [get] up at seven o'clock every day.",
+          "Then I [have] breakfast with my family.", "My sister [usually] drinks tea.",
+          "After breakfast I [walk] to school with my friends.", "The school is [not] far from our house.",
+          "Lessons [start] at eight and end at two.", "I [like] English and history very much.",
+          "In the afternoon we [often] play football in the park.", "In the evening I [do] my homework.",
+          "Sometimes I [watch/see] television with my parents.", "I go to bed at [about/around] ten o'clock."})
+        sentences += (sentences.isEmpty() ? "" : " ") + QByteArray(sentence);
+    Seed("fuzz_compare", QStringLiteral("sentences"),
+         sentences + '\0' + QByteArray(sentences).replace("/see", "").replace("/around", "").replace('[', "").replace(']', ""));
 }
 
 // The byte layout the older generations' readers expect (no writer of the

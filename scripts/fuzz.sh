@@ -46,7 +46,11 @@ done
 
 work="$build/fuzz-work"
 mkdir -p "$work/corpus" "$work/findings"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+# Freed memory goes back to the system within 0.1 s rather than 5 s: a target
+# that builds many megabytes of texts of many lengths (the answer
+# expansions) otherwise keeps each length's blocks, and the process passes
+# the memory bound with little of it in use. Options given win over it.
+export ASAN_OPTIONS="allocator_release_to_os_interval_ms=100:${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen

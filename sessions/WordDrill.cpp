@@ -7,15 +7,6 @@
 
 namespace {
 
-// A typed position beyond the candidate's end counts as agreeing.
-bool Agrees(const QString &candidate, const QString &typed)
-{
-    const qsizetype n = std::min(candidate.size(), typed.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (!SameLetterCp1250(candidate[i], typed[i])) return false;
-    return true;
-}
-
 QString FirstAnswer(const TQuestionItem &item)
 {
     return item.Answers.IsEmpty() ? QString() : item.Answers[0].Answer;
@@ -73,7 +64,7 @@ TDrillHint NextDrillHint(const QStringList &candidates, const QString &typed)
     }
     hint.Candidate = candidates.last();
     for (const QString &c : candidates)
-        if (Agrees(c, typed)) {
+        if (VariantFollows(c, typed, TFollow::Letters)) {
             hint.Candidate = c;
             break;
         }

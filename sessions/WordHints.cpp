@@ -1,14 +1,8 @@
 #include "sessions/WordHints.h"
 
+#include "core/compare.h"
 #include "core/struct.h"
-#include "platform/Cp1250.h"
 #include "sessions/TypedAnswers.h"
-
-namespace {
-
-bool SameWord(const QString &a, const QString &b) { return UpperCaseCp1250(a) == UpperCaseCp1250(b); }
-
-} // namespace
 
 void SplitAnswerWords(const QString &Text, QStringList &List)
 {
@@ -23,21 +17,29 @@ void SplitAnswerWords(const QString &Text, QStringList &List)
 
 bool WordsMatch(const QString &Typed, const QString &Word)
 {
-    return Typed.size() <= Word.size() && SameWord(Typed, Word.left(Typed.size()));
+    // The word rule by which the hints follow the typed text, on one word
+    // (every text begins with the empty one).
+    return Typed.isEmpty() || VariantFollows(Word, Typed, TFollow::Words);
 }
 
 namespace {
 
+// A typed word is the variant's word when it begins it and is as long.
+bool SameWord(const QString &typed, const QString &word)
+{
+    return typed.size() == word.size() && WordsMatch(typed, word);
+}
+
 // How many typed words equal the variant's words in their places, up to a
-// word being typed.
+// word being typed; a typed word that departs from its place only does not
+// count.
 int EqualWords(const QStringList &words, const QStringList &typed)
 {
     int count = 0;
     for (qsizetype j = 0; j < typed.size() && j < words.size(); ++j) {
-        if (SameWord(typed[j], words[j]))
-            ++count;
-        else if (WordsMatch(typed[j], words[j]))
-            break;
+        if (!WordsMatch(typed[j], words[j])) continue;
+        if (typed[j].size() < words[j].size()) break;
+        ++count;
     }
     return count;
 }
@@ -49,9 +51,9 @@ TWordHint NextWordHint(const TQuestionItem &item, const QString &typedText)
     TWordHint hint;
     QStringList typed;
     SplitAnswerWords(typedText, typed);
-    // The variant the learner follows: the first whose words the typed ones
-    // are, the last one whole or begun; else, of the answers' first
-    // alternatives, the first with most typed words equal in their places.
+    // The variant the learner follows (TFollow::Words); else, of the answers'
+    // first alternatives, the first with most typed words equal in their
+    // places.
     std::optional<QString> used;
     for (const TAnswerItem &a : item.Answers)
         if ((used = FirstVariantFollowing(a.Answer, typedText, TFollow::Words))) break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "core/compare.h"
 #include "platform/Cp1250.h"
+#include "tests/common/ResourceUse.h"
+#include "tests/core/PrintQt.h"
 
 namespace {
 
@@ -164,6 +167,63 @@ TEST(MatchesAnyVariant, AgreesWithEveryExpandedVariant)
     EXPECT_GT(refused, 10000);
 }
 
+// Typed texts that span several words of the matcher's bit sets and are
+// nearly as long as the pattern, where only a few positions can still end in
+// a match: texts that follow the pattern letter for letter across the words'
+// edges, then random sentences of a few hundred characters with a few groups,
+// typed as one of their variants with a few changes.
+TEST(MatchesAnyVariant, LongTypedTextsAgreeWithTheirVariants)
+{
+    std::mt19937 random(2103);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QStringList words = QStringLiteral("a to Tom lives city. o'clock, (big) well-known \"seven\"").split(u' ');
+    auto word = [&] { return words[pick(words.size())]; };
+    const QString marks = QStringLiteral(" ,.-(\"x");
+    int accepted = 0, refused = 0;
+    auto check = [&](const QString &text, const QStringList &variants, const QString &given) {
+        bool expected = false;
+        for (const QString &v : variants) expected |= CompareAnswer(v, given) == 0;
+        ASSERT_EQ(MatchesAnyVariant(text, given), expected)
+            << '"' << text.toStdString() << "\" given \"" << given.toStdString() << '"';
+        ++(expected ? accepted : refused);
+    };
+    // Typed texts that follow the pattern character for character, across the words' edges.
+    for (const int length : {62, 63, 64, 65, 127, 128, 129}) {
+        const QString head(length, u'a'), text = head + QStringLiteral("[b/c] d[e]");
+        QStringList variants;
+        ExpandAlternatives(text, true, variants);
+        for (const QString &tail : QStringLiteral("b d|c de| d|b|b de |bd").split(u'|'))
+            for (const QString &given : {head + tail, head.left(length - 1) + tail, head + u'a' + tail})
+                check(text, variants, given);
+    }
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        int groups = 0;
+        for (int n = 40 + pick(60); n > 0; --n) {
+            if (!text.isEmpty()) text += u' ';
+            switch (groups < 4 ? pick(30) : 3) {
+            case 0: text += QStringLiteral("[%1]").arg(word()), ++groups; break;
+            case 1: text += QStringLiteral("[%1/%2]").arg(word(), word()), ++groups; break;
+            case 2: text += QStringLiteral("[%1 [%2]/]").arg(word(), word()), ++groups; break;
+            default: text += word();
+            }
+        }
+        QStringList variants;
+        ExpandAlternatives(text, true, variants);
+        for (int g = 0; g < 4; ++g) {
+            QString given = variants[pick(variants.size())];
+            for (int change = pick(4); change > 0; --change) {
+                const int at = pick(given.size() + 1);
+                if (pick(3) == 0) given.remove(at, 1 + pick(2));
+                else given.insert(at, marks[pick(marks.size())]);
+            }
+            check(text, variants, given);
+        }
+    }
+    EXPECT_GT(accepted, 250);
+    EXPECT_GT(refused, 500);
+}
+
 // Past the matcher's reach the variants are expanded and compared as
 // CompareAnswer does: a text longer than the compared characters, and a long
 // typed text against a long answer.
@@ -190,8 +250,10 @@ TEST(MatchesAnyVariant, LongTextsAgreeWithTheirVariants)
 
 // Random short patterns: the variant a letter hint follows is one of the
 // expanded variants, agrees with the typed text and exists exactly when an
-// expanded variant does; the model answer is a variant too, and for a text
-// without "/" the one the expanded list gives.
+// expanded variant does; an expanded variant read as it stands follows
+// exactly when it agrees, and the variant a word hint follows is one that
+// follows by the word rule read so; the model answer is a variant too, and
+// for a text without "/" the one the expanded list gives.
 TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
 {
     std::mt19937 random(1125);
@@ -219,17 +281,75 @@ TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
             ASSERT_TRUE(agrees(*v, typed) && visible(*v)) << text.toStdString() << " gave " << v->toStdString();
             ++followed;
         }
+        for (const QString &variant : std::as_const(variants))
+            ASSERT_EQ(VariantFollows(variant, typed, TFollow::Letters), visible(variant) && agrees(variant, typed))
+                << variant.toStdString() << " typed " << typed.toStdString();
+        const std::optional<QString> w = FirstVariantFollowing(text, typed, TFollow::Words);
+        ASSERT_EQ(w.has_value(), std::any_of(variants.begin(), variants.end(), [&](const QString &x) {
+                      return VariantFollows(x, typed, TFollow::Words);
+                  })) << text.toStdString() << " typed " << typed.toStdString();
+        if (w)
+            ASSERT_TRUE(variants.contains(*w) && VariantFollows(*w, typed, TFollow::Words))
+                << text.toStdString() << " gave " << w->toStdString();
         const QString model = ModelVariant({text});
-        if (!text.contains(u'/'))
+        if (!text.contains(u'/')) {
             ASSERT_EQ(model, GetFirstVariant(variants, text)) << text.toStdString();
-        else if (model.isEmpty())
+            ASSERT_EQ(model, variants.value(0)) << text.toStdString();
+        } else if (model.isEmpty()) {
             ASSERT_TRUE(std::all_of(variants.begin(), variants.end(), [](const QString &x) { return x.isEmpty(); }))
                 << text.toStdString();
-        else
+        } else {
             ASSERT_TRUE(variants.contains(model)) << text.toStdString() << " gave " << model.toStdString();
+        }
     }
     EXPECT_GT(followed, 4000);
 }
+
+struct FollowsCase {
+    const char *variant, *typed;
+    TFollow follow;
+    bool follows;
+};
+void PrintTo(const FollowsCase &c, std::ostream *os)
+{
+    *os << '"' << c.variant << "\" typed \"" << c.typed << '"';
+}
+
+class VariantFollowsTable : public ::testing::TestWithParam<FollowsCase> {};
+
+TEST_P(VariantFollowsTable, FollowsTheTypedText)
+{
+    const FollowsCase &c = GetParam();
+    EXPECT_EQ(VariantFollows(QString::fromUtf8(c.variant), QString::fromUtf8(c.typed), c.follow), c.follows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, VariantFollowsTable,
+    ::testing::Values(FollowsCase{"house", "HOU", TFollow::Letters, true},
+                      FollowsCase{"house", "hx", TFollow::Letters, false},
+                      // Typed letters past the variant's end agree.
+                      FollowsCase{"house", "houses", TFollow::Letters, true},
+                      FollowsCase{"żółw", "ŻÓ", TFollow::Letters, true}, FollowsCase{"Źle", "ż", TFollow::Letters, false},
+                      FollowsCase{"[a/b] c", "[A/", TFollow::Letters, true},
+                      FollowsCase{"the  house", "the h", TFollow::Letters, false},
+                      FollowsCase{"  x", "", TFollow::Letters, true}, FollowsCase{" \t ", "", TFollow::Letters, false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, VariantFollowsTable,
+    ::testing::Values(FollowsCase{"She has gone home", "she", TFollow::Words, true},
+                      FollowsCase{"She has gone home", "she  has ", TFollow::Words, true},
+                      FollowsCase{"He has left home", "He ha", TFollow::Words, true},
+                      FollowsCase{"He left home", "He ha", TFollow::Words, false},
+                      // A typed word that only begins its word ends the comparison.
+                      FollowsCase{"He has left home", "He ha xyz", TFollow::Words, true},
+                      FollowsCase{"He", "Hx", TFollow::Words, false},
+                      FollowsCase{"has", "hasx", TFollow::Words, false},
+                      // The variant ends where a typed word ends.
+                      FollowsCase{"a b", "a b c", TFollow::Words, true},
+                      FollowsCase{"a b", "a bc", TFollow::Words, false},
+                      FollowsCase{"Żółw pije", "żÓŁW p", TFollow::Words, true},
+                      FollowsCase{"home.", "home", TFollow::Words, true},
+                      FollowsCase{"  ", "", TFollow::Words, false}));
 
 TEST(FirstVariant, ModelAnswer)
 {
@@ -241,5 +361,85 @@ TEST(FirstVariant, ModelAnswer)
     EXPECT_EQ(GetFirstVariant(QStringList{QString()}, QStringLiteral("x/y")), "");
     EXPECT_EQ(GetFirstVariant(all, QStringLiteral("a[b")), "a[b");
 }
+
+// Answers of ordinary sentences, a few hundred characters to several
+// thousand, each sentence with a one-word group. Only the two expansions
+// build variants, thousands of them within their own bounds; the model
+// answer, matching both ways and the hints' variants read the texts in a
+// few milliseconds, and all of it stays well inside the bound of the answer
+// fuzz target, which takes these same steps.
+struct SentencesCase {
+    const char *name;
+    int sentences;
+    bool choices;   // "[live/stay]" instead of "[live]"
+};
+void PrintTo(const SentencesCase &c, std::ostream *os) { *os << c.name; }
+
+class OrdinaryAnswers : public ::testing::TestWithParam<SentencesCase> {};
+
+TEST_P(OrdinaryAnswers, TakeLittleTimeBesidesTheirExpansion)
+{
+    // Each sentence: the words before its group, the group's two choices, the words after it.
+    static const char *const sentences[][3] = {
+        {"My name is Tom and I ", "live/stay", " in a big city."},
+        {"I ", "get/got", " up at seven o'clock every day."},
+        {"Then I ", "have/had", " breakfast with my family."},
+        {"My sister ", "usually/often", " drinks tea."},
+        {"After breakfast I ", "walk/go", " to school with my friends."},
+        {"The school is ", "not/quite", " far from our house."},
+        {"Lessons ", "start/begin", " at eight and end at two."},
+        {"I ", "like/love", " English and history very much."},
+        {"In the afternoon we ", "often/sometimes", " play football in the park."},
+        {"In the evening I ", "do/finish", " my homework."},
+        {"Sometimes I ", "watch/see", " television with my parents."},
+        {"I go to bed at ", "about/around", " ten o'clock."},
+        {"On Saturday we ", "visit/see", " my grandmother."},
+        {"She ", "always/often", " makes a big cake for us."},
+        {"On Sunday I ", "read/write", " books and listen to music."},
+        {"Next year I ", "want/hope", " to learn Spanish too."}};
+    const SentencesCase &c = GetParam();
+    QString answer, first, last;
+    for (int k = 0; k < c.sentences; ++k) {
+        const auto &s = sentences[k % std::size(sentences)];
+        const QStringList choices = QString::fromLatin1(s[1]).split(u'/');
+        const QString group = c.choices ? choices.join(u'/') : choices[0];
+        answer += QStringLiteral("%1%2[%3]%4").arg(k ? " " : "", s[0], group, s[2]);
+        first += QStringLiteral("%1%2%3%4").arg(k ? " " : "", s[0], choices[0], s[2]);
+        last += QStringLiteral("%1%2%3%4").arg(k ? " " : "", s[0], c.choices ? choices[1] : QString(), s[2]);
+    }
+    const QString typo = QString(first).replace(QStringLiteral("seven"), QStringLiteral("sevem"));
+    const QString bare = QString(answer).remove(QRegularExpression(QStringLiteral("\\[[^]]*\\]")));
+    {
+        const TResourceUse use;
+        CompareAnswer(answer, first);
+        EXPECT_EQ(GetFirstVariant({last}, answer), c.choices ? last : bare);
+        EXPECT_EQ(ModelVariant({answer}), c.choices ? first : last);
+        for (const QString &given : {first, last}) {
+            EXPECT_TRUE(MatchesAnyVariant(answer, given));
+            EXPECT_FALSE(MatchesAnyVariant(given, answer));
+        }
+        EXPECT_FALSE(MatchesAnyVariant(answer, typo));
+        EXPECT_EQ(FirstVariantFollowing(answer, last.left(last.size() - 3), TFollow::Letters), last);
+        EXPECT_EQ(FirstVariantFollowing(answer, last, TFollow::Words), last);
+        EXPECT_LT(use.CpuMs(), 8 * TResourceUse::TimeFactor);
+    }
+    // The last choices come first: a choice group's last one, an optional part's absence.
+    for (const bool strict : {false, true}) {
+        const TResourceUse use;
+        QStringList variants;
+        if (strict) ExpandAlternativesStrict(answer, true, variants);
+        else ExpandAlternatives(answer, true, variants);
+        EXPECT_LT(use.CpuMs(), 60 * TResourceUse::TimeFactor);
+        EXPECT_EQ(variants.value(0), c.choices ? last : strict ? first : bare);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, OrdinaryAnswers,
+    ::testing::Values(SentencesCase{"TwelveGroups", 12, false}, SentencesCase{"SixteenGroups", 16, false},
+                      SentencesCase{"SixteenChoices", 16, true}, SentencesCase{"TwoKilobytes", 48, false},
+                      SentencesCase{"FourKilobytes", 96, false}, SentencesCase{"FourKilobytesOfChoices", 96, true},
+                      SentencesCase{"EightKilobytesOfChoices", 192, true}),
+    [](const testing::TestParamInfo<SentencesCase> &info) { return std::string(info.param.name); });
 
 } // namespace
