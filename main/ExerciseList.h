@@ -124,6 +124,9 @@ public:
     void ShowColumn(int tag, bool visible);
     // Ticks each chooser entry whose column is wider than 0.
     void TickChooser();
+    // The columns' order, widths and visibility as the registry stores them:
+    // the same columns give the same bytes in every run.
+    QByteArray ColumnState() const;
     QMenu *pmLVDrillsheader;
     QMenu *pmLVDrills;
     QList<QAction *> ChooserItems;   // by tag; nullptr at 13

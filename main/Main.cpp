@@ -667,7 +667,7 @@ bool TMainFrm::LoadWindowSettings()
 void TMainFrm::SaveWindowSettings()
 {
     const auto reg = OpenUserRegistry();
-    reg->setValue("Columns/State", tlDrills->header()->saveState());
+    reg->setValue("Columns/State", tlDrills->ColumnState());
     reg->setValue("PanelWidth", menuPanel->width());
     reg->setValue("DrillPageWidth", DrillTreesPanel->width());
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);

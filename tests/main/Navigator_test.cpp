@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QDir>
 #include <QFile>
+#include <QHashSeed>
 #include <QHeaderView>
 #include <QAbstractButton>
 #include <QLabel>
@@ -131,6 +132,38 @@ TEST_F(Navigator, FirstStartWithoutRegistryAndEveryIntegerWrittenAtClosing)
     EXPECT_EQ(reg->value("PanelVisible").toInt(), 1);
     EXPECT_EQ(reg->value("Blend").toInt(), 150);
     EXPECT_FALSE(reg->value("Columns/State").toByteArray().isEmpty());
+}
+
+// A quit writes what the window holds, in one order: with nothing changed
+// the registry stays byte for byte as the quit before left it, whatever
+// order the process keeps its hashes in.
+TEST_F(Navigator, AQuitWithNothingChangedLeavesTheRegistryAsItWas)
+{
+    QByteArray first;
+    for (int run = 0; run < 6; ++run) {
+        QHashSeed::resetRandomGlobalSeed();
+        Create();
+        Frm->close();
+        QFile file(OpenUserRegistry()->fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (run == 0) first = bytes;
+        else EXPECT_EQ(bytes, first) << "run " << run;
+    }
+    // The columns come back as they were stored.
+    Frm->tlDrills->setColumnHidden(colPlik, false);
+    Frm->tlDrills->setColumnWidth(colPlik, 77);
+    Frm->tlDrills->setColumnHidden(colCzas, false);
+    Frm->tlDrills->setColumnWidth(colCzas, 91);
+    Frm->tlDrills->setColumnHidden(colCzas, true);
+    Frm->close();
+    Create();
+    EXPECT_FALSE(Frm->tlDrills->isColumnHidden(colPlik));
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colPlik), 77);
+    EXPECT_TRUE(Frm->tlDrills->isColumnHidden(colRodzaj));
+    // A hidden column keeps the width it had.
+    Frm->tlDrills->header()->showSection(colCzas);
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colCzas), 91);
 }
 
 TEST_F(Navigator, StoredSettingsComeBack)
