@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +50,34 @@ TEST_F(Exercises, ABareNameAndThenItsFullPathGiveOneRow)
     // The dialog starts in the user's folder with every file shown.
     ASSERT_FALSE(OpenDialogs.isEmpty());
     EXPECT_TRUE(OpenDialogs[0].Multiple);
+}
+
+// The names typed into the platform's own add dialog, each in quotes, all
+// become rows, whatever the order they were typed in.
+TEST_F(Exercises, EveryNameTypedIntoTheAddDialogIsAdded)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteExercise("c.STM", 10, 50, "Gamma");
+    SetOpenFileChooser(nullptr);
+    ModalScript script([this](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_TRUE(files);
+        files->setDirectory(DrillDir);
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+        QTest::keyClicks(name, "\"c.STM\" \"a.STM\" \"b.STM\"");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Frm->acDAddFExecute();
+    EXPECT_TRUE(script.Ran());
+    QStringList lines = Lines(List("T", "Drill1.tvt"));
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "c.STM"}));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
 }
 
 // A list the disk cannot read: the category says so, naming the file and
