@@ -460,6 +460,13 @@ bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
         if (error) *error = FUnreadError;
         return false;
     }
+    // Read again at this moment: the disk may have lost it since it was shown.
+    QStringList lines;
+    QString readError;
+    if (!LoadStringsIfPresent(lines, existing, &readError)) {
+        if (error) *error = readError;
+        return false;
+    }
     const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
     DeleteRowCaches(path);
     return ok;

@@ -103,12 +103,15 @@ public:
     // made.
     void IndexList(const QString &listFile, const TRowContext &context);
     // Writes the rows to the list file and deletes both caches. False (with
-    // the reason) when the file could not be written, or when it is the list
-    // last loaded and could not be read then: its lines are not the rows.
+    // the reason) when the file could not be written, or when it is there
+    // but cannot be read now or could not be read when last loaded: what it
+    // holds is not known, so the rows are not written in its place.
     bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
     // True while the rows stand for a list that could not be read: a
     // command adds nothing to them before the list is read again.
     bool ListUnread() const { return !FUnreadList.isEmpty(); }
+    // Why that list could not be read, as its message said.
+    QString UnreadReason() const { return FUnreadError; }
 
     // --- look ---
     // The state pictures and the row height: 0 large and 26, 1 small and 18.
