@@ -400,7 +400,9 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
         ClearExerciseRows();
         FUnreadList = listPath;
         FUnreadError = readError;
-        ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        if (FToldOnceDepth == 0 || !FTold.contains(readError))
+            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        if (FToldOnceDepth > 0) FTold << readError;
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -112,6 +112,21 @@ public:
     bool ListUnread() const { return !FUnreadList.isEmpty(); }
     // Why that list could not be read, as its message said.
     QString UnreadReason() const { return FUnreadError; }
+    // While held, a list that cannot be read is told once however often it
+    // is loaded: the start loads the category it shows several times.
+    class TToldOnce {
+    public:
+        explicit TToldOnce(TExerciseList *list) : FList(list) { ++FList->FToldOnceDepth; }
+        ~TToldOnce()
+        {
+            if (--FList->FToldOnceDepth == 0) FList->FTold.clear();
+        }
+        TToldOnce(const TToldOnce &) = delete;
+        TToldOnce &operator=(const TToldOnce &) = delete;
+
+    private:
+        TExerciseList *FList;
+    };
 
     // --- look ---
     // The state pictures and the row height: 0 large and 26, 1 small and 18.
@@ -174,6 +189,8 @@ private:
     QTimer *FFitTimer = nullptr;
     // The list last loaded when it could not be read, and why.
     QString FUnreadList, FUnreadError;
+    int FToldOnceDepth = 0;
+    QStringList FTold;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

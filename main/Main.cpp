@@ -819,17 +819,20 @@ void TMainFrm::FormActivate()
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
-    Guarded([this] {
-        Guarded([this] { pnDrillsChange(); });
-        const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
-        if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
-        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-        Guarded([this] { pnDrillsChange(); });
-        pnDrills->update();
-    });
-    Guarded([this] {
-        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    });
+    {
+        const TExerciseList::TToldOnce toldOnce(tlDrills);
+        Guarded([this] {
+            Guarded([this] { pnDrillsChange(); });
+            const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
+            if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
+            if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
+            Guarded([this] { pnDrillsChange(); });
+            pnDrills->update();
+        });
+        Guarded([this] {
+            if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+        });
+    }
     if (ZXOptions.TipOfTheDay) {
         const bool shown = ShowTipOfTheDay("Zentarix 5", QString(), true,
                                            GetMessageText("hmsgShowTips", "Show tips at startup"));

@@ -40,6 +40,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
@@ -942,6 +943,32 @@ TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
     Frm->close();
     EXPECT_EQ(ZXOptions.LastPlace, "Drill1.tvt");
+}
+
+// The start loads the category it shows several times: a list it cannot
+// read is told once, and its header says it was not read.
+TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("A", "A", "Drill1.tvt"), Category("C", "C", "Drill3.tvt")});
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill1.tvt", {});
+    WriteList(Trees() + "Typy/Drill3.tvt", {"x.MLT"});
+    ZXOptions.LastPlace = "Drill3.tvt";
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    FailingReads failing(Trees() + "Typy/Drill3.tvt", 0);
+    Create();
+    Frm->show();
+    // The first activation follows the showing.
+    QTest::qWait(50);
+    EXPECT_GT(FailingReads::Failures(), 1);
+    ASSERT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains("Drill3.tvt")) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Frm->menudrillinfo->text(), "C (nie odczytano listy)");
+    // Chosen again afterwards, it is told again.
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(1));
+    EXPECT_EQ(Boxes.Texts.size(), 2);
 }
 
 TEST_F(Navigator, ListColumnsAreReachedByNameFromTheLanguageFile)
