@@ -1063,6 +1063,9 @@ void TEditFrm::StartNew(int kind)
         });
     }
     Drill->FileName.clear();
+    // What the first template wrote in is the new exercise's own start, not
+    // an author's change: nothing is there to save yet.
+    Changed = false;
 }
 
 QStringList TEditFrm::ExamLevelsOfBox() const

@@ -74,11 +74,14 @@ QString TMainFrm::CurrentListPath() const
 
 bool TMainFrm::CheckListRead()
 {
-    // The rows stand for the list only when it was read: one that could not
-    // be read, or was not there, is read again now, so that a command keeps
-    // what it holds by now or tells why it cannot be read.
-    const bool readAgain = tlDrills->ListUnread()
-                           || (tlDrills->RowCount() == 0 && !ResolvePathCase(CurrentListPath()).isEmpty());
+    // The rows stand for the list only when it was read and can be read
+    // still: one that could not be read, was not there, or cannot be read
+    // now is read again, so that a command keeps what it holds by now or
+    // tells, once, why it cannot be read.
+    const QString existing = ResolvePathCase(CurrentListPath());
+    QStringList lines;
+    const bool readAgain = tlDrills->ListUnread() || (tlDrills->RowCount() == 0 && !existing.isEmpty())
+                           || !LoadStringsIfPresent(lines, existing);
     if (readAgain)
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     return !tlDrills->ListUnread();
@@ -92,7 +95,8 @@ void TMainFrm::SaveAndReloadCategory()
     QString error;
     const bool saved = SaveCategoryList(path, &error);
     if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    if (!saved) throw EZXError(error);
+    // A list that could not be read was not written, and loading it again has said why.
+    if (!saved && !(tlDrills->ListUnread() && tlDrills->UnreadReason() == error)) throw EZXError(error);
 }
 
 void TMainFrm::acDAddFExecute()
@@ -143,7 +147,7 @@ void TMainFrm::acDAddFExecute()
 void TMainFrm::acDDelFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
-    if (!tlDrills->currentItem() || CurrentListPath().isEmpty()) return;
+    if (!tlDrills->currentItem() || CurrentListPath().isEmpty() || !CheckListRead()) return;
     const QString node = view && view->Selected() ? view->Selected()->NodeText() : QString();
     QString text;
     if (tlDrills->SelectedCount() == 1) {
@@ -188,7 +192,7 @@ void TMainFrm::acFCopyExecute()
 
 void TMainFrm::acFCutExecute()
 {
-    if (CurrentListPath().isEmpty() || tlDrills->SelectedCount() == 0) return;
+    if (CurrentListPath().isEmpty() || tlDrills->SelectedCount() == 0 || !CheckListRead()) return;
     CopySelectedRows();
     RemoveSelectedRows();
     if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());

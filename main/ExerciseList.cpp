@@ -1,6 +1,10 @@
 #include "main/ExerciseList.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QBitArray>
+#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QMimeData>
@@ -396,7 +400,9 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
         ClearExerciseRows();
         FUnreadList = listPath;
         FUnreadError = readError;
-        ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        if (FToldOnceDepth == 0 || !FTold.contains(readError))
+            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        if (FToldOnceDepth > 0) FTold << readError;
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -456,6 +462,13 @@ bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
         if (error) *error = FUnreadError;
         return false;
     }
+    // Read again at this moment: the disk may have lost it since it was shown.
+    QStringList lines;
+    QString readError;
+    if (!LoadStringsIfPresent(lines, existing, &readError)) {
+        if (error) *error = readError;
+        return false;
+    }
     const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
     DeleteRowCaches(path);
     return ok;
@@ -502,6 +515,42 @@ QPixmap TExerciseList::KindIcon(int kind, int size)
     p.end();
     icons.insert(key, icon);
     return icon;
+}
+
+QByteArray TExerciseList::ColumnState() const
+{
+    // Qt writes the widths its hidden columns had from a hash, in the order
+    // of the process's hash seed: at every quit the same pairs came out in
+    // another order. They are written by column here; Qt reads them in any
+    // order. A state of another layout than Qt 6's is stored as Qt gave it.
+    const QByteArray state = header()->saveState();
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_5_0);
+    int marker = 0, version = 0, orientation = 0, order = 0, sortSection = 0;
+    bool sortShown = false;
+    QList<int> visual, logical;
+    QBitArray hidden;
+    in >> marker >> version >> orientation >> order >> sortSection >> sortShown >> visual >> logical >> hidden;
+    const qint64 sizesAt = in.device()->pos();
+    quint32 count = 0;
+    in >> count;
+    if (marker != 0xff || version != 0 || in.status() != QDataStream::Ok || count > quint32(header()->count()))
+        return state;
+    QList<std::pair<int, int>> sizes;
+    for (quint32 i = 0; i < count; ++i) {
+        int column = 0, width = 0;
+        in >> column >> width;
+        sizes.append({column, width});
+    }
+    if (in.status() != QDataStream::Ok) return state;
+    std::sort(sizes.begin(), sizes.end());
+    QByteArray sorted = state.left(sizesAt);
+    QDataStream out(&sorted, QIODevice::Append);
+    out.setVersion(QDataStream::Qt_5_0);
+    out << count;
+    for (const auto &[column, width] : sizes) out << column << width;
+    sorted += state.mid(in.device()->pos());
+    return sorted;
 }
 
 void TExerciseList::ShowColumn(int tag, bool visible)

@@ -103,12 +103,30 @@ public:
     // made.
     void IndexList(const QString &listFile, const TRowContext &context);
     // Writes the rows to the list file and deletes both caches. False (with
-    // the reason) when the file could not be written, or when it is the list
-    // last loaded and could not be read then: its lines are not the rows.
+    // the reason) when the file could not be written, or when it is there
+    // but cannot be read now or could not be read when last loaded: what it
+    // holds is not known, so the rows are not written in its place.
     bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
     // True while the rows stand for a list that could not be read: a
     // command adds nothing to them before the list is read again.
     bool ListUnread() const { return !FUnreadList.isEmpty(); }
+    // Why that list could not be read, as its message said.
+    QString UnreadReason() const { return FUnreadError; }
+    // While held, a list that cannot be read is told once however often it
+    // is loaded: the start loads the category it shows several times.
+    class TToldOnce {
+    public:
+        explicit TToldOnce(TExerciseList *list) : FList(list) { ++FList->FToldOnceDepth; }
+        ~TToldOnce()
+        {
+            if (--FList->FToldOnceDepth == 0) FList->FTold.clear();
+        }
+        TToldOnce(const TToldOnce &) = delete;
+        TToldOnce &operator=(const TToldOnce &) = delete;
+
+    private:
+        TExerciseList *FList;
+    };
 
     // --- look ---
     // The state pictures and the row height: 0 large and 26, 1 small and 18.
@@ -124,6 +142,9 @@ public:
     void ShowColumn(int tag, bool visible);
     // Ticks each chooser entry whose column is wider than 0.
     void TickChooser();
+    // The columns' order, widths and visibility as the registry stores them:
+    // the same columns give the same bytes in every run.
+    QByteArray ColumnState() const;
     QMenu *pmLVDrillsheader;
     QMenu *pmLVDrills;
     QList<QAction *> ChooserItems;   // by tag; nullptr at 13
@@ -168,6 +189,8 @@ private:
     QTimer *FFitTimer = nullptr;
     // The list last loaded when it could not be read, and why.
     QString FUnreadList, FUnreadError;
+    int FToldOnceDepth = 0;
+    QStringList FTold;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

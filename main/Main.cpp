@@ -668,7 +668,7 @@ bool TMainFrm::LoadWindowSettings()
 void TMainFrm::SaveWindowSettings()
 {
     const auto reg = OpenUserRegistry();
-    reg->setValue("Columns/State", tlDrills->header()->saveState());
+    reg->setValue("Columns/State", tlDrills->ColumnState());
     reg->setValue("PanelWidth", menuPanel->width());
     reg->setValue("DrillPageWidth", DrillTreesPanel->width());
     reg->setValue("PanelVisible", menuPanel->isHidden() ? 0 : 1);
@@ -820,17 +820,20 @@ void TMainFrm::FormActivate()
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
-    Guarded([this] {
-        Guarded([this] { pnDrillsChange(); });
-        const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
-        if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
-        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-        Guarded([this] { pnDrillsChange(); });
-        pnDrills->update();
-    });
-    Guarded([this] {
-        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    });
+    {
+        const TExerciseList::TToldOnce toldOnce(tlDrills);
+        Guarded([this] {
+            Guarded([this] { pnDrillsChange(); });
+            const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
+            if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
+            if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
+            Guarded([this] { pnDrillsChange(); });
+            pnDrills->update();
+        });
+        Guarded([this] {
+            if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+        });
+    }
     if (ZXOptions.TipOfTheDay) {
         const bool shown = ShowTipOfTheDay("Zentarix 5", QString(), true,
                                            GetMessageText("hmsgShowTips", "Show tips at startup"));

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/CategoryCommands.h"
@@ -351,6 +352,13 @@ void TMainFrm::ShowListCaption()
         prefix = BrowserFolder();
         IncludeBackslash(prefix);
     } else {
+        return;
+    }
+    if (tlDrills->ListUnread()) {
+        // No rows is not an empty category here: neither a count nor statistics are known.
+        const QString notRead = GetLocalMessageText(QStringLiteral("hmsgListNotRead"),
+                                                    QStringLiteral("nie odczytano listy"), QStringLiteral("list not read"));
+        menudrillinfo->setText(prefix + QStringLiteral(" (") + notRead + u')');
         return;
     }
     menudrillinfo->setText(prefix + QStringLiteral(" (%1)").arg(tlDrills->RowCount()));

@@ -6,11 +6,19 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 
+#include <cerrno>
+
+#include "core/hmsg.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/ZXMsgBox.h"
 
 namespace {
 
@@ -55,6 +63,90 @@ public:
 
 void ShowInInterfaceLocale(QFileDialog &dialog) { dialog.setProxyModel(new TLocaleFileColumns(&dialog)); }
 
+// The open dialog takes the names typed into its name field as typed: a name
+// alone, or several each in double quotes ("a.MLT" "b.STD"), found whatever
+// their case, as the Windows file system finds them. Qt keeps the list's
+// selection in step with the typed names, but under a proxy model it
+// compares the list's indexes with its file model's: each key turned the
+// selection of the names typed before round, and Enter gave only the names
+// left selected. The selection follows the typed names here, and a name
+// that is not there is told, the dialog staying open.
+class TOpenFilesDialog : public QFileDialog {
+public:
+    TOpenFilesDialog(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+        : QFileDialog(parent, title, folder, filter)
+    {
+        ShowInInterfaceLocale(*this);
+        FName = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        // After Qt's own handler, whose selection it replaces.
+        if (FName) connect(FName, &QLineEdit::textChanged, this, [this] { SelectTyped(); });
+    }
+    // The files chosen, each as it is named on the disk.
+    QStringList Chosen() const { return FTyped ? FChosen : selectedFiles(); }
+
+protected:
+    void accept() override
+    {
+        const QStringList names = TypedNames();
+        if (names.isEmpty() || (fileMode() != ExistingFiles && names.size() > 1)) return QFileDialog::accept();
+        QStringList found, missing;
+        for (const QString &name : names) {
+            const QString path = PathOf(name);
+            // Qt goes into a folder named so.
+            if (!FindFolderNoCase(path).isEmpty()) return QFileDialog::accept();
+            const QString file = FindFileNoCase(path);
+            if (file.isEmpty()) missing << ReadFailureMessage(path, SystemReason(ENOENT));
+            else if (!found.contains(file)) found << file;
+        }
+        if (!missing.isEmpty()) {
+            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), missing.join(u'\n'), 2, 0);
+            return;
+        }
+        FChosen = found;
+        FTyped = true;
+        QDialog::accept();
+    }
+
+private:
+    QStringList TypedNames() const
+    {
+        const QString text = FName ? FName->text() : QString();
+        if (!text.contains(u'"')) return text.isEmpty() ? QStringList() : QStringList{text};
+        // Qt's form: each text between a pair of quotes is a name.
+        const QStringList split = text.split(u'"');
+        QStringList names;
+        for (qsizetype i = 1; i < split.size(); i += 2)
+            if (!split[i].isEmpty()) names << split[i];
+        return names;
+    }
+    QString PathOf(QString name) const
+    {
+        if (name == u'~' || name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
+        return QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(name));
+    }
+    // Only while the user types: a selection made in the list writes the field itself.
+    void SelectTyped()
+    {
+        auto *files = findChild<QFileSystemModel *>();
+        auto *list = findChild<QListView *>(QStringLiteral("listView"));
+        if (!files || !list || !list->selectionModel() || !FName->hasFocus()) return;
+        QItemSelection selection;
+        for (const QString &name : TypedNames()) {
+            const QString file = FindFileNoCase(PathOf(name));
+            if (file.isEmpty()) continue;
+            QModelIndex index = files->index(file);
+            if (proxyModel()) index = proxyModel()->mapFromSource(index);
+            // A name in another folder has no row in this one.
+            if (index.isValid() && index.parent() == list->rootIndex()) selection.select(index, index);
+        }
+        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    QLineEdit *FName = nullptr;
+    QStringList FChosen;
+    bool FTyped = false;
+};
+
 } // namespace
 
 void SetFolderChooser(TFolderChooser chooser) { FolderChooser = std::move(chooser); }
@@ -79,13 +171,12 @@ QStringList ChooseOpenFiles(const QString &folder, const QString &title, const Q
     const QString startFolder = ExistingStart(folder);
     if (OpenFileChooser) return OpenFileChooser(startFolder, title, filter, filterIndex, multiple);
     // Over the window that asked, which it belongs to.
-    QFileDialog dialog(OpenerWindow(), title, startFolder, filter);
+    TOpenFilesDialog dialog(OpenerWindow(), title, startFolder, filter);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    ShowInInterfaceLocale(dialog);
     const QStringList filters = filter.split(QStringLiteral(";;"));
     if (filterIndex >= 0 && filterIndex < filters.size()) dialog.selectNameFilter(filters[filterIndex]);
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles();
+    return dialog.Chosen();
 }
 
 QString ChooseSaveFile(const QString &folder, const QString &title, const QString &filter,

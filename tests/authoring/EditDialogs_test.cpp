@@ -136,6 +136,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditNewDialog,
                          testing::Values(TNewCase{"Vocabulary", "teItem2", 2}, TNewCase{"Cancel", nullptr, MLT}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
+// A new exercise that nobody has typed into holds nothing to save, whatever
+// its kind, also where the kind's first template filled in its instructions.
+// The data file is the demo's, whose templates cover the kinds that have them.
+class EditNewUntouched : public EditTest, public testing::WithParamInterface<TNewCase> {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        QFile::remove(AddIniFile);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_PROGRAM_DIR "/demo-data/Data/zx50.add"), AddIniFile));
+        SetEditKindChooser([] { return ChooseFileType(); });
+    }
+    void TearDown() override
+    {
+        SetEditKindChooser(nullptr);
+        EditTest::TearDown();
+    }
+    // New in the editor, the kind dialog answered with its item (nullptr: Cancel).
+    void NewThrough(const char *item)
+    {
+        ModalScript script([item](QDialog *dialog) {
+            auto *frm = qobject_cast<TChsFTFrm *>(dialog);
+            ASSERT_NE(frm, nullptr);
+            if (!item) return frm->btCancel->click();
+            frm->Item(item)->click();
+            frm->btOK->click();
+        });
+        Frm->acNew->trigger();
+        EXPECT_TRUE(script.Ran());
+    }
+};
+
+TEST_P(EditNewUntouched, AsksNothingOnNewOrClose)
+{
+    const TNewCase &c = GetParam();
+    // Opened by the main window's New, which has a kind of its own.
+    OpenNew(MLT);
+    NewThrough(c.Item);
+    EXPECT_EQ(Frm->Kind, c.Kind);
+    EXPECT_FALSE(Frm->Changed);
+    NewThrough(c.Item);
+    EXPECT_FALSE(Frm->Changed);
+    NewThrough(nullptr);
+    EXPECT_TRUE(Boxes.Boxes.isEmpty()) << Boxes.Boxes.value(0).Text.toStdString();
+    Frm->reject();
+    EXPECT_FALSE(Frm->isVisible());
+    EXPECT_TRUE(Boxes.Boxes.isEmpty()) << Boxes.Boxes.value(0).Text.toStdString();
+}
+
+// Every item of the kind dialog; the three-kind families start at their first template's member.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EditNewUntouched,
+    testing::Values(TNewCase{"MLT", "teItem0", 0}, TNewCase{"WRD", "teItem8", 11}, TNewCase{"WPD", "teItem3", 4},
+                    TNewCase{"MPD", "teItem1", 1}, TNewCase{"PMD", "teItem13", 16}, TNewCase{"DIC", "teItem2", 2},
+                    TNewCase{"STD", "teItem14", 20}, TNewCase{"PHR", "teItem4", 6}, TNewCase{"FIX", "teItem5", 7},
+                    TNewCase{"TRA", "teItem6", 9}, TNewCase{"STM", "teItem7", 10}, TNewCase{"STE", "teItem11", 14},
+                    TNewCase{"LTM", "teItem10", 13}, TNewCase{"LTE", "teItem9", 12},
+                    TNewCase{"LTD", "teItem12", 15}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 // --- every window the editor opens carries a title of its own ---
 
 struct TTitleCase {

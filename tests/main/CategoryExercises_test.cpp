@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +50,34 @@ TEST_F(Exercises, ABareNameAndThenItsFullPathGiveOneRow)
     // The dialog starts in the user's folder with every file shown.
     ASSERT_FALSE(OpenDialogs.isEmpty());
     EXPECT_TRUE(OpenDialogs[0].Multiple);
+}
+
+// The names typed into the platform's own add dialog, each in quotes, all
+// become rows, whatever the order they were typed in.
+TEST_F(Exercises, EveryNameTypedIntoTheAddDialogIsAdded)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteExercise("c.STM", 10, 50, "Gamma");
+    SetOpenFileChooser(nullptr);
+    ModalScript script([this](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_TRUE(files);
+        files->setDirectory(DrillDir);
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+        QTest::keyClicks(name, "\"c.STM\" \"a.STM\" \"b.STM\"");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Frm->acDAddFExecute();
+    EXPECT_TRUE(script.Ran());
+    QStringList lines = Lines(List("T", "Drill1.tvt"));
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "c.STM"}));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
 }
 
 // A list the disk cannot read: the category says so, naming the file and
@@ -129,7 +159,8 @@ TEST_P(UnreadLists, AreSaidWhenChosenAndReadAgainWhenAddedTo)
     Select("L");
     Select("K");
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
-    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("K (0)")) << Frm->menudrillinfo->text().toStdString();
+    // Not read is not empty: the header gives no count.
+    EXPECT_EQ(Frm->menudrillinfo->text(), "K (nie odczytano listy)");
     ASSERT_EQ(Boxes.Texts.size(), 1);
     EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
     EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(c.Folder ? EISDIR : EIO))) << Boxes.Texts[0].toStdString();
@@ -150,6 +181,7 @@ TEST_P(UnreadLists, AreSaidWhenChosenAndReadAgainWhenAddedTo)
     listed.sort();
     EXPECT_EQ(listed, QStringList({"a.STM", "b.STM", "gone.STM"}));
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("K (3)")) << Frm->menudrillinfo->text().toStdString();
     EXPECT_EQ(Boxes.Texts.size(), 2) << Boxes.Texts.join('|').toStdString();
 }
 
@@ -157,6 +189,88 @@ INSTANTIATE_TEST_SUITE_P(Lists, UnreadLists,
                          testing::Values(TUnreadListCase{"AFolderInItsPlace", true},
                                          TUnreadListCase{"MadeReadableAgain", false}),
                          [](const testing::TestParamInfo<TUnreadListCase> &info) { return std::string(info.param.Name); });
+
+// A list that stops being readable after its category was shown: the
+// command that would change it says why once, in the words the category
+// says it with, and writes nothing; the category then shows itself as not
+// read until its list can be read again.
+struct TLostListCase {
+    const char *Name;
+    enum { BeforeTheAdd, WhileTheAddDialogIsOpen, BeforeThePaste, BeforeTheRemoval, BeforeTheCut } When;
+};
+
+void PrintTo(const TLostListCase &c, std::ostream *os) { *os << c.Name; }
+
+class ListsNoLongerRead : public Exercises, public testing::WithParamInterface<TLostListCase> {};
+
+TEST_P(ListsNoLongerRead, AreToldOnceAndNeverWrittenOver)
+{
+    const TLostListCase &c = GetParam();
+    const QString b = WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "gone.STM"});
+    const QString list = List("T", "Drill1.tvt");
+    Select("L");
+    Select("K");
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
+    const QByteArray before = ReadAll(list);
+    std::optional<FailingReads> failing;
+    if (c.When != TLostListCase::WhileTheAddDialogIsOpen) failing.emplace(list, 0);
+    Boxes.Texts.clear();
+    Frm->tlDrills->selectAll();
+    switch (c.When) {
+    case TLostListCase::BeforeTheAdd:
+        ChosenFiles = {b};
+        Frm->acDAddFExecute();
+        EXPECT_TRUE(OpenDialogs.isEmpty());
+        break;
+    case TLostListCase::WhileTheAddDialogIsOpen:
+        SetOpenFileChooser([&](const QString &, const QString &, const QString &, int, bool) {
+            failing.emplace(list, 0);
+            return QStringList{b};
+        });
+        Frm->acDAddFExecute();
+        break;
+    case TLostListCase::BeforeThePaste:
+        Frm->ExerciseClipboard = {"b.STM"};
+        Frm->acFPasteExecute();
+        break;
+    case TLostListCase::BeforeTheRemoval:
+        Boxes.Answers = {ZXResultYes};
+        Frm->acDDelFExecute();
+        break;
+    case TLostListCase::BeforeTheCut:
+        Frm->acFCutExecute();
+        break;
+    }
+    ASSERT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(list)) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains(SystemReason(EIO))) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
+    EXPECT_EQ(Frm->menudrillinfo->text(), "K (nie odczytano listy)");
+    const QString language = ZXOptions.Language.Name;
+    ZXOptions.Language.Name = EnglishLanguageName;
+    Frm->ShowListCaption();
+    EXPECT_EQ(Frm->menudrillinfo->text(), "K (en) (list not read)");
+    ZXOptions.Language.Name = language;
+    ASSERT_GT(FailingReads::Failures(), 0);
+    failing.reset();
+    EXPECT_EQ(ReadAll(list), before);
+
+    // Readable again, the category shows what it holds.
+    Select("L");
+    Select("K");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("K (2)")) << Frm->menudrillinfo->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListsNoLongerRead,
+                         testing::Values(TLostListCase{"BeforeTheAdd", TLostListCase::BeforeTheAdd},
+                                         TLostListCase{"WhileTheAddDialogIsOpen",
+                                                       TLostListCase::WhileTheAddDialogIsOpen},
+                                         TLostListCase{"BeforeThePaste", TLostListCase::BeforeThePaste},
+                                         TLostListCase{"BeforeTheRemoval", TLostListCase::BeforeTheRemoval},
+                                         TLostListCase{"BeforeTheCut", TLostListCase::BeforeTheCut}),
+                         [](const testing::TestParamInfo<TLostListCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(Exercises, FilesOfOtherExtensionsAreNotAdded)
 {

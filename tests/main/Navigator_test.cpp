@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QDir>
 #include <QFile>
+#include <QHashSeed>
 #include <QHeaderView>
 #include <QAbstractButton>
 #include <QLabel>
@@ -39,6 +40,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
@@ -131,6 +133,38 @@ TEST_F(Navigator, FirstStartWithoutRegistryAndEveryIntegerWrittenAtClosing)
     EXPECT_EQ(reg->value("PanelVisible").toInt(), 1);
     EXPECT_EQ(reg->value("Blend").toInt(), 150);
     EXPECT_FALSE(reg->value("Columns/State").toByteArray().isEmpty());
+}
+
+// A quit writes what the window holds, in one order: with nothing changed
+// the registry stays byte for byte as the quit before left it, whatever
+// order the process keeps its hashes in.
+TEST_F(Navigator, AQuitWithNothingChangedLeavesTheRegistryAsItWas)
+{
+    QByteArray first;
+    for (int run = 0; run < 6; ++run) {
+        QHashSeed::resetRandomGlobalSeed();
+        Create();
+        Frm->close();
+        QFile file(OpenUserRegistry()->fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (run == 0) first = bytes;
+        else EXPECT_EQ(bytes, first) << "run " << run;
+    }
+    // The columns come back as they were stored.
+    Frm->tlDrills->setColumnHidden(colPlik, false);
+    Frm->tlDrills->setColumnWidth(colPlik, 77);
+    Frm->tlDrills->setColumnHidden(colCzas, false);
+    Frm->tlDrills->setColumnWidth(colCzas, 91);
+    Frm->tlDrills->setColumnHidden(colCzas, true);
+    Frm->close();
+    Create();
+    EXPECT_FALSE(Frm->tlDrills->isColumnHidden(colPlik));
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colPlik), 77);
+    EXPECT_TRUE(Frm->tlDrills->isColumnHidden(colRodzaj));
+    // A hidden column keeps the width it had.
+    Frm->tlDrills->header()->showSection(colCzas);
+    EXPECT_EQ(Frm->tlDrills->columnWidth(colCzas), 91);
 }
 
 TEST_F(Navigator, StoredSettingsComeBack)
@@ -909,6 +943,32 @@ TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
     Frm->close();
     EXPECT_EQ(ZXOptions.LastPlace, "Drill1.tvt");
+}
+
+// The start loads the category it shows several times: a list it cannot
+// read is told once, and its header says it was not read.
+TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
+{
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("A", "A", "Drill1.tvt"), Category("C", "C", "Drill3.tvt")});
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill1.tvt", {});
+    WriteList(Trees() + "Typy/Drill3.tvt", {"x.MLT"});
+    ZXOptions.LastPlace = "Drill3.tvt";
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    FailingReads failing(Trees() + "Typy/Drill3.tvt", 0);
+    Create();
+    Frm->show();
+    // The first activation follows the showing.
+    QTest::qWait(50);
+    EXPECT_GT(FailingReads::Failures(), 1);
+    ASSERT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_TRUE(Boxes.Texts[0].contains("Drill3.tvt")) << Boxes.Texts[0].toStdString();
+    EXPECT_EQ(Frm->menudrillinfo->text(), "C (nie odczytano listy)");
+    // Chosen again afterwards, it is told again.
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(1));
+    EXPECT_EQ(Boxes.Texts.size(), 2);
 }
 
 TEST_F(Navigator, ListColumnsAreReachedByNameFromTheLanguageFile)

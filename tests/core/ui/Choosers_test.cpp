@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,9 +14,14 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cerrno>
 #include <functional>
+#include <vector>
 
 #include "core/ui/Choosers.h"
+#include "platform/SafeFile.h"
+#include "tests/core/PrintQt.h"
+#include "tests/common/RecordingBoxes.h"
 #include "tests/common/ModalScript.h"
 
 namespace {
@@ -156,6 +163,162 @@ TEST(DialogStartWindow, SizesAndDatesFollowTheInterfaceLanguage)
         }
     }
     QLocale::setDefault(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// --- names typed into the open dialog's name field, as a user types them ---
+
+struct TypedCase {
+    const char *Name;
+    const char *Typed;
+    std::vector<const char *> Chosen;   // as the files are named on the disk, in the typed order
+};
+
+void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.Name; }
+
+class TypedNames : public testing::TestWithParam<TypedCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        ASSERT_TRUE(QDir(Root.path()).mkpath("Lessons"));
+        for (const char *name : {"Animals.STD", "BeVerb.MLT", "Other.DIC", "Lessons/Words.STD"}) {
+            QFile file(Root.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        SetZXMessageBoxes(&Boxes);
+    }
+    void TearDown() override { SetZXMessageBoxes(nullptr); }
+    QStringList Paths(const std::vector<const char *> &names) const
+    {
+        QStringList paths;
+        for (const char *name : names) paths << Root.filePath(name);
+        return paths;
+    }
+    // The open dialog for several files, listing the folder; step plays the user.
+    QStringList Choose(const std::function<void(QFileDialog *)> &step)
+    {
+        ModalScript script([&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_TRUE(files);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            // The folder is read in the background.
+            auto *view = dialog->findChild<QTreeView *>("treeView");
+            ASSERT_TRUE(view);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 4; }));
+            step(files);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->reject();
+            }
+        });
+        const QStringList chosen =
+            ChooseOpenFiles(Root.path(), QString(), QStringLiteral("Zentarix (*.STD *.MLT *.DIC);;All (*)"), 1, true);
+        EXPECT_TRUE(script.Ran());
+        return chosen;
+    }
+    static QLineEdit *NameField(QFileDialog *dialog)
+    {
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        EXPECT_TRUE(name);
+        name->setFocus();
+        EXPECT_TRUE(name->hasFocus());
+        return name;
+    }
+    static QStringList Selected(QFileDialog *dialog)
+    {
+        QStringList names;
+        auto *view = dialog->findChild<QTreeView *>("treeView");
+        for (const QModelIndex &index : view->selectionModel()->selectedRows()) names << index.data().toString();
+        names.sort();
+        return names;
+    }
+    QTemporaryDir Root;
+    RecordingBoxes Boxes;
+};
+
+// Every typed name is chosen, each once, and the list shows them selected while they are typed.
+TEST_P(TypedNames, AreEveryOneChosen)
+{
+    const TypedCase &c = GetParam();
+    QStringList selected;
+    const QStringList chosen = Choose([&](QFileDialog *dialog) {
+        QLineEdit *name = NameField(dialog);
+        QTest::keyClicks(name, QString::fromUtf8(c.Typed));
+        selected = Selected(dialog);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(chosen, Paths(c.Chosen));
+    QStringList shown;
+    for (const char *file : c.Chosen)
+        if (!QString::fromUtf8(file).contains(u'/')) shown << QString::fromUtf8(file);
+    shown.sort();
+    EXPECT_EQ(selected, shown);
+    EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedNames,
+    testing::Values(TypedCase{"TwoNames", "\"Animals.STD\" \"BeVerb.MLT\"", {"Animals.STD", "BeVerb.MLT"}},
+                    TypedCase{"TheOtherOrder", "\"BeVerb.MLT\" \"Animals.STD\"", {"BeVerb.MLT", "Animals.STD"}},
+                    TypedCase{"ThreeNames", "\"Animals.STD\" \"BeVerb.MLT\" \"Other.DIC\"",
+                              {"Animals.STD", "BeVerb.MLT", "Other.DIC"}},
+                    TypedCase{"OtherCase", "\"animals.std\" \"BEVERB.mlt\"", {"Animals.STD", "BeVerb.MLT"}},
+                    TypedCase{"OneNameUnquoted", "beverb.mlt", {"BeVerb.MLT"}},
+                    TypedCase{"ANameTwice", "\"Animals.STD\" \"animals.std\"", {"Animals.STD"}},
+                    TypedCase{"AFolderBelow", "\"lessons/words.std\" \"Other.DIC\"", {"Lessons/Words.STD", "Other.DIC"}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// A typed name that is not there is told, naming it and why, and the dialog
+// stays open for the name to be put right.
+TEST_F(TypedNames, ANameNotThereIsToldAndTheDialogStaysOpen)
+{
+    bool stayed = false;
+    const QStringList chosen = Choose([&](QFileDialog *dialog) {
+        QLineEdit *name = NameField(dialog);
+        QTest::keyClicks(name, "\"Animals.STD\" \"Gone.MLT\" \"Lost.DIC\"");
+        QTest::keyClick(name, Qt::Key_Return);
+        stayed = dialog->isVisible();
+        name->clear();
+        QTest::keyClicks(name, "\"Animals.STD\" \"Other.DIC\"");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    const QStringList lines = Boxes.Texts[0].split('\n');
+    ASSERT_EQ(lines.size(), 2) << Boxes.Texts[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(Root.filePath("Gone.MLT")))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QDir::toNativeSeparators(Root.filePath("Lost.DIC")))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].contains(SystemReason(ENOENT))) << lines[0].toStdString();
+    EXPECT_EQ(chosen, Paths({"Animals.STD", "Other.DIC"}));
+}
+
+// Files picked in the list with Ctrl and opened with the button are chosen as before.
+TEST_F(TypedNames, FilesPickedWithCtrlAreEveryOneChosen)
+{
+    const QStringList chosen = Choose([&](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>("treeView");
+        const auto rowOf = [view](const QString &file) {
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex index = view->model()->index(r, 0, view->rootIndex());
+                if (index.data().toString() == file) return index;
+            }
+            return QModelIndex();
+        };
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowOf("BeVerb.MLT")).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(rowOf("Animals.STD")).center());
+        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        ASSERT_TRUE(buttons);
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+    QStringList sorted = chosen;
+    sorted.sort();
+    EXPECT_EQ(sorted, Paths({"Animals.STD", "BeVerb.MLT"}));
 }
 
 }  // namespace
