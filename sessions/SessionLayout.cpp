@@ -218,5 +218,16 @@ void OrderTabChain(QWidget &window)
     QList<QWidget *> stops;
     CollectTabStops(window, window, stops);
     std::stable_partition(stops.begin(), stops.end(), TakesTyping);
-    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+    // The window leads the chain, so that Tab from the window itself, where
+    // no control holds the keys, starts where the screen does. Qt links only
+    // widgets that take the focus, and skips over the window when it judges
+    // a link already made: the window takes the focus while it is linked.
+    const Qt::FocusPolicy own = window.focusPolicy();
+    window.setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = &window;
+    for (QWidget *stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+    window.setFocusPolicy(own);
 }

@@ -72,5 +72,6 @@ class QWidget;
 // them: first those that take typing (the answer, the gaps, in reading
 // order), then the others row by row from the top, each row from the left.
 // A control inside a panel or a scroll box stands where the panel stands,
-// so a scrolled text keeps its order. Run again whenever controls are made.
+// so a scrolled text keeps its order. Tab from the window itself goes to the
+// first of them. Run again whenever controls are made.
 void OrderTabChain(QWidget &window);

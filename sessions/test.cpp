@@ -12,6 +12,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "sessions/MixedItems.h"
+#include "sessions/SessionLayout.h"
 #include "sessions/SessionServices.h"
 #include "sessions/SkinButton.h"
 #include "sessions/TestRes.h"
@@ -229,6 +230,8 @@ TTestFrm::TTestFrm(QWidget *parent) : QDialog(parent)
 
     scFST = new QScrollArea(this);
     scFST->setObjectName(QStringLiteral("scFST"));
+    // The gaps take the keys; the box itself would be a stop that shows nothing.
+    scFST->setFocusPolicy(Qt::NoFocus);
     scFST->setGeometry(368, 16, 362, 223);
     FSentenceBox = new QWidget;
     FSentenceBox->setObjectName(QStringLiteral("scFSTBox"));
@@ -241,6 +244,7 @@ TTestFrm::TTestFrm(QWidget *parent) : QDialog(parent)
     scLTE = new QScrollArea(this);
     scLTE->setObjectName(QStringLiteral("scLTE"));
     scLTE->setFrameShape(QFrame::NoFrame);
+    scLTE->setFocusPolicy(Qt::NoFocus);
     scLTE->setGeometry(488, 44, 476, 282);
     FTextBox = new QWidget;
     FTextBox->setObjectName(QStringLiteral("scLTEBox"));
@@ -1118,6 +1122,8 @@ void TTestFrm::NextItem()
             BuildWordPool(item.Question);
             lQuestion1->clear();
         }
+        // The item's own controls are new: Tab takes them in with the rest.
+        OrderTabChain(*this);
         UpdateIndicator();
         pnComment->clear();
     } catch (...) {

@@ -4,11 +4,13 @@
 #include "core/random.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"
+#include "sessions/MixedItems.h"
 #include "sessions/SessionWindows.h"
 #include "sessions/TestRes.h"
 #include "sessions/test.h"
 #include "tests/core/PrintQt.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/TabChain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -678,6 +681,93 @@ TEST_F(MixedTest, EnterJudgesTheTypedAnswer)
     EXPECT_EQ(Drill->CorrectCount, 1);
     EXPECT_EQ(Form->answer->toPlainText(), "A0");
 }
+
+// ---------------------------------------------------------------- Tab
+
+// One item of every kind the window lays out, each run after the one
+// before it in the table, so that every kind comes both first and after
+// another kind's layout.
+const QList<TMixItem> ItemOfEveryKind = [] {
+    QList<TMixItem> items;
+    for (int kind = 0; kind <= 21; ++kind) {
+        if (kind == 0 || kind == 1)
+            items << TMixItem{kind, "Pick one", {"red", "green", "blue"}, 1};
+        else if (kind == 10)
+            items << TMixItem{kind, "I <am;is;are> happy and you <are;is> not.", {"I am happy and you are not."}};
+        else if (kind == 11)
+            items << TMixItem{kind, "We are very happy", {"We are very happy"}};
+        else if (kind == 12)
+            items << TMixItem{kind, "This is my <house>, that is your <garden> and <car>.", {"x"}, 0, QStringLiteral("1")};
+        else
+            items << TMixItem{kind, "Translate: kot", {"cat"}, 0, QStringLiteral("given")};
+    }
+    return items;
+}();
+
+class MixedTabTest : public MixedTest, public testing::WithParamInterface<int> {
+protected:
+    // What the learner fills in on the item on show, in the screen's order:
+    // the answer, or the gaps of the shown sentence or text.
+    QList<QWidget *> ItemControls() const
+    {
+        QList<QWidget *> item;
+        if (Form->answer->isVisibleTo(Form.get())) item << Form->answer;
+        for (QScrollArea *box : {Form->scFST, Form->scLTE})
+            if (box->isVisibleTo(Form.get()))
+                for (const QString &name : Form->ListBox2)
+                    if (auto *w = box->widget()->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+                        w && !qobject_cast<QLabel *>(w))
+                        item << w;
+        return item;
+    }
+    QList<QWidget *> Buttons() const
+    {
+        QList<QWidget *> buttons;
+        for (QPushButton *b : Form->findChildren<QPushButton *>())
+            if (b->isVisibleTo(Form.get()) && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) buttons << b;
+        return buttons;
+    }
+};
+
+// Tab in the mixed window goes as its screen shows the item: into the
+// answer or the gaps first, in their order (the box that holds the gaps is
+// no stop), then over the choice, hint and bar buttons row by row from the
+// top, each row from the left; no button is left out, before the check or
+// after it, whatever kind came before. From the window itself it starts
+// where the screen does.
+TEST_P(MixedTabTest, TabFollowsTheScreensOrder)
+{
+    const int at = GetParam();
+    const TMixItem &first = ItemOfEveryKind[at];
+    const TMixItem &then = ItemOfEveryKind[(at + 1) % ItemOfEveryKind.size()];
+    for (quint8 mode : {quint8(4), quint8(3)}) {
+        Hold({first, then});
+        Open(mode);
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        for (int shown = 1; shown <= 2 && !Form->Finished; ++shown) {
+            for (const bool checked : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (mode == 4 ? "TEST" : "LEARN") << ", item " << shown << " of kind "
+                                                << int(Form->KindCode) << (checked ? " after the check" : " before the check"));
+                if (checked) {
+                    if (IsChoiceKind(Form->KindCode))
+                        Form->sb1Click(1);
+                    else
+                        Form->btNextClick();
+                }
+                ExpectTabFollowsTheScreen(*Form, *Form, ItemControls(), Buttons());
+            }
+            Form->btNextClick();
+        }
+        Form.reset();
+        TestResForm()->ClearRows();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, MixedTabTest, testing::Range(0, int(ItemOfEveryKind.size())),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return "Kind" + std::to_string(ItemOfEveryKind[info.param].Kind);
+                         });
 
 // ---------------------------------------------------------------- the result list
 

@@ -6,6 +6,7 @@
 #include "sessions/MLTTest.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/TabChain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,35 +136,6 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
     }
 }
 
-// The controls Tab reaches from where the keyboard is, once round: a gap's
-// open list stands for its gap.
-QList<QWidget *> TabCycle(TSessionFrm &form)
-{
-    auto stop = [&form]() -> QWidget * {
-        QWidget *focus = QApplication::focusWidget();
-        for (QWidget *w = focus; w; w = w->parentWidget())
-            if (auto *list = qobject_cast<QComboBox *>(w)) return list;
-        return focus;
-    };
-    QList<QWidget *> walk;
-    for (int i = 0; i < 80; ++i) {
-        QWidget *at = stop();
-        if (!at) break;
-        if (const qsizetype seen = walk.indexOf(at); seen >= 0) return walk.mid(seen);
-        if (at != &form) walk << at;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    ADD_FAILURE() << "Tab went round no circle";
-    return {};
-}
-
-std::string Names(const QList<QWidget *> &list)
-{
-    std::string names;
-    for (const QWidget *w : list) names += w->objectName().toStdString() + " ";
-    return names;
-}
-
 // Tab goes as the screen shows the window: into the item's answer or gaps
 // first, in their order, then over the buttons row by row from the top,
 // each row from the left, and on round again; no button is left out.
@@ -183,53 +155,18 @@ TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
                 else
                     form.btOKClick();
             }
-            QList<QWidget *> cycle = TabCycle(form);
-            ASSERT_FALSE(cycle.isEmpty());
-            const std::string walked = Names(cycle);
             // The item's own controls, read-only once checked or not.
-            auto *gaps = dynamic_cast<TGapTextFrm *>(&form);
-            auto ofTheItem = [&form, gaps](QWidget *w) {
-                return w == form.answer || (gaps && gaps->ItemControls().contains(w) && !qobject_cast<QLabel *>(w));
-            };
-            // The circle read from the item's first control, where it has one.
-            const auto item = std::find_if(cycle.begin(), cycle.end(), ofTheItem);
-            if (item != cycle.end()) std::rotate(cycle.begin(), item, cycle.end());
-            qsizetype typed = 0;
-            while (typed < cycle.size() && ofTheItem(cycle[typed])) ++typed;
-            for (qsizetype i = typed; i < cycle.size(); ++i) EXPECT_FALSE(ofTheItem(cycle[i])) << walked;
-            if (gaps) {
-                QList<QWidget *> inText;
+            QList<QWidget *> item;
+            if (auto *gaps = dynamic_cast<TGapTextFrm *>(&form)) {
                 for (QWidget *w : gaps->ItemControls())
-                    if (ofTheItem(w)) inText << w;
-                EXPECT_EQ(cycle.mid(0, typed), inText) << walked;
+                    if (!qobject_cast<QLabel *>(w)) item << w;
+            } else if (ShownAndEnabled(form.answer, form) && (form.answer->focusPolicy() & Qt::TabFocus)) {
+                item << form.answer;
             }
-            // The buttons, each after the one before it on the screen; a
-            // panel's buttons (the recording ones) stand together where
-            // their panel stands, one under the other.
-            auto place = [&form](QWidget *a, QWidget *b) {
-                QWidget *pa = a, *pb = b;
-                while (pa->parentWidget() && pa->parentWidget() != form.MainIMG) pa = pa->parentWidget();
-                while (pb->parentWidget() && pb->parentWidget() != form.MainIMG) pb = pb->parentWidget();
-                return pa == pb ? std::pair{InWindow(a, form), InWindow(b, form)} : std::pair{InWindow(pa, form), InWindow(pb, form)};
-            };
-            auto readsBefore = [&place](QWidget *a, QWidget *b) {
-                const auto [ra, rb] = place(a, b);
-                return rb.y() >= ra.y() + 10 || (std::abs(rb.y() - ra.y()) < 10 && rb.x() > ra.x());
-            };
-            QList<QWidget *> buttons = cycle.mid(typed);
-            if (typed == 0)
-                for (qsizetype i = 0; i < buttons.size(); ++i)
-                    if (std::none_of(buttons.begin(), buttons.end(), [&](QWidget *b) { return readsBefore(b, buttons[i]); })) {
-                        std::rotate(buttons.begin(), buttons.begin() + i, buttons.end());
-                        break;
-                    }
-            for (qsizetype i = 1; i < buttons.size(); ++i)
-                EXPECT_TRUE(readsBefore(buttons[i - 1], buttons[i]))
-                    << buttons[i]->objectName().toStdString() << " after " << buttons[i - 1]->objectName().toStdString()
-                    << ": " << walked;
+            QList<QWidget *> buttons;
             for (TSkinButton *b : form.findChildren<TSkinButton *>())
-                if (ShownAndEnabled(b, form) && (b->focusPolicy() & Qt::TabFocus))
-                    EXPECT_TRUE(cycle.contains(b)) << b->objectName().toStdString() << " left out: " << walked;
+                if (ShownAndEnabled(b, form) && (b->focusPolicy() & Qt::TabFocus)) buttons << b;
+            ExpectTabFollowsTheScreen(form, *form.MainIMG, item, buttons);
         }
         Window.reset();
     }
