@@ -444,6 +444,14 @@ bool ForceFolders(const QString &path)
 
 bool ForceFolders(const QString &path, QString &error)
 {
+    QString reason;
+    if (ForceFoldersTellingWhy(path, reason)) return true;
+    error = FolderFailureMessage(path, reason);
+    return false;
+}
+
+bool ForceFoldersTellingWhy(const QString &path, QString &reason)
+{
     if (ForceFolders(path)) return true;
     // The first level that is missing is made again, to hear the system's
     // reason: a file in its way, a folder that may not be written.
@@ -451,10 +459,10 @@ bool ForceFolders(const QString &path, QString &error)
     for (QString parent = QFileInfo(missing).path(); parent != missing && !QFileInfo(parent).isDir();
          parent = QFileInfo(missing).path())
         missing = parent;
-    int reason = EIO;
-    if (::mkdir(QFile::encodeName(missing).constData(), 0777) != 0) reason = errno == EEXIST ? ENOTDIR : errno;
+    int why = EIO;
+    if (::mkdir(QFile::encodeName(missing).constData(), 0777) != 0) why = errno == EEXIST ? ENOTDIR : errno;
     else ::rmdir(QFile::encodeName(missing).constData());
-    error = FolderFailureMessage(path, SystemErrorMessage(reason));
+    reason = SystemErrorMessage(why);
     return false;
 }
 

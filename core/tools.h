@@ -291,6 +291,9 @@ bool ForceFolders(const QString &path);
 // The same; a failure is told in error: the folder and the system's reason,
 // in the interface language.
 bool ForceFolders(const QString &path, QString &error);
+// The same, the system's reason alone told, for a message that names what
+// the user did rather than the folder.
+bool ForceFoldersTellingWhy(const QString &path, QString &reason);
 // Appends "/" to a path that is not empty and does not end with one.
 void IncludeBackslash(QString &path);
 // A bare name becomes the path FindDrillFile finds in the exercise folders;

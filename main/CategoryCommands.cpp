@@ -461,7 +461,7 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     const auto add = [&](QString &reason) {
         // A deleted category of this number may have left its caches behind.
         DeleteRowCaches(folder + listFile);
-        if (!ForceFolders(folder, reason)) return false;
+        if (!ForceFoldersTellingWhy(folder, reason)) return false;
         edit.Write(folder + listFile, QByteArray());
         node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
         Insert(view, Parent, -1, node);

@@ -153,7 +153,7 @@ void TMainFrm::NewTree()
     edit.Make(folder);
     edit.Write(file, WriteTextTree(captions, {}));
     edit.Write(OrderFileName(), JoinTextLines(order));
-    if (!edit.Begin(nullptr, &reason) || !ForceFolders(folder, reason)) {
+    if (!edit.Begin(nullptr, &reason) || !ForceFoldersTellingWhy(folder, reason)) {
         edit.Undo();
         TellFailure(TTreeEditKind::Made, shown, reason);
         return;

@@ -499,14 +499,19 @@ bool TTreeEdit::Begin(QString *error, QString *reason)
 {
     if (FBegun && FJournaled == FSteps.size()) return true;
     if (!Hold(error, reason)) return false;
-    // A journal that a start would drop could not take the edit back.
-    for (const TStep &step : FSteps)
-        if (!InEditReach(step.Path, FOrderFile, FTrees) || (step.Kind == 'm' && !InEditReach(step.To, FOrderFile, FTrees))) {
-            Tell(error, reason, WriteFailureText(step.Kind == 'm' ? step.To : step.Path, OutsideReason()),
-                 OutsideReason());
-            if (!FBegun) Release();
-            return false;
-        }
+    const auto refuse = [&](const QString &path, const QString &why) {
+        Tell(error, reason, WriteFailureText(path, why), why);
+        if (!FBegun) Release();
+        return false;
+    };
+    for (size_t i = 0; i < FSteps.size(); ++i) {
+        const TStep &step = FSteps[i];
+        // A journal that a start would drop could not take the edit back.
+        if (!InEditReach(step.Path, FOrderFile, FTrees) || (step.Kind == 'm' && !InEditReach(step.To, FOrderFile, FTrees)))
+            return refuse(step.Kind == 'm' ? step.To : step.Path, OutsideReason());
+        // Taken back, what the edit makes goes: something already there is not the edit's to make.
+        if (i >= FJournaled && step.Kind == 'k' && Exists(step.Path)) return refuse(step.Path, SystemReason(EEXIST));
+    }
     if (!WriteJournal(false, error, reason)) {
         if (!FBegun) Release();
         return false;

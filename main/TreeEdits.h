@@ -84,7 +84,8 @@ public:
     // What the edit is, given before Begin. Paths lie in the trees folder,
     // or are the tree order file.
     // A file or folder the edit makes itself between Begin and Commit; taken
-    // away (a folder with its files) when the edit does not go through.
+    // away (a folder with its files) when the edit does not go through. One
+    // that is there already stops Begin.
     void Make(const QString &path);
     // A file replaced whole, or made, at the commit.
     void Write(const QString &path, const QByteArray &data);

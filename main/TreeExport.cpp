@@ -10,9 +10,6 @@
 #include <QSet>
 #include <QTabWidget>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -232,17 +229,6 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
 
 namespace {
 
-// Makes a folder in a folder made when missing; false with the system's reason.
-bool MakeFolder(const QString &path, QString &reason)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return true;
-    const int why = errno == EEXIST && !QFileInfo(path).isDir() ? ENOTDIR : errno;
-    if (why == EEXIST) return true;
-    reason = SystemReason(why);
-    return false;
-}
-
 // Where each list of an imported tree is taken: every category gets a list
 // of its own under a bare name, the name it gives when that is free; the
 // other lists of the archive come along under their own names when those
@@ -355,7 +341,7 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         if (result.MadeFolder) edit->Make(listFolder.chopped(1));
         if (!edit->Begin(nullptr, &reason)) return fail(reason);
     }
-    if (result.MadeFolder && !MakeFolder(listFolder.chopped(1), reason)) return fail(reason);
+    if (result.MadeFolder && !ForceFoldersTellingWhy(listFolder, reason)) return fail(reason);
     if (!resources.ExtractMember(ZipFileName, treeEntry, treeFile, why, &reason)) return fail(reason);
     result.TreeFile = treeFile;
     ClearLookupCache();

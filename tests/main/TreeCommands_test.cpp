@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
 #include "tests/common/FailingReads.h"
@@ -191,6 +192,21 @@ TEST_F(WholeTrees, AFailureNamesTheTreeAsItsTabShowsIt)
                                             english ? "The tree \"En\" could not be made: " + reason
                                                     : "Nie udało się utworzyć drzewa \"N\": " + reason}));
     });
+}
+
+// A new tree whose list folder cannot be made says so with the tree's name
+// and the reason alone, and leaves no file of it and the file in the way.
+TEST_F(WholeTrees, ANewTreeWhoseFolderCannotBeMadeIsToldAndLeavesNothing)
+{
+    Folders.WriteFile("data/Trees/N", "the user's own\n");
+    const QStringList order = Order();
+    Names = {{true, "N", "En"}};
+    Frm->NewTree();
+    EXPECT_EQ(Boxes.Texts, QStringList{"Nie udało się utworzyć drzewa \"N\": " + SystemReason(EEXIST)});
+    EXPECT_EQ(ReadAll(Trees() + "N"), "the user's own\n");
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "N.cat"));
+    EXPECT_EQ(Order(), order);
+    EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 
 // A journal the program did not write whole, or that names files outside

@@ -420,6 +420,19 @@ TEST_F(Import, ATreeTheOrderFileCannotTakeIsNotShownAndLeavesNoFile)
     EXPECT_EQ(Boxes.Texts[0], TreeNotChangedIn(false, "New", SystemReason(EISDIR), true));
 }
 
+// A file where the tree's list folder would be stays as it is.
+TEST_F(Import, AFileInTheListFoldersPlaceStaysAndTheImportIsTold)
+{
+    Folders.WriteFile("data/Trees/Nauka", "the user's own\n");
+    WriteZip(Zip, {{"Nauka.cat", "ZX50Nauka;Learning\r\n1\r\n A;A;Drill1.tvt;0\r\n"}, {"Drill1.tvt", "a.STM\r\n"}});
+    const QStringList order = Order();
+    EXPECT_FALSE(Frm->ImportTree(Zip));
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeNotChangedIn(false, "Nauka", SystemReason(EEXIST), true)});
+    EXPECT_EQ(ReadAll(Trees() + "Nauka"), "the user's own\n");
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "Nauka.cat"));
+    EXPECT_EQ(Order(), order);
+}
+
 // What an import that was stopped left (lists, no tree file) blocks no
 // later import: the files stay as they were, named by no category, and the
 // tree file names exactly the lists taken, whatever names the archive gives.
