@@ -460,9 +460,7 @@ void TTestFrm::FormShow()
     lHint->clear();
     correctanswer->clear();
     ResetAnswerColors();
-    FreeSentenceControls();
-    FreeTextControls();
-    FreeWordButtons();
+    FreeItemControls();
     NextTimer->stop();
     AcceptedAnswer.clear();
 
@@ -806,13 +804,27 @@ void TTestFrm::ReflowSentence(int tag)
 
 void TTestFrm::FreeControls(QWidget *box)
 {
-    for (const QString &name : ListBox2) {
-        if (QWidget *w = box->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly)) delete w;
-        if (QMenu *m = findChild<QMenu *>(name, Qt::FindDirectChildrenOnly)) delete m;
-    }
+    // Everything the box holds goes, not only what ListBox2 names: by now it
+    // may name another kind's item, and what it misses would stay on show.
+    for (QWidget *w : box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != lQ) delete w;
 }
 
-void TTestFrm::FreeSentenceControls() { FreeControls(FSentenceBox); }
+void TTestFrm::FreeSentenceControls()
+{
+    FreeControls(FSentenceBox);
+    for (QMenu *m : findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        if (m->objectName().startsWith(QLatin1String("QItem")) && m->objectName().endsWith(QLatin1String("PM"))) delete m;
+}
+
+void TTestFrm::FreeItemControls()
+{
+    FreeSentenceControls();
+    FreeTextControls();
+    FreeWordButtons();
+    ListBox1.clear();
+    ListBox2.clear();
+}
 
 void TTestFrm::BuildTextItem(const QString &Text, int Style)
 {
@@ -1081,6 +1093,8 @@ void TTestFrm::NextItem()
         }
         Drill->CurrentIndex = index;
         TQuestionItem &item = Drill->Questions[index];
+        // Whatever kind came before, nothing of its item stays, shown or hidden.
+        FreeItemControls();
         lQuestion1->setText(item.Question);
         if (item.ItemType != KindCode) {
             KindCode = item.ItemType;

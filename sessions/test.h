@@ -187,6 +187,8 @@ private:
     QWidget *GapControl(const QString &name) const;
     QString ControlText(const QWidget *control) const;
     void FreeControls(QWidget *box);
+    // The controls of the item on show before, of whatever kind, and their names.
+    void FreeItemControls();
     bool FormShortCut(QKeyEvent *key);
     bool FormKeyDown(QKeyEvent *key);
     int ItemCount() const;
