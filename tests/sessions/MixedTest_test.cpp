@@ -52,6 +52,13 @@ public:
     }
 };
 
+// The control that has the keys.
+std::string FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : "nothing";
+}
+
 struct TMixItem {
     int Kind;
     QString Question;
@@ -871,12 +878,30 @@ protected:
         made.sort();
         return made;
     }
+    // The control the item is answered with first, as the screen shows it.
+    QWidget *FirstInput(const TMixItem &item) const
+    {
+        if (IsChoiceKind(item.Kind)) return Form->sb[0];
+        if (item.Kind == 11) return Form->btNext;
+        if (item.Kind == 10 || item.Kind == 12) {
+            const QStringList pieces = SplitGapPieces(item.Question);
+            for (int n = 0; n < pieces.size(); ++n)
+                if (pieces[n].startsWith(QLatin1String("Item:")))
+                    return (item.Kind == 10 ? Form->scFST : Form->scLTE)
+                        ->widget()
+                        ->findChild<QWidget *>(QStringLiteral("QItem%1").arg(n), Qt::FindDirectChildrenOnly);
+            return nullptr;
+        }
+        return Form->answer;
+    }
 };
 
 // Whatever kinds came before, an item on show leaves nothing of an earlier
 // item in the window (labels, gaps, pick lists, gap menus, tiles; shown or
-// hidden) and shows all of its own.
-TEST_P(MixedRunTest, EachItemHoldsOnlyItsOwnControls)
+// hidden) and shows all of its own; and the keys go to the control the
+// item is answered with first, never to a button that merely followed a
+// control the new layout hid.
+TEST_P(MixedRunTest, EachItemHoldsOnlyItsOwnControlsAndTakesTheKeys)
 {
     const QList<TMixItem> items = Items();
     OpenRun(4);
@@ -884,6 +909,9 @@ TEST_P(MixedRunTest, EachItemHoldsOnlyItsOwnControls)
         SCOPED_TRACE(testing::Message() << "item " << i + 1 << " of kind " << items[i].Kind);
         ASSERT_EQ(Drill->CurrentIndex, i);
         EXPECT_EQ(Held(), Made(items[i]));
+        QWidget *first = FirstInput(items[i]);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(QApplication::focusWidget(), first) << "the keys are on " << FocusName();
         if (IsChoiceKind(Form->KindCode))
             Form->sb1Click(1);
         else
@@ -905,6 +933,64 @@ INSTANTIATE_TEST_SUITE_P(
                     TItemRun{"TypedSentenceGaps", {10, 12, 10, 10, 2, 10, 0, 10}, "1"},
                     TItemRun{"EveryKindUpAndDown", EveryKindUpAndDown}),
     [](const testing::TestParamInfo<TItemRun> &info) { return std::string(info.param.Name); });
+
+// A long text's gap shows the letter mask of the item's Prefix, and the
+// first gap has the keys with the mask in view; the learner's first key
+// that writes takes the whole mask's place, later keys edit as usual. As in
+// the gap windows.
+struct MixedMaskCase {
+    const char *Name;
+    const char *Prefix;
+    const char *Shown;               // the first gap before any key
+    QList<QKeySequence> KeysFirst;   // keys before the typing
+    const char *Typed;
+    const char *Entry;               // the first gap at the end
+    bool Composed = false;           // the typed text comes from an input method
+};
+void PrintTo(const MixedMaskCase &c, std::ostream *os) { *os << c.Name; }
+
+class MixedMaskTest : public MixedTest, public testing::WithParamInterface<MixedMaskCase> {};
+
+TEST_P(MixedMaskTest, TheFirstKeyThatWritesReplacesTheMask)
+{
+    const MixedMaskCase &c = GetParam();
+    // A typed item first: its answer had the keys until the text came.
+    Hold({{2, "Translate: kot", {"cat"}}, {12, "My <house> and my <garden>.", {"x"}, 0, QString::fromLatin1(c.Prefix)}});
+    Open(3);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Type(QStringLiteral("cat"));
+    Form->btNextClick();
+    ASSERT_EQ(Form->KindCode, 12);
+    auto *gap = qobject_cast<QLineEdit *>(Form->GapControls().value(1));
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(QApplication::focusWidget(), gap) << "the keys are on " << FocusName();
+    EXPECT_EQ(gap->text(), QString::fromLatin1(c.Shown));
+    gap->setFocus();
+    for (const QKeySequence &key : c.KeysFirst) QTest::keySequence(gap, key);
+    if (c.Composed) {
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8(c.Typed));
+        QApplication::sendEvent(gap, &composed);
+    } else {
+        QTest::keyClicks(gap, QString::fromUtf8(c.Typed));
+    }
+    EXPECT_EQ(gap->text(), QString::fromUtf8(c.Entry));
+    EXPECT_EQ(gap->width(), Form->GapWidth(gap->text()));
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(Form->GapControls().value(3))->text().contains(u'.'));   // the next gap's stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MixedMaskTest,
+    testing::Values(MixedMaskCase{"ALetterShown", "2", ".o...", {}, "house", "house"},
+                    MixedMaskCase{"DotsOnly", "0", ".....", {}, "home", "home"},
+                    MixedMaskCase{"MovingTheCaretKeepsTheMask", "2", ".o...",
+                                  {QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_Right)}, "house", "house"},
+                    MixedMaskCase{"BackspaceTakesTheMaskAway", "2", ".o...", {QKeySequence(Qt::Key_Backspace)}, "", ""},
+                    MixedMaskCase{"DeleteTakesTheMaskAway", "1", "h....", {QKeySequence(Qt::Key_Delete)}, "x", "x"},
+                    MixedMaskCase{"ADotTypedStays", "2", ".o...", {}, "a.b", "a.b"},
+                    MixedMaskCase{"ComposedLetters", "2", ".o...", {}, "h\u00f6use", "h\u00f6use", true}),
+    [](const testing::TestParamInfo<MixedMaskCase> &info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------- the result list
 
