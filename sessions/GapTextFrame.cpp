@@ -4,6 +4,7 @@
 #include "core/hmsg.h"
 #include "core/random.h"
 #include "core/struct.h"
+#include "sessions/GapMask.h"
 #include "sessions/QuestionGaps.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
@@ -33,7 +34,6 @@ const char *const TagProperty = "Tag";
 const char *const ReadOnlyProperty = "ReadOnly";
 const char *const ColorProperty = "Color";
 const char *const MeasuredProperty = "Measured";
-const char *const MaskProperty = "Mask";
 // The arrow of a list's box beside its text.
 constexpr int ListButtonWidth = 17;
 
@@ -153,15 +153,12 @@ void TGapTextFrm::ShowMask(QWidget *gap, const QString &text)
     // A round leaves the learner's own letters as they are, and theirs they stay.
     if (text == GapEntry(gap) && !ShowsMask(gap)) return;
     SetGapEntry(gap, text);
-    gap->setProperty(MaskProperty, text);
+    RememberMask(gap, text);
 }
 
 bool TGapTextFrm::ShowsMask(const QWidget *gap)
 {
-    // Whatever else stands in the gap (the learner's letters, a model answer)
-    // was written over the mask, even a "*" the learner typed.
-    const QString entry = GapEntry(gap);
-    return entry.contains(u'*') && entry == gap->property(MaskProperty).toString();
+    return MaskInView(gap, GapEntry(gap), u'*');
 }
 
 QList<TGapPiece> TGapTextFrm::Pieces() const
@@ -649,14 +646,10 @@ bool TGapTextFrm::MaskKey(QWidget *gap, QKeyEvent *key)
 {
     auto *edit = qobject_cast<QLineEdit *>(gap);
     if (!edit || edit->isReadOnly() || !ShowsMask(gap)) return false;
-    const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-    // Ctrl with a letter is a command; AltGr, which some systems report as Ctrl and Alt, writes.
-    const Qt::KeyboardModifiers command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    bool writes = !key->text().isEmpty() && (command == Qt::NoModifier || command == (Qt::ControlModifier | Qt::AltModifier));
-    for (const QChar ch : key->text()) writes = writes && ch.isPrint();
-    if (!erase && !writes && !key->matches(QKeySequence::Paste)) return false;
+    const TMaskKey effect = MaskKeyEffect(*key);
+    if (effect == TMaskKey::Keeps) return false;
     SetGapEntry(gap, QString());
-    return erase;
+    return effect == TMaskKey::TakesAway;
 }
 
 void TGapTextFrm::OpenList(QWidget *gap)
@@ -800,7 +793,7 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod:
         // Letters composed by an input method replace the mask as typed ones do.
         if (auto *edit = qobject_cast<QLineEdit *>(gap);
-            edit && !edit->isReadOnly() && ShowsMask(gap) && !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            edit && !edit->isReadOnly() && ShowsMask(gap) && MaskTakenBy(*static_cast<QInputMethodEvent *>(event)))
             SetGapEntry(gap, QString());
         break;
     case QEvent::FocusIn:

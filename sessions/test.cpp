@@ -11,6 +11,7 @@
 #include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
+#include "sessions/GapMask.h"
 #include "sessions/MixedItems.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SessionServices.h"
@@ -460,9 +461,7 @@ void TTestFrm::FormShow()
     lHint->clear();
     correctanswer->clear();
     ResetAnswerColors();
-    FreeSentenceControls();
-    FreeTextControls();
-    FreeWordButtons();
+    FreeItemControls();
     NextTimer->stop();
     AcceptedAnswer.clear();
 
@@ -806,13 +805,27 @@ void TTestFrm::ReflowSentence(int tag)
 
 void TTestFrm::FreeControls(QWidget *box)
 {
-    for (const QString &name : ListBox2) {
-        if (QWidget *w = box->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly)) delete w;
-        if (QMenu *m = findChild<QMenu *>(name, Qt::FindDirectChildrenOnly)) delete m;
-    }
+    // Everything the box holds goes, not only what ListBox2 names: by now it
+    // may name another kind's item, and what it misses would stay on show.
+    for (QWidget *w : box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != lQ) delete w;
 }
 
-void TTestFrm::FreeSentenceControls() { FreeControls(FSentenceBox); }
+void TTestFrm::FreeSentenceControls()
+{
+    FreeControls(FSentenceBox);
+    for (QMenu *m : findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        if (m->objectName().startsWith(QLatin1String("QItem")) && m->objectName().endsWith(QLatin1String("PM"))) delete m;
+}
+
+void TTestFrm::FreeItemControls()
+{
+    FreeSentenceControls();
+    FreeTextControls();
+    FreeWordButtons();
+    ListBox1.clear();
+    ListBox2.clear();
+}
 
 void TTestFrm::BuildTextItem(const QString &Text, int Style)
 {
@@ -851,6 +864,7 @@ void TTestFrm::BuildTextItem(const QString &Text, int Style)
         edit->setProperty("Hint", options);
         edit->setProperty("Tag", n);
         edit->setText(LetterMask(options, letter));
+        RememberMask(edit, edit->text());
         edit->setGeometry(x, 37, GapWidth(edit->text()), 20);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { GapChange(edit); });
         edit->show();
@@ -1063,6 +1077,7 @@ void TTestFrm::NextItem()
         btNext->setEnabled(!IsChoiceKind(KindCode));
         Submitted = false;
         if (!FirstShow) StopSound();
+        FocusOnItem();
     };
     try {
         int index;
@@ -1081,6 +1096,8 @@ void TTestFrm::NextItem()
         }
         Drill->CurrentIndex = index;
         TQuestionItem &item = Drill->Questions[index];
+        // Whatever kind came before, nothing of its item stays, shown or hidden.
+        FreeItemControls();
         lQuestion1->setText(item.Question);
         if (item.ItemType != KindCode) {
             KindCode = item.ItemType;
@@ -1131,6 +1148,51 @@ void TTestFrm::NextItem()
         throw;
     }
     cleanUp();
+}
+
+void TTestFrm::FocusOnItem()
+{
+    // Set on purpose for every kind: left alone, the keys would rest on
+    // whatever followed a control that the new layout hid.
+    if (answer->isVisibleTo(this)) {
+        if (focusWidget() != answer) {
+            answer->setFocus();
+            answer->moveCursor(QTextCursor::End);
+        }
+        return;
+    }
+    for (QWidget *w : GapControls())
+        if (!qobject_cast<QLabel *>(w) && w->isVisibleTo(this)) {
+            w->setFocus();   // a mask in it stays in view until the first key
+            return;
+        }
+    for (QPushButton *b : sb)
+        if (b->isVisibleTo(this)) {
+            b->setFocus();
+            return;
+        }
+    // The tiles are moved with the mouse; the keys wait on OK.
+    if (btNext->isVisibleTo(this) && btNext->isEnabled())
+        btNext->setFocus();
+    else
+        setFocus();
+}
+
+QLineEdit *TTestFrm::MaskedGap(QObject *watched) const
+{
+    auto *gap = qobject_cast<QLineEdit *>(watched);
+    return gap && gap->parentWidget() == FTextBox && !gap->isReadOnly() && MaskInView(gap, gap->text(), u'.') ? gap
+                                                                                                             : nullptr;
+}
+
+bool TTestFrm::MaskKey(QWidget *widget, QKeyEvent *key)
+{
+    QLineEdit *gap = MaskedGap(widget);
+    if (!gap) return false;
+    const TMaskKey effect = MaskKeyEffect(*key);
+    if (effect == TMaskKey::Keeps) return false;
+    gap->clear();
+    return effect == TMaskKey::TakesAway;
 }
 
 void TTestFrm::StopSound()
@@ -1479,6 +1541,12 @@ bool TTestFrm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (event->type() == QEvent::InputMethod) {
+        // Letters composed by an input method replace a mask as typed ones do.
+        if (QLineEdit *gap = MaskedGap(watched); gap && MaskTakenBy(*static_cast<QInputMethodEvent *>(event)))
+            gap->clear();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this) return QDialog::eventFilter(watched, event);
@@ -1487,6 +1555,7 @@ bool TTestFrm::eventFilter(QObject *watched, QEvent *event)
     // Each key is handled once, when it reaches the focused widget.
     if (widget != QApplication::focusWidget() && widget != this) return false;
     if (FormKeyDown(key)) return true;
+    if (MaskKey(widget, key)) return true;
     if (PressOnEnter(qobject_cast<QAbstractButton *>(widget), key)) return true;
     if (widget == answer) {
         if (FormShortCut(key)) return true;

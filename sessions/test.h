@@ -187,6 +187,15 @@ private:
     QWidget *GapControl(const QString &name) const;
     QString ControlText(const QWidget *control) const;
     void FreeControls(QWidget *box);
+    // The controls of the item on show before, of whatever kind, and their names.
+    void FreeItemControls();
+    // The keys go to what the item is answered with: the answer, the first
+    // gap or pick list, the first choice; OK for the tiles.
+    void FocusOnItem();
+    // A long text's gap that still shows its letter mask (GapMask.h), else nullptr.
+    QLineEdit *MaskedGap(QObject *watched) const;
+    // A key in such a gap; true when the key is used up by taking the mask away.
+    bool MaskKey(QWidget *widget, QKeyEvent *key);
     bool FormShortCut(QKeyEvent *key);
     bool FormKeyDown(QKeyEvent *key);
     int ItemCount() const;

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -50,6 +51,13 @@ public:
         if (RealStatistics) TSessionServices::UpdateTestStatistics(student, file, percent, questions, correct, days);
     }
 };
+
+// The control that has the keys.
+std::string FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : "nothing";
+}
 
 struct TMixItem {
     int Kind;
@@ -768,6 +776,221 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, MixedTabTest, testing::Range(0, int(ItemOfEv
                          [](const testing::TestParamInfo<int> &info) {
                              return "Kind" + std::to_string(ItemOfEveryKind[info.param].Kind);
                          });
+
+// ---------------------------------------------------------------- item after item
+
+// The n-th item of a kind in a run: two of each kind take turns, and they
+// differ in their number of pieces, so that a control left from one cannot
+// pass for one of the next.
+TMixItem RunItem(int kind, int n)
+{
+    const bool second = n % 2 == 1;
+    if (IsChoiceKind(kind))
+        return second ? TMixItem{kind, "Pick", {"a", "b", "c", "d", "e"}, 3} : TMixItem{kind, "Pick one", {"red", "green", "blue"}, 1};
+    if (kind == 10)
+        return second ? TMixItem{kind, "<Yes;No>, it <is;was>.", {"Yes, it is."}}
+                      : TMixItem{kind, "I <am;is;are> happy and you <are;is> not.", {"I am happy and you are not."}};
+    if (kind == 11) return second ? TMixItem{kind, "Good <morning, Tom>", {"Good morning, Tom"}}
+                                  : TMixItem{kind, "We are very happy", {"We are very happy"}};
+    if (kind == 12)
+        return second ? TMixItem{kind, "<Cats> like <fish>.", {"Cats like fish."}, 0, QStringLiteral("1")}
+                      : TMixItem{kind, "This is my <house>, that is your <garden> and <car>.", {"x"}, 0, QStringLiteral("2")};
+    return second ? TMixItem{kind, "Translate: pies", {"dog"}, 0, QStringLiteral("given")}
+                  : TMixItem{kind, "Translate: kot", {"cat"}, 0, QStringLiteral("given")};
+}
+
+struct TItemRun {
+    const char *Name;
+    QList<int> Kinds;
+    const char *GapStyle = "2";   // how a gap sentence's gaps are made: 0 menus, 1 typed, 2 pick lists
+};
+void PrintTo(const TItemRun &run, std::ostream *os) { *os << run.Name; }
+
+const QList<int> EveryKindUpAndDown = [] {
+    QList<int> kinds;
+    for (int kind = 0; kind <= 21; ++kind) kinds << kind;
+    for (int kind = 20; kind >= 0; --kind) kinds << kind;
+    return kinds;
+}();
+
+class MixedRunTest : public MixedTest, public testing::WithParamInterface<TItemRun> {
+protected:
+    QList<TMixItem> Items() const
+    {
+        QList<TMixItem> items;
+        QHash<int, int> seen;
+        for (int kind : GetParam().Kinds) items << RunItem(kind, seen[kind]++);
+        return items;
+    }
+    void OpenRun(quint8 mode)
+    {
+        Hold(Items());
+        Form = std::make_unique<TTestFrm>();
+        Form->Mode = mode;
+        Form->eType->setText(QString::fromLatin1(GetParam().GapStyle));
+        Form->show();
+        QCoreApplication::processEvents();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    // What the window holds for items, a line a control: everything in the
+    // two gap boxes (their own caption lQ aside), the gap menus and the tiles.
+    QStringList Held() const
+    {
+        QStringList held;
+        auto shown = [this](const QWidget *w) { return w->isVisibleTo(Form.get()) ? QString() : QStringLiteral(" (hidden)"); };
+        for (QScrollArea *box : {Form->scFST, Form->scLTE})
+            for (QWidget *w : box->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w == Form->lQ) continue;
+                QString what = QStringLiteral("other");
+                if (auto *l = qobject_cast<QLabel *>(w)) what = u'\'' + l->text() + u'\'';
+                if (qobject_cast<QLineEdit *>(w)) what = QStringLiteral("typed gap");
+                if (qobject_cast<QComboBox *>(w)) what = QStringLiteral("pick list");
+                if (qobject_cast<QPushButton *>(w)) what = QStringLiteral("menu gap");
+                held << box->objectName() + u' ' + what + shown(w);
+            }
+        for (QMenu *m : Form->findChildren<QMenu *>())
+            if (m->objectName().startsWith(QLatin1String("QItem"))) held << QStringLiteral("menu");
+        for (TWordTile *t : Form->findChildren<TWordTile *>()) held << QStringLiteral("tile ") + t->Caption() + shown(t);
+        held.sort();
+        return held;
+    }
+    // What the item on show makes, every control of it on show.
+    QStringList Made(const TMixItem &item) const
+    {
+        QStringList made;
+        const QString style = QString::fromLatin1(GetParam().GapStyle);
+        const QString box = item.Kind == 10 ? QStringLiteral("scFST ") : QStringLiteral("scLTE ");
+        if (item.Kind == 10 || item.Kind == 12)
+            for (const QString &piece : SplitGapPieces(item.Question)) {
+                if (piece.startsWith(QLatin1String("Text:")))
+                    made << box + u'\'' + piece.mid(5) + u'\'';
+                else if (item.Kind == 12 || style == "1")
+                    made << box + QStringLiteral("typed gap");
+                else if (style == "0")
+                    made << box + QStringLiteral("menu gap") << QStringLiteral("menu");
+                else
+                    made << box + QStringLiteral("pick list");
+            }
+        if (item.Kind == 11)
+            for (const QString &word : CollectGroupWords(item.Question))
+                if (!word.trimmed().isEmpty()) made << QStringLiteral("tile ") + word;
+        made.sort();
+        return made;
+    }
+    // The control the item is answered with first, as the screen shows it.
+    QWidget *FirstInput(const TMixItem &item) const
+    {
+        if (IsChoiceKind(item.Kind)) return Form->sb[0];
+        if (item.Kind == 11) return Form->btNext;
+        if (item.Kind == 10 || item.Kind == 12) {
+            const QStringList pieces = SplitGapPieces(item.Question);
+            for (int n = 0; n < pieces.size(); ++n)
+                if (pieces[n].startsWith(QLatin1String("Item:")))
+                    return (item.Kind == 10 ? Form->scFST : Form->scLTE)
+                        ->widget()
+                        ->findChild<QWidget *>(QStringLiteral("QItem%1").arg(n), Qt::FindDirectChildrenOnly);
+            return nullptr;
+        }
+        return Form->answer;
+    }
+};
+
+// Whatever kinds came before, an item on show leaves nothing of an earlier
+// item in the window (labels, gaps, pick lists, gap menus, tiles; shown or
+// hidden) and shows all of its own; and the keys go to the control the
+// item is answered with first, never to a button that merely followed a
+// control the new layout hid.
+TEST_P(MixedRunTest, EachItemHoldsOnlyItsOwnControlsAndTakesTheKeys)
+{
+    const QList<TMixItem> items = Items();
+    OpenRun(4);
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "item " << i + 1 << " of kind " << items[i].Kind);
+        ASSERT_EQ(Drill->CurrentIndex, i);
+        EXPECT_EQ(Held(), Made(items[i]));
+        QWidget *first = FirstInput(items[i]);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(QApplication::focusWidget(), first) << "the keys are on " << FocusName();
+        if (IsChoiceKind(Form->KindCode))
+            Form->sb1Click(1);
+        else
+            Form->btNextClick();
+        Form->btNextClick();
+    }
+    EXPECT_TRUE(Form->Finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MixedRunTest,
+    testing::Values(TItemRun{"TextSentenceText", {12, 10, 12}}, TItemRun{"SentenceTextSentence", {10, 12, 10}},
+                    TItemRun{"TextAfterText", {12, 12, 12}}, TItemRun{"SentenceAfterSentence", {10, 10, 10}},
+                    TItemRun{"TilesAmongOthers", {11, 2, 11, 12, 11, 10, 11, 11, 0, 11}},
+                    TItemRun{"TypedBeforeEach", {2, 10, 2, 12, 2, 11, 2, 0, 2, 1, 7, 4, 2, 2}},
+                    TItemRun{"ChoiceBeforeEach", {0, 10, 1, 12, 0, 11, 1, 2, 0, 0, 1}},
+                    TItemRun{"GapsBeforeEach", {10, 0, 10, 2, 10, 11, 12, 0, 12, 2, 12, 11, 12, 10}},
+                    TItemRun{"MenuGaps", {10, 12, 10, 10, 2, 10, 0, 10}, "0"},
+                    TItemRun{"TypedSentenceGaps", {10, 12, 10, 10, 2, 10, 0, 10}, "1"},
+                    TItemRun{"EveryKindUpAndDown", EveryKindUpAndDown}),
+    [](const testing::TestParamInfo<TItemRun> &info) { return std::string(info.param.Name); });
+
+// A long text's gap shows the letter mask of the item's Prefix, and the
+// first gap has the keys with the mask in view; the learner's first key
+// that writes takes the whole mask's place, later keys edit as usual. As in
+// the gap windows.
+struct MixedMaskCase {
+    const char *Name;
+    const char *Prefix;
+    const char *Shown;               // the first gap before any key
+    QList<QKeySequence> KeysFirst;   // keys before the typing
+    const char *Typed;
+    const char *Entry;               // the first gap at the end
+    bool Composed = false;           // the typed text comes from an input method
+};
+void PrintTo(const MixedMaskCase &c, std::ostream *os) { *os << c.Name; }
+
+class MixedMaskTest : public MixedTest, public testing::WithParamInterface<MixedMaskCase> {};
+
+TEST_P(MixedMaskTest, TheFirstKeyThatWritesReplacesTheMask)
+{
+    const MixedMaskCase &c = GetParam();
+    // A typed item first: its answer had the keys until the text came.
+    Hold({{2, "Translate: kot", {"cat"}}, {12, "My <house> and my <garden>.", {"x"}, 0, QString::fromLatin1(c.Prefix)}});
+    Open(3);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Type(QStringLiteral("cat"));
+    Form->btNextClick();
+    ASSERT_EQ(Form->KindCode, 12);
+    auto *gap = qobject_cast<QLineEdit *>(Form->GapControls().value(1));
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(QApplication::focusWidget(), gap) << "the keys are on " << FocusName();
+    EXPECT_EQ(gap->text(), QString::fromLatin1(c.Shown));
+    gap->setFocus();
+    for (const QKeySequence &key : c.KeysFirst) QTest::keySequence(gap, key);
+    if (c.Composed) {
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8(c.Typed));
+        QApplication::sendEvent(gap, &composed);
+    } else {
+        QTest::keyClicks(gap, QString::fromUtf8(c.Typed));
+    }
+    EXPECT_EQ(gap->text(), QString::fromUtf8(c.Entry));
+    EXPECT_EQ(gap->width(), Form->GapWidth(gap->text()));
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(Form->GapControls().value(3))->text().contains(u'.'));   // the next gap's stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MixedMaskTest,
+    testing::Values(MixedMaskCase{"ALetterShown", "2", ".o...", {}, "house", "house"},
+                    MixedMaskCase{"DotsOnly", "0", ".....", {}, "home", "home"},
+                    MixedMaskCase{"MovingTheCaretKeepsTheMask", "2", ".o...",
+                                  {QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_Right)}, "house", "house"},
+                    MixedMaskCase{"BackspaceTakesTheMaskAway", "2", ".o...", {QKeySequence(Qt::Key_Backspace)}, "", ""},
+                    MixedMaskCase{"DeleteTakesTheMaskAway", "1", "h....", {QKeySequence(Qt::Key_Delete)}, "x", "x"},
+                    MixedMaskCase{"ADotTypedStays", "2", ".o...", {}, "a.b", "a.b"},
+                    MixedMaskCase{"ComposedLetters", "2", ".o...", {}, "h\u00f6use", "h\u00f6use", true}),
+    [](const testing::TestParamInfo<MixedMaskCase> &info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------- the result list
 
