@@ -136,6 +136,9 @@ protected:
         if (!Drill) Drill = new TDrill;
         Drill->Clear();
         ZXOptions = TZXOptions();
+        // What a window saves (the options after a box's tick) goes to the test's folder.
+        FSavedDataDir = DataDir;
+        DataDir = Folders.DataDir();
         ZXOptions.Sound.Correct.RandomEffect = false;
         ZXOptions.Sound.Wrong.RandomEffect = false;
         ZXOptions.ShowDicHint = false;
@@ -145,7 +148,9 @@ protected:
     {
         Form.reset();
         SetSessionServices(nullptr);
+        DataDir = FSavedDataDir;
     }
+    QString FSavedDataDir;
 
     // Writes a FIX exercise of the items and returns its path.
     QString WriteExercise(const QList<TItemSpec> &items, int minimum = 50, int wordField2 = 100)
