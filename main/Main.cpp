@@ -850,6 +850,7 @@ void TMainFrm::FormActivate()
         Guarded([this] { OpenExercise(CommandLine.first(), 2); });
         HideNavigator(!navigator);
     }
+    FStarted = true;
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

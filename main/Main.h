@@ -84,6 +84,9 @@ public:
     TMedia *Media;
     bool SoundUnavailable = false;
     bool MaximizeAtStart = false;
+    // The first activation has run through: students, the tip of the day and
+    // a file named to open are behind it.
+    bool Started() const { return FStarted; }
     THtmlHelp HTMLHelp;
     THtmlHelp GramHelp;
 
@@ -385,6 +388,7 @@ private:
     void FormActivate();
     void FormDestroy();
     bool FActivated = false;
+    bool FStarted = false;
     bool FShown = false;
     // The place of the window in its normal state, kept while it is
     // maximized: what is stored at closing and what the restore button gives.

@@ -167,6 +167,8 @@ public:
     static int TruncatedPercent(int a, int b);
     // " 67 %"
     static QString PercentText(int percent);
+    // The first activation has come: the instructions are behind it.
+    bool Activated() const { return FActivated; }
 
 public slots:
     void done(int r) override;

@@ -45,12 +45,14 @@ TEST_P(DisplayWaitCase, AnswersWithinItsAttempts)
     const DisplayCase &c = GetParam();
     ScopedEnv platform("QT_QPA_PLATFORM", c.Platform);
     ScopedEnv display("DISPLAY", c.Display);
+    // Where nothing is to be waited for, one pause would take longer than
+    // the whole call may, however busy the machine.
+    const int pauseMs = c.Waits ? 50 : 60000;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(WaitForDisplay(4, 50), c.Expected);
+    EXPECT_EQ(WaitForDisplay(4, pauseMs), c.Expected);
     if (c.Waits) EXPECT_GE(clock.elapsed(), 140) << "three pauses between four attempts";
-    else EXPECT_LT(clock.elapsed(), 140) << "nothing to wait for";
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 30000) << (c.Waits ? "four attempts and three pauses of 50 ms" : "nothing to wait for");
 }
 
 // No test starts an X server: a display that exists cannot be counted on here.

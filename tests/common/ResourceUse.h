@@ -1,14 +1,21 @@
 #pragma once
 // Processor time and peak memory of a stretch of test code, for bounds on
-// input built to hurt. Processor time, not the clock, so a loaded machine
-// does not fail the bound. The peak is the process's resident high-water
-// mark, reset when the measure starts; where the reset is refused the growth
-// is taken from the earlier peak and can only come out too small.
+// input built to hurt. Processor time of the calling thread, not the clock,
+// so a loaded machine, or a thread of a library beside the test, does not
+// count; a busy machine still slows the same work (caches, page faults,
+// frequency), so a guard on growth measures the work against a reference
+// measured in the same run (LeastCpuUs), and an absolute bound on time is
+// only a backstop far from what the work takes. The peak is the process's
+// resident high-water mark, reset when the measure starts; where the reset is
+// refused the growth is taken from the earlier peak and can only come out
+// too small.
 
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZX_UNDER_ASAN 1
@@ -37,11 +44,33 @@ public:
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly)) reset.write("5");
         StartPeakKb = PeakKb();
-        StartCpu = std::clock();
+        StartCpuUs = ThreadCpuUs();
     }
 
-    qint64 CpuMs() const { return qint64(std::clock() - StartCpu) * 1000 / CLOCKS_PER_SEC; }
+    qint64 CpuMs() const { return CpuUs() / 1000; }
+    qint64 CpuUs() const { return ThreadCpuUs() - StartCpuUs; }
     qint64 PeakGrowthKb() const { return PeakKb() - StartPeakKb; }
+
+    // The least processor time of runs of work, in microseconds: a run the
+    // machine slowed down counts only when every run was slowed.
+    template <typename Work>
+    static qint64 LeastCpuUs(int runs, Work &&work)
+    {
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < runs; ++i) {
+            const qint64 start = ThreadCpuUs();
+            work();
+            least = std::min(least, ThreadCpuUs() - start);
+        }
+        return least;
+    }
+
+    static qint64 ThreadCpuUs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
 
 private:
     static qint64 PeakKb()
@@ -53,6 +82,6 @@ private:
         return 0;
     }
 
-    std::clock_t StartCpu;
+    qint64 StartCpuUs;
     qint64 StartPeakKb;
 };

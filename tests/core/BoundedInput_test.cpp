@@ -1,17 +1,18 @@
-// Input built to hurt: each reader answers within a time bound and builds no
-// more than a size bound, so a regression fails here and not only under a
-// fuzzer. The bounds are generous (a sanitizer build runs several times
-// slower); the faults they guard against took minutes or gigabytes.
+// Input built to hurt: each reader builds no more than a size bound and
+// answers within a bound of processor time, so a regression fails here and
+// not only under a fuzzer. The time bounds are backstops, many times what the
+// work takes on a busy machine (scaled for the slower sanitizer build); the
+// faults they guard against took minutes or gigabytes.
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/compare.h"
@@ -21,6 +22,7 @@
 #include "core/struct.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "tests/common/ResourceUse.h"
 #include "tests/core/ZipFixture.h"
 
 namespace {
@@ -217,22 +219,24 @@ QByteArray ManyMemberZip(int count)
     return out;
 }
 
-qint64 ManyMembers()
+// The processor time of finding the last of count members and listing them
+// all, the least of a few runs.
+qint64 ListingUs(int count)
 {
     QTemporaryDir root;
     const QString pack = root.path() + QStringLiteral("/many.res");
     QFile file(pack);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ManyMemberZip(100000));
+    file.write(ManyMemberZip(count));
     file.close();
-    QElapsedTimer clock;
-    clock.start();
-    TResources res;
-    EXPECT_EQ(res.FindInPack(QStringLiteral("99999.WAV"), pack), QStringLiteral("M/99999.WAV"));
-    QStringList listed;
-    res.ListArchive(pack, listed);
-    EXPECT_EQ(listed.size(), 100000);
-    return clock.elapsed();   // the listing alone, in ms
+    const QString last = QString::number(count - 1) + QStringLiteral(".WAV");
+    return TResourceUse::LeastCpuUs(2, [&] {
+        TResources res;
+        EXPECT_EQ(res.FindInPack(last, pack), QStringLiteral("M/") + last);
+        QStringList listed;
+        res.ListArchive(pack, listed);
+        EXPECT_EQ(listed.size(), count);
+    });
 }
 
 QString Repeated(const QString &piece, int times)
@@ -259,10 +263,9 @@ class BoundedInput : public testing::TestWithParam<BoundCase> {};
 TEST_P(BoundedInput, AnswersWithinItsBounds)
 {
     const BoundCase &c = GetParam();
-    QElapsedTimer clock;
-    clock.start();
+    const TResourceUse use;
     const qint64 size = c.Run();
-    EXPECT_LT(clock.elapsed(), c.MaxMs) << c.Name;
+    EXPECT_LT(use.CpuMs(), c.MaxMs * TResourceUse::TimeFactor) << c.Name;
     EXPECT_LE(size, c.MaxSize) << c.Name;
 }
 
@@ -304,8 +307,19 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"DictionaryLineOfOneMegabyteSearched", 10000, 2 * 1024 * 1024,
                   [] { return Search({HugeDictLine(), QStringLiteral("[czasownik]arm")}, QStringLiteral("arm"), 2); }},
         BoundCase{"PromisedQuestionsWithoutData", 2000, 1, PromisedQuestions},
-        BoundCase{"TextsOfTheLongestLength", 2000, 300000, LongestText},
-        BoundCase{"ArchiveOfManyMembers", 60000, 30000, ManyMembers}),
+        BoundCase{"TextsOfTheLongestLength", 2000, 300000, LongestText}),
     [](const testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.Name); });
+
+// An archive of 100,000 members is searched and listed in time that grows
+// with its members: eight times the members take about eight times as long,
+// where a search or a listing that went over the members for each one took
+// sixty-four times.
+TEST(ArchiveOfManyMembers, IsListedInTimeThatGrowsWithItsMembers)
+{
+    const qint64 eighth = ListingUs(12500);
+    const qint64 whole = ListingUs(100000);
+    EXPECT_LT(whole, 24 * std::max<qint64>(eighth, 1))
+        << "100,000 members take " << whole << " us, 12,500 take " << eighth << " us";
+}
 
 } // namespace

@@ -365,8 +365,9 @@ TEST(FirstVariant, ModelAnswer)
 // Answers of ordinary sentences, a few hundred characters to several
 // thousand, each sentence with a one-word group. Only the two expansions
 // build variants, thousands of them within their own bounds; the model
-// answer, matching both ways and the hints' variants read the texts in a
-// few milliseconds, and all of it stays well inside the bound of the answer
+// answer, matching both ways and the hints' variants read the texts, in a
+// small part of the time the expansions take (an expanding path takes more
+// than they do), and all of it stays well inside the bound of the answer
 // fuzz target, which takes these same steps.
 struct SentencesCase {
     const char *name;
@@ -409,29 +410,48 @@ TEST_P(OrdinaryAnswers, TakeLittleTimeBesidesTheirExpansion)
     }
     const QString typo = QString(first).replace(QStringLiteral("seven"), QStringLiteral("sevem"));
     const QString bare = QString(answer).remove(QRegularExpression(QStringLiteral("\\[[^]]*\\]")));
-    {
-        const TResourceUse use;
+    // The program's path: the model answer, matching both ways and the
+    // hints' variants read the texts and build no variant.
+    const auto path = [&](bool check) {
         CompareAnswer(answer, first);
-        EXPECT_EQ(GetFirstVariant({last}, answer), c.choices ? last : bare);
-        EXPECT_EQ(ModelVariant({answer}), c.choices ? first : last);
+        const QString firstVariant = GetFirstVariant({last}, answer);
+        const QString model = ModelVariant({answer});
+        bool matched = true, crossed = false;
         for (const QString &given : {first, last}) {
-            EXPECT_TRUE(MatchesAnyVariant(answer, given));
-            EXPECT_FALSE(MatchesAnyVariant(given, answer));
+            matched = matched && MatchesAnyVariant(answer, given);
+            crossed = crossed || MatchesAnyVariant(given, answer);
         }
-        EXPECT_FALSE(MatchesAnyVariant(answer, typo));
-        EXPECT_EQ(FirstVariantFollowing(answer, last.left(last.size() - 3), TFollow::Letters), last);
-        EXPECT_EQ(FirstVariantFollowing(answer, last, TFollow::Words), last);
-        EXPECT_LT(use.CpuMs(), 8 * TResourceUse::TimeFactor);
-    }
-    // The last choices come first: a choice group's last one, an optional part's absence.
-    for (const bool strict : {false, true}) {
-        const TResourceUse use;
-        QStringList variants;
-        if (strict) ExpandAlternativesStrict(answer, true, variants);
-        else ExpandAlternatives(answer, true, variants);
-        EXPECT_LT(use.CpuMs(), 60 * TResourceUse::TimeFactor);
-        EXPECT_EQ(variants.value(0), c.choices ? last : strict ? first : bare);
-    }
+        const bool typoMatched = MatchesAnyVariant(answer, typo);
+        const std::optional<QString> letters = FirstVariantFollowing(answer, last.left(last.size() - 3), TFollow::Letters);
+        const std::optional<QString> words = FirstVariantFollowing(answer, last, TFollow::Words);
+        if (!check) return;
+        EXPECT_EQ(firstVariant, c.choices ? last : bare);
+        EXPECT_EQ(model, c.choices ? first : last);
+        EXPECT_TRUE(matched);
+        EXPECT_FALSE(crossed);
+        EXPECT_FALSE(typoMatched);
+        EXPECT_EQ(letters, last);
+        EXPECT_EQ(words, last);
+    };
+    // The reference: the two expansions, the last choices first (a choice
+    // group's last one, an optional part's absence).
+    const auto expand = [&](bool check) {
+        for (const bool strict : {false, true}) {
+            QStringList variants;
+            if (strict) ExpandAlternativesStrict(answer, true, variants);
+            else ExpandAlternatives(answer, true, variants);
+            if (check) EXPECT_EQ(variants.value(0), c.choices ? last : strict ? first : bare);
+        }
+    };
+    path(true);
+    expand(true);
+    // Measured against each other in one run, so that a busy machine slows
+    // both: a path that expanded would take at least as long as the expansions.
+    const qint64 pathUs = TResourceUse::LeastCpuUs(3, [&] { path(false); });
+    const qint64 expandUs = TResourceUse::LeastCpuUs(3, [&] { expand(false); });
+    EXPECT_LT(pathUs * 2, expandUs) << "the path takes " << pathUs << " us, the expansions " << expandUs << " us";
+    // A backstop far above what the expansions take on a busy machine.
+    EXPECT_LT(expandUs, 10000 * 1000 * TResourceUse::TimeFactor);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/KindExtensions.h"
 #include "tests/common/ModalScript.h"
@@ -515,8 +516,7 @@ TEST_P(BrowserFirstShown, TheFolderTreeIsMadeThenAtTheChosenFolderAndWorksByKeyb
 
     // Once the folders above it are read, the chosen folder is in view.
     const auto inView = [tree] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); };
-    for (int i = 0; i < 500 && !inView(); ++i) QTest::qWait(10);
-    EXPECT_TRUE(inView());
+    EXPECT_TRUE(WaitFor(inView));
 
     // Tab reaches the tree; the arrow keys choose a folder and list it.
     if (c.How != FirstShowing::LastPlaceAtStart) {
@@ -525,7 +525,7 @@ TEST_P(BrowserFirstShown, TheFolderTreeIsMadeThenAtTheChosenFolderAndWorksByKeyb
     }
     EXPECT_TRUE(tree->hasFocus());
     const QModelIndex parent = Frm->FolderModel->index(browse);
-    for (int i = 0; i < 500 && Frm->FolderModel->rowCount(parent) < 2; ++i) QTest::qWait(10);
+    WaitFor([&] { return Frm->FolderModel->rowCount(parent) >= 2; });
     ASSERT_EQ(Frm->FolderModel->rowCount(parent), 2);
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(Frm->BrowserFolder(), browse + "/b");

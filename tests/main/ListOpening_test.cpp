@@ -31,6 +31,7 @@
 #include "tests/common/ModalScript.h"
 #include "tests/core/PrintQt.h"
 #include "tests/main/OpenFixture.h"
+#include "tests/main/StartedWindow.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ protected:
         Frm->pnDrills->setCurrentWidget(Frm->AddTreePage(TreeFile, "T", true, QString()));
         Frm->pnDrillsChange();   // the page's tree is known only once it is added
         SelectCategory();
-        Frm->show();
-        QTest::qWait(50);
+        ASSERT_TRUE(ShowStarted(Frm));
         ASSERT_TRUE(ZXOptions.UseDefaultStudent);
         ASSERT_EQ(Frm->tlDrills->RowCount(), 2);
     }
@@ -207,12 +207,12 @@ TEST_F(ListOpening, TheFocusedListMarksItsCurrentRow)
     TExerciseList *list = Frm->tlDrills;
     Frm->activateWindow();
     list->setFocus();
-    QTest::qWait(20);
-    ASSERT_TRUE(list->hasFocus());
+    ASSERT_TRUE(WaitFor([list] { return list->hasFocus(); }));
+    DeliverPostedEvents();
     const QImage focused = list->viewport()->grab().toImage();
     Frm->pnDrills->setFocus();
-    QTest::qWait(20);
-    ASSERT_FALSE(list->hasFocus());
+    ASSERT_TRUE(WaitFor([list] { return !list->hasFocus(); }));
+    DeliverPostedEvents();
     const QImage unfocused = list->viewport()->grab().toImage();
     // Only the current row's band differs: its mark.
     const QRect band = list->visualItemRect(list->currentItem());
@@ -282,11 +282,11 @@ TEST_F(ListOpening, AfterATestTheColumnsFitTheRowsCellsAgain)
     WriteExercise("a.STM", 10, 50, "Tekst z lukami: wakacje nad morzem");
     for (const bool english : {false, true}) QFile::remove(RowCacheName(ListFile, english));
     SelectCategory();
-    QTest::qWait(20);
+    DeliverPostedEvents();
     Select({"a.STM"});
     StoreResult(true, 8, 1);
     Frm->pmDTestClick();
-    QTest::qWait(20);
+    DeliverPostedEvents();
     TExerciseList *list = Frm->tlDrills;
     ASSERT_EQ(RowCells("a.STM")[colProg], "2");
     ASSERT_TRUE(RowCells("a.STM")[colWynik].startsWith("niedostateczny")) << RowCells("a.STM")[colWynik].toStdString();
@@ -308,7 +308,7 @@ TEST_F(ListOpening, AfterATestTheColumnsFitTheRowsCellsAgain)
     };
     // The fit and the layout run from the event loop: a loaded machine may
     // take a while to get there.
-    for (int wait = 0; wait < 100 && !firstCutCell().isEmpty(); ++wait) QTest::qWait(20);
+    WaitFor([&] { return firstCutCell().isEmpty(); });
     EXPECT_EQ(firstCutCell(), QString());
     const int opis = list->columnWidth(colOpis), typ = list->columnWidth(colTyp);
     list->FitColumns();

@@ -19,6 +19,7 @@
 #include "tests/common/DrillBuilder.h"
 #include "tests/core/PrintQt.h"
 #include "tests/main/OpenFixture.h"
+#include "tests/main/StartedWindow.h"
 
 class ListTools : public OpenFixture {
 protected:
@@ -62,8 +63,7 @@ protected:
         // The file browser stands before a page added later.
         Frm->pnDrills->setCurrentWidget(Frm->AddTreePage(TreeFile, "T", true, QString()));
         Frm->pnDrillsChange();
-        Frm->show();
-        QTest::qWait(20);
+        ASSERT_TRUE(ShowStarted(Frm));
     }
     void TearDown() override
     {

@@ -46,6 +46,7 @@
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/core/ZipFixture.h"
+#include "tests/main/StartedWindow.h"
 
 namespace {
 
@@ -230,7 +231,8 @@ TEST_P(StoredPlace, WindowShowsWhollyOnTheScreen)
                          frameSize.width(), frameSize.height());
     ASSERT_TRUE(area.contains(expected)) << "the case needs a larger screen than " << area;
     EXPECT_EQ(Frm->frameGeometry(), expected);
-    QTest::qWait(10);
+    ASSERT_TRUE(WaitFor([&] { return Frm->Started(); }));
+    DeliverPostedEvents();
     EXPECT_EQ(Frm->frameGeometry(), expected) << "after the first activation";
 }
 
@@ -279,9 +281,9 @@ void MaximizeAsAWindowManager(QWidget *window)
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     const QPoint offset = inner.topLeft() - frame.topLeft();
     window->setGeometry(QRect(area.topLeft() + offset, area.size() - (frame.size() - inner.size())));
-    QTest::qWait(10);
+    DeliverPostedEvents();
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    QTest::qWait(10);
+    DeliverPostedEvents();
 }
 
 TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
@@ -295,8 +297,7 @@ TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
     }
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
-    Create()->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShowStarted(Create()));
     const QRect first = Frm->frameGeometry();
     EXPECT_EQ(first.topLeft(), QPoint(120, 90));
     for (int cycle = 1; cycle <= 5; ++cycle) {
@@ -308,11 +309,10 @@ TEST_F(Navigator, MaximizeQuitStartAndRestoreBringTheWindowBackEachTime)
                         reg->value("Height").toInt()),
                   QRect(120, 90, 640, 480))
             << "cycle " << cycle;
-        Create()->show();
-        QTest::qWait(20);
+        ASSERT_TRUE(ShowStarted(Create())) << cycle;
         ASSERT_TRUE(Frm->isMaximized()) << cycle;
         Frm->setWindowState(Frm->windowState() & ~Qt::WindowMaximized);
-        QTest::qWait(20);
+        DeliverPostedEvents();
         EXPECT_LE((Frm->frameGeometry().topLeft() - first.topLeft()).manhattanLength(), 1)
             << "cycle " << cycle << ": " << Frm->frameGeometry();
         EXPECT_EQ(Frm->size(), QSize(640, 480)) << "cycle " << cycle;
@@ -331,10 +331,11 @@ TEST_F(Navigator, AfterTheTipOfTheDayAtTheStartTheMainWindowHasTheKeyboard)
         tipActive = QTest::qWaitForWindowActive(dialog);
         static_cast<TZXTipFrm *>(dialog)->bt2->click();
     });
-    Frm->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(ShowStarted(Frm));
     ASSERT_TRUE(close.Ran());
     EXPECT_TRUE(tipActive);
+    // The keyboard comes back to the main window as the window system brings it.
+    WaitFor([&] { return QApplication::focusWidget() == Frm->CurrentTreeView(); });
     EXPECT_EQ(QApplication::activeWindow(), Frm);
     EXPECT_EQ(QApplication::focusWidget(), Frm->CurrentTreeView());
 }
@@ -455,19 +456,17 @@ TEST_F(Navigator, TheFirstStartIsMaximizedOverANormalPlaceOfTwoThirdsOfTheScreen
     // Two thirds, unless the window's smallest size is more (the captions may widen it once shown).
     const auto normal = [&] { return (area.size() * 2 / 3).expandedTo(Frm->minimumSize()); };
     EXPECT_EQ(Frm->size(), normal());
-    Frm->show();
-    QTest::qWait(20);   // the first activation maximizes it
+    ASSERT_TRUE(ShowStarted(Frm));   // the first activation maximizes it
     EXPECT_TRUE(Frm->isMaximized());
     Frm->close();
     EXPECT_GE(OpenUserRegistry()->value("Width").toInt(), area.width() * 2 / 3);
     EXPECT_LT(OpenUserRegistry()->value("Width").toInt(), area.width());
     EXPECT_EQ(OpenUserRegistry()->value("Maximized").toInt(), 1);
     // Maximized again at the next start, and its normal place is the one before.
-    Create()->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShowStarted(Create()));
     EXPECT_TRUE(Frm->isMaximized());
     Frm->showNormal();
-    QTest::qWait(10);
+    DeliverPostedEvents();
     EXPECT_EQ(Frm->size(), normal());
     EXPECT_TRUE(area.contains(Frm->frameGeometry())) << Frm->frameGeometry();
 }
@@ -486,11 +485,10 @@ TEST_F(Navigator, AMaximizedWindowsNormalPlaceLiesOnTheScreen)
     }
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
-    Create()->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShowStarted(Create()));
     EXPECT_TRUE(Frm->isMaximized());
     Frm->showNormal();
-    QTest::qWait(10);
+    DeliverPostedEvents();
     const QRect area = Frm->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(Frm->frameGeometry())) << Frm->frameGeometry();
     Frm->close();
@@ -503,11 +501,10 @@ TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
     WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
-    Create()->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShowStarted(Create()));
     Frm->showNormal();
     Frm->resize(Frm->minimumSize());
-    QTest::qWait(20);
+    DeliverPostedEvents();
     EXPECT_GT(Frm->minimumWidth(), 200);
     EXPECT_GT(Frm->minimumHeight(), 200);
     for (const char *name : {"xpButtons", "DrillButtons", "TreesBtnPanel", "Panel1"}) {
@@ -590,8 +587,7 @@ TEST_F(Navigator, EveryTreesTabIsReachedByTheStripsArrowsAndByTheKeyboard)
     WriteList(DataDir + "Data/zx50.tro", order);
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
-    Create()->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShowStarted(Create()));
     ASSERT_FALSE(Frm->pnDrills->isTabVisible(Frm->FindFileBrowserPage()));
     auto *tabs = static_cast<TPageTabBar *>(Frm->pnDrills->tabBar());
     QToolButton *left = tabs->ScrollArrow(-1), *right = tabs->ScrollArrow(1);
@@ -842,8 +838,7 @@ TEST_F(Navigator, ABinaryTreeWithDataOfEverySizeIsShownChosenAndSaved)
     // Nothing asks for a name or shows a tip when the window is first activated.
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
-    Create()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm));
+    ASSERT_TRUE(ShowStarted(Create()));
 
     // The tab chosen by a click, as the user chooses it.
     QTabBar *tabs = Frm->pnDrills->tabBar();
@@ -958,9 +953,8 @@ TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
     ZXOptions.TipOfTheDay = false;
     FailingReads failing(Trees() + "Typy/Drill3.tvt", 0);
     Create();
-    Frm->show();
     // The first activation follows the showing.
-    QTest::qWait(50);
+    ASSERT_TRUE(ShowStarted(Frm));
     EXPECT_GT(FailingReads::Failures(), 1);
     ASSERT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
     EXPECT_TRUE(Boxes.Texts[0].contains("Drill3.tvt")) << Boxes.Texts[0].toStdString();

@@ -13,6 +13,7 @@
 #include "core/resources.h"
 #include "main/About.h"
 #include "main/ZXTip.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/ImageBytes.h"
 #include "tests/core/ZipFixture.h"
@@ -255,8 +256,10 @@ TEST_F(TipOfTheDay, TheMenuSavesOnlyAfterAChange)
 TEST_F(TipOfTheDay, TheTipAndTheAboutBoxOpenCentredOverTheMainWindow)
 {
     Frm->showNormal();
+    ASSERT_TRUE(WaitFor([this] { return Frm->Started(); }));
+    Frm->showNormal();
     Frm->setGeometry(40, 30, 700, 520);
-    QTest::qWait(10);
+    DeliverPostedEvents();
     for (QAction *command : {Frm->TipoftheDay1, Frm->miHAbout}) {
         QRect frame;
         ModalScript close([&](QDialog *dialog) {

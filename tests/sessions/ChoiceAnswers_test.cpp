@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSet>
+
+#include <algorithm>
 
 #include "core/random.h"
 #include "sessions/ChoiceAnswers.h"
 #include "sessions/PictureFit.h"
+#include "tests/common/ResourceUse.h"
 #include "tests/core/PrintQt.h"
 
 namespace {
@@ -44,18 +46,21 @@ TEST(ChoiceAnswers, ShuffleIsAPermutation)
 }
 
 // An item may hold 65,535 answers, shuffled each time it is shown: the time
-// grows with the draws, not with their square.
+// grows with the draws, not with their square. Eight times the answers take
+// about ten times the draws; a draw whose cost grew with the answers would
+// make that eighty times.
 TEST(ChoiceAnswers, ShufflingTheLargestItemIsQuick)
 {
     TMersenneRandom seeded(11);
     TScopedRandomSource guard(seeded);
-    QElapsedTimer clock;
-    clock.start();
     const QVector<int> order = ShuffleAnswers(65535);
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(order.size(), 65535);
     EXPECT_EQ(QSet<int>(order.begin(), order.end()).size(), 65535);
     EXPECT_TRUE(ShuffleAnswers(0).isEmpty());
+    const qint64 eighth = TResourceUse::LeastCpuUs(3, [] { ShuffleAnswers(8192); });
+    const qint64 whole = TResourceUse::LeastCpuUs(3, [] { ShuffleAnswers(65535); });
+    EXPECT_LT(whole, 30 * std::max<qint64>(eighth, 1))
+        << "65,535 answers take " << whole << " us, 8,192 take " << eighth << " us";
 }
 
 TEST(ChoiceAnswers, FewerAnswersHideTheRestAndMoreKeepTheRightOne)

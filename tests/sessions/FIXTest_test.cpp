@@ -103,7 +103,9 @@ TEST_F(SessionTest, FixJudgesAnAnswerOfHundredsOfGroupsAtOnce)
     Open(ModeTest, WriteExercise({{QStringLiteral("Q"), {answer}}, {QStringLiteral("R"), {answer}}}));
     const TResourceUse use;
     Answer(QString(400, u'a'));
-    EXPECT_LT(use.CpuMs(), 500);
+    // A backstop: the judging takes a few milliseconds; one that walked the
+    // variants would never end.
+    EXPECT_LT(use.CpuMs(), 500 * TResourceUse::TimeFactor);
     EXPECT_EQ(Drill->CorrectCount, 1);
     Form->btNextClick();
     Answer(QStringLiteral("c"));

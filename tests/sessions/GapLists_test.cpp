@@ -1,4 +1,5 @@
 #include "tests/sessions/WindowFixture.h"
+#include "tests/common/EventWait.h"
 
 #include "sessions/LTETest.h"
 #include "sessions/STMTest.h"
@@ -36,7 +37,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        QTest::qWait(60);   // the instructions box of the first activation
+        // The instructions box of the first activation.
+        EXPECT_TRUE(WaitFor([form] { return form->Activated(); }));
+        DeliverPostedEvents();
         Services.Boxes.clear();
         Services.QuestionAnswer = 4;   // No: the session goes on
         return *form;
@@ -57,7 +60,7 @@ protected:
         QWidget *grab = QApplication::activePopupWidget();
         QWidget *target = grab ? grab : widget;
         QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(widget->mapToGlobal(at)));
-        QTest::qWait(20);
+        DeliverPostedEvents();
     }
 
     // Esc as the display delivers it: to an open list, which holds the
@@ -68,7 +71,7 @@ protected:
         QWidget *focus = popup ? popup->focusWidget() : Window->focusWidget();
         ASSERT_TRUE(focus);
         QTest::keyClick(focus, Qt::Key_Escape);
-        QTest::qWait(20);
+        DeliverPostedEvents();
     }
 };
 
@@ -144,7 +147,7 @@ TEST_P(ChosenGapTest, TheKeysOpenStepTakeAndLeaveTheList)
             QWidget *focus = popup ? popup->focusWidget() : form.focusWidget();
             ASSERT_TRUE(focus);
             QTest::keyClick(focus, step.key, step.mods);
-            QTest::qWait(20);
+            DeliverPostedEvents();
         }
         EXPECT_EQ(list->view()->isVisible(), script.open);
         if (script.steps.last().key == Qt::Key_Tab) EXPECT_FALSE(list->hasFocus()) << "Tab stayed in the gap";

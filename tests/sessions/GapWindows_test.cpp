@@ -659,6 +659,7 @@ protected:
             EXPECT_TRUE(form.Submitted) << answer.toStdString();
             EXPECT_EQ(TGapTextFrm::GapEntry(gap), answer);
             LastIndicator = form.lInd->text();
+            ASSERT_TRUE(QApplication::focusWidget()) << "no focus after " << answer.toStdString();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
     }

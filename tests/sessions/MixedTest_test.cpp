@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -563,16 +562,13 @@ TEST_F(MixedTest, TheFeedbackWaitEndsForAnMp3AndWhenTheWindowCloses)
     Drill->Questions[0].Answers[0].WaveFile = QStringLiteral("one.mp3");
     Drill->Questions[1].Answers[0].WaveFile = QStringLiteral("two.wav");
     Open(4);
-    Services.SoundMs = 20000;   // a sound whose end is never seen in time
-    QElapsedTimer clock;
-    clock.start();
+    Services.SoundMs = 600000;   // a sound whose end is never seen in time
     Type(QStringLiteral("one"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(Services.Playing) << "the check waited for the end of the MP3";
     Form->btNextClick();
     Services.OnPlay = [&](const QString &) { Form->close(); };
-    clock.restart();
     Type(QStringLiteral("two"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(Services.Playing) << "the check waited for the end of the sound after the window closed";
     EXPECT_FALSE(Form->isVisible());
 }
 
@@ -1060,7 +1056,9 @@ TEST_F(ResultListTest, ReturnInTheGridPressesOK)
         ModalScript script([&](QDialog *dialog) {
             ASSERT_EQ(dialog, &res);
             EXPECT_EQ(res.focusWidget(), static_cast<QWidget *>(res.tlItems));
-            QTest::keyClick(res.focusWidget(), keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
+            QWidget *focus = res.focusWidget();
+            if (!focus) return res.reject();
+            QTest::keyClick(focus, keypad == Qt::NoModifier ? Qt::Key_Return : Qt::Key_Enter, keypad);
         });
         EXPECT_EQ(res.exec(), QDialog::Accepted);
         EXPECT_TRUE(script.Ran());
@@ -1074,7 +1072,7 @@ TEST_F(ResultListTest, TabGoesFromTheGridToOKAndBack)
     res.AddRow({"Q1", "A1", "1", "A1\r\n"});
     QList<QWidget *> walk;
     ModalScript script([&](QDialog *) {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4 && res.focusWidget(); ++i) {
             walk << res.focusWidget();
             QTest::keyClick(res.focusWidget(), Qt::Key_Tab);
         }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "sessions/SkinButton.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ImageBytes.h"
 
 namespace {
@@ -71,11 +72,12 @@ TEST(SkinButton, TheFocusedButtonWearsARing)
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         other->setFocus();
-        QTest::qWait(10);
+        ASSERT_TRUE(WaitFor([other] { return other->hasFocus(); }));
+        DeliverPostedEvents();
         const QImage unfocused = next->grab().toImage();
         next->setFocus();
-        QTest::qWait(10);
-        ASSERT_TRUE(next->hasFocus());
+        ASSERT_TRUE(WaitFor([next] { return next->hasFocus(); }));
+        DeliverPostedEvents();
         const QImage focused = next->grab().toImage();
         const QRect edge(0, 0, focused.width(), 4);
         const QRect middle = focused.rect().adjusted(8, 8, -8, -8);

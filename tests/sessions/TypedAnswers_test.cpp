@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/compare.h"
 #include "core/struct.h"
 #include "sessions/TypedAnswers.h"
 #include "sessions/WordDrill.h"
@@ -290,32 +293,31 @@ TEST_P(FollowedAnswers, GiveTheModelAndHintsQuickly)
     const FollowCase &c = GetParam();
     TQuestionItem item;
     item.Answers.Add().Answer = c.answer;
-    {
-        const TResourceUse use;
-        EXPECT_EQ(ModelAnswer(item), c.model);
-        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
-    }
-    {
-        const TResourceUse use;
-        const TLetterHint hint = NextLetterHint(item, c.letters);
-        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
-        EXPECT_FALSE(hint.Exhausted);
-        EXPECT_EQ(hint.Memo, c.letterMemo);
-    }
-    {
-        const TResourceUse use;
-        const TDrillHint hint = NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters);
-        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
-        EXPECT_EQ(hint.Memo, c.letterMemo);
-    }
-    {
-        const TResourceUse use;
-        const TWordHint hint = NextWordHint(item, c.words);
-        EXPECT_LT(use.CpuMs(), 10 * TResourceUse::TimeFactor);
-        EXPECT_EQ(hint.Exhausted ? hint.WholeAnswer : hint.MemoText, c.wordHint);
-    }
+    EXPECT_EQ(ModelAnswer(item), c.model);
+    const TLetterHint letterHint = NextLetterHint(item, c.letters);
+    EXPECT_FALSE(letterHint.Exhausted);
+    EXPECT_EQ(letterHint.Memo, c.letterMemo);
+    EXPECT_EQ(NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters).Memo, c.letterMemo);
+    const TWordHint wordHint = NextWordHint(item, c.words);
+    EXPECT_EQ(wordHint.Exhausted ? wordHint.WholeAnswer : wordHint.MemoText, c.wordHint);
     EXPECT_TRUE(IsAcceptedAnswer(item, c.model, {}));
     EXPECT_TRUE(IsDrillAnswerAccepted(c.answer, DrillModelAnswer(c.answer)));
+
+    // Each step takes a small part of what the expansion of the answer takes,
+    // measured in the same run: one that expanded would take at least as long.
+    const qint64 expansion = TResourceUse::LeastCpuUs(3, [&] {
+        QStringList variants;
+        ExpandAlternatives(c.answer, true, variants);
+    });
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"model answer", [&] { ModelAnswer(item); }},
+        {"letter hint", [&] { NextLetterHint(item, c.letters); }},
+        {"drill hint", [&] { NextDrillHint(DrillHintCandidates(item, 0, c.letters), c.letters); }},
+        {"word hint", [&] { NextWordHint(item, c.words); }}};
+    for (const auto &[name, step] : steps) {
+        const qint64 taken = TResourceUse::LeastCpuUs(3, step);
+        EXPECT_LT(taken * 2, expansion) << name << " takes " << taken << " us, the expansion " << expansion << " us";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 
+#include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/PrintQt.h"
 
@@ -245,8 +246,9 @@ struct TOpener {
 };
 
 // Runs a real dialog from the active window, waits until it is active and
-// closes it; then the events of the closing are handled.
-void RunDialog(QDialog &dialog, const std::function<void(QDialog *)> &inside = {})
+// closes it; then the events of the closing are handled, until the window
+// back is active again as the window system brings it (or never is).
+void RunDialog(QDialog &dialog, QWidget *back, const std::function<void(QDialog *)> &inside = {})
 {
     bool active = false;
     ModalScript script([&](QDialog *d) {
@@ -257,7 +259,8 @@ void RunDialog(QDialog &dialog, const std::function<void(QDialog *)> &inside = {
     dialog.exec();
     EXPECT_TRUE(script.Ran());
     EXPECT_TRUE(active) << "the dialog never had the focus";
-    QTest::qWait(20);
+    WaitFor([back] { return QApplication::activeWindow() == back; });
+    DeliverPostedEvents();
 }
 
 TEST(DialogOwners, AClosedDialogGivesTheFocusBackToTheWindowThatOpenedIt)
@@ -267,22 +270,22 @@ TEST(DialogOwners, AClosedDialogGivesTheFocusBackToTheWindowThatOpenedIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&opener.window));
     {
         QDialog withoutParent;
-        RunDialog(withoutParent);
+        RunDialog(withoutParent, &opener.window);
         EXPECT_EQ(QApplication::activeWindow(), &opener.window) << "after a dialog without a parent";
         EXPECT_EQ(QApplication::focusWidget(), opener.field);
     }
     {
         QDialog child(&opener.window);
-        RunDialog(child);
+        RunDialog(child, &opener.window);
         EXPECT_EQ(QApplication::activeWindow(), &opener.window) << "after a dialog of the window";
         EXPECT_EQ(QApplication::focusWidget(), opener.field);
     }
     // A dialog opened from a dialog gives the focus back to that one, and that one to the window.
     QDialog outer;
     QWidget *activeAfterInner = nullptr;
-    RunDialog(outer, [&](QDialog *) {
+    RunDialog(outer, &opener.window, [&](QDialog *) {
         QDialog inner;
-        RunDialog(inner);
+        RunDialog(inner, &outer);
         activeAfterInner = QApplication::activeWindow();
     });
     EXPECT_EQ(activeAfterInner, &outer);
@@ -305,7 +308,7 @@ TEST(DialogOwners, AClosedDialogLeavesTheFocusWhereItWasWhenItHadNone)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     dialog.close();
-    QTest::qWait(20);
+    DeliverPostedEvents();
     EXPECT_EQ(QApplication::activeWindow(), &other);
 }
 
