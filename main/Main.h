@@ -208,6 +208,13 @@ public:
     // reason) or reason (the reason alone), and shown when neither is asked for.
     bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
     static void LoadTree(TTreePage *page, const QString &FileName);
+    // Reads the page's tree from its file, which the page then holds as stored.
+    static void LoadTreePage(TTreePage *page, const QString &FileName);
+    // Under the hold, before a tree edit writes: whether the page's tree file
+    // is still as the page read or wrote it. Else the reason (another program
+    // renamed, deleted or changed the tree, or the file cannot be read now),
+    // and the trees are shown as stored once the command has returned.
+    bool TreeAsShown(TTreePage *page, QString &reason);
     int FindListRow(const QString &Path) const;
     void HideNavigator(bool Hide);
     void btPanelClick();

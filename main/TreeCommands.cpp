@@ -40,14 +40,18 @@ QString OrderFileName()
     return found.isEmpty() ? TreeOrderFile : found;
 }
 
-// The tree order lines; none when there is no order file yet. An order file
-// that cannot be read stops the command before it changes anything: written
-// back, the order would lose every other tree.
-QStringList ReadTreeOrder()
+// The tree order lines as stored, read under edit's hold; none when there is
+// no order file yet. An order file that cannot be read stops the command
+// before it changes anything (written back, the order would lose every other
+// tree); the trees are let go before that is told.
+QStringList HeldTreeOrder(TTreeEdit &edit)
 {
     QStringList lines;
     QString error;
-    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) throw EZXError(error);
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) {
+        edit.Undo();
+        throw EZXError(error);
+    }
     return lines;
 }
 
@@ -140,12 +144,14 @@ void TMainFrm::NewTree()
         TellFailure(TTreeEditKind::Made, shown, reason);
         return;
     }
+    ClearLookupCache();
     if (!FindFileNoCase(trees + first + QStringLiteral(".cat")).isEmpty()
         || !FindFolderNoCase(trees + first).isEmpty()) {
+        edit.Undo();
         ReportTreeExists();
         return;
     }
-    QStringList order = ReadTreeOrder();
+    QStringList order = HeldTreeOrder(edit);
     const QString file = trees + first + QStringLiteral(".cat"), folder = trees + first;
     const QString captions = first + ';' + second;
     // The tree file, its list folder and its order line come together or not at all.
@@ -185,19 +191,23 @@ void TMainFrm::tbUsunClick()
     if (!page) return;
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     QString reason;
-    if (!edit.Hold(nullptr, &reason)) {
+    // Only the tree as the page shows it goes: one another program changed,
+    // renamed or deleted meanwhile is shown as stored instead.
+    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
+        edit.Undo();
         TellFailure(TTreeEditKind::Deleted, shown, reason);
         return;
     }
-    const QStringList order = ReadTreeOrder();
-    // Only the page's own files: its tree file and the folder beside it. The
-    // order line goes with them: a tree is shown whole or not at all.
-    const QString treeFile = page->TreeFile;
+    const QStringList order = HeldTreeOrder(edit);
+    // Only the page's own files: its tree file and the folder beside it, in
+    // whatever letter case it stands. The order line goes with them: a tree
+    // is shown whole or not at all.
+    const QString treeFile = FindFileNoCase(page->TreeFile);
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     edit.Write(OrderFileName(), JoinTextLines(RemoveTreeOrderLines(order, baseName, fileName)));
     edit.Drop(treeFile);
-    edit.Drop(GetListFolder(treeFile).chopped(1));
+    if (const QString folder = FindFolderNoCase(GetListFolder(treeFile).chopped(1)); !folder.isEmpty()) edit.Drop(folder);
     if (CommitTelling(this, edit, TTreeEditKind::Deleted, shown) != TTreeEdit::Done || !page) return;
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -227,36 +237,41 @@ void TMainFrm::tbRenameClick()
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     TTreeEdit edit(TreeOrderFile, trees);
     QString reason;
-    if (!edit.Hold(nullptr, &reason)) {
+    // Only the tree as the page shows it is renamed: one another program
+    // changed, renamed or deleted meanwhile is shown as stored instead.
+    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
+        edit.Undo();
         TellFailure(TTreeEditKind::Renamed, shown, reason);
         return;
     }
     // An order file that cannot be read stops the rename before anything moves.
-    const QStringList lines = ReadTreeOrder();
-    const QString oldFile = page->TreeFile;
-    const QString oldFolder = GetListFolder(oldFile).chopped(1);
+    const QStringList lines = HeldTreeOrder(edit);
+    const QString oldFile = FindFileNoCase(page->TreeFile);
+    // The list folder in whatever letter case it stands; a tree may have none yet.
+    const QString oldFolder = FindFolderNoCase(GetListFolder(oldFile).chopped(1));
     const QString newFile = trees + first + QStringLiteral(".cat");
     const QString newFolder = trees + first;
     // Another tree of that name, in any letter case, keeps its files.
     const bool sameTree = QFileInfo(oldFile).fileName().compare(QFileInfo(newFile).fileName(), Qt::CaseInsensitive) == 0;
     if (!sameTree && (!FindFileNoCase(newFile).isEmpty() || !FindFolderNoCase(newFolder).isEmpty())) {
+        edit.Undo();
         ReportTreeExists();
         return;
     }
     const QString captions = first + ';' + second;
     // The files move, the tree file takes the new captions and the order
     // line follows, all or none of it.
-    if (oldFile != newFile) {
-        edit.Move(oldFile, newFile);
-        edit.Move(oldFolder, newFolder);
-    }
-    edit.Write(newFile, WriteTextTree(captions, page->View->Nodes()));
+    if (oldFile != newFile) edit.Move(oldFile, newFile);
+    if (!oldFolder.isEmpty() && oldFolder != newFolder) edit.Move(oldFolder, newFolder);
+    const QByteArray tree = WriteTextTree(captions, page->View->Nodes());
+    edit.Write(newFile, tree);
     const QString orderFile = OrderFileName();
     const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
     if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
     // A rename that did not go through changed nothing: the page stays as it was.
     if (CommitTelling(this, edit, TTreeEditKind::Renamed, shown) != TTreeEdit::Done || !page) return;
     page->Captions = captions;
+    page->Stored = tree;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
@@ -274,12 +289,18 @@ void TMainFrm::TBXItem4Click()
     // The order written here must not be replaced by that of an edit left
     // to complete, nor by one another program is making meanwhile.
     if (!TreesUpToDate()) return;
-    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    QString reason;
-    if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
-    TTreeOrdFrm TreeOrdFrm(this);
-    if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
-    if (TreeOrdFrm.exec() != QDialog::Accepted) return;
+    {
+        // Held while the dialog is open: its order is written from the order as stored.
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        QString reason;
+        if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
+        TTreeOrdFrm TreeOrdFrm(this);
+        if (!TreeOrdFrm.ReadError.isEmpty()) {
+            hold.Undo();
+            throw EZXError(TreeOrdFrm.ReadError);
+        }
+        if (TreeOrdFrm.exec() != QDialog::Accepted) return;
+    }
     const bool building = FBuildingPages;
     FBuildingPages = true;
     LoadTrees();

@@ -1,8 +1,10 @@
 #include "main/TreeEdits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,6 +179,24 @@ QString TreesHeldReason()
     return GetLocalMessageText(QStringLiteral("hmsgTreesHeld"),
                                QString::fromUtf8("Drzewa ćwiczeń zmienia teraz inny program"),
                                QStringLiteral("Another program is changing the exercise trees now"));
+}
+
+QString TreeGoneElsewhereReason()
+{
+    return GetLocalMessageText(
+        QStringLiteral("hmsgTreeGoneElsewhere"),
+        QString::fromUtf8("Inny program zmienił nazwę tego drzewa lub je usunął. Drzewa są teraz pokazane tak, "
+                          "jak zostały zapisane"),
+        QStringLiteral("Another program renamed or deleted the tree. The trees are now shown as they are stored"));
+}
+
+QString TreeChangedElsewhereReason()
+{
+    return GetLocalMessageText(
+        QStringLiteral("hmsgTreeChangedElsewhere"),
+        QString::fromUtf8("Inny program zmienił w międzyczasie to drzewo. Jest ono teraz pokazane tak, "
+                          "jak zostało zapisane"),
+        QStringLiteral("Another program changed the tree meanwhile. It is now shown as it is stored"));
 }
 
 QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QString &reason)
@@ -491,6 +511,26 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
         return false;
     }
     return true;
+}
+
+bool TTreeEdit::HoldWaiting(int waitMs)
+{
+    if (FHold >= 0) return true;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int why = 0;
+        FHold = TakeHold(FOrderFile, why);
+        if (FHold >= 0) {
+            if (!Exists(TreeEditJournal(FOrderFile))) return true;
+            // An edit left to complete comes first, and waiting does not complete it.
+            Release();
+            return false;
+        }
+        if (why != EWOULDBLOCK) return true;
+        if (waited.elapsed() >= waitMs) return false;
+        QThread::msleep(50);
+    }
 }
 
 void TTreeEdit::Release() { LetGo(FHold); }

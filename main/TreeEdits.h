@@ -99,6 +99,12 @@ public:
     // while another program holds them, or while an edit left unfinished
     // waits to be completed (FinishTreeEdit): an edit is never made over one.
     bool Hold(QString *error = nullptr, QString *reason = nullptr);
+    // Hold, waiting up to waitMs while another program holds the trees: its
+    // edits take moments. For the writes outside an edit (a start's), which
+    // wait for a later start when false: the trees stay held. True too where
+    // the trees cannot be held at all (no folder for the order file yet), as
+    // no other program's edit can be under way there.
+    bool HoldWaiting(int waitMs);
     // Holds the trees, then writes the journal naming every step given so
     // far; called again once more steps are given, it names them too. False
     // with the failure's text: nothing has changed then.
@@ -134,6 +140,13 @@ QString TreeEditStagedName(const QString &path);
 // Why an edit cannot begin while another program holds the trees, in the
 // interface language.
 QString TreesHeldReason();
+// How long the writes outside an edit (a start's updates, the tree order
+// file made anew, lists separated as a tree is read) wait for the trees.
+constexpr int TreesHoldWaitMs = 2000;
+// Why an edit of a tree shown in a window does not go on: another program
+// renamed or deleted its file, or changed the tree, since the window read it.
+QString TreeGoneElsewhereReason();
+QString TreeChangedElsewhereReason();
 
 // What the user is told of a tree edit that did not go through, in the
 // interface language: the tree as its tab shows it, and the reason.

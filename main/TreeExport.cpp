@@ -389,17 +389,23 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // The archive's tree is named as its file names it until it is read.
     const QString archived = QFileInfo(ZipFileName).completeBaseName();
     if (!edit.Hold(nullptr, &reason)) return tell(TreeEditFailureText(TTreeEditKind::Imported, archived, reason), 2);
+    // What another program made before the hold is seen.
+    ClearLookupCache();
     // The order is read before anything is imported: one that cannot be read
     // would be written back holding the imported tree alone.
     QStringList order;
     QString error;
     const QString orderFile = FindFileNoCase(TreeOrderFile);
+    // No message waits while the trees are held.
     if (!LoadStringsIfPresent(order, orderFile, &error)) {
+        edit.Undo();
         Report(error);
         return false;
     }
-    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit))
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
+        edit.Undo();
         return tell(import.Message, import.Icon);
+    }
     const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.

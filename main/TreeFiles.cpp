@@ -1,5 +1,6 @@
 #include "main/TreeFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -312,6 +313,19 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
     return ok;
 }
 
+TTextTree ReadTreeData(const QByteArray &bytes)
+{
+    if (IsTextTreeData(bytes)) return ReadTextTree(bytes);
+    QByteArray held = bytes;
+    QBuffer buffer(&held);
+    buffer.open(QIODevice::ReadOnly);
+    TBinaryTree binary = ReadBinaryTree(buffer);
+    TTextTree tree;
+    tree.Nodes = std::move(binary.Nodes);
+    tree.Error = binary.Error;
+    return tree;
+}
+
 bool LoadTreeFile(const QString &fileName, TTextTree &tree)
 {
     tree = TTextTree();
@@ -378,6 +392,12 @@ QString GetListFolder(const QString &treeFile)
     const QString suffix = info.suffix();
     QString folder = suffix.isEmpty() ? treeFile : treeFile.left(treeFile.size() - suffix.size() - 1);
     return folder + QLatin1Char('/');
+}
+
+QString ListFolderOf(const QString &treeFile)
+{
+    const QString found = FindFolderNoCase(GetListFolder(treeFile).chopped(1));
+    return found.isEmpty() ? GetListFolder(treeFile) : found + QLatin1Char('/');
 }
 
 QString NextListFileName(int nodeCount, const QString &listFolder)
