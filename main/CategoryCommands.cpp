@@ -150,17 +150,10 @@ void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
 TTreePage *PageOf(TTreeViewEx *view) { return view ? qobject_cast<TTreePage *>(view->parentWidget()) : nullptr; }
 
 // Writes, in edit, the page's tree file with its view's nodes, and commits
-// it; false, with the reason, when the edit did not go through. Nothing is
-// written over a tree file another program changed since the page read it
-// (the trees are shown as stored then), and one that a failed step left half
-// made has the trees shown as they are stored too.
+// it; false, with the reason, when the edit did not go through. One that a
+// failed step left half made has the trees shown as they are stored.
 bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, TTreePage *page, QString &reason)
 {
-    if (!edit.Hold(nullptr, &reason)) return false;
-    if (!frm->TreeAsShown(page, reason)) {
-        edit.Undo();
-        return false;
-    }
     const QString existing = FindFileNoCase(page->TreeFile);
     const QByteArray bytes = WriteTextTree(page->Captions, page->View->Nodes());
     edit.Write(existing.isEmpty() ? page->TreeFile : existing, bytes);
@@ -480,7 +473,7 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     // A category the tree file does not hold would be gone at the next start:
     // it is shown, and its list indexed, only once the tree is written.
     const auto undo = [&] { delete node; };
-    if (!EditTree(view, add, undo, false)) return;
+    if (!EditTree(view, add, undo, &edit)) return;
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
 }
@@ -518,7 +511,7 @@ void TMainFrm::acDDelCExecute()
         TakeOut(view, node);
         return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, false)) delete node;
+    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, &edit)) delete node;
 }
 
 void TMainFrm::acDEditExecute()
@@ -615,7 +608,6 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     TClipboardNode branch;
     if (!ReadClipboardBranch(CategoryClipboard, TreeLineIndex, branch)) return;
     const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
-    if (!FolderExists(folder)) ForceFolders(folder);
     QStringList held = HeldListFiles(view);
     TTreeNode *top = nullptr;
     // The lists and the tree file naming them come together or not at all.
@@ -635,10 +627,11 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     };
     // A branch the disk cannot take whole leaves neither nodes nor lists.
     const auto apply = [&](QString &reason) {
+        if (!FolderExists(folder) && !ForceFoldersTellingWhy(folder, reason)) return false;
         paste(Parent, branch);
         return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    EditTree(view, apply, [&] { delete top; }, false);
+    EditTree(view, apply, [&] { delete top; }, &edit);
 }
 
 bool TMainFrm::MoveNodeUp(TTreeNode *Node)
@@ -783,29 +776,28 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
 }
 
 bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
-                        const std::function<void()> &Undo, bool SaveAfter)
+                        const std::function<void()> &Undo, TTreeEdit *Edit)
 {
     if (!TreesUpToDate()) return false;
     TTreePage *page = PageOf(View);
     if (!page) return false;
     const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
-    // The tree is this program's while it changes: an edit that writes the
-    // tree itself holds the trees from its Begin. No message waits while the
-    // trees are held.
-    std::optional<TTreeEdit> hold;
+    // The tree is this program's while it changes, from before anything is
+    // written to the end: through the edit that writes it, or a hold of this
+    // edit's own. No message waits while the trees are held.
+    std::optional<TTreeEdit> own;
+    TTreeEdit &hold = Edit ? *Edit : own.emplace(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     const auto tell = [&](const QString &reason) {
-        hold.reset();
+        hold.Undo();
         ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
     };
     QString reason;
-    if (SaveAfter) {
-        hold.emplace(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-        // The view is changed only while the tree file is as it shows it.
-        if (!hold->Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
-            tell(reason);
-            return false;
-        }
+    // The view is changed only while the tree file is as it shows it.
+    if (!hold.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
+        tell(reason);
+        return false;
     }
+    const bool SaveAfter = !Edit;
     TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -825,10 +817,11 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     }
     if (!saved) {
         rollBack();
+        hold.Undo();
         if (!reason.isEmpty()) tell(reason);
         return false;
     }
-    hold.reset();
+    hold.Undo();
     FBuildingPages = building;
     if (View->Selected() != selected) menuTVDrillsChange(View, View->Selected());
     return true;

@@ -230,6 +230,7 @@ void TMainFrm::LoadTrees()
     // An order that is there but cannot be read shows no trees, and says why.
     if (!orderMissing() && !LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error))
         ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    ShownOrder = lines;
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
         AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString());
 }
@@ -322,6 +323,23 @@ void TMainFrm::LoadTreePage(TTreePage *page, const QString &FileName)
             page->View->LoadTreeFromStream(buffer);
         }
     });
+}
+
+bool TMainFrm::TreesShownAsStored()
+{
+    ClearLookupCache();
+    QStringList order;
+    if (!LoadStringsIfPresent(order, FindFileNoCase(TreeOrderFile)) || order != ShownOrder) return false;
+    for (int i = 0; i < pnDrills->count(); ++i) {
+        auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i));
+        if (!page || !page->View) continue;
+        QByteArray bytes;
+        const QString file = FindFileNoCase(page->TreeFile);
+        const std::optional<QByteArray> stored =
+            !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
+        if (stored != page->Stored) return false;
+    }
+    return true;
 }
 
 bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)

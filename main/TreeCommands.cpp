@@ -144,10 +144,13 @@ void TMainFrm::NewTree()
         TellFailure(TTreeEditKind::Made, shown, reason);
         return;
     }
-    ClearLookupCache();
+    // The new tree goes into the order as stored; trees another program
+    // changed meanwhile are shown as stored once the command is done.
+    const bool shownAsStored = TreesShownAsStored();
     if (!FindFileNoCase(trees + first + QStringLiteral(".cat")).isEmpty()
         || !FindFolderNoCase(trees + first).isEmpty()) {
         edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         ReportTreeExists();
         return;
     }
@@ -165,6 +168,7 @@ void TMainFrm::NewTree()
         return;
     }
     if (CommitTelling(this, edit, TTreeEditKind::Made, shown) != TTreeEdit::Done) return;
+    if (shownAsStored) ShownOrder = order;
     TTreePage *page = AddTreePage(file, first, true, captions);
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -177,6 +181,7 @@ void TMainFrm::NewTree()
     });
     RefreshPageCaptions();
     AddCategory(nullptr);
+    if (!shownAsStored) ShowStoredTreesLater();
 }
 
 void TMainFrm::tbUsunClick()
@@ -199,16 +204,20 @@ void TMainFrm::tbUsunClick()
         return;
     }
     const QStringList order = HeldTreeOrder(edit);
+    const bool shownAsStored = TreesShownAsStored();
     // Only the page's own files: its tree file and the folder beside it, in
     // whatever letter case it stands. The order line goes with them: a tree
     // is shown whole or not at all.
     const QString treeFile = FindFileNoCase(page->TreeFile);
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
-    edit.Write(OrderFileName(), JoinTextLines(RemoveTreeOrderLines(order, baseName, fileName)));
+    const QStringList left = RemoveTreeOrderLines(order, baseName, fileName);
+    edit.Write(OrderFileName(), JoinTextLines(left));
     edit.Drop(treeFile);
     if (const QString folder = FindFolderNoCase(GetListFolder(treeFile).chopped(1)); !folder.isEmpty()) edit.Drop(folder);
     if (CommitTelling(this, edit, TTreeEditKind::Deleted, shown) != TTreeEdit::Done || !page) return;
+    if (shownAsStored) ShownOrder = left;
+    else ShowStoredTreesLater();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
@@ -246,6 +255,7 @@ void TMainFrm::tbRenameClick()
     }
     // An order file that cannot be read stops the rename before anything moves.
     const QStringList lines = HeldTreeOrder(edit);
+    const bool shownAsStored = TreesShownAsStored();
     const QString oldFile = FindFileNoCase(page->TreeFile);
     // The list folder in whatever letter case it stands; a tree may have none yet.
     const QString oldFolder = FindFolderNoCase(GetListFolder(oldFile).chopped(1));
@@ -255,6 +265,7 @@ void TMainFrm::tbRenameClick()
     const bool sameTree = QFileInfo(oldFile).fileName().compare(QFileInfo(newFile).fileName(), Qt::CaseInsensitive) == 0;
     if (!sameTree && (!FindFileNoCase(newFile).isEmpty() || !FindFolderNoCase(newFolder).isEmpty())) {
         edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         ReportTreeExists();
         return;
     }
@@ -270,6 +281,8 @@ void TMainFrm::tbRenameClick()
     if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
     // A rename that did not go through changed nothing: the page stays as it was.
     if (CommitTelling(this, edit, TTreeEditKind::Renamed, shown) != TTreeEdit::Done || !page) return;
+    if (shownAsStored) ShownOrder = renamed;
+    else ShowStoredTreesLater();
     page->Captions = captions;
     page->Stored = tree;
     const int index = pnDrills->indexOf(page);

@@ -402,8 +402,12 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         Report(error);
         return false;
     }
+    // The tree goes into the order as stored; trees another program changed
+    // meanwhile are shown as stored once the import is done.
+    const bool shownAsStored = TreesShownAsStored();
     if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
         edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         return tell(import.Message, import.Icon);
     }
     const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
@@ -422,5 +426,7 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
+    if (shownAsStored) ShownOrder = order;
+    else ShowStoredTreesLater();
     return true;
 }

@@ -14,7 +14,9 @@
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/core/ZipFixture.h"
+#include "tests/common/EventWait.h"
 #include "tests/main/TreeEditFixture.h"
+#include "tests/main/TreesShown.h"
 #include "tests/main/helpers/TreeRenamer.h"
 
 namespace {
@@ -515,6 +517,145 @@ INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
                          testing::Values(TSecondProgram{"rename", false}, TSecondProgram{"import", false},
                                          TSecondProgram{"rename", true}),
                          [](const auto &info) { return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : ""); });
+
+// Two programs on one data folder: the second (the child) changes the
+// grammar tree, renames it or adds a tree of its own while the first shows
+// the trees as it read them. Each command of the first that would write the
+// grammar tree from its view is told what happened and writes nothing, and
+// the first shows the trees as stored; made again, the command works on the
+// stored tree. Every category either program stored stays, unless the
+// command takes it away, and every list is named by one category.
+struct TStaleCase {
+    const char *Other;     // the second program's command
+    const char *Command;   // the first program's
+};
+void PrintTo(const TStaleCase &c, std::ostream *os) { *os << c.Other << " then " << c.Command; }
+
+class StaleViews : public TreeEditRuns, public testing::WithParamInterface<TStaleCase> {
+protected:
+    // The first program, showing the grammar tree with its first category chosen.
+    void StartOnGrammar()
+    {
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "Gramatyka.cat";
+        Frm = new TMainFrm;
+        Frm->pnDrillsChange();
+        ChooseGrammar();
+    }
+    // The page of the grammar tree, under its old name or the one the second program gave it.
+    void ChooseGrammar()
+    {
+        for (const char *base : {"Gramatyka", "Nauka"})
+            if (QFileInfo::exists(Trees() + base + ".cat") && ReadBack(base).Nodes.size() > 2)
+                Frm->pnDrills->setCurrentIndex(PageOf(base));
+        ASSERT_TRUE(View());
+        View()->setCurrentItem(View()->topLevelItem(0));
+    }
+    void Command(const std::string &command)
+    {
+        Boxes.Answers = {ZXResultYes};
+        if (command == "addcategory") {
+            Names = {{true, "KatA", "CatA"}};
+            Frm->acDAddMExecute();
+        } else if (command == "deletecategory") {
+            Frm->acDDelCExecute();
+        } else if (command == "renamecategory") {
+            Names = {{true, "Zmieniona", "Changed"}};
+            Frm->acDEditExecute();
+        } else if (command == "move") {
+            Frm->MoveSelected(&TMainFrm::MoveNodeDown);
+        } else if (command == "cut") {
+            Frm->acDCutExecute();
+        } else if (command == "paste") {
+            View()->setCurrentItem(View()->topLevelItem(2));
+            Frm->acDPasteExecute();
+        } else if (command == "renametree") {
+            Names = {{true, "Zasady", "Rules"}};
+            Frm->tbRenameClick();
+        } else if (command == "deletetree") {
+            Frm->tbUsunClick();
+        } else if (command == "import") {
+            Frm->ImportTree(renamekill::ArchiveName(Root()));
+        }
+    }
+    // The categories of every stored tree, by caption.
+    QStringList StoredCategories() const
+    {
+        QStringList captions;
+        QStringList order;
+        LoadStringsFromFile(order, TreeOrderFile);
+        for (const TTreeOrderEntry &entry : ParseTreeOrder(order)) {
+            TTextTree tree;
+            LoadTreeFile(Trees() + entry.FileName, tree);
+            WalkNodes(tree.Nodes, [&](const TTreeNodeRec &node, int) { captions << node.Data->Caption1; });
+        }
+        return captions;
+    }
+};
+
+TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
+{
+    const TStaleCase &c = GetParam();
+    const std::string command = c.Command;
+    StartOnGrammar();
+    // The branch pasted is copied before the second program changes the tree.
+    if (command == "paste") Frm->acDCopyExecute();
+    QProcess other;
+    other.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), "once", c.Other});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(other.readAllStandardOutput()), "told \n");
+    const QString otherCategory = std::string(c.Other) == "addcategory" ? "Nauka" : "";
+    const TTreeFiles changed = TreeFiles();
+    const QStringList categories = StoredCategories();
+
+    Boxes.Texts.clear();
+    Command(command);
+    const bool writesGrammar = command != "import";
+    if (writesGrammar) {
+        const TTreeEditKind kind = command == "renametree"   ? TTreeEditKind::Renamed
+                                   : command == "deletetree" ? TTreeEditKind::Deleted
+                                                             : TTreeEditKind::Changed;
+        const QString reason = std::string(c.Other) == "rename" ? TreeGoneElsewhereReason() : TreeChangedElsewhereReason();
+        const QStringList told = Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0);
+        EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
+        EXPECT_EQ(TreeFiles(), changed);
+    }
+    // The window shows the trees as stored once the command has returned.
+    DeliverPostedEvents();
+    EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
+              StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
+    EXPECT_FALSE(StoredTrees(TreeOrderFile, Trees()).contains("(missing)"));
+
+    // Made again, the command works on the tree as stored, and keeps what the other program stored.
+    if (writesGrammar) {
+        if (command == "paste") Frm->acDCopyExecute();
+        ChooseGrammar();
+        Boxes.Texts.clear();
+        Command(command);
+        EXPECT_EQ(Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0), QStringList()) << Boxes.Texts.join('|').toStdString();
+        EXPECT_NE(TreeFiles(), changed);
+    }
+    if (!otherCategory.isEmpty() && command != "deletetree") EXPECT_TRUE(StoredCategories().contains(otherCategory));
+    if (command == "import") {
+        for (const QString &caption : categories) EXPECT_TRUE(StoredCategories().contains(caption)) << caption.toStdString();
+    }
+    Restart();
+    // A cut leaves the lists of its branch where they were: the clipboard carries their lines.
+    if (command != "cut") ExpectEveryTreeOnceAndWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeEdits, StaleViews,
+    testing::ValuesIn([] {
+        std::vector<TStaleCase> cases;
+        for (const char *other : {"addcategory", "rename"})
+            for (const char *command : {"addcategory", "deletecategory", "renamecategory", "move", "cut", "paste",
+                                        "renametree", "deletetree", "import"})
+                cases.push_back({other, command});
+        return cases;
+    }()),
+    [](const auto &info) { return std::string(info.param.Other) + "_" + info.param.Command; });
 
 // A change of a tree edit that fails, at each step in turn: the window shows
 // what the files hold, a new tree of the name the edit freed or took is made

@@ -7,6 +7,8 @@
 #include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
+#include "platform/FileLookup.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
@@ -134,6 +136,150 @@ TEST_F(WholeTrees, RenamingMovesTheFileAndTheListsAndTheOrderLine)
     EXPECT_EQ(Order(), QStringList({"A.B.cat=1", "C.cat=1"}));
     EXPECT_EQ(ZXOptions.DrillCategoryFile, Trees() + "C.cat");
     EXPECT_TRUE(QFileInfo::exists(Trees() + "A.B.cat"));
+}
+
+// A tree's list folder in other letters than its file (as a folder copied
+// from a disk that ignores case comes), or none at all: the tree renames and
+// deletes with its lists, and its old name is free again, also after a start.
+struct TFolderCase {
+    const char *Name;
+    const char *Folder;   // the list folder's name, "" for none
+};
+void PrintTo(const TFolderCase &c, std::ostream *os) { *os << c.Name; }
+
+class ListFolderLetters : public WholeTrees, public testing::WithParamInterface<TFolderCase> {
+protected:
+    void SetUp() override
+    {
+        WholeTrees::SetUp();
+        const QString folder = QString::fromLatin1(GetParam().Folder);
+        if (folder.isEmpty()) {
+            WriteTree("Gramatyka", {Node("Bez listy", "")});
+            QDir(Trees() + "Gramatyka").removeRecursively();
+        } else {
+            WriteTree("Gramatyka", {Node("Czasy", "Drill1.tvt"), Node("Przyimki", "Drill2.tvt")});
+            QDir(Trees() + "Gramatyka").removeRecursively();
+            QDir().mkpath(Trees() + folder);
+            ASSERT_TRUE(SaveStringsToFile({"czasy.STM"}, Trees() + folder + "/Drill1.tvt"));
+            ASSERT_TRUE(SaveStringsToFile({"przyimki.STM"}, Trees() + folder + "/Drill2.tvt"));
+        }
+        Open("Gramatyka");
+        Boxes.Texts.clear();
+    }
+    // The trees as a start finds them: every category of every tree with the lines of its list.
+    QString Restarted()
+    {
+        Open("Gramatyka");
+        QStringList trees;
+        for (int i = 0; i < Frm->pnDrills->count(); ++i) {
+            auto *page = qobject_cast<TTreePage *>(Frm->pnDrills->widget(i));
+            if (!page || !page->View) continue;
+            QString line = QFileInfo(page->TreeFile).completeBaseName() + ':';
+            for (TTreeNode *node : page->View->AllNodes())
+                line += node->Data->Caption1 + '=' + Lines(FindFileNoCase(ListFolderOf(page->TreeFile) + node->Data->ListFile)).join(',') + ';';
+            trees << line;
+        }
+        trees.sort();
+        return trees.join(' ');
+    }
+};
+
+TEST_P(ListFolderLetters, TheTreeRenamesAndDeletesWithItsListsAndItsNameIsFreeAgain)
+{
+    const bool lists = *GetParam().Folder;
+    const QString grammar = lists ? "Czasy=czasy.STM;Przyimki=przyimki.STM;" : "Bez listy=;";
+    ASSERT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Gramatyka:" + grammar);
+
+    Names = {{true, "Nowa", "New"}};
+    Frm->tbRenameClick();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    EXPECT_EQ(QDir(Trees()).entryList({"Gramatyka*", "GRAMATYKA*", "gramatyka*"}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(QFileInfo(Trees() + "Nowa").isDir(), lists);
+    EXPECT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Nowa:" + grammar);
+
+    // The old name makes a new tree, with a folder of its own.
+    Names = {{true, "Gramatyka", "Grammar"}, {false, "", ""}};
+    Frm->NewTree();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    EXPECT_TRUE(QFileInfo(Trees() + "Gramatyka").isDir());
+
+    // Deleted, the renamed tree takes its lists with it.
+    Open("Nowa");
+    Boxes.Answers = {ZXResultYes};
+    Frm->tbUsunClick();
+    EXPECT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(QDir(Trees()).entryList({"Nowa*", "NOWA*"}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Gramatyka:");
+}
+
+TEST_P(ListFolderLetters, ANewCategoryGoesIntoTheListFolderThatIsThere)
+{
+    Names = {{true, "Nowa", "New"}};
+    Frm->acDAddMExecute();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    const QString folder = QString::fromLatin1(GetParam().Folder);
+    const QStringList folders = QDir(Trees()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders, QStringList({"A", "A.B", folder.isEmpty() ? QString("Gramatyka") : folder})) << folders.join('|').toStdString();
+    EXPECT_TRUE(Restarted().endsWith("Nowa=;")) << Restarted().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeCommands, ListFolderLetters,
+                         testing::Values(TFolderCase{"OtherLetters", "GRAMATYKA"}, TFolderCase{"SameLetters", "Gramatyka"},
+                                         TFolderCase{"NoFolder", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// No message waits for the user while the trees are held: another program
+// may change them meanwhile, and is not told they are being changed.
+TEST_F(WholeTrees, NoMessageWaitsWhileTheTreesAreHeld)
+{
+    bool heldWhileOpen = false;
+    int boxes = 0;
+    Boxes.WhileOpen = [&] {
+        ++boxes;
+        if (!TTreeEdit(TreeOrderFile, Trees()).Hold()) heldWhileOpen = true;
+    };
+    const QString noTree = Folders.Root() + "/notree.zip";
+    WriteZip(noTree, {{"Drill1.tvt", "a.STM\r\n"}});
+    const QString taken = Folders.Root() + "/taken.zip";
+    WriteZip(taken, {{"A.cat", "ZX50A;A\r\n0\r\n"}});
+    const struct {
+        const char *Name;
+        std::function<void()> Command;
+    } commands[] = {
+        {"a new tree of a name taken", [&] { Names = {{true, "A.B", "Other"}}; Frm->NewTree(); }},
+        {"a rename onto another tree", [&] { Names = {{true, "A.B", "Other"}}; Frm->tbRenameClick(); }},
+        {"an archive without a tree", [&] { Frm->ImportTree(noTree); }},
+        {"an archive of a tree that is there", [&] { Frm->ImportTree(taken); }},
+        {"a category of a tree another program changed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("X", "Drill1.tvt"), Node("Z", "Drill2.tvt")}));
+             Names = {{true, "New", "New"}};
+             Frm->acDAddMExecute();
+             DeliverPostedEvents();
+         }},
+        {"a category moved in a tree another program changed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
+             Select("X");
+             Frm->MoveSelected(&TMainFrm::MoveNodeUp);
+             DeliverPostedEvents();
+         }},
+        {"a tree another program deleted", [&] {
+             QFile::rename(Trees() + "A.cat", Trees() + "A.moved");
+             Names = {{true, "C", "Cee"}};
+             Frm->tbRenameClick();
+             QFile::rename(Trees() + "A.moved", Trees() + "A.cat");
+             DeliverPostedEvents();
+         }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.Name);
+        boxes = 0;
+        heldWhileOpen = false;
+        Boxes.Texts.clear();
+        c.Command();
+        EXPECT_EQ(boxes, 1) << Boxes.Texts.join('|').toStdString();
+        EXPECT_FALSE(heldWhileOpen);
+        Open("A");
+    }
 }
 
 TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)

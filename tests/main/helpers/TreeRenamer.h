@@ -26,6 +26,8 @@
 // the messages it showed; after a failed one, what its window shows and what
 // the files hold ("shown", "stored"), then it makes a new tree of the name
 // the command freed or took ("followup", then "shown" and "stored" again).
+// WAY "once" runs the command once, untouched, as a second program on the
+// same folders would, and prints "told" with the messages it showed.
 
 #include <QString>
 
