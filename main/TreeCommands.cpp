@@ -64,15 +64,15 @@ QString ShownName(const QString &first, const QString &second) { return EnglishI
 bool TMainFrm::TreesUpToDate()
 {
     if (FStoredTreesDue) return false;
-    QString reason;
+    QString told;
     QList<QPair<QString, QString>> moves;
-    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, &reason, &moves)) {
+    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &told, nullptr, &moves)) {
     case TLeftTreeEdit::None:
     case TLeftTreeEdit::TakenBack:
     // Another program's edit: the command is told when it would begin its own.
     case TLeftTreeEdit::Held: return true;
     case TLeftTreeEdit::Failed:
-        ZXMessageBox("Zentarix 5", QString(), TreeEditNotCompletedText(reason), 2, 0);
+        ZXMessageBox("Zentarix 5", QString(), told, 2, 0);
         return false;
     case TLeftTreeEdit::Completed: break;
     }

@@ -15,6 +15,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "sessions/QuestionGaps.h"
 
@@ -210,6 +211,16 @@ QString TreeEditNotCompletedText(const QString &reason)
 {
     return FormatLocalMessage("hmsgTreeEditNotCompleted", "Nie udało się dokończyć zmiany drzew ćwiczeń: %s",
                               "A change of the exercise trees could not be completed: %s", {reason});
+}
+
+QString TreeEditUnreadText(const QString &journal, const QString &reason)
+{
+    return FormatLocalMessage("hmsgTreeEditUnread",
+                              "Nie udało się odczytać zapisu niedokończonej zmiany drzew ćwiczeń \"%s\": %s. "
+                              "Zapis zostaje, a drzew nie można zmieniać, dopóki nie da się go odczytać.",
+                              "The record of an unfinished change of the exercise trees \"%s\" could not be read: %s. "
+                              "The record stays, and the trees cannot be changed until it can be read.",
+                              {QDir::toNativeSeparators(journal), reason});
 }
 
 namespace {
@@ -606,14 +617,19 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     int hold = TakeHold(orderFile, why);
     if (hold < 0) {
         if (why == EWOULDBLOCK) return TLeftTreeEdit::Held;
-        Tell(error, reason, SystemReason(why), SystemReason(why));
+        Tell(error, reason, TreeEditNotCompletedText(SystemReason(why)), SystemReason(why));
         return TLeftTreeEdit::Failed;
     }
     TLeftTreeEdit result = TLeftTreeEdit::Completed;
     QByteArray bytes;
     std::vector<TJournalStep> steps;
     bool committed = false;
-    if (!ReadWholeFile(journal, bytes) || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
+    const int unread = ReadFileBytes(journal, bytes);
+    if (unread != 0 && unread != ENOENT) {
+        // Read later, it may name an edit to complete: nothing is done without it.
+        Tell(error, reason, TreeEditUnreadText(journal, SystemReason(unread)), SystemReason(unread));
+        result = TLeftTreeEdit::Failed;
+    } else if (unread != 0 || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
         // Nothing the program wrote: it names no edit to take back.
         QFile::remove(journal);
         result = TLeftTreeEdit::TakenBack;
@@ -623,10 +639,11 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
             result = TLeftTreeEdit::TakenBack;
         } else {
             const QString why = SystemReason(errno);
-            Tell(error, reason, WriteFailureText(journal, why), why);
+            Tell(error, reason, TreeEditNotCompletedText(why), why);
             result = TLeftTreeEdit::Failed;
         }
-    } else if (!Complete(steps, false, error, reason)) {
+    } else if (QString failure; !Complete(steps, false, nullptr, &failure)) {
+        Tell(error, reason, TreeEditNotCompletedText(failure), failure);
         result = TLeftTreeEdit::Failed;
     } else {
         if (moves)

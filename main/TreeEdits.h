@@ -143,19 +143,24 @@ QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QStri
 // could not be, with the reason.
 QString TreeEditCompletedText();
 QString TreeEditNotCompletedText(const QString &reason);
+// The journal of an edit left unfinished cannot be read now.
+QString TreeEditUnreadText(const QString &journal, const QString &reason);
 
 enum class TLeftTreeEdit {
     None,        // no edit was left
     TakenBack,   // an edit a stop left before its commit was taken back: the trees are as they were
     Completed,   // a committed edit a stop or a failure left was completed
     Held,        // another program is making it: it is left alone
-    Failed       // it could not be completed or taken back: its journal stays
+    Failed       // it could not be completed or taken back now, or its journal could not be read: the
+                 // journal stays, and edits wait for it
 };
 // Completes or takes back the edit the journal names, if any. A journal that
 // names anything outside the trees folder and the tree order file (a link
 // on the way counts as outside), or that was not written whole, is removed
-// unused. error and reason tell a failure; moves receives what a completed
-// edit moved (from, to).
+// unused; one that cannot be read now stays as it is, with nothing taken
+// back or completed from it. error tells the user of a Failed result,
+// whole, in the interface language; reason gives the system's reason alone.
+// moves receives what a completed edit moved (from, to).
 TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
                              QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);
 // A rename journal an earlier build kept (the tree file, its new name, the

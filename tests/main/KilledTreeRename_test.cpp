@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <map>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
+#include "tests/common/FailingReads.h"
 #include "tests/core/ZipFixture.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/helpers/TreeRenamer.h"
@@ -571,5 +573,72 @@ TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, FailedSteps, testing::Values("rename", "deletecategory", "import"),
                          [](const auto &info) { return std::string(info.param); });
+
+// A journal a failed change left, that the disk then cannot read (EIO):
+// the start and a tree command tell it and leave it and every tree file as
+// they are; once it can be read, the next command completes it (or takes it
+// back), and a new tree is made.
+class UnreadJournals : public TreeEditRuns, public testing::WithParamInterface<const char *> {
+protected:
+    // The new tree, asked for again when the first ask completed an edit.
+    void MakeNewTree()
+    {
+        Boxes.Texts.clear();
+        Names = {{true, "Inne", "Other"}, {false, "", ""}};
+        Frm->NewTree();
+        if (Boxes.Texts == QStringList{TreeEditCompletedText()}) {
+            QCoreApplication::processEvents();
+            Boxes.Texts.clear();
+            Frm->NewTree();
+        }
+    }
+};
+
+TEST_P(UnreadJournals, StayToldAndUnusedUntilTheyCanBeRead)
+{
+    const QString journal = TreeEditJournal(TreeOrderFile);
+    int left = 0;
+    KeepStartFiles();
+    RunSteps("leave", GetParam(), [&](const QString &line) {
+        if (line.startsWith("told ")) return;
+        ASSERT_TRUE(line.startsWith("finished ")) << line.toStdString();
+        SCOPED_TRACE(line.toStdString());
+        if (QFileInfo::exists(journal)) {
+            ++left;
+            const QByteArray bytes = ReadAll(journal);
+            const TTreeFiles files = TreeFiles();
+            const QStringList unread{TreeEditUnreadText(journal, SystemReason(EIO))};
+            {
+                FailingReads failing(journal, 0);
+                Boxes.Texts.clear();
+                Start();
+                EXPECT_EQ(Boxes.Texts, unread);
+                Boxes.Texts.clear();
+                Names = {{true, "Inne", "Other"}, {false, "", ""}};
+                Frm->NewTree();
+                EXPECT_EQ(Boxes.Texts, unread);
+                EXPECT_EQ(NameCaptions, QStringList());
+                EXPECT_GT(FailingReads::Failures(), 1);
+            }
+            EXPECT_EQ(ReadAll(journal), bytes);
+            EXPECT_EQ(TreeFiles(), files);
+            QCoreApplication::processEvents();
+            MakeNewTree();
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_TRUE(QFileInfo::exists(Trees() + "Inne.cat"));
+            NameCaptions.clear();
+            ExpectEveryTreeOnceAndWhole();
+            ExpectNoLeftovers(FilesBelow());
+        }
+        PutBackStartFiles();
+    });
+    // Every failure after the commit left the edit to complete: an import's
+    // order file put in place and its journal removed, at least.
+    EXPECT_GE(left, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeEdits, UnreadJournals, testing::Values("rename", "deletecategory", "import"),
+                         [](const auto &info) { return std::string(info.param); });
+
 
 } // namespace
