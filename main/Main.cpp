@@ -390,7 +390,7 @@ void TMainFrm::FormCreate()
     // A tree edit a stopped program left half done is completed, or taken
     // back, before any tree is updated or read.
     // One another program is making is its own: it is left alone.
-    // One that waits is told.
+    // One that waits, or was set aside, is told.
     QList<QPair<QString, QString>> moves;
     QString unfinished;
     FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &unfinished, nullptr, &moves);

@@ -66,19 +66,20 @@ bool TMainFrm::TreesUpToDate()
     if (FStoredTreesDue) return false;
     QString told;
     QList<QPair<QString, QString>> moves;
-    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &told, nullptr, &moves)) {
+    const TLeftTreeEdit left = FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &told, nullptr, &moves);
+    for (const auto &[from, to] : moves)
+        if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
+    switch (left) {
     case TLeftTreeEdit::None:
     case TLeftTreeEdit::TakenBack:
     // Another program's edit: the command is told when it would begin its own.
     case TLeftTreeEdit::Held: return true;
+    case TLeftTreeEdit::Completed: told = TreeEditCompletedText(); break;
     case TLeftTreeEdit::Failed:
-        ZXMessageBox("Zentarix 5", QString(), told, 2, 0);
-        return false;
-    case TLeftTreeEdit::Completed: break;
+    case TLeftTreeEdit::SetAside: break;
     }
-    for (const auto &[from, to] : moves)
-        if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
-    ZXMessageBox("Zentarix 5", QString(), TreeEditCompletedText(), 1, 0);
+    ZXMessageBox("Zentarix 5", QString(), told, left == TLeftTreeEdit::Completed ? 1 : 2, 0);
+    // Whatever steps went through have changed the trees.
     ShowStoredTreesLater();
     return false;
 }

@@ -421,12 +421,18 @@ INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
 // and the first program's edit goes through whole. Unheld: a program that
 // does not look for the hold (an earlier build) takes the staged contents
 // away before the commit: the edit is then told and changes nothing.
+// Linked: it puts links to a file outside the trees in their place, which
+// are never put in place of the tree's files, and nothing outside changes.
 struct TSecondProgram {
     const char *Mode;
     bool Unheld;
+    bool Linked = false;
 };
 
-void PrintTo(const TSecondProgram &c, std::ostream *os) { *os << c.Mode << (c.Unheld ? " unheld" : ""); }
+void PrintTo(const TSecondProgram &c, std::ostream *os)
+{
+    *os << c.Mode << (c.Unheld ? " unheld" : "") << (c.Linked ? " linked" : "");
+}
 
 class SecondPrograms : public TreeEditRuns, public testing::WithParamInterface<TSecondProgram> {
 protected:
@@ -446,6 +452,8 @@ protected:
 TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
 {
     const TSecondProgram &c = GetParam();
+    const QString outside = Root() + "/outside.txt";
+    Folders.WriteFile("outside.txt", "the user's own\n");
     TTreeFiles before;
     QList<TTreeFiles> finished;
     QList<bool> disturbed;
@@ -480,7 +488,12 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
             delete Frm;
             Frm = nullptr;
             const QStringList staged = c.Unheld ? StagedWhileBegun() : QStringList();
-            for (const QString &file : staged) QFile::remove(file);
+            for (const QString &file : staged) {
+                QFile::remove(file);
+                if (c.Linked) {
+                    ASSERT_TRUE(QFile::link(outside, file));
+                }
+            }
             disturbed << !staged.isEmpty();
         } else if (line.startsWith("told ")) {
             told = line.mid(5);
@@ -489,6 +502,11 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
             // What the first program told, and what it left.
             if (disturbed.last()) EXPECT_FALSE(told.isEmpty());
             else EXPECT_EQ(told, "");
+            if (disturbed.last() && c.Linked) {
+                EXPECT_TRUE(told.contains(QString::fromUtf8("Ścieżka prowadzi przez dowiązanie poza folder drzew")))
+                    << told.toStdString();
+            }
+            EXPECT_EQ(ReadAll(outside), "the user's own\n");
             Restart();
             finished << TreeFiles();
             ExpectEveryTreeOnceAndWhole();
@@ -515,8 +533,11 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
                          testing::Values(TSecondProgram{"rename", false}, TSecondProgram{"import", false},
-                                         TSecondProgram{"rename", true}),
-                         [](const auto &info) { return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : ""); });
+                                         TSecondProgram{"rename", true}, TSecondProgram{"rename", true, true}),
+                         [](const auto &info) {
+                             return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : "")
+                                    + (info.param.Linked ? "Linked" : "");
+                         });
 
 // A change of a tree edit that fails, at each step in turn: the window shows
 // what the files hold, a new tree of the name the edit freed or took is made
