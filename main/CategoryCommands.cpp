@@ -155,8 +155,11 @@ bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, const QString &listFolder, c
     const QString file = listFolder.chopped(1) + QStringLiteral(".cat");
     const QString existing = FindFileNoCase(file);
     edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(captions, view->Nodes()));
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    QString error;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    if (result == TTreeEdit::Done && !error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     return result == TTreeEdit::Done;
 }
 

@@ -72,6 +72,8 @@ bool TMainFrm::TreesUpToDate()
     switch (left) {
     case TLeftTreeEdit::None:
     case TLeftTreeEdit::TakenBack:
+    // Only its journal was left: the trees shown are those stored.
+    case TLeftTreeEdit::Cleared:
     // Another program's edit: the command is told when it would begin its own.
     case TLeftTreeEdit::Held: return true;
     case TLeftTreeEdit::Completed: told = TreeEditCompletedText(); break;
@@ -108,10 +110,12 @@ namespace {
 // one that left the edit half made shows the trees as they are stored.
 TTreeEdit::TResult CommitTelling(TMainFrm *frm, TTreeEdit &edit, TTreeEditKind kind, const QString &tree)
 {
-    QString reason;
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    QString error, reason;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     ClearLookupCache();
     if (result != TTreeEdit::Done) TellFailure(kind, tree, reason);
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    else if (!error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
     return result;
 }

@@ -455,11 +455,13 @@ bool RefusedForGood(int error)
 // live: the program that staged the edit runs it now, holding the trees: a
 // move that cannot be made or a staged content that is not there is a
 // failure, never a step taken for done. A staged content that is a link
-// makes none of the steps: it leads to what the edit never wrote.
-TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error, QString *reason)
+// makes none of the steps: it leads to what the edit never wrote. changed
+// tells whether anything on disk changed.
+TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error, QString *reason,
+              bool *changed = nullptr)
 {
     QString failed, why;
-    bool never = false;
+    bool never = false, made = false;
     const auto fail = [&](const QString &path, int error) {
         failed = path;
         why = SystemReason(error);
@@ -470,6 +472,12 @@ TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
     const auto written = [&steps](const QString &path) {
         return std::any_of(steps.begin(), steps.end(),
                            [&path](const TJournalStep &step) { return step.Kind == 'w' && step.Path == path; });
+    };
+    const auto remove = [&](const QString &path) {
+        const bool there = Exists(path);
+        if (!RemoveEntry(path)) return fail(path, errno);
+        made = made || there;
+        return true;
     };
     const auto run = [&] {
         for (const TJournalStep &step : steps)
@@ -484,6 +492,7 @@ TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
             const bool from = Exists(step.Path), to = Exists(step.To);
             if (from && !to) {
                 if (!Rename(step.Path, step.To)) return fail(step.To, errno);
+                made = true;
             } else if (live) {
                 return fail(step.To, from ? EEXIST : ENOENT);
             }
@@ -493,6 +502,7 @@ TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
             const QString staged = TreeEditStagedName(step.Path);
             if (QFileInfo(staged).isFile()) {
                 if (!Rename(staged, step.Path)) return fail(step.Path, errno);
+                made = true;
             } else if (live) {
                 return fail(step.Path, ENOENT);
             }
@@ -502,17 +512,28 @@ TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
         // copy of what now stands there whole.
         for (const TJournalStep &step : steps)
             if (step.Kind == 'm' && written(step.To) && QFileInfo(step.To).isFile() && QFileInfo(step.Path).isFile()
-                && !RemoveEntry(step.Path))
-                return fail(step.Path, errno);
+                && !remove(step.Path))
+                return false;
         for (const TJournalStep &step : steps)
-            if (step.Kind == 'd' && !RemoveEntry(step.Path)) return fail(step.Path, errno);
+            if (step.Kind == 'd' && !remove(step.Path)) return false;
         return true;
     };
     const bool done = run();
     ClearLookupCache();
+    if (changed) *changed = made;
     if (done) return TRun::Done;
     Tell(error, reason, WriteFailureText(failed, why), why);
     return never ? TRun::Never : TRun::Failed;
+}
+
+// Removes the journal of an edit that is over; false, told as what it is,
+// when it stays.
+bool RemoveJournal(const QString &journal, QString *error, QString *reason)
+{
+    if (::unlink(QFile::encodeName(journal).constData()) == 0 || errno == ENOENT) return true;
+    const QString why = SystemReason(errno);
+    Tell(error, reason, DeleteFailureMessage(journal, why), why);
+    return false;
 }
 
 // Renames the journal of an edit that can never be completed to the first
@@ -688,7 +709,8 @@ TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
     }
     FBegun = false;
     const bool done = Complete(JournalSteps(FSteps), true, error, reason) == TRun::Done;
-    if (done) QFile::remove(TreeEditJournal(FOrderFile));
+    // Every change is made: a journal that stays is told, and the next edit finds nothing left to do in it.
+    if (done) RemoveJournal(TreeEditJournal(FOrderFile), error, reason);
     Release();
     return done ? Done : Pending;
 }
@@ -744,12 +766,10 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
         }
     } else if (unread != 0 || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
         // Nothing the program wrote: it names no edit to take back.
-        QFile::remove(journal);
-        result = TLeftTreeEdit::TakenBack;
+        result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;
     } else if (!committed) {
         if (TakeBack(steps)) {
-            QFile::remove(journal);
-            result = TLeftTreeEdit::TakenBack;
+            result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;
         } else {
             const int taken = errno;
             failure = SystemReason(taken);
@@ -761,15 +781,18 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
             }
         }
     } else {
-        const TRun run = Complete(steps, false, nullptr, &failure);
+        bool changed = false;
+        const TRun run = Complete(steps, false, nullptr, &failure, &changed);
         if (moves) *moves << MadeMoves(steps);
         if (run == TRun::Never) {
             result = setAside();
         } else if (run == TRun::Failed) {
             told = TreeEditNotCompletedText(failure);
             result = TLeftTreeEdit::Failed;
-        } else {
-            QFile::remove(journal);
+        } else if (!RemoveJournal(journal, &told, &failure)) {
+            result = TLeftTreeEdit::Failed;
+        } else if (!changed) {
+            result = TLeftTreeEdit::Cleared;
         }
     }
     if (result == TLeftTreeEdit::Failed || result == TLeftTreeEdit::SetAside) Tell(error, reason, told, failure);

@@ -107,7 +107,9 @@ public:
     // changes. Undone: nothing has changed (the reason given). Pending: the
     // edit stands committed, but a step failed (the reason given); the steps
     // after it wait, to be completed before the next edit and at the next
-    // start.
+    // start. Done: every change is made; error and reason stay empty, unless
+    // the journal could not be removed: error then tells that (the file and
+    // the system's reason), and the next edit removes it first.
     TResult Commit(QString *error = nullptr, QString *reason = nullptr);
     // Before Commit: takes the edit back.
     void Undo();
@@ -159,9 +161,10 @@ enum class TLeftTreeEdit {
     None,        // no edit was left
     TakenBack,   // an edit a stop left before its commit was taken back: the trees are as they were
     Completed,   // a committed edit a stop or a failure left was completed
+    Cleared,     // a committed edit whose every step had gone through left only its journal: that is gone
     Held,        // another program is making it: it is left alone
-    Failed,      // it could not be completed or taken back now, or its journal could not be read: the
-                 // journal stays, and edits wait for it
+    Failed,      // it could not be completed or taken back now, or its journal could not be read or removed:
+                 // the journal stays, and edits wait for it
     SetAside     // it can never be completed or taken back: its journal is set aside, and the trees stay as
                  // they are stored
 };

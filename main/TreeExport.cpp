@@ -433,13 +433,15 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
     edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     ClearLookupCache();
     if (result != TTreeEdit::Done) {
         tell(TreeEditFailureText(TTreeEditKind::Imported, import.Shown, reason), 2);
         if (result == TTreeEdit::Pending) ShowStoredTreesLater();
         return false;
     }
+    // Imported whole, with its journal left behind: the tree is shown, the journal told.
+    if (!error.isEmpty()) tell(error, 2);
     const bool building = FBuildingPages;
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
@@ -542,13 +543,15 @@ INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
 // A change of a tree edit that fails, at each step in turn: the window shows
 // what the files hold, a new tree of the name the edit freed or took is made
 // (or refused, when the name is taken) once what the failure left is
-// completed, and at the next start every tree is there once and whole.
+// completed, and at the next start every tree is there once and whole. The
+// journal's removal failing is told as that, once, and the edit stands.
 class FailedSteps : public TreeEditRuns, public testing::WithParamInterface<const char *> {};
 
 TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
 {
+    const QString journal = TreeEditJournal(TreeOrderFile);
     QStringList shown, stored, told;
-    int runs = 0;
+    int runs = 0, unremoved = 0;
     KeepStartFiles();
     const int changes = RunSteps("fail", GetParam(), [&](const QString &line) {
         if (line.startsWith("shown ")) {
@@ -566,6 +569,14 @@ TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
             // The new tree: made, or refused because a whole tree holds the name.
             ASSERT_EQ(told.size(), 2);
             EXPECT_FALSE(told[1].contains("Nie udało")) << told[1].toStdString();
+            // A journal the disk did not let go once every step went through
+            // is told as that; the edit stands, and the next command tells no
+            // earlier failure as completed.
+            if (told[0].contains(journal)) {
+                ++unremoved;
+                EXPECT_EQ(told[0], DeleteFailureMessage(journal, SystemReason(EIO)));
+                EXPECT_FALSE(told[1].contains(TreeEditCompletedText())) << told[1].toStdString();
+            }
             Start();
             ExpectEveryTreeOnceAndWhole();
             ExpectNoLeftovers(FilesBelow());
@@ -590,6 +601,7 @@ TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
     });
     EXPECT_EQ(runs, changes);
     EXPECT_GE(changes, 3);
+    EXPECT_EQ(unremoved, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, FailedSteps, testing::Values("rename", "deletecategory", "import"),
@@ -660,6 +672,5 @@ TEST_P(UnreadJournals, StayToldAndUnusedUntilTheyCanBeRead)
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, UnreadJournals, testing::Values("rename", "deletecategory", "import"),
                          [](const auto &info) { return std::string(info.param); });
-
 
 } // namespace
