@@ -157,9 +157,12 @@ bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, TTreePage *page, QString &re
     const QString existing = FindFileNoCase(page->TreeFile);
     const QByteArray bytes = WriteTextTree(page->Captions, page->View->Nodes());
     edit.Write(existing.isEmpty() ? page->TreeFile : existing, bytes);
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    QString error;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
     if (result == TTreeEdit::Done) page->Stored = bytes;
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    if (result == TTreeEdit::Done && !error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     return result == TTreeEdit::Done;
 }
 

@@ -68,21 +68,24 @@ QString ShownName(const QString &first, const QString &second) { return EnglishI
 bool TMainFrm::TreesUpToDate()
 {
     if (FStoredTreesDue) return false;
-    QString reason;
+    QString told;
     QList<QPair<QString, QString>> moves;
-    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, &reason, &moves)) {
-    case TLeftTreeEdit::None:
-    case TLeftTreeEdit::TakenBack:
-    // Another program's edit: the command is told when it would begin its own.
-    case TLeftTreeEdit::Held: return true;
-    case TLeftTreeEdit::Failed:
-        ZXMessageBox("Zentarix 5", QString(), TreeEditNotCompletedText(reason), 2, 0);
-        return false;
-    case TLeftTreeEdit::Completed: break;
-    }
+    const TLeftTreeEdit left = FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &told, nullptr, &moves);
     for (const auto &[from, to] : moves)
         if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
-    ZXMessageBox("Zentarix 5", QString(), TreeEditCompletedText(), 1, 0);
+    switch (left) {
+    case TLeftTreeEdit::None:
+    case TLeftTreeEdit::TakenBack:
+    // Only its journal was left: the trees shown are those stored.
+    case TLeftTreeEdit::Cleared:
+    // Another program's edit: the command is told when it would begin its own.
+    case TLeftTreeEdit::Held: return true;
+    case TLeftTreeEdit::Completed: told = TreeEditCompletedText(); break;
+    case TLeftTreeEdit::Failed:
+    case TLeftTreeEdit::SetAside: break;
+    }
+    ZXMessageBox("Zentarix 5", QString(), told, left == TLeftTreeEdit::Completed ? 1 : 2, 0);
+    // Whatever steps went through have changed the trees.
     ShowStoredTreesLater();
     return false;
 }
@@ -111,10 +114,12 @@ namespace {
 // one that left the edit half made shows the trees as they are stored.
 TTreeEdit::TResult CommitTelling(TMainFrm *frm, TTreeEdit &edit, TTreeEditKind kind, const QString &tree)
 {
-    QString reason;
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    QString error, reason;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     ClearLookupCache();
     if (result != TTreeEdit::Done) TellFailure(kind, tree, reason);
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    else if (!error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
     return result;
 }

@@ -96,6 +96,10 @@ void WalkNodes(const TTreeNodes &nodes, Visit visit)
 struct TTextTree {
     QString Captions;   // first caption ";" second caption, or ""
     TTreeNodes Nodes;
+    // Each node's list file as the file names it, folder part and all, in
+    // pre-order ("" for a node without data): what an archive's members are
+    // found by.
+    QStringList StoredLists;
     // Why the reading stopped early ("" when it read what the counts said);
     // the nodes read until then are kept.
     QString Error;
@@ -111,6 +115,7 @@ TTextTree ReadTextTree(const QByteArray &bytes);
 // --- binary form (read by the program, written for fixtures) ---
 struct TBinaryTree {
     TTreeNodes Nodes;
+    QStringList StoredLists;   // as in TTextTree
     QString Error;   // "" when the data held every record announced
 };
 // Reads the records up to the end of the data; no count, size or length is

@@ -456,6 +456,86 @@ TEST_F(WholeTrees, NothingBehindALinkInTheTreesIsTouched)
     EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
 }
 
+// A journal whose edit can never be completed (a name the system cannot
+// take, a move into a folder that is not there, a staged content that is a
+// link out of the trees, a journal that is a folder) is told once, by the
+// start or by the next tree command, and set aside beside itself, each
+// under a name of its own: nothing it names is touched, and trees are made
+// again.
+TEST_F(WholeTrees, AJournalThatCanNeverBeCompletedIsToldOnceAndSetAside)
+{
+    Folders.WriteFile("outside/victim", "the user's own\n");
+    const QString victim = Folders.Root() + "/outside/victim";
+    const QString a = Trees() + "A.cat", journal = TreeEditJournal(TreeOrderFile);
+    const auto committed = [](const QStringList &steps) {
+        return (QStringList{"ZX50 tree edit", "committed"} + steps + QStringList{"end", ""}).join('\n').toUtf8();
+    };
+    QString deep = Trees();
+    for (int level = 0; level < 3000; ++level) deep += "d/";
+    const struct {
+        const char *Name;
+        QByteArray Journal;   // empty: the journal is a folder
+        QString Reason;
+        std::function<void()> Prepare;
+    } cases[] = {
+        {"LongName", committed({"m;" + a + ";" + Trees() + QString(5000, 'x') + ".cat"}), SystemReason(ENAMETOOLONG), {}},
+        {"DeepFolders", committed({"m;" + a + ";" + deep + "C.cat"}), SystemReason(ENAMETOOLONG), {}},
+        {"NoFolder", committed({"m;" + a + ";" + Trees() + "none/C.cat"}), SystemReason(ENOENT), {}},
+        {"StagedLink", committed({"w;" + a}), QString::fromUtf8("Ścieżka prowadzi przez dowiązanie poza folder drzew"),
+         [&] { ASSERT_TRUE(QFile::link(victim, TreeEditStagedName(a))); }},
+        {"Folder", QByteArray(), SystemReason(EISDIR), [&] { ASSERT_TRUE(QDir().mkpath(journal + "/x")); }},
+    };
+    const QByteArray tree = ReadAll(a);
+    const QStringList order = Order();
+    int setAside = 0, made = 0;
+    for (const bool atStart : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (atStart ? " at the start" : " at a command"));
+            if (!c.Journal.isEmpty()) {
+                ASSERT_TRUE(WriteFileSafely(journal, c.Journal));
+            }
+            if (c.Prepare) c.Prepare();
+            Boxes.Texts.clear();
+            Names = {{true, QString("N%1").arg(made), "En"}, {false, "", ""}};
+            if (atStart) {
+                delete Frm;
+                Frm = new TMainFrm;
+            } else {
+                Frm->NewTree();
+            }
+            const QString aside = SetAsideTreeEditJournal(TreeOrderFile, ++setAside);
+            EXPECT_EQ(Boxes.Texts, QStringList{TreeEditSetAsideText(c.Reason, aside)});
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            if (c.Journal.isEmpty()) {
+                EXPECT_TRUE(QFileInfo(aside + "/x").isDir());
+            } else {
+                EXPECT_EQ(ReadAll(aside), c.Journal);
+            }
+            EXPECT_EQ(ReadAll(a), tree);
+            EXPECT_FALSE(QFileInfo(a).isSymLink());
+            EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
+            EXPECT_EQ(ReadAll(victim), "the user's own\n");
+            EXPECT_EQ(QDir(Folders.Root() + "/outside").entryList(QDir::Files), QStringList{"victim"});
+            EXPECT_EQ(Order(), order);
+            // Told once: the trees go on.
+            QCoreApplication::processEvents();
+            Boxes.Texts.clear();
+            Names = {{true, QString("N%1").arg(made), "En"}, {false, "", ""}};
+            Frm->NewTree();
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_TRUE(QFileInfo::exists(Trees() + QString("N%1.cat").arg(made)));
+            ASSERT_TRUE(Frm->CurrentPage());
+            EXPECT_EQ(Frm->CurrentPage()->Captions, QString("N%1;En").arg(made++));
+            QFile::remove(TreeEditStagedName(a));
+            // The next window leaves the trees as they are.
+            delete Frm;
+            Frm = new TMainFrm;
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_EQ(Order(), QStringList(order) << QString("N%1.cat=1").arg(made - 1));
+            ASSERT_TRUE(SaveStringsToFile(order, TreeOrderFile));
+        }
+}
+
 // A rename the disk cannot take once it has begun is taken back at once:
 // neither a new tree of the old name nor a second rename meets what is left
 // of it, then or at the next start.

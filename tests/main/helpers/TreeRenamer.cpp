@@ -178,7 +178,7 @@ int main(int argc, char **argv)
     Converter = new TConverter;
 
     const QByteArray way = argv[2];
-    if (way == "each" || way == "pause" || way == "fail" || way == "once") {
+    if (way == "each" || way == "pause" || way == "fail" || way == "leave" || way == "once") {
         const QString trees = renamekill::TreesFolder(root);
         // An empty folder of the imported tree's name, such as a user or an earlier import left.
         if (mode == "importinto") QDir().mkpath(trees + QStringLiteral("Nauka"));
@@ -250,9 +250,9 @@ int main(int argc, char **argv)
         }
         const TStepWay how = way == "each" ? TStepWay::Kill : way == "pause" ? TStepWay::Pause : TStepWay::Fail;
         const int code = RunAtEachStep(boxes, questions, how, command,
-                                       how == TStepWay::Fail    ? std::function<void()>(followUp)
-                                       : how == TStepWay::Pause ? std::function<void()>([&] { tell("told"); })
-                                                                : std::function<void()>());
+                                       way == "fail"         ? std::function<void()>(followUp)
+                                       : how != TStepWay::Kill ? std::function<void()>([&] { tell("told"); })
+                                                               : std::function<void()>());
         std::_Exit(code);
     } else if (mode == "rename") {
         ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");
