@@ -1,6 +1,7 @@
 // Whole trees from the popup of the page tabs: a new tree, deleting and
 // renaming one, and the order of the tree tabs.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,17 +95,25 @@ void TMainFrm::ShowStoredTreesLater()
 {
     if (FStoredTreesDue) return;
     FStoredTreesDue = true;
-    QTimer::singleShot(0, this, [this] {
+    // The keys stay in the navigator when they were there: its tree views are made anew.
+    const bool navigatorKeys = pnDrills->isAncestorOf(QApplication::focusWidget());
+    QTimer::singleShot(0, this, [this, navigatorKeys] {
         FStoredTreesDue = false;
         const QString current = ZXOptions.DrillCategoryFile;
         const bool building = FBuildingPages;
+        const bool browser = MyComputerVisible;
         FBuildingPages = true;
         Guarded([this] { LoadTrees(); });
         CreateFileBrowserPage();
+        // The trees are shown again as they are: the file browser's tab stays as the user left it.
+        HideFileBrowserPage(!browser);
         if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
         FBuildingPages = building;
         Guarded([this] { pnDrillsChange(); });
         RefreshPageCaptions();
+        // The pages are shown once the event loop lays them out.
+        if (TTreeViewEx *view = navigatorKeys ? CurrentTreeView() : nullptr)
+            QTimer::singleShot(0, view, [view] { view->setFocus(); });
     });
 }
 

@@ -4,6 +4,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <tuple>
+
 #include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
@@ -14,6 +19,7 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/InterfaceLanguages.h"
+#include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -280,6 +286,94 @@ TEST_F(WholeTrees, NoMessageWaitsWhileTheTreesAreHeld)
         EXPECT_FALSE(heldWhileOpen);
         Open("A");
     }
+}
+
+// What a start writes to the trees (the tree order made anew, lists that
+// two categories share separated, the content updates merged) it writes
+// only holding the trees: while another program holds them the start waits
+// a moment, and then leaves the writes to a later start, changing nothing.
+struct TStartWrite {
+    const char *Name;
+    std::function<void(const QString &trees)> Prepare;
+    std::function<bool(const QString &trees)> Written;
+};
+void PrintTo(const TStartWrite &c, std::ostream *os) { *os << c.Name; }
+
+class StartWrites : public TreeEditFixture, public testing::WithParamInterface<std::tuple<TStartWrite, bool>> {
+protected:
+    void Start()
+    {
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+        Frm = new TMainFrm;
+    }
+};
+
+TEST_P(StartWrites, WaitForAnotherProgramsHold)
+{
+    const auto &[c, letGo] = GetParam();
+    WriteTree("A", {Node("X", "Drill1.tvt")});
+    ASSERT_TRUE(SaveStringsToFile({"A.cat=1"}, TreeOrderFile));
+    c.Prepare(Trees());
+    // The other program: a hold of its own on the trees, let go of soon or kept.
+    auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
+    ASSERT_TRUE(other->Hold());
+    std::thread release;
+    if (letGo) release = std::thread([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.reset();
+    });
+    Start();
+    if (release.joinable()) release.join();
+    EXPECT_EQ(c.Written(Trees()), letGo);
+    other.reset();
+    // A later start with the trees free writes what was left.
+    Start();
+    EXPECT_TRUE(c.Written(Trees()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeCommands, StartWrites,
+    testing::Combine(
+        testing::Values(
+            TStartWrite{"TheTreeOrder", [](const QString &) { QFile::remove(TreeOrderFile); },
+                        [](const QString &) { return QFileInfo::exists(TreeOrderFile); }},
+            TStartWrite{"SharedLists",
+                        [](const QString &trees) {
+                            ASSERT_TRUE(SaveTreeFile(trees + "A.cat", "A;A",
+                                                     {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")}));
+                        },
+                        [](const QString &trees) {
+                            TTextTree tree;
+                            LoadTreeFile(trees + "A.cat", tree);
+                            return !SharesListFiles(tree.Nodes);
+                        }},
+            TStartWrite{"ContentUpdates",
+                        [](const QString &) {
+                            QDir().mkpath(DataDir + "Temp/UPDATE");
+                            ASSERT_TRUE(SaveTreeFile(DataDir + "Temp/UPDATE/B.cat", "B;B", {Node("Z", "Drill1.tvt")}));
+                        },
+                        [](const QString &trees) { return QFileInfo::exists(trees + "B.cat"); }}),
+        testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "LetGo" : "Kept");
+    });
+
+// A category moved by the keys in a tree another program changed: told, and
+// the tree shown as stored keeps the keys where they were.
+TEST_F(WholeTrees, TheTreeShownAgainAsStoredKeepsTheKeys)
+{
+    ASSERT_TRUE(ShowStarted(Frm));
+    View()->setFocus();
+    ASSERT_TRUE(WaitFor([this] { return View()->hasFocus(); }));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
+    Select("X");
+    QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "A", TreeChangedElsewhereReason())});
+    EXPECT_EQ(ReadBack("A").Nodes[0].Data->Caption1, "Z");
+    EXPECT_TRUE(WaitFor([this] { return View() && View()->topLevelItemCount() == 2 && View()->hasFocus(); }));
+    ASSERT_TRUE(View());
+    EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "Z");
 }
 
 TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)
