@@ -807,6 +807,12 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     } else if (unread != 0 || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
         // Nothing the program wrote: it names no edit to take back.
         result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;
+    } else if (!QFileInfo(treesFolder).isDir()) {
+        // A trees folder that is not there now (a disk not mounted) would make
+        // every step look done or undone: the edit waits until it is back.
+        failure = SystemReason(ENOENT);
+        told = TreeEditNotCompletedText(WriteFailureText(QDir::cleanPath(treesFolder), failure));
+        result = TLeftTreeEdit::Failed;
     } else if (!committed) {
         if (TakeBack(steps)) {
             result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;

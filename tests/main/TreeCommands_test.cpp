@@ -451,6 +451,27 @@ TEST_F(WholeTrees, ANewTreeWhoseFolderCannotBeMadeIsToldAndLeavesNothing)
 
 // A journal the program did not write whole, or that names files outside
 // the trees, is dropped and changes nothing.
+// The trees folder gone for a while (a disk not mounted): a journal left
+// then is neither completed nor taken back, and waits, told, until the
+// folder is back.
+TEST_F(WholeTrees, AJournalWaitsWhileTheTreesFolderIsNotThere)
+{
+    const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
+    ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "C.cat=1\r\n"));
+    const QByteArray journal = ("ZX50 tree edit\ncommitted\nm;" + a + ";" + c + "\nw;" + TreeOrderFile + "\nend\n").toUtf8();
+    ASSERT_TRUE(WriteFileSafely(TreeEditJournal(TreeOrderFile), journal));
+    const QString away = Folders.Root() + "/away";
+    ASSERT_TRUE(QDir().rename(Trees(), away));
+    QString told;
+    EXPECT_EQ(FinishTreeEdit(TreeOrderFile, Trees(), &told), TLeftTreeEdit::Failed);
+    EXPECT_TRUE(told.contains(QDir::cleanPath(Trees()))) << told.toStdString();
+    EXPECT_EQ(ReadAll(TreeEditJournal(TreeOrderFile)), journal);
+    ASSERT_TRUE(QDir().rename(away, Trees()));
+    EXPECT_EQ(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Completed);
+    EXPECT_TRUE(QFileInfo::exists(c));
+    EXPECT_EQ(Order(), QStringList{"C.cat=1"});
+}
+
 TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
 {
     const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
