@@ -146,17 +146,23 @@ void PutBack(TTreeViewEx *view, QTreeWidgetItem *node, const TNodePlace &place)
     node->setExpanded(place.Expanded);
 }
 
-// Writes, in edit, the tree file of listFolder with the view's nodes, and
-// commits it; false, with the reason, when the edit did not go through. One
-// a failed step left half made has the trees shown as they are stored.
-bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, const QString &listFolder, const QString &captions,
-                    TTreeViewEx *view, QString &reason)
+// The page whose tree view is view.
+TTreePage *PageOf(TTreeViewEx *view) { return view ? qobject_cast<TTreePage *>(view->parentWidget()) : nullptr; }
+
+// Writes, in edit, the page's tree file with its view's nodes, and commits
+// it; false, with the reason, when the edit did not go through. One that a
+// failed step left half made has the trees shown as they are stored.
+bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, TTreePage *page, QString &reason)
 {
-    const QString file = listFolder.chopped(1) + QStringLiteral(".cat");
-    const QString existing = FindFileNoCase(file);
-    edit.Write(existing.isEmpty() ? file : existing, WriteTextTree(captions, view->Nodes()));
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    const QString existing = FindFileNoCase(page->TreeFile);
+    const QByteArray bytes = WriteTextTree(page->Captions, page->View->Nodes());
+    edit.Write(existing.isEmpty() ? page->TreeFile : existing, bytes);
+    QString error;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
+    if (result == TTreeEdit::Done) page->Stored = bytes;
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    if (result == TTreeEdit::Done && !error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     return result == TTreeEdit::Done;
 }
 
@@ -453,7 +459,7 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     if (first.isEmpty() && second.isEmpty()) return;
     if (!view || (Parent && !parent.Item())) return;
     Parent = parent.As<TTreeNode>();
-    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     TTreeNode *node = nullptr;
     // The list and the tree file naming it come together or not at all.
@@ -465,12 +471,12 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
         edit.Write(folder + listFile, QByteArray());
         node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
         Insert(view, Parent, -1, node);
-        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
+        return CommitWithTree(this, edit, PageOf(view), reason);
     };
     // A category the tree file does not hold would be gone at the next start:
     // it is shown, and its list indexed, only once the tree is written.
     const auto undo = [&] { delete node; };
-    if (!EditTree(view, add, undo, false)) return;
+    if (!EditTree(view, add, undo, &edit)) return;
     if (Parent) Parent->setExpanded(true);
     view->setCurrentItem(node);
 }
@@ -497,7 +503,7 @@ void TMainFrm::acDDelCExecute()
     // The tree file without the branch and the removal of its lists, with
     // their caches, are one edit: no list stays that no category names, and
     // no category loses its list.
-    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     for (const QString &listFile : ListFilesOfBranch(node))
         for (const QString &file : {folder + listFile, RowCacheName(folder + listFile, false),
@@ -506,9 +512,9 @@ void TMainFrm::acDDelCExecute()
     const TNodePlace place = PlaceOf(view, node);
     const auto remove = [&](QString &reason) {
         TakeOut(view, node);
-        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
+        return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, false)) delete node;
+    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, &edit)) delete node;
 }
 
 void TMainFrm::acDEditExecute()
@@ -557,7 +563,7 @@ void TMainFrm::CopyCategories()
     CategoryClipboard.clear();
     TTreeViewEx *view = CurrentTreeView();
     if (!view || !view->Selected()) return;
-    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     CategoryClipboard = CategoryClipboardLines(RecordOfBranch(view->Selected()), [&folder](const QString &listFile) {
         // A list that cannot be read stops the copy: a cut would lose its lines.
         QStringList lines;
@@ -604,8 +610,7 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     TreeLineIndex = 0;
     TClipboardNode branch;
     if (!ReadClipboardBranch(CategoryClipboard, TreeLineIndex, branch)) return;
-    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
-    if (!FolderExists(folder)) ForceFolders(folder);
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     QStringList held = HeldListFiles(view);
     TTreeNode *top = nullptr;
     // The lists and the tree file naming them come together or not at all.
@@ -625,10 +630,11 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     };
     // A branch the disk cannot take whole leaves neither nodes nor lists.
     const auto apply = [&](QString &reason) {
+        if (!FolderExists(folder) && !ForceFoldersTellingWhy(folder, reason)) return false;
         paste(Parent, branch);
-        return CommitWithTree(this, edit, folder, CurrentPage()->Captions, view, reason);
+        return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    EditTree(view, apply, [&] { delete top; }, false);
+    EditTree(view, apply, [&] { delete top; }, &edit);
 }
 
 bool TMainFrm::MoveNodeUp(TTreeNode *Node)
@@ -773,21 +779,28 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
 }
 
 bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
-                        const std::function<void()> &Undo, bool SaveAfter)
+                        const std::function<void()> &Undo, TTreeEdit *Edit)
 {
     if (!TreesUpToDate()) return false;
-    const QString shown = pnDrills->tabText(pnDrills->currentIndex());
-    const auto tell = [&shown](const QString &reason) {
+    TTreePage *page = PageOf(View);
+    if (!page) return false;
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
+    // The tree is this program's while it changes, from before anything is
+    // written to the end: through the edit that writes it, or a hold of this
+    // edit's own. No message waits while the trees are held.
+    std::optional<TTreeEdit> own;
+    TTreeEdit &hold = Edit ? *Edit : own.emplace(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    const auto tell = [&](const QString &reason) {
+        hold.Undo();
         ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
     };
-    // The tree is this program's while it changes: an edit that writes the
-    // tree itself holds the trees from its Begin.
-    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     QString reason;
-    if (SaveAfter && !hold.Hold(nullptr, &reason)) {
+    // The view is changed only while the tree file is as it shows it.
+    if (!hold.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
         tell(reason);
         return false;
     }
+    const bool SaveAfter = !Edit;
     TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -807,9 +820,11 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     }
     if (!saved) {
         rollBack();
+        hold.Undo();
         if (!reason.isEmpty()) tell(reason);
         return false;
     }
+    hold.Undo();
     FBuildingPages = building;
     if (View->Selected() != selected) menuTVDrillsChange(View, View->Selected());
     return true;
@@ -821,7 +836,7 @@ bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
     if (!EditablePage() || !view || !Target || Target == view->Selected() || !Target->Data
         || Target->Data->ListFile.isEmpty() || Names.isEmpty())
         return false;
-    const QString folder = GetListFolder(ZXOptions.DrillCategoryFile);
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     const QString found = FindFileNoCase(folder + Target->Data->ListFile);
     const QString targetFile = found.isEmpty() ? folder + Target->Data->ListFile : found;
     QStringList lines;

@@ -12,6 +12,7 @@
 #include "sessions/QuestionGaps.h"
 #include "main/ExerciseRows.h"
 #include "main/Main.h"
+#include "main/TreeEdits.h"
 #include "main/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
@@ -140,13 +141,6 @@ bool TreeLines(const QString &fileName, QStringList &lines, QString *error)
     }
     lines = SplitTextLines(WriteTextTree(QString(), tree.Nodes));
     return true;
-}
-
-// A tree's list folder as it stands on disk, in whatever letter case.
-QString ListFolderOf(const QString &treeFile)
-{
-    const QString found = FindFolderNoCase(GetListFolder(treeFile).chopped(1));
-    return found.isEmpty() ? GetListFolder(treeFile) : found + '/';
 }
 
 bool NewTree(const QString &Source, const QString &updateLists, const QString &Target, QString *error)
@@ -446,7 +440,12 @@ void TMainFrm::ApplyContentUpdates()
     places.TreeOrderFile = TreeOrderFile;
     places.ProgramResFolder = ProgramDir + QStringLiteral("res/");
     places.DataResFolder = DataDir + QStringLiteral("res/");
-    Guarded([&] { ::ApplyContentUpdates(places); });
+    // The updates change trees and their order only under the hold; while
+    // another program keeps the trees, they stay for a later start.
+    if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
+        TTreeEdit hold(TreeOrderFile, places.TreesFolder);
+        if (hold.HoldWaiting(TreesHoldWaitMs)) Guarded([&] { ::ApplyContentUpdates(places); });
+    }
     // The merged archives are read from now on.
     SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
     PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);

@@ -390,11 +390,14 @@ void TMainFrm::FormCreate()
     // A tree edit a stopped program left half done is completed, or taken
     // back, before any tree is updated or read.
     // One another program is making is its own: it is left alone.
+    // One that waits, or was set aside, is told.
     QList<QPair<QString, QString>> moves;
-    FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, nullptr, &moves);
+    QString unfinished;
+    FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &unfinished, nullptr, &moves);
     FinishOldTreeRename(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &moves);
     for (const auto &[from, to] : moves)
         if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
+    if (!unfinished.isEmpty()) ZXMessageBox("Zentarix 5", QString(), unfinished, 2, 0);
 
     DrillFolders.clear();
     SoundFolders.clear();

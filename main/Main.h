@@ -35,6 +35,7 @@ class TBackgroundImage;
 class TExerciseList;
 class TMedia;
 class TSkinButton;
+class TTreeEdit;
 class TTreeNode;
 class TTreePage;
 class TTreeViewEx;
@@ -208,6 +209,19 @@ public:
     // reason) or reason (the reason alone), and shown when neither is asked for.
     bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
     static void LoadTree(TTreePage *page, const QString &FileName);
+    // Reads the page's tree from its file, which the page then holds as stored.
+    static void LoadTreePage(TTreePage *page, const QString &FileName);
+    // Under the hold, before a tree edit writes: whether the page's tree file
+    // is still as the page read or wrote it. Else the reason (another program
+    // renamed, deleted or changed the tree, or the file cannot be read now),
+    // and the trees are shown as stored once the command has returned.
+    bool TreeAsShown(TTreePage *page, QString &reason);
+    // Under the hold: whether the tree order file and every page's tree file
+    // are as the window read or wrote them. A tree command that works on the
+    // stored order has the trees shown as stored afterwards when they are not.
+    bool TreesShownAsStored();
+    // The order lines the pages were built from, or that this window wrote last.
+    QStringList ShownOrder;
     int FindListRow(const QString &Path) const;
     void HideNavigator(bool Hide);
     void btPanelClick();
@@ -283,9 +297,12 @@ public:
     // the reason is told once. The list follows a changed selection only
     // once the tree is written.
     // Apply changes the view (and files); the tree file is written after it
-    // unless Apply wrote it itself (SaveAfter false).
+    // unless Apply commits it itself in Edit, which then holds the trees from
+    // before Apply. Nothing is changed when the tree file is no longer as the
+    // view shows it (another program changed it): that is told, and the trees
+    // are shown as stored.
     bool EditTree(TTreeViewEx *View, const std::function<bool(QString &error)> &Apply,
-                  const std::function<void()> &Undo, bool SaveAfter = true);
+                  const std::function<void()> &Undo, TTreeEdit *Edit = nullptr);
     bool MoveNodeUp(TTreeNode *Node);
     bool MoveNodeDown(TTreeNode *Node);
     bool MoveNodeLeft(TTreeNode *Node);

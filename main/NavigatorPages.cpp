@@ -3,6 +3,7 @@
 
 #include "main/NavigatorPages.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,11 +25,14 @@
 #include "main/OpenCommands.h"
 #include "main/Main.h"
 #include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "sessions/SkinButton.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
 const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
@@ -212,12 +216,21 @@ QString TTreePage::BaseName() const
 void TMainFrm::LoadTrees()
 {
     RemoveTreePages();
-    if (!QFileInfo(FindFileNoCase(TreeOrderFile)).isFile())
-        SaveStringsToFile(BuildTreeOrderLines(ZXOptions.Dirs.DrillCatFolder), TreeOrderFile);
     QStringList lines;
+    const auto orderMissing = [] { return !QFileInfo(FindFileNoCase(TreeOrderFile)).isFile(); };
+    if (orderMissing()) {
+        // Written under the hold only: another program making the trees'
+        // order meanwhile keeps its own. Held longer, the trees are shown in
+        // the order of their files and the file waits for a later start.
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        lines = BuildTreeOrderLines(ZXOptions.Dirs.DrillCatFolder);
+        if (hold.HoldWaiting(TreesHoldWaitMs) && orderMissing()) SaveStringsToFile(lines, TreeOrderFile);
+    }
     QString error;
     // An order that is there but cannot be read shows no trees, and says why.
-    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    if (!orderMissing() && !LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error))
+        ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    ShownOrder = lines;
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
         AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString());
 }
@@ -254,35 +267,101 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     });
 
     if (!existing.isEmpty()) {
-        const auto load = [&] {
-            Guarded([&] {
-                if (IsTextTreeFile(existing)) {
-                    LoadTree(page, existing);
-                } else {
-                    view->LoadTreeFromFile(existing);
-                }
-            });
-        };
-        load();
+        LoadTreePage(page, existing);
         // Every category has a list of its own before any of them is changed:
         // list names cut to bare names can meet. A tree that cannot be
-        // written stays as it was read.
-        if (SharesListFiles(view->Nodes()) && SeparateSharedLists(existing)) {
-            view->FreeNodes();
-            load();
+        // written stays as it was read, and so does one another program
+        // holds the trees over: the next reading separates them.
+        if (SharesListFiles(view->Nodes())) {
+            TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+            if (hold.HoldWaiting(TreesHoldWaitMs) && SeparateSharedLists(existing)) {
+                view->FreeNodes();
+                LoadTreePage(page, existing);
+            }
         }
     }
     return page;
 }
+
+namespace {
+
+void ShowTreeCaptions(TTreePage *page, const QString &captions)
+{
+    page->Captions = captions;
+    if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+        tabs->setTabToolTip(tabs->indexOf(page), captions);
+}
+
+}  // namespace
 
 void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
 {
     TTextTree tree;
     LoadTreeFile(FileName, tree);
     page->View->SetNodes(tree.Nodes);
-    page->Captions = tree.Captions;
-    if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
-        tabs->setTabToolTip(tabs->indexOf(page), tree.Captions);
+    ShowTreeCaptions(page, tree.Captions);
+}
+
+void TMainFrm::LoadTreePage(TTreePage *page, const QString &FileName)
+{
+    // Read once: what the page shows is what it holds as stored.
+    QByteArray bytes;
+    page->Stored.reset();
+    if (ReadFileBytes(FileName, bytes) != 0) {
+        page->View->FreeNodes();
+        return;
+    }
+    page->Stored = bytes;
+    Guarded([&] {
+        if (IsTextTreeData(bytes)) {
+            const TTextTree tree = ReadTextTree(bytes);
+            page->View->SetNodes(tree.Nodes);
+            ShowTreeCaptions(page, tree.Captions);
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            page->View->LoadTreeFromStream(buffer);
+        }
+    });
+}
+
+bool TMainFrm::TreesShownAsStored()
+{
+    ClearLookupCache();
+    QStringList order;
+    if (!LoadStringsIfPresent(order, FindFileNoCase(TreeOrderFile)) || order != ShownOrder) return false;
+    for (int i = 0; i < pnDrills->count(); ++i) {
+        auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i));
+        if (!page || !page->View) continue;
+        QByteArray bytes;
+        const QString file = FindFileNoCase(page->TreeFile);
+        const std::optional<QByteArray> stored =
+            !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
+        if (stored != page->Stored) return false;
+    }
+    return true;
+}
+
+bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)
+{
+    ClearLookupCache();
+    const QString file = FindFileNoCase(page->TreeFile);
+    if (file.isEmpty()) {
+        reason = TreeGoneElsewhereReason();
+        ShowStoredTreesLater();
+        return false;
+    }
+    QByteArray bytes;
+    if (const int failed = ReadFileBytes(file, bytes)) {
+        reason = ReadFailureMessage(file, SystemReason(failed));
+        return false;
+    }
+    if (page->Stored != bytes) {
+        reason = TreeChangedElsewhereReason();
+        ShowStoredTreesLater();
+        return false;
+    }
+    return true;
 }
 
 void TMainFrm::RemoveTreePages()
@@ -459,7 +538,13 @@ bool TMainFrm::SaveTree(QString *error, QString *reason)
     if (!page || !view) return false;
     const QString file = GetListFolder(ZXOptions.DrillCategoryFile).chopped(1) + QStringLiteral(".cat");
     QString why;
-    if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) return true;
+    if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) {
+        // What the file holds now, left as it was when it held the tree already.
+        QByteArray bytes;
+        if (ReadFileBytes(FindFileNoCase(file), bytes) == 0) page->Stored = bytes;
+        else page->Stored.reset();
+        return true;
+    }
     // Every change of a tree saves it: a caller that does not take the failure has it shown.
     if (error) *error = why;
     else if (!reason) ZXMessageBox("Zentarix 5", QString(), why, 2, 0);

@@ -3,9 +3,12 @@
 // each holding the tree view of its tree. The routines that build, switch
 // and caption them are TMainFrm's own (NavigatorPages.cpp).
 
+#include <QByteArray>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <optional>
 
 class QPointingDevice;
 class QToolButton;
@@ -70,6 +73,10 @@ public:
     QString TreeFile;   // the file the tree was read from, and is written to
     QString FileCaption;   // the caption it was added with (the file's name)
     TTreeViewEx *View = nullptr;
+    // The tree file as this page last read or wrote it; none when it could
+    // not be read. An edit of the tree goes on only while the file is so: a
+    // tree another program changed meanwhile is never written from the page.
+    std::optional<QByteArray> Stored;
     // The captions text, or the caption when there is none.
     QString CaptionsOrCaption() const;
     // The first caption of the captions text, which names the tree's files.

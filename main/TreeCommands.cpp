@@ -1,6 +1,7 @@
 // Whole trees from the popup of the page tabs: a new tree, deleting and
 // renaming one, and the order of the tree tabs.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,14 +41,18 @@ QString OrderFileName()
     return found.isEmpty() ? TreeOrderFile : found;
 }
 
-// The tree order lines; none when there is no order file yet. An order file
-// that cannot be read stops the command before it changes anything: written
-// back, the order would lose every other tree.
-QStringList ReadTreeOrder()
+// The tree order lines as stored, read under edit's hold; none when there is
+// no order file yet. An order file that cannot be read stops the command
+// before it changes anything (written back, the order would lose every other
+// tree); the trees are let go before that is told.
+QStringList HeldTreeOrder(TTreeEdit &edit)
 {
     QStringList lines;
     QString error;
-    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) throw EZXError(error);
+    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) {
+        edit.Undo();
+        throw EZXError(error);
+    }
     return lines;
 }
 
@@ -64,21 +69,24 @@ QString ShownName(const QString &first, const QString &second) { return EnglishI
 bool TMainFrm::TreesUpToDate()
 {
     if (FStoredTreesDue) return false;
-    QString reason;
+    QString told;
     QList<QPair<QString, QString>> moves;
-    switch (FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, nullptr, &reason, &moves)) {
-    case TLeftTreeEdit::None:
-    case TLeftTreeEdit::TakenBack:
-    // Another program's edit: the command is told when it would begin its own.
-    case TLeftTreeEdit::Held: return true;
-    case TLeftTreeEdit::Failed:
-        ZXMessageBox("Zentarix 5", QString(), TreeEditNotCompletedText(reason), 2, 0);
-        return false;
-    case TLeftTreeEdit::Completed: break;
-    }
+    const TLeftTreeEdit left = FinishTreeEdit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, &told, nullptr, &moves);
     for (const auto &[from, to] : moves)
         if (ZXOptions.DrillCategoryFile == from) ZXOptions.DrillCategoryFile = to;
-    ZXMessageBox("Zentarix 5", QString(), TreeEditCompletedText(), 1, 0);
+    switch (left) {
+    case TLeftTreeEdit::None:
+    case TLeftTreeEdit::TakenBack:
+    // Only its journal was left: the trees shown are those stored.
+    case TLeftTreeEdit::Cleared:
+    // Another program's edit: the command is told when it would begin its own.
+    case TLeftTreeEdit::Held: return true;
+    case TLeftTreeEdit::Completed: told = TreeEditCompletedText(); break;
+    case TLeftTreeEdit::Failed:
+    case TLeftTreeEdit::SetAside: break;
+    }
+    ZXMessageBox("Zentarix 5", QString(), told, left == TLeftTreeEdit::Completed ? 1 : 2, 0);
+    // Whatever steps went through have changed the trees.
     ShowStoredTreesLater();
     return false;
 }
@@ -87,17 +95,25 @@ void TMainFrm::ShowStoredTreesLater()
 {
     if (FStoredTreesDue) return;
     FStoredTreesDue = true;
-    QTimer::singleShot(0, this, [this] {
+    // The keys stay in the navigator when they were there: its tree views are made anew.
+    const bool navigatorKeys = pnDrills->isAncestorOf(QApplication::focusWidget());
+    QTimer::singleShot(0, this, [this, navigatorKeys] {
         FStoredTreesDue = false;
         const QString current = ZXOptions.DrillCategoryFile;
         const bool building = FBuildingPages;
+        const bool browser = MyComputerVisible;
         FBuildingPages = true;
         Guarded([this] { LoadTrees(); });
         CreateFileBrowserPage();
+        // The trees are shown again as they are: the file browser's tab stays as the user left it.
+        HideFileBrowserPage(!browser);
         if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
         FBuildingPages = building;
         Guarded([this] { pnDrillsChange(); });
         RefreshPageCaptions();
+        // The pages are shown once the event loop lays them out.
+        if (TTreeViewEx *view = navigatorKeys ? CurrentTreeView() : nullptr)
+            QTimer::singleShot(0, view, [view] { view->setFocus(); });
     });
 }
 
@@ -107,10 +123,12 @@ namespace {
 // one that left the edit half made shows the trees as they are stored.
 TTreeEdit::TResult CommitTelling(TMainFrm *frm, TTreeEdit &edit, TTreeEditKind kind, const QString &tree)
 {
-    QString reason;
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    QString error, reason;
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     ClearLookupCache();
     if (result != TTreeEdit::Done) TellFailure(kind, tree, reason);
+    // Made whole, with its journal left behind: the edit stands, the journal is told.
+    else if (!error.isEmpty()) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
     return result;
 }
@@ -140,12 +158,17 @@ void TMainFrm::NewTree()
         TellFailure(TTreeEditKind::Made, shown, reason);
         return;
     }
+    // The new tree goes into the order as stored; trees another program
+    // changed meanwhile are shown as stored once the command is done.
+    const bool shownAsStored = TreesShownAsStored();
     if (!FindFileNoCase(trees + first + QStringLiteral(".cat")).isEmpty()
         || !FindFolderNoCase(trees + first).isEmpty()) {
+        edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         ReportTreeExists();
         return;
     }
-    QStringList order = ReadTreeOrder();
+    QStringList order = HeldTreeOrder(edit);
     const QString file = trees + first + QStringLiteral(".cat"), folder = trees + first;
     const QString captions = first + ';' + second;
     // The tree file, its list folder and its order line come together or not at all.
@@ -159,6 +182,7 @@ void TMainFrm::NewTree()
         return;
     }
     if (CommitTelling(this, edit, TTreeEditKind::Made, shown) != TTreeEdit::Done) return;
+    if (shownAsStored) ShownOrder = order;
     TTreePage *page = AddTreePage(file, first, true, captions);
     const bool building = FBuildingPages;
     FBuildingPages = true;
@@ -171,6 +195,7 @@ void TMainFrm::NewTree()
     });
     RefreshPageCaptions();
     AddCategory(nullptr);
+    if (!shownAsStored) ShowStoredTreesLater();
 }
 
 void TMainFrm::tbUsunClick()
@@ -185,20 +210,28 @@ void TMainFrm::tbUsunClick()
     if (!page) return;
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     QString reason;
-    if (!edit.Hold(nullptr, &reason)) {
+    // Only the tree as the page shows it goes: one another program changed,
+    // renamed or deleted meanwhile is shown as stored instead.
+    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
+        edit.Undo();
         TellFailure(TTreeEditKind::Deleted, shown, reason);
         return;
     }
-    const QStringList order = ReadTreeOrder();
-    // Only the page's own files: its tree file and the folder beside it. The
-    // order line goes with them: a tree is shown whole or not at all.
-    const QString treeFile = page->TreeFile;
+    const QStringList order = HeldTreeOrder(edit);
+    const bool shownAsStored = TreesShownAsStored();
+    // Only the page's own files: its tree file and the folder beside it, in
+    // whatever letter case it stands. The order line goes with them: a tree
+    // is shown whole or not at all.
+    const QString treeFile = FindFileNoCase(page->TreeFile);
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
-    edit.Write(OrderFileName(), JoinTextLines(RemoveTreeOrderLines(order, baseName, fileName)));
+    const QStringList left = RemoveTreeOrderLines(order, baseName, fileName);
+    edit.Write(OrderFileName(), JoinTextLines(left));
     edit.Drop(treeFile);
-    edit.Drop(GetListFolder(treeFile).chopped(1));
+    if (const QString folder = FindFolderNoCase(GetListFolder(treeFile).chopped(1)); !folder.isEmpty()) edit.Drop(folder);
     if (CommitTelling(this, edit, TTreeEditKind::Deleted, shown) != TTreeEdit::Done || !page) return;
+    if (shownAsStored) ShownOrder = left;
+    else ShowStoredTreesLater();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->removeTab(pnDrills->indexOf(page));
@@ -227,36 +260,45 @@ void TMainFrm::tbRenameClick()
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     TTreeEdit edit(TreeOrderFile, trees);
     QString reason;
-    if (!edit.Hold(nullptr, &reason)) {
+    // Only the tree as the page shows it is renamed: one another program
+    // changed, renamed or deleted meanwhile is shown as stored instead.
+    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
+        edit.Undo();
         TellFailure(TTreeEditKind::Renamed, shown, reason);
         return;
     }
     // An order file that cannot be read stops the rename before anything moves.
-    const QStringList lines = ReadTreeOrder();
-    const QString oldFile = page->TreeFile;
-    const QString oldFolder = GetListFolder(oldFile).chopped(1);
+    const QStringList lines = HeldTreeOrder(edit);
+    const bool shownAsStored = TreesShownAsStored();
+    const QString oldFile = FindFileNoCase(page->TreeFile);
+    // The list folder in whatever letter case it stands; a tree may have none yet.
+    const QString oldFolder = FindFolderNoCase(GetListFolder(oldFile).chopped(1));
     const QString newFile = trees + first + QStringLiteral(".cat");
     const QString newFolder = trees + first;
     // Another tree of that name, in any letter case, keeps its files.
     const bool sameTree = QFileInfo(oldFile).fileName().compare(QFileInfo(newFile).fileName(), Qt::CaseInsensitive) == 0;
     if (!sameTree && (!FindFileNoCase(newFile).isEmpty() || !FindFolderNoCase(newFolder).isEmpty())) {
+        edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         ReportTreeExists();
         return;
     }
     const QString captions = first + ';' + second;
     // The files move, the tree file takes the new captions and the order
     // line follows, all or none of it.
-    if (oldFile != newFile) {
-        edit.Move(oldFile, newFile);
-        edit.Move(oldFolder, newFolder);
-    }
-    edit.Write(newFile, WriteTextTree(captions, page->View->Nodes()));
+    if (oldFile != newFile) edit.Move(oldFile, newFile);
+    if (!oldFolder.isEmpty() && oldFolder != newFolder) edit.Move(oldFolder, newFolder);
+    const QByteArray tree = WriteTextTree(captions, page->View->Nodes());
+    edit.Write(newFile, tree);
     const QString orderFile = OrderFileName();
     const QStringList renamed = RenameTreeOrderLines(lines, oldFirst, QFileInfo(oldFile).fileName(), first);
     if (renamed != lines) edit.Write(orderFile, JoinTextLines(renamed));
     // A rename that did not go through changed nothing: the page stays as it was.
     if (CommitTelling(this, edit, TTreeEditKind::Renamed, shown) != TTreeEdit::Done || !page) return;
+    if (shownAsStored) ShownOrder = renamed;
+    else ShowStoredTreesLater();
     page->Captions = captions;
+    page->Stored = tree;
     const int index = pnDrills->indexOf(page);
     pnDrills->setTabText(index, EnglishInterface() ? second : first);
     pnDrills->setTabToolTip(index, page->Captions);
@@ -274,12 +316,18 @@ void TMainFrm::TBXItem4Click()
     // The order written here must not be replaced by that of an edit left
     // to complete, nor by one another program is making meanwhile.
     if (!TreesUpToDate()) return;
-    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    QString reason;
-    if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
-    TTreeOrdFrm TreeOrdFrm(this);
-    if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
-    if (TreeOrdFrm.exec() != QDialog::Accepted) return;
+    {
+        // Held while the dialog is open: its order is written from the order as stored.
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        QString reason;
+        if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
+        TTreeOrdFrm TreeOrdFrm(this);
+        if (!TreeOrdFrm.ReadError.isEmpty()) {
+            hold.Undo();
+            throw EZXError(TreeOrdFrm.ReadError);
+        }
+        if (TreeOrdFrm.exec() != QDialog::Accepted) return;
+    }
     const bool building = FBuildingPages;
     FBuildingPages = true;
     LoadTrees();

@@ -1,8 +1,10 @@
 #include "main/TreeEdits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "sessions/QuestionGaps.h"
 
@@ -170,6 +173,12 @@ QString TreeEditJournal(const QString &treeOrderFile)
     return QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treeedit.lst");
 }
 
+QString SetAsideTreeEditJournal(const QString &treeOrderFile, int number)
+{
+    const QString suffix = number > 1 ? QStringLiteral("-%1").arg(number) : QString();
+    return QFileInfo(treeOrderFile).absolutePath() + QStringLiteral("/treeedit-failed") + suffix + QStringLiteral(".lst");
+}
+
 QString TreeEditStagedName(const QString &path) { return path + QStringLiteral(".zxedit"); }
 
 QString TreesHeldReason()
@@ -177,6 +186,24 @@ QString TreesHeldReason()
     return GetLocalMessageText(QStringLiteral("hmsgTreesHeld"),
                                QString::fromUtf8("Drzewa ćwiczeń zmienia teraz inny program"),
                                QStringLiteral("Another program is changing the exercise trees now"));
+}
+
+QString TreeGoneElsewhereReason()
+{
+    return GetLocalMessageText(
+        QStringLiteral("hmsgTreeGoneElsewhere"),
+        QString::fromUtf8("Inny program zmienił nazwę tego drzewa lub je usunął. Drzewa są teraz pokazane tak, "
+                          "jak zostały zapisane"),
+        QStringLiteral("Another program renamed or deleted the tree. The trees are now shown as they are stored"));
+}
+
+QString TreeChangedElsewhereReason()
+{
+    return GetLocalMessageText(
+        QStringLiteral("hmsgTreeChangedElsewhere"),
+        QString::fromUtf8("Inny program zmienił w międzyczasie to drzewo. Jest ono teraz pokazane tak, "
+                          "jak zostało zapisane"),
+        QStringLiteral("Another program changed the tree meanwhile. It is now shown as it is stored"));
 }
 
 QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QString &reason)
@@ -210,6 +237,43 @@ QString TreeEditNotCompletedText(const QString &reason)
 {
     return FormatLocalMessage("hmsgTreeEditNotCompleted", "Nie udało się dokończyć zmiany drzew ćwiczeń: %s",
                               "A change of the exercise trees could not be completed: %s", {reason});
+}
+
+namespace {
+
+// The texts of an edit left unfinished that waits for its journal, or goes
+// on without it.
+struct TLeftEditText {
+    const char *Key, *Polish, *English;
+};
+const TLeftEditText UnreadJournalText{
+    "hmsgTreeEditUnread",
+    "Nie udało się odczytać zapisu niedokończonej zmiany drzew ćwiczeń \"%s\": %s. "
+    "Zapis zostaje, a drzew nie można zmieniać, dopóki nie da się go odczytać.",
+    "The record of an unfinished change of the exercise trees \"%s\" could not be read: %s. "
+    "The record stays, and the trees cannot be changed until it can be read."};
+const TLeftEditText SetAsideJournalText{
+    "hmsgTreeEditSetAside",
+    "Zmiany drzew ćwiczeń nie da się dokończyć: %s. Jej zapis odłożono do pliku \"%s\", "
+    "a drzewa są pokazane tak, jak zostały zapisane.",
+    "A change of the exercise trees can never be completed: %s. Its record was set aside in the file \"%s\", "
+    "and the trees are shown as they are stored."};
+
+QString LeftEditText(const TLeftEditText &text, const QString &first, const QString &second)
+{
+    return FormatLocalMessage(text.Key, text.Polish, text.English, {first, second});
+}
+
+}  // namespace
+
+QString TreeEditUnreadText(const QString &journal, const QString &reason)
+{
+    return LeftEditText(UnreadJournalText, QDir::toNativeSeparators(journal), reason);
+}
+
+QString TreeEditSetAsideText(const QString &reason, const QString &setAside)
+{
+    return LeftEditText(SetAsideJournalText, reason, QDir::toNativeSeparators(setAside));
 }
 
 namespace {
@@ -382,6 +446,27 @@ bool Rename(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// How the steps of a committed edit went: all made, or stopped at one that
+// may go through later, or at one that never will.
+enum class TRun { Done, Failed, Never };
+
+// Whether a step the system refused with this errno is refused however
+// often it is tried: what is wrong is the name or the way to it, not the
+// disk, its room or its rights.
+bool RefusedForGood(int error)
+{
+    switch (error) {
+    case ENAMETOOLONG:   // a name or a path longer than the system takes
+    case ELOOP:          // links that lead round
+    case ENOTDIR:        // a file where the way needs a folder
+    case EISDIR:         // a folder where a file goes
+    case EINVAL:         // a folder moved into itself
+    case EXDEV:          // a move to another disk, which a rename never makes
+        return true;
+    default: return false;
+    }
+}
+
 // Makes the steps of a committed edit in their order: the moves, the new
 // contents put in place (a content may be written where a move put its
 // file), then what goes. Each step runs only once every step before it went
@@ -389,26 +474,45 @@ bool Rename(const QString &from, const QString &to)
 // only while it is still to do, so the steps can run again after a stop.
 // live: the program that staged the edit runs it now, holding the trees: a
 // move that cannot be made or a staged content that is not there is a
-// failure, never a step taken for done.
-bool Complete(const std::vector<TJournalStep> &steps, bool live, QString *error, QString *reason)
+// failure, never a step taken for done. A staged content that is a link
+// makes none of the steps: it leads to what the edit never wrote. changed
+// tells whether anything on disk changed.
+TRun Complete(const std::vector<TJournalStep> &steps, bool live, QString *error, QString *reason,
+              bool *changed = nullptr)
 {
-    QString failed;
-    int why = 0;
+    QString failed, why;
+    bool never = false, made = false;
     const auto fail = [&](const QString &path, int error) {
         failed = path;
-        why = error;
+        why = SystemReason(error);
+        // The completion makes no folder: the one a move goes into stays missing.
+        never = RefusedForGood(error) || (error == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir());
         return false;
     };
     const auto written = [&steps](const QString &path) {
         return std::any_of(steps.begin(), steps.end(),
                            [&path](const TJournalStep &step) { return step.Kind == 'w' && step.Path == path; });
     };
+    const auto remove = [&](const QString &path) {
+        const bool there = Exists(path);
+        if (!RemoveEntry(path)) return fail(path, errno);
+        made = made || there;
+        return true;
+    };
     const auto run = [&] {
+        for (const TJournalStep &step : steps)
+            if (step.Kind == 'w' && IsLink(TreeEditStagedName(step.Path))) {
+                failed = step.Path;
+                why = OutsideReason();
+                never = true;
+                return false;
+            }
         for (const TJournalStep &step : steps) {
             if (step.Kind != 'm') continue;
             const bool from = Exists(step.Path), to = Exists(step.To);
             if (from && !to) {
                 if (!Rename(step.Path, step.To)) return fail(step.To, errno);
+                made = true;
             } else if (live) {
                 return fail(step.To, from ? EEXIST : ENOENT);
             }
@@ -418,6 +522,7 @@ bool Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
             const QString staged = TreeEditStagedName(step.Path);
             if (QFileInfo(staged).isFile()) {
                 if (!Rename(staged, step.Path)) return fail(step.Path, errno);
+                made = true;
             } else if (live) {
                 return fail(step.Path, ENOENT);
             }
@@ -427,16 +532,52 @@ bool Complete(const std::vector<TJournalStep> &steps, bool live, QString *error,
         // copy of what now stands there whole.
         for (const TJournalStep &step : steps)
             if (step.Kind == 'm' && written(step.To) && QFileInfo(step.To).isFile() && QFileInfo(step.Path).isFile()
-                && !RemoveEntry(step.Path))
-                return fail(step.Path, errno);
+                && !remove(step.Path))
+                return false;
         for (const TJournalStep &step : steps)
-            if (step.Kind == 'd' && !RemoveEntry(step.Path)) return fail(step.Path, errno);
+            if (step.Kind == 'd' && !remove(step.Path)) return false;
         return true;
     };
     const bool done = run();
     ClearLookupCache();
-    if (!done) Tell(error, reason, WriteFailureText(failed, SystemReason(why)), SystemReason(why));
-    return done;
+    if (changed) *changed = made;
+    if (done) return TRun::Done;
+    Tell(error, reason, WriteFailureText(failed, why), why);
+    return never ? TRun::Never : TRun::Failed;
+}
+
+// Removes the journal of an edit that is over; false, told as what it is,
+// when it stays.
+bool RemoveJournal(const QString &journal, QString *error, QString *reason)
+{
+    if (::unlink(QFile::encodeName(journal).constData()) == 0 || errno == ENOENT) return true;
+    const QString why = SystemReason(errno);
+    Tell(error, reason, DeleteFailureMessage(journal, why), why);
+    return false;
+}
+
+// Renames the journal of an edit that can never be completed to the first
+// set-aside name not taken; false, with errno, when it stays.
+bool SetAsideJournal(const QString &orderFile, QString &setAside)
+{
+    const QString journal = TreeEditJournal(orderFile);
+    for (int number = 1; number <= 1000; ++number) {
+        setAside = SetAsideTreeEditJournal(orderFile, number);
+        // Only an edit holding the trees sets one aside: no other takes the name meanwhile.
+        if (!Exists(setAside)) return Rename(journal, setAside);
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The moves of a committed edit that were made: their files are at their
+// new names.
+QList<QPair<QString, QString>> MadeMoves(const std::vector<TJournalStep> &steps)
+{
+    QList<QPair<QString, QString>> moves;
+    for (const TJournalStep &step : steps)
+        if (step.Kind == 'm' && !Exists(step.Path) && Exists(step.To)) moves << qMakePair(step.Path, step.To);
+    return moves;
 }
 
 std::vector<TJournalStep> JournalSteps(const auto &steps)
@@ -491,6 +632,26 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
         return false;
     }
     return true;
+}
+
+bool TTreeEdit::HoldWaiting(int waitMs)
+{
+    if (FHold >= 0) return true;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int why = 0;
+        FHold = TakeHold(FOrderFile, why);
+        if (FHold >= 0) {
+            if (!Exists(TreeEditJournal(FOrderFile))) return true;
+            // An edit left to complete comes first, and waiting does not complete it.
+            Release();
+            return false;
+        }
+        if (why != EWOULDBLOCK) return true;
+        if (waited.elapsed() >= waitMs) return false;
+        QThread::msleep(50);
+    }
 }
 
 void TTreeEdit::Release() { LetGo(FHold); }
@@ -566,12 +727,19 @@ TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
     // gone was taken by a program that does not hold them (an earlier build),
     // and the edit is taken back; after the commit too, as long as no step
     // has run.
+    // A link in a staged content's place leads to what the edit never wrote.
     const auto staged = [this, error, reason] {
-        for (const TStep &step : FSteps)
-            if (step.Kind == 'w' && !QFileInfo(TreeEditStagedName(step.Path)).isFile()) {
-                Tell(error, reason, WriteFailureText(step.Path, SystemReason(ENOENT)), SystemReason(ENOENT));
+        for (const TStep &step : FSteps) {
+            if (step.Kind != 'w') continue;
+            const QString content = TreeEditStagedName(step.Path);
+            const QString why = IsLink(content)                 ? OutsideReason()
+                                : !QFileInfo(content).isFile() ? SystemReason(ENOENT)
+                                                               : QString();
+            if (!why.isEmpty()) {
+                Tell(error, reason, WriteFailureText(step.Path, why), why);
                 return false;
             }
+        }
         return true;
     };
     // From here on the edit is made, whatever stops it.
@@ -580,8 +748,9 @@ TTreeEdit::TResult TTreeEdit::Commit(QString *error, QString *reason)
         return Undone;
     }
     FBegun = false;
-    const bool done = Complete(JournalSteps(FSteps), true, error, reason);
-    if (done) QFile::remove(TreeEditJournal(FOrderFile));
+    const bool done = Complete(JournalSteps(FSteps), true, error, reason) == TRun::Done;
+    // Every change is made: a journal that stays is told, and the next edit finds nothing left to do in it.
+    if (done) RemoveJournal(TreeEditJournal(FOrderFile), error, reason);
     Release();
     return done ? Done : Pending;
 }
@@ -606,34 +775,73 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     int hold = TakeHold(orderFile, why);
     if (hold < 0) {
         if (why == EWOULDBLOCK) return TLeftTreeEdit::Held;
-        Tell(error, reason, SystemReason(why), SystemReason(why));
+        Tell(error, reason, TreeEditNotCompletedText(SystemReason(why)), SystemReason(why));
         return TLeftTreeEdit::Failed;
     }
     TLeftTreeEdit result = TLeftTreeEdit::Completed;
+    QString told, failure;
+    // A journal that can never be completed goes out of the way, kept for
+    // the user; one that cannot even be set aside waits like any other.
+    const auto setAside = [&] {
+        QString aside;
+        if (SetAsideJournal(orderFile, aside)) {
+            told = TreeEditSetAsideText(failure, aside);
+            return TLeftTreeEdit::SetAside;
+        }
+        told = TreeEditNotCompletedText(failure);
+        return TLeftTreeEdit::Failed;
+    };
     QByteArray bytes;
     std::vector<TJournalStep> steps;
     bool committed = false;
-    if (!ReadWholeFile(journal, bytes) || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
-        // Nothing the program wrote: it names no edit to take back.
-        QFile::remove(journal);
-        result = TLeftTreeEdit::TakenBack;
-    } else if (!committed) {
-        if (TakeBack(steps)) {
-            QFile::remove(journal);
-            result = TLeftTreeEdit::TakenBack;
+    const int unread = ReadFileBytes(journal, bytes);
+    if (unread != 0 && unread != ENOENT) {
+        failure = SystemReason(unread);
+        // Read later, it may name an edit to complete: nothing is done without it.
+        if (RefusedForGood(unread)) {
+            result = setAside();
         } else {
-            const QString why = SystemReason(errno);
-            Tell(error, reason, WriteFailureText(journal, why), why);
+            told = TreeEditUnreadText(journal, failure);
             result = TLeftTreeEdit::Failed;
         }
-    } else if (!Complete(steps, false, error, reason)) {
+    } else if (unread != 0 || !ReadJournal(bytes, orderFile, treesFolder, steps, committed)) {
+        // Nothing the program wrote: it names no edit to take back.
+        result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;
+    } else if (!QFileInfo(treesFolder).isDir()) {
+        // A trees folder that is not there now (a disk not mounted) would make
+        // every step look done or undone: the edit waits until it is back.
+        failure = SystemReason(ENOENT);
+        told = TreeEditNotCompletedText(WriteFailureText(QDir::cleanPath(treesFolder), failure));
         result = TLeftTreeEdit::Failed;
+    } else if (!committed) {
+        if (TakeBack(steps)) {
+            result = RemoveJournal(journal, &told, &failure) ? TLeftTreeEdit::TakenBack : TLeftTreeEdit::Failed;
+        } else {
+            const int taken = errno;
+            failure = SystemReason(taken);
+            if (RefusedForGood(taken)) {
+                result = setAside();
+            } else {
+                told = TreeEditNotCompletedText(failure);
+                result = TLeftTreeEdit::Failed;
+            }
+        }
     } else {
-        if (moves)
-            for (const TJournalStep &step : steps)
-                if (step.Kind == 'm') *moves << qMakePair(step.Path, step.To);
-        QFile::remove(journal);
+        bool changed = false;
+        const TRun run = Complete(steps, false, nullptr, &failure, &changed);
+        if (moves) *moves << MadeMoves(steps);
+        if (run == TRun::Never) {
+            result = setAside();
+        } else if (run == TRun::Failed) {
+            told = TreeEditNotCompletedText(failure);
+            result = TLeftTreeEdit::Failed;
+        } else if (!RemoveJournal(journal, &told, &failure)) {
+            result = TLeftTreeEdit::Failed;
+        } else if (!changed) {
+            result = TLeftTreeEdit::Cleared;
+        }
     }
+    if (result == TLeftTreeEdit::Failed || result == TLeftTreeEdit::SetAside) Tell(error, reason, told, failure);
     ClearLookupCache();
     LetGo(hold);
     return result;

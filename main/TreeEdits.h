@@ -99,6 +99,12 @@ public:
     // while another program holds them, or while an edit left unfinished
     // waits to be completed (FinishTreeEdit): an edit is never made over one.
     bool Hold(QString *error = nullptr, QString *reason = nullptr);
+    // Hold, waiting up to waitMs while another program holds the trees: its
+    // edits take moments. For the writes outside an edit (a start's), which
+    // wait for a later start when false: the trees stay held. True too where
+    // the trees cannot be held at all (no folder for the order file yet), as
+    // no other program's edit can be under way there.
+    bool HoldWaiting(int waitMs);
     // Holds the trees, then writes the journal naming every step given so
     // far; called again once more steps are given, it names them too. False
     // with the failure's text: nothing has changed then.
@@ -107,7 +113,9 @@ public:
     // changes. Undone: nothing has changed (the reason given). Pending: the
     // edit stands committed, but a step failed (the reason given); the steps
     // after it wait, to be completed before the next edit and at the next
-    // start.
+    // start. Done: every change is made; error and reason stay empty, unless
+    // the journal could not be removed: error then tells that (the file and
+    // the system's reason), and the next edit removes it first.
     TResult Commit(QString *error = nullptr, QString *reason = nullptr);
     // Before Commit: takes the edit back.
     void Undo();
@@ -129,11 +137,24 @@ private:
     int FHold = -1;          // the hold on the trees while this edit has it
 };
 QString TreeEditJournal(const QString &treeOrderFile);
+// Where a journal that can never be completed is set aside, beside the
+// journal, for the user to see what the edit was: "treeedit-failed.lst",
+// then "treeedit-failed-2.lst" and on for later ones, so that none replaces
+// another. No start reads these as journals; the staged contents such an
+// edit names stay beside their files.
+QString SetAsideTreeEditJournal(const QString &treeOrderFile, int number = 1);
 // What a new content is written to before the commit puts it in place.
 QString TreeEditStagedName(const QString &path);
 // Why an edit cannot begin while another program holds the trees, in the
 // interface language.
 QString TreesHeldReason();
+// How long the writes outside an edit (a start's updates, the tree order
+// file made anew, lists separated as a tree is read) wait for the trees.
+constexpr int TreesHoldWaitMs = 2000;
+// Why an edit of a tree shown in a window does not go on: another program
+// renamed or deleted its file, or changed the tree, since the window read it.
+QString TreeGoneElsewhereReason();
+QString TreeChangedElsewhereReason();
 
 // What the user is told of a tree edit that did not go through, in the
 // interface language: the tree as its tab shows it, and the reason.
@@ -143,19 +164,41 @@ QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QStri
 // could not be, with the reason.
 QString TreeEditCompletedText();
 QString TreeEditNotCompletedText(const QString &reason);
+// The journal of an edit left unfinished cannot be read now.
+QString TreeEditUnreadText(const QString &journal, const QString &reason);
+// An edit left unfinished can never be completed: its journal was set aside
+// as setAside.
+QString TreeEditSetAsideText(const QString &reason, const QString &setAside);
 
 enum class TLeftTreeEdit {
     None,        // no edit was left
     TakenBack,   // an edit a stop left before its commit was taken back: the trees are as they were
     Completed,   // a committed edit a stop or a failure left was completed
+    Cleared,     // a committed edit whose every step had gone through left only its journal: that is gone
     Held,        // another program is making it: it is left alone
-    Failed       // it could not be completed or taken back: its journal stays
+    Failed,      // it could not be completed or taken back now, or its journal could not be read or removed:
+                 // the journal stays, and edits wait for it
+    SetAside     // it can never be completed or taken back: its journal is set aside, and the trees stay as
+                 // they are stored
 };
 // Completes or takes back the edit the journal names, if any. A journal that
 // names anything outside the trees folder and the tree order file (a link
 // on the way counts as outside), or that was not written whole, is removed
-// unused. error and reason tell a failure; moves receives what a completed
-// edit moved (from, to).
+// unused; one that cannot be read now stays as it is, with nothing taken
+// back or completed from it, and one that never can be (a folder in its
+// place) is set aside.
+//
+// A step fails for good when the system refuses the name itself or the way
+// to it (too long, a loop of links, a part that is no folder, a folder
+// where a file goes, a folder moved into itself or across disks), when the
+// folder a move goes into is not there, or when a staged content is a link:
+// no later try would get further, so the journal is set aside. Any other
+// failure (the disk, room, rights, a file in use) may pass: the journal
+// stays, to be completed later.
+//
+// error tells the user of a Failed or SetAside result, whole, in the
+// interface language; reason gives the system's reason alone. moves
+// receives what the edit moved (from, to), completed or not.
 TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesFolder, QString *error = nullptr,
                              QString *reason = nullptr, QList<QPair<QString, QString>> *moves = nullptr);
 // A rename journal an earlier build kept (the tree file, its new name, the

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -239,45 +241,71 @@ struct TListTake {
     QString Target;   // the bare name in the list folder
 };
 
-std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &entries, const QString &listFolder,
-                                     const QStringList &present)
+// Whether a member is stored under the name a tree gives a list, as the
+// system that wrote both would find it: either slash, any letter case.
+bool SameStoredName(const QString &entry, const QString &name)
+{
+    return QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))
+               .compare(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')), Qt::CaseInsensitive)
+           == 0;
+}
+
+// stored: each node's list file as the tree file names it, in pre-order.
+std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &stored, const QStringList &entries,
+                                     const QString &listFolder, const QStringList &present)
 {
     QStringList lists;
     for (const QString &entry : entries)
         if (IsListFileName(BareFileName(entry)) && !BareFileName(entry).isEmpty()) lists << entry;
-    // A member stored under exactly the name comes before one that differs in letter case.
-    const auto entryOf = [&lists](const QString &name) {
-        for (Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive})
-            for (const QString &entry : lists)
-                if (BareFileName(entry).compare(name, sense) == 0) return entry;
-        return QString();
-    };
+    // The walk hands out the nodes read-only; they are this routine's to change.
+    std::vector<TTreeNodeRec *> categories;
+    QStringList names;   // each category's list as the tree names it
+    int at = 0;
+    WalkNodes(nodes, [&](const TTreeNodeRec &node, int) {
+        const QString name = stored.value(at++);
+        if (!node.Data || node.Data->ListFile.isEmpty()) return;
+        categories.push_back(const_cast<TTreeNodeRec *>(&node));
+        names << (name.isEmpty() ? node.Data->ListFile : name);
+    });
+    // Every member is first the category's that stores its whole name: the
+    // name exactly, for every category, before any looser match. A category
+    // without one takes a member that no category has taken, found by its
+    // whole name as the system that wrote it finds it, else by its bare name
+    // (exact letter case first); only then one taken already, for a copy.
+    // So names that cut alike (":x.tvt", "C:\x.tvt") keep their lists apart.
+    std::vector<QString> own(categories.size());
+    QSet<QString> taken;
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (lists.contains(names[i])) taken.insert(own[i] = names[i]);
+    const std::function<bool(const QString &, size_t)> looser[] = {
+        [&](const QString &entry, size_t i) { return SameStoredName(entry, names[i]); },
+        [&](const QString &entry, size_t i) { return BareFileName(entry) == categories[i]->Data->ListFile; },
+        [&](const QString &entry, size_t i) {
+            return BareFileName(entry).compare(categories[i]->Data->ListFile, Qt::CaseInsensitive) == 0;
+        }};
+    for (size_t i = 0; i < categories.size(); ++i) {
+        for (bool free : {true, false})
+            for (const auto &matches : looser)
+                for (const QString &entry : lists)
+                    if (own[i].isEmpty() && (!free || !taken.contains(entry)) && matches(entry, i)) own[i] = entry;
+        if (!own[i].isEmpty()) taken.insert(own[i]);
+    }
     QSet<QString> used;   // as this file system tells names apart
     QStringList held = present;
     for (const QString &name : present) used.insert(name.toCaseFolded());
-    WalkNodes(nodes, [&held](const TTreeNodeRec &node, int) {
-        if (node.Data && !node.Data->ListFile.isEmpty()) held << BareFileName(node.Data->ListFile);
-    });
+    for (const TTreeNodeRec *node : categories) held << node->Data->ListFile;
     const int count = CountNodes(nodes);
     std::vector<TListTake> takes;
-    QSet<QString> taken;
-    WalkNodes(nodes, [&](const TTreeNodeRec &constNode, int) {
-        // The walk hands out the nodes read-only; they are this routine's to change.
-        auto &node = const_cast<TTreeNodeRec &>(constNode);
-        if (!node.Data || node.Data->ListFile.isEmpty()) return;
-        // The name the file system is given is the bare name the archive's member is stored by.
-        const QString name = BareFileName(node.Data->ListFile);
-        const QString entry = name.isEmpty() ? QString() : entryOf(name);
-        const QString target =
-            name.isEmpty() || used.contains(name.toCaseFolded()) ? NextListFileName(count, listFolder, held) : name;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        TTreeNodeData &data = *categories[i]->Data;
+        // The name the file system is given is the bare name the tree holds.
+        const QString name = data.ListFile;
+        const QString target = used.contains(name.toCaseFolded()) ? NextListFileName(count, listFolder, held) : name;
         used.insert(target.toCaseFolded());
         held << target;
-        node.Data->ListFile = target;
-        if (!entry.isEmpty()) {
-            takes.push_back({entry, target});
-            taken.insert(entry);
-        }
-    });
+        data.ListFile = target;
+        if (!own[i].isEmpty()) takes.push_back({own[i], target});
+    }
     for (const QString &entry : lists) {
         const QString name = BareFileName(entry);
         if (taken.contains(entry) || used.contains(name.toCaseFolded())) continue;
@@ -350,7 +378,7 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     QString first, second;
     SplitCaptions(tree.Captions, first, second);
     if (!(EnglishInterface() ? second : first).isEmpty()) shown = EnglishInterface() ? second : first;
-    const std::vector<TListTake> takes = PlanListTakes(tree.Nodes, entries, listFolder, present);
+    const std::vector<TListTake> takes = PlanListTakes(tree.Nodes, tree.StoredLists, entries, listFolder, present);
     if (edit) {
         for (const TListTake &take : takes) edit->Make(listFolder + take.Target);
         if (!edit->Begin(nullptr, &reason)) return fail(reason);
@@ -389,32 +417,46 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     // The archive's tree is named as its file names it until it is read.
     const QString archived = QFileInfo(ZipFileName).completeBaseName();
     if (!edit.Hold(nullptr, &reason)) return tell(TreeEditFailureText(TTreeEditKind::Imported, archived, reason), 2);
+    // What another program made before the hold is seen.
+    ClearLookupCache();
     // The order is read before anything is imported: one that cannot be read
     // would be written back holding the imported tree alone.
     QStringList order;
     QString error;
     const QString orderFile = FindFileNoCase(TreeOrderFile);
+    // No message waits while the trees are held.
     if (!LoadStringsIfPresent(order, orderFile, &error)) {
+        edit.Undo();
         Report(error);
         return false;
     }
-    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit))
+    // The tree goes into the order as stored; trees another program changed
+    // meanwhile are shown as stored once the import is done.
+    const bool shownAsStored = TreesShownAsStored();
+    if (!ExtractTreeArchive(ZipFileName, ZXOptions.Dirs.DrillCatFolder, import, &edit)) {
+        edit.Undo();
+        if (!shownAsStored) ShowStoredTreesLater();
         return tell(import.Message, import.Icon);
+    }
     const QString treeFile = import.TreeFile, base = import.BaseName, treeName = QFileInfo(treeFile).fileName();
     // A tree the order file does not name is gone at the next start: it is
     // shown only once the order holds it, and else leaves no file.
     order << treeName + QStringLiteral("=1");
     edit.Write(orderFile.isEmpty() ? TreeOrderFile : orderFile, JoinTextLines(order));
-    const TTreeEdit::TResult result = edit.Commit(nullptr, &reason);
+    const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     ClearLookupCache();
     if (result != TTreeEdit::Done) {
         tell(TreeEditFailureText(TTreeEditKind::Imported, import.Shown, reason), 2);
         if (result == TTreeEdit::Pending) ShowStoredTreesLater();
         return false;
     }
+    // Imported whole, with its journal left behind: the tree is shown, the journal told.
+    if (!error.isEmpty()) tell(error, 2);
     const bool building = FBuildingPages;
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
+    if (shownAsStored) ShownOrder = order;
+    else ShowStoredTreesLater();
     return true;
 }

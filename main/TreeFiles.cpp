@@ -1,5 +1,6 @@
 #include "main/TreeFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -86,6 +87,25 @@ private:
     std::vector<TPending> Open;
 };
 
+// The readers keep each list file as the file names it until the tree is
+// whole; then, in pre-order, each is kept aside in stored and cut to the
+// bare name the tree holds.
+void CutStoredLists(TTreeNodes &nodes, QStringList &stored)
+{
+    std::vector<std::pair<TTreeNodes *, size_t>> levels{{&nodes, 0}};
+    while (!levels.empty()) {
+        auto &[level, next] = levels.back();
+        if (next == level->size()) {
+            levels.pop_back();
+            continue;
+        }
+        TTreeNodeRec &node = (*level)[next++];
+        stored << (node.Data ? node.Data->ListFile : QString());
+        if (node.Data) node.Data->ListFile = BareFileName(node.Data->ListFile).left(TTreeNodeData::ListFileWidth);
+        if (!node.Children.empty()) levels.push_back({&node.Children, 0});
+    }
+}
+
 // --- text form ---
 // Reads count top-level nodes with their subtrees from line 3 on; stops at
 // the first line it cannot read (tree.Error says why).
@@ -106,9 +126,9 @@ void ReadTextNodes(const QStringList &lines, qint64 count, TTextTree &tree)
         // The node stands before its child count is read.
         bool ok = true;
         const qint64 children = fields.at(3) == QLatin1String("0") ? 0 : fields.at(3).toLongLong(&ok);
-        build.Add(TTreeNodeRec::Category(
-                      TTreeNodeData(StoredFileName(fields.at(2)), TrimBlanks(fields.at(0)), fields.at(1))),
-                  ok ? children : 0);
+        TTreeNodeRec node = TTreeNodeRec::Category(TTreeNodeData(QString(), TrimBlanks(fields.at(0)), fields.at(1)));
+        node.Data->ListFile = fields.at(2);
+        build.Add(std::move(node), ok ? children : 0);
         if (!ok) {
             tree.Error = QStringLiteral("Line %1 has no child count").arg(cursor + 1);
             return;
@@ -173,6 +193,7 @@ private:
             QByteArray data;
             if (!ReadBytes(size, data)) return false;
             node.Data = TTreeNodeData::FromBytes(data);
+            if (node.Data) node.Data->ListFile = GetShortString(data, 0, TTreeNodeData::ListFileWidth);
         }
         return ReadInt(children);
     }
@@ -291,6 +312,7 @@ TTextTree ReadTextTree(const QByteArray &bytes)
     const int count = lines.size() > 1 ? lines.at(1).trimmed().toInt(&ok) : 0;
     if (!ok) return tree;
     ReadTextNodes(lines, count, tree);
+    CutStoredLists(tree.Nodes, tree.StoredLists);
     return tree;
 }
 
@@ -301,6 +323,7 @@ TBinaryTree ReadBinaryTree(QIODevice &device)
     qint32 count = 0;
     if (!reader.ReadInt(count)) return tree;
     reader.Read(count);
+    CutStoredLists(tree.Nodes, tree.StoredLists);
     return tree;
 }
 
@@ -310,6 +333,19 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
     bool ok = WriteInt(device, qint32(nodes.size()));
     WalkNodes(nodes, [&](const TTreeNodeRec &node, int) { ok = ok && WriteBinaryNode(device, node, dataSize); });
     return ok;
+}
+
+TTextTree ReadTreeData(const QByteArray &bytes)
+{
+    if (IsTextTreeData(bytes)) return ReadTextTree(bytes);
+    QByteArray held = bytes;
+    QBuffer buffer(&held);
+    buffer.open(QIODevice::ReadOnly);
+    TBinaryTree binary = ReadBinaryTree(buffer);
+    TTextTree tree;
+    tree.Nodes = std::move(binary.Nodes);
+    tree.Error = binary.Error;
+    return tree;
 }
 
 bool LoadTreeFile(const QString &fileName, TTextTree &tree)
@@ -326,6 +362,7 @@ bool LoadTreeFile(const QString &fileName, TTextTree &tree)
     }
     TBinaryTree binary = ReadBinaryTree(file);
     tree.Nodes = std::move(binary.Nodes);
+    tree.StoredLists = std::move(binary.StoredLists);
     tree.Error = binary.Error;
     return true;
 }
@@ -378,6 +415,12 @@ QString GetListFolder(const QString &treeFile)
     const QString suffix = info.suffix();
     QString folder = suffix.isEmpty() ? treeFile : treeFile.left(treeFile.size() - suffix.size() - 1);
     return folder + QLatin1Char('/');
+}
+
+QString ListFolderOf(const QString &treeFile)
+{
+    const QString found = FindFolderNoCase(GetListFolder(treeFile).chopped(1));
+    return found.isEmpty() ? GetListFolder(treeFile) : found + QLatin1Char('/');
 }
 
 QString NextListFileName(int nodeCount, const QString &listFolder)

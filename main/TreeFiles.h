@@ -96,6 +96,10 @@ void WalkNodes(const TTreeNodes &nodes, Visit visit)
 struct TTextTree {
     QString Captions;   // first caption ";" second caption, or ""
     TTreeNodes Nodes;
+    // Each node's list file as the file names it, folder part and all, in
+    // pre-order ("" for a node without data): what an archive's members are
+    // found by.
+    QStringList StoredLists;
     // Why the reading stopped early ("" when it read what the counts said);
     // the nodes read until then are kept.
     QString Error;
@@ -111,6 +115,7 @@ TTextTree ReadTextTree(const QByteArray &bytes);
 // --- binary form (read by the program, written for fixtures) ---
 struct TBinaryTree {
     TTreeNodes Nodes;
+    QStringList StoredLists;   // as in TTextTree
     QString Error;   // "" when the data held every record announced
 };
 // Reads the records up to the end of the data; no count, size or length is
@@ -119,6 +124,8 @@ TBinaryTree ReadBinaryTree(QIODevice &device);
 // Writes every node; a node's data size is dataSize (-1 none) when it has data.
 bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize = TTreeNodeData::Size);
 
+// The tree data of either form, as a file holds them.
+TTextTree ReadTreeData(const QByteArray &bytes);
 // Reads a tree file of either form. False with a reason when the file could
 // not be read at all; a file cut short keeps the nodes read (reason given).
 bool LoadTreeFile(const QString &fileName, TTextTree &tree);
@@ -130,6 +137,10 @@ bool SaveTreeFile(const QString &fileName, const QString &captions, const TTreeN
 // --- names and folders ---
 // A tree file's list folder: the path without its extension, with a final "/".
 QString GetListFolder(const QString &treeFile);
+// The list folder as it stands on disk, in whatever letter case (a folder
+// copied from a disk that ignores case); GetListFolder where there is none.
+// What is written into a tree's lists goes there, never into a second folder.
+QString ListFolderOf(const QString &treeFile);
 // "Drill<n>.tvt" for a new category: n starts at the tree's node count and
 // passes every name the list folder holds already (letter case ignored).
 QString NextListFileName(int nodeCount, const QString &listFolder);

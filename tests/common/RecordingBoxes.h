@@ -7,10 +7,13 @@
 
 #include "core/ui/ZXMsgBox.h"
 
+#include <functional>
+
 class RecordingBoxes : public IZXMessageBoxes {
 public:
     int MessageBox(const QString &, const QString &Sound, const QString &Text, int Icon, int Buttons) override
     {
+        if (WhileOpen) WhileOpen();
         Texts << Text;
         Sounds << Sound;
         Icons << Icon;
@@ -19,6 +22,7 @@ public:
     }
     int MessageLines(const QString &, const QString &, const QString &Text, int, int, const QStringList &Shown) override
     {
+        if (WhileOpen) WhileOpen();
         Texts << Text;
         Lines << Shown;
         return Answers.isEmpty() ? ZXResultOK : Answers.takeFirst();
@@ -35,4 +39,5 @@ public:
     QList<int> ButtonSets;
     QList<int> Answers;
     QList<QStringList> Lines;   // the lines of each MessageLines box
+    std::function<void()> WhileOpen;   // runs as each box would wait for the user
 };

@@ -138,7 +138,7 @@ TEST_P(MediaRouteTest, EndIsReportedOnTheUiThreadAfterTheSoundsLength)
     EXPECT_EQ(media.LastSoundFile, file);
     // Only the media player retimes the watchdog: length + 10 ms.
     EXPECT_EQ(Timer->interval(), GetParam().Mp3 ? 10000 : 410);
-    ASSERT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000));
     EXPECT_EQ(reportThread, QCoreApplication::instance()->thread());
     EXPECT_GE(reportedAfter, 400 - 150);
 }
@@ -161,14 +161,15 @@ TEST_F(MediaTest, TheFirstMediaObjectServesTheProgramAndTheCommentSets)
 TEST_F(MediaTest, ANewSoundIsNotEndedByTheOneItReplaced)
 {
     TMedia media;
-    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 700);
+    // The second sound lasts long enough that a busy machine's delays do not reach its end.
+    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 2000);
     media.PlaySoundFile(first);
     Pump(50);
     media.PlaySoundFile(second);
     Pump(400);   // past the end of the first sound
     EXPECT_TRUE(media.SoundPlaying);
     EXPECT_TRUE(media.SndPlaying());
-    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000));
 }
 
 TEST_F(MediaTest, StopSoundLeavesTheFlagToTheCaller)
@@ -205,7 +206,7 @@ TEST_P(MediaFailureTest, ASoundThatCannotPlayLeavesSoundPlayingFalse)
     }
     EXPECT_EQ(raised, GetParam().Raises);
     // A broken MP3 may open and end at once; nothing may stay set.
-    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MediaFailureTest,

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <map>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
+#include "tests/common/FailingReads.h"
 #include "tests/core/ZipFixture.h"
+#include "tests/common/EventWait.h"
 #include "tests/main/TreeEditFixture.h"
+#include "tests/main/TreesShown.h"
 #include "tests/main/helpers/TreeRenamer.h"
 
 namespace {
@@ -419,12 +424,18 @@ INSTANTIATE_TEST_SUITE_P(TreeEdits, KilledTreeEdits,
 // and the first program's edit goes through whole. Unheld: a program that
 // does not look for the hold (an earlier build) takes the staged contents
 // away before the commit: the edit is then told and changes nothing.
+// Linked: it puts links to a file outside the trees in their place, which
+// are never put in place of the tree's files, and nothing outside changes.
 struct TSecondProgram {
     const char *Mode;
     bool Unheld;
+    bool Linked = false;
 };
 
-void PrintTo(const TSecondProgram &c, std::ostream *os) { *os << c.Mode << (c.Unheld ? " unheld" : ""); }
+void PrintTo(const TSecondProgram &c, std::ostream *os)
+{
+    *os << c.Mode << (c.Unheld ? " unheld" : "") << (c.Linked ? " linked" : "");
+}
 
 class SecondPrograms : public TreeEditRuns, public testing::WithParamInterface<TSecondProgram> {
 protected:
@@ -444,6 +455,8 @@ protected:
 TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
 {
     const TSecondProgram &c = GetParam();
+    const QString outside = Root() + "/outside.txt";
+    Folders.WriteFile("outside.txt", "the user's own\n");
     TTreeFiles before;
     QList<TTreeFiles> finished;
     QList<bool> disturbed;
@@ -478,7 +491,12 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
             delete Frm;
             Frm = nullptr;
             const QStringList staged = c.Unheld ? StagedWhileBegun() : QStringList();
-            for (const QString &file : staged) QFile::remove(file);
+            for (const QString &file : staged) {
+                QFile::remove(file);
+                if (c.Linked) {
+                    ASSERT_TRUE(QFile::link(outside, file));
+                }
+            }
             disturbed << !staged.isEmpty();
         } else if (line.startsWith("told ")) {
             told = line.mid(5);
@@ -487,6 +505,11 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
             // What the first program told, and what it left.
             if (disturbed.last()) EXPECT_FALSE(told.isEmpty());
             else EXPECT_EQ(told, "");
+            if (disturbed.last() && c.Linked) {
+                EXPECT_TRUE(told.contains(QString::fromUtf8("Ścieżka prowadzi przez dowiązanie poza folder drzew")))
+                    << told.toStdString();
+            }
+            EXPECT_EQ(ReadAll(outside), "the user's own\n");
             Restart();
             finished << TreeFiles();
             ExpectEveryTreeOnceAndWhole();
@@ -513,19 +536,163 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
                          testing::Values(TSecondProgram{"rename", false}, TSecondProgram{"import", false},
-                                         TSecondProgram{"rename", true}),
-                         [](const auto &info) { return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : ""); });
+                                         TSecondProgram{"rename", true}, TSecondProgram{"rename", true, true}),
+                         [](const auto &info) {
+                             return std::string(info.param.Mode) + (info.param.Unheld ? "Unheld" : "")
+                                    + (info.param.Linked ? "Linked" : "");
+                         });
+
+// Two programs on one data folder: the second (the child) changes the
+// grammar tree, renames it or adds a tree of its own while the first shows
+// the trees as it read them. Each command of the first that would write the
+// grammar tree from its view is told what happened and writes nothing, and
+// the first shows the trees as stored; made again, the command works on the
+// stored tree. Every category either program stored stays, unless the
+// command takes it away, and every list is named by one category.
+struct TStaleCase {
+    const char *Other;     // the second program's command
+    const char *Command;   // the first program's
+};
+void PrintTo(const TStaleCase &c, std::ostream *os) { *os << c.Other << " then " << c.Command; }
+
+class StaleViews : public TreeEditRuns, public testing::WithParamInterface<TStaleCase> {
+protected:
+    // The first program, showing the grammar tree with its first category chosen.
+    void StartOnGrammar()
+    {
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "Gramatyka.cat";
+        Frm = new TMainFrm;
+        Frm->pnDrillsChange();
+        ChooseGrammar();
+    }
+    // The page of the grammar tree, under its old name or the one the second program gave it.
+    void ChooseGrammar()
+    {
+        for (const char *base : {"Gramatyka", "Nauka"})
+            if (QFileInfo::exists(Trees() + base + ".cat") && ReadBack(base).Nodes.size() > 2)
+                Frm->pnDrills->setCurrentIndex(PageOf(base));
+        ASSERT_TRUE(View());
+        View()->setCurrentItem(View()->topLevelItem(0));
+    }
+    void Command(const std::string &command)
+    {
+        Boxes.Answers = {ZXResultYes};
+        if (command == "addcategory") {
+            Names = {{true, "KatA", "CatA"}};
+            Frm->acDAddMExecute();
+        } else if (command == "deletecategory") {
+            Frm->acDDelCExecute();
+        } else if (command == "renamecategory") {
+            Names = {{true, "Zmieniona", "Changed"}};
+            Frm->acDEditExecute();
+        } else if (command == "move") {
+            Frm->MoveSelected(&TMainFrm::MoveNodeDown);
+        } else if (command == "cut") {
+            Frm->acDCutExecute();
+        } else if (command == "paste") {
+            View()->setCurrentItem(View()->topLevelItem(2));
+            Frm->acDPasteExecute();
+        } else if (command == "renametree") {
+            Names = {{true, "Zasady", "Rules"}};
+            Frm->tbRenameClick();
+        } else if (command == "deletetree") {
+            Frm->tbUsunClick();
+        } else if (command == "import") {
+            Frm->ImportTree(renamekill::ArchiveName(Root()));
+        }
+    }
+    // The categories of every stored tree, by caption.
+    QStringList StoredCategories() const
+    {
+        QStringList captions;
+        QStringList order;
+        LoadStringsFromFile(order, TreeOrderFile);
+        for (const TTreeOrderEntry &entry : ParseTreeOrder(order)) {
+            TTextTree tree;
+            LoadTreeFile(Trees() + entry.FileName, tree);
+            WalkNodes(tree.Nodes, [&](const TTreeNodeRec &node, int) { captions << node.Data->Caption1; });
+        }
+        return captions;
+    }
+};
+
+TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
+{
+    const TStaleCase &c = GetParam();
+    const std::string command = c.Command;
+    StartOnGrammar();
+    // The branch pasted is copied before the second program changes the tree.
+    if (command == "paste") Frm->acDCopyExecute();
+    QProcess other;
+    other.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), "once", c.Other});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(other.readAllStandardOutput()), "told \n");
+    const QString otherCategory = std::string(c.Other) == "addcategory" ? "Nauka" : "";
+    const TTreeFiles changed = TreeFiles();
+    const QStringList categories = StoredCategories();
+
+    Boxes.Texts.clear();
+    Command(command);
+    const bool writesGrammar = command != "import";
+    if (writesGrammar) {
+        const TTreeEditKind kind = command == "renametree"   ? TTreeEditKind::Renamed
+                                   : command == "deletetree" ? TTreeEditKind::Deleted
+                                                             : TTreeEditKind::Changed;
+        const QString reason = std::string(c.Other) == "rename" ? TreeGoneElsewhereReason() : TreeChangedElsewhereReason();
+        const QStringList told = Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0);
+        EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
+        EXPECT_EQ(TreeFiles(), changed);
+    }
+    // The window shows the trees as stored once the command has returned.
+    DeliverPostedEvents();
+    EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
+              StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
+    EXPECT_FALSE(StoredTrees(TreeOrderFile, Trees()).contains("(missing)"));
+
+    // Made again, the command works on the tree as stored, and keeps what the other program stored.
+    if (writesGrammar) {
+        if (command == "paste") Frm->acDCopyExecute();
+        ChooseGrammar();
+        Boxes.Texts.clear();
+        Command(command);
+        EXPECT_EQ(Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0), QStringList()) << Boxes.Texts.join('|').toStdString();
+        EXPECT_NE(TreeFiles(), changed);
+    }
+    if (!otherCategory.isEmpty() && command != "deletetree") EXPECT_TRUE(StoredCategories().contains(otherCategory));
+    if (command == "import") {
+        for (const QString &caption : categories) EXPECT_TRUE(StoredCategories().contains(caption)) << caption.toStdString();
+    }
+    Restart();
+    // A cut leaves the lists of its branch where they were: the clipboard carries their lines.
+    if (command != "cut") ExpectEveryTreeOnceAndWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeEdits, StaleViews,
+    testing::ValuesIn([] {
+        std::vector<TStaleCase> cases;
+        for (const char *other : {"addcategory", "rename"})
+            for (const char *command : {"addcategory", "deletecategory", "renamecategory", "move", "cut", "paste",
+                                        "renametree", "deletetree", "import"})
+                cases.push_back({other, command});
+        return cases;
+    }()),
+    [](const auto &info) { return std::string(info.param.Other) + "_" + info.param.Command; });
 
 // A change of a tree edit that fails, at each step in turn: the window shows
 // what the files hold, a new tree of the name the edit freed or took is made
 // (or refused, when the name is taken) once what the failure left is
-// completed, and at the next start every tree is there once and whole.
+// completed, and at the next start every tree is there once and whole. The
+// journal's removal failing is told as that, once, and the edit stands.
 class FailedSteps : public TreeEditRuns, public testing::WithParamInterface<const char *> {};
 
 TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
 {
+    const QString journal = TreeEditJournal(TreeOrderFile);
     QStringList shown, stored, told;
-    int runs = 0;
+    int runs = 0, unremoved = 0;
     KeepStartFiles();
     const int changes = RunSteps("fail", GetParam(), [&](const QString &line) {
         if (line.startsWith("shown ")) {
@@ -543,6 +710,14 @@ TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
             // The new tree: made, or refused because a whole tree holds the name.
             ASSERT_EQ(told.size(), 2);
             EXPECT_FALSE(told[1].contains("Nie udało")) << told[1].toStdString();
+            // A journal the disk did not let go once every step went through
+            // is told as that; the edit stands, and the next command tells no
+            // earlier failure as completed.
+            if (told[0].contains(journal)) {
+                ++unremoved;
+                EXPECT_EQ(told[0], DeleteFailureMessage(journal, SystemReason(EIO)));
+                EXPECT_FALSE(told[1].contains(TreeEditCompletedText())) << told[1].toStdString();
+            }
             Start();
             ExpectEveryTreeOnceAndWhole();
             ExpectNoLeftovers(FilesBelow());
@@ -567,9 +742,76 @@ TEST_P(FailedSteps, LeaveTheWindowAsTheFilesAndNothingThatBlocksAName)
     });
     EXPECT_EQ(runs, changes);
     EXPECT_GE(changes, 3);
+    EXPECT_EQ(unremoved, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, FailedSteps, testing::Values("rename", "deletecategory", "import"),
+                         [](const auto &info) { return std::string(info.param); });
+
+// A journal a failed change left, that the disk then cannot read (EIO):
+// the start and a tree command tell it and leave it and every tree file as
+// they are; once it can be read, the next command completes it (or takes it
+// back), and a new tree is made.
+class UnreadJournals : public TreeEditRuns, public testing::WithParamInterface<const char *> {
+protected:
+    // The new tree, asked for again when the first ask completed an edit.
+    void MakeNewTree()
+    {
+        Boxes.Texts.clear();
+        Names = {{true, "Inne", "Other"}, {false, "", ""}};
+        Frm->NewTree();
+        if (Boxes.Texts == QStringList{TreeEditCompletedText()}) {
+            QCoreApplication::processEvents();
+            Boxes.Texts.clear();
+            Frm->NewTree();
+        }
+    }
+};
+
+TEST_P(UnreadJournals, StayToldAndUnusedUntilTheyCanBeRead)
+{
+    const QString journal = TreeEditJournal(TreeOrderFile);
+    int left = 0;
+    KeepStartFiles();
+    RunSteps("leave", GetParam(), [&](const QString &line) {
+        if (line.startsWith("told ")) return;
+        ASSERT_TRUE(line.startsWith("finished ")) << line.toStdString();
+        SCOPED_TRACE(line.toStdString());
+        if (QFileInfo::exists(journal)) {
+            ++left;
+            const QByteArray bytes = ReadAll(journal);
+            const TTreeFiles files = TreeFiles();
+            const QStringList unread{TreeEditUnreadText(journal, SystemReason(EIO))};
+            {
+                FailingReads failing(journal, 0);
+                Boxes.Texts.clear();
+                Start();
+                EXPECT_EQ(Boxes.Texts, unread);
+                Boxes.Texts.clear();
+                Names = {{true, "Inne", "Other"}, {false, "", ""}};
+                Frm->NewTree();
+                EXPECT_EQ(Boxes.Texts, unread);
+                EXPECT_EQ(NameCaptions, QStringList());
+                EXPECT_GT(FailingReads::Failures(), 1);
+            }
+            EXPECT_EQ(ReadAll(journal), bytes);
+            EXPECT_EQ(TreeFiles(), files);
+            QCoreApplication::processEvents();
+            MakeNewTree();
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_TRUE(QFileInfo::exists(Trees() + "Inne.cat"));
+            NameCaptions.clear();
+            ExpectEveryTreeOnceAndWhole();
+            ExpectNoLeftovers(FilesBelow());
+        }
+        PutBackStartFiles();
+    });
+    // Every failure after the commit left the edit to complete: an import's
+    // order file put in place and its journal removed, at least.
+    EXPECT_GE(left, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeEdits, UnreadJournals, testing::Values("rename", "deletecategory", "import"),
                          [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -4,14 +4,22 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <tuple>
+
 #include "core/hmsg.h"
 #include "main/TreeEdits.h"
 #include "main/treeord.h"
+#include "platform/FileLookup.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/InterfaceLanguages.h"
+#include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -136,6 +144,238 @@ TEST_F(WholeTrees, RenamingMovesTheFileAndTheListsAndTheOrderLine)
     EXPECT_TRUE(QFileInfo::exists(Trees() + "A.B.cat"));
 }
 
+// A tree's list folder in other letters than its file (as a folder copied
+// from a disk that ignores case comes), or none at all: the tree renames and
+// deletes with its lists, and its old name is free again, also after a start.
+struct TFolderCase {
+    const char *Name;
+    const char *Folder;   // the list folder's name, "" for none
+};
+void PrintTo(const TFolderCase &c, std::ostream *os) { *os << c.Name; }
+
+class ListFolderLetters : public WholeTrees, public testing::WithParamInterface<TFolderCase> {
+protected:
+    void SetUp() override
+    {
+        WholeTrees::SetUp();
+        const QString folder = QString::fromLatin1(GetParam().Folder);
+        if (folder.isEmpty()) {
+            WriteTree("Gramatyka", {Node("Bez listy", "")});
+            QDir(Trees() + "Gramatyka").removeRecursively();
+        } else {
+            WriteTree("Gramatyka", {Node("Czasy", "Drill1.tvt"), Node("Przyimki", "Drill2.tvt")});
+            QDir(Trees() + "Gramatyka").removeRecursively();
+            QDir().mkpath(Trees() + folder);
+            ASSERT_TRUE(SaveStringsToFile({"czasy.STM"}, Trees() + folder + "/Drill1.tvt"));
+            ASSERT_TRUE(SaveStringsToFile({"przyimki.STM"}, Trees() + folder + "/Drill2.tvt"));
+        }
+        Open("Gramatyka");
+        Boxes.Texts.clear();
+    }
+    // The trees as a start finds them: every category of every tree with the lines of its list.
+    QString Restarted()
+    {
+        Open("Gramatyka");
+        QStringList trees;
+        for (int i = 0; i < Frm->pnDrills->count(); ++i) {
+            auto *page = qobject_cast<TTreePage *>(Frm->pnDrills->widget(i));
+            if (!page || !page->View) continue;
+            QString line = QFileInfo(page->TreeFile).completeBaseName() + ':';
+            for (TTreeNode *node : page->View->AllNodes())
+                line += node->Data->Caption1 + '=' + Lines(FindFileNoCase(ListFolderOf(page->TreeFile) + node->Data->ListFile)).join(',') + ';';
+            trees << line;
+        }
+        trees.sort();
+        return trees.join(' ');
+    }
+};
+
+TEST_P(ListFolderLetters, TheTreeRenamesAndDeletesWithItsListsAndItsNameIsFreeAgain)
+{
+    const bool lists = *GetParam().Folder;
+    const QString grammar = lists ? "Czasy=czasy.STM;Przyimki=przyimki.STM;" : "Bez listy=;";
+    ASSERT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Gramatyka:" + grammar);
+
+    Names = {{true, "Nowa", "New"}};
+    Frm->tbRenameClick();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    EXPECT_EQ(QDir(Trees()).entryList({"Gramatyka*", "GRAMATYKA*", "gramatyka*"}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(QFileInfo(Trees() + "Nowa").isDir(), lists);
+    EXPECT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Nowa:" + grammar);
+
+    // The old name makes a new tree, with a folder of its own.
+    Names = {{true, "Gramatyka", "Grammar"}, {false, "", ""}};
+    Frm->NewTree();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    EXPECT_TRUE(QFileInfo(Trees() + "Gramatyka").isDir());
+
+    // Deleted, the renamed tree takes its lists with it.
+    Open("Nowa");
+    Boxes.Answers = {ZXResultYes};
+    Frm->tbUsunClick();
+    EXPECT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(QDir(Trees()).entryList({"Nowa*", "NOWA*"}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(Restarted(), "A.B:Y=; A:X=x.STM; Gramatyka:");
+}
+
+TEST_P(ListFolderLetters, ANewCategoryGoesIntoTheListFolderThatIsThere)
+{
+    Names = {{true, "Nowa", "New"}};
+    Frm->acDAddMExecute();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    const QString folder = QString::fromLatin1(GetParam().Folder);
+    const QStringList folders = QDir(Trees()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders, QStringList({"A", "A.B", folder.isEmpty() ? QString("Gramatyka") : folder})) << folders.join('|').toStdString();
+    EXPECT_TRUE(Restarted().endsWith("Nowa=;")) << Restarted().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeCommands, ListFolderLetters,
+                         testing::Values(TFolderCase{"OtherLetters", "GRAMATYKA"}, TFolderCase{"SameLetters", "Gramatyka"},
+                                         TFolderCase{"NoFolder", ""}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// No message waits for the user while the trees are held: another program
+// may change them meanwhile, and is not told they are being changed.
+TEST_F(WholeTrees, NoMessageWaitsWhileTheTreesAreHeld)
+{
+    bool heldWhileOpen = false;
+    int boxes = 0;
+    Boxes.WhileOpen = [&] {
+        ++boxes;
+        if (!TTreeEdit(TreeOrderFile, Trees()).Hold()) heldWhileOpen = true;
+    };
+    const QString noTree = Folders.Root() + "/notree.zip";
+    WriteZip(noTree, {{"Drill1.tvt", "a.STM\r\n"}});
+    const QString taken = Folders.Root() + "/taken.zip";
+    WriteZip(taken, {{"A.cat", "ZX50A;A\r\n0\r\n"}});
+    const struct {
+        const char *Name;
+        std::function<void()> Command;
+    } commands[] = {
+        {"a new tree of a name taken", [&] { Names = {{true, "A.B", "Other"}}; Frm->NewTree(); }},
+        {"a rename onto another tree", [&] { Names = {{true, "A.B", "Other"}}; Frm->tbRenameClick(); }},
+        {"an archive without a tree", [&] { Frm->ImportTree(noTree); }},
+        {"an archive of a tree that is there", [&] { Frm->ImportTree(taken); }},
+        {"a category of a tree another program changed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("X", "Drill1.tvt"), Node("Z", "Drill2.tvt")}));
+             Names = {{true, "New", "New"}};
+             Frm->acDAddMExecute();
+             DeliverPostedEvents();
+         }},
+        {"a category moved in a tree another program changed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
+             Select("X");
+             Frm->MoveSelected(&TMainFrm::MoveNodeUp);
+             DeliverPostedEvents();
+         }},
+        {"a tree another program deleted", [&] {
+             QFile::rename(Trees() + "A.cat", Trees() + "A.moved");
+             Names = {{true, "C", "Cee"}};
+             Frm->tbRenameClick();
+             QFile::rename(Trees() + "A.moved", Trees() + "A.cat");
+             DeliverPostedEvents();
+         }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.Name);
+        boxes = 0;
+        heldWhileOpen = false;
+        Boxes.Texts.clear();
+        c.Command();
+        EXPECT_EQ(boxes, 1) << Boxes.Texts.join('|').toStdString();
+        EXPECT_FALSE(heldWhileOpen);
+        Open("A");
+    }
+}
+
+// What a start writes to the trees (the tree order made anew, lists that
+// two categories share separated, the content updates merged) it writes
+// only holding the trees: while another program holds them the start waits
+// a moment, and then leaves the writes to a later start, changing nothing.
+struct TStartWrite {
+    const char *Name;
+    std::function<void(const QString &trees)> Prepare;
+    std::function<bool(const QString &trees)> Written;
+};
+void PrintTo(const TStartWrite &c, std::ostream *os) { *os << c.Name; }
+
+class StartWrites : public TreeEditFixture, public testing::WithParamInterface<std::tuple<TStartWrite, bool>> {
+protected:
+    void Start()
+    {
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+        Frm = new TMainFrm;
+    }
+};
+
+TEST_P(StartWrites, WaitForAnotherProgramsHold)
+{
+    const auto &[c, letGo] = GetParam();
+    WriteTree("A", {Node("X", "Drill1.tvt")});
+    ASSERT_TRUE(SaveStringsToFile({"A.cat=1"}, TreeOrderFile));
+    c.Prepare(Trees());
+    // The other program: a hold of its own on the trees, let go of soon or kept.
+    auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
+    ASSERT_TRUE(other->Hold());
+    std::thread release;
+    if (letGo) release = std::thread([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.reset();
+    });
+    Start();
+    if (release.joinable()) release.join();
+    EXPECT_EQ(c.Written(Trees()), letGo);
+    other.reset();
+    // A later start with the trees free writes what was left.
+    Start();
+    EXPECT_TRUE(c.Written(Trees()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeCommands, StartWrites,
+    testing::Combine(
+        testing::Values(
+            TStartWrite{"TheTreeOrder", [](const QString &) { QFile::remove(TreeOrderFile); },
+                        [](const QString &) { return QFileInfo::exists(TreeOrderFile); }},
+            TStartWrite{"SharedLists",
+                        [](const QString &trees) {
+                            ASSERT_TRUE(SaveTreeFile(trees + "A.cat", "A;A",
+                                                     {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")}));
+                        },
+                        [](const QString &trees) {
+                            TTextTree tree;
+                            LoadTreeFile(trees + "A.cat", tree);
+                            return !SharesListFiles(tree.Nodes);
+                        }},
+            TStartWrite{"ContentUpdates",
+                        [](const QString &) {
+                            QDir().mkpath(DataDir + "Temp/UPDATE");
+                            ASSERT_TRUE(SaveTreeFile(DataDir + "Temp/UPDATE/B.cat", "B;B", {Node("Z", "Drill1.tvt")}));
+                        },
+                        [](const QString &trees) { return QFileInfo::exists(trees + "B.cat"); }}),
+        testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "LetGo" : "Kept");
+    });
+
+// A category moved by the keys in a tree another program changed: told, and
+// the tree shown as stored keeps the keys where they were.
+TEST_F(WholeTrees, TheTreeShownAgainAsStoredKeepsTheKeys)
+{
+    ASSERT_TRUE(ShowStarted(Frm));
+    View()->setFocus();
+    ASSERT_TRUE(WaitFor([this] { return View()->hasFocus(); }));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
+    Select("X");
+    QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "A", TreeChangedElsewhereReason())});
+    EXPECT_EQ(ReadBack("A").Nodes[0].Data->Caption1, "Z");
+    EXPECT_TRUE(WaitFor([this] { return View() && View()->topLevelItemCount() == 2 && View()->hasFocus(); }));
+    ASSERT_TRUE(View());
+    EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "Z");
+}
+
 TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)
 {
     WriteTree("Other", {Node("Z", "Drill1.tvt")});
@@ -211,6 +451,27 @@ TEST_F(WholeTrees, ANewTreeWhoseFolderCannotBeMadeIsToldAndLeavesNothing)
 
 // A journal the program did not write whole, or that names files outside
 // the trees, is dropped and changes nothing.
+// The trees folder gone for a while (a disk not mounted): a journal left
+// then is neither completed nor taken back, and waits, told, until the
+// folder is back.
+TEST_F(WholeTrees, AJournalWaitsWhileTheTreesFolderIsNotThere)
+{
+    const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
+    ASSERT_TRUE(WriteFileSafely(TreeEditStagedName(TreeOrderFile), "C.cat=1\r\n"));
+    const QByteArray journal = ("ZX50 tree edit\ncommitted\nm;" + a + ";" + c + "\nw;" + TreeOrderFile + "\nend\n").toUtf8();
+    ASSERT_TRUE(WriteFileSafely(TreeEditJournal(TreeOrderFile), journal));
+    const QString away = Folders.Root() + "/away";
+    ASSERT_TRUE(QDir().rename(Trees(), away));
+    QString told;
+    EXPECT_EQ(FinishTreeEdit(TreeOrderFile, Trees(), &told), TLeftTreeEdit::Failed);
+    EXPECT_TRUE(told.contains(QDir::cleanPath(Trees()))) << told.toStdString();
+    EXPECT_EQ(ReadAll(TreeEditJournal(TreeOrderFile)), journal);
+    ASSERT_TRUE(QDir().rename(away, Trees()));
+    EXPECT_EQ(FinishTreeEdit(TreeOrderFile, Trees()), TLeftTreeEdit::Completed);
+    EXPECT_TRUE(QFileInfo::exists(c));
+    EXPECT_EQ(Order(), QStringList{"C.cat=1"});
+}
+
 TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
 {
     const QString a = Trees() + "A.cat", c = Trees() + "C.cat";
@@ -308,6 +569,86 @@ TEST_F(WholeTrees, NothingBehindALinkInTheTreesIsTouched)
     EXPECT_EQ(ReadBack("evil").Nodes.size(), 1u);
     EXPECT_EQ(ReadAll(outside + "/Drill1.tvt"), "x.STM\r\n");
     EXPECT_FALSE(QFileInfo::exists(TreeEditJournal(TreeOrderFile)));
+}
+
+// A journal whose edit can never be completed (a name the system cannot
+// take, a move into a folder that is not there, a staged content that is a
+// link out of the trees, a journal that is a folder) is told once, by the
+// start or by the next tree command, and set aside beside itself, each
+// under a name of its own: nothing it names is touched, and trees are made
+// again.
+TEST_F(WholeTrees, AJournalThatCanNeverBeCompletedIsToldOnceAndSetAside)
+{
+    Folders.WriteFile("outside/victim", "the user's own\n");
+    const QString victim = Folders.Root() + "/outside/victim";
+    const QString a = Trees() + "A.cat", journal = TreeEditJournal(TreeOrderFile);
+    const auto committed = [](const QStringList &steps) {
+        return (QStringList{"ZX50 tree edit", "committed"} + steps + QStringList{"end", ""}).join('\n').toUtf8();
+    };
+    QString deep = Trees();
+    for (int level = 0; level < 3000; ++level) deep += "d/";
+    const struct {
+        const char *Name;
+        QByteArray Journal;   // empty: the journal is a folder
+        QString Reason;
+        std::function<void()> Prepare;
+    } cases[] = {
+        {"LongName", committed({"m;" + a + ";" + Trees() + QString(5000, 'x') + ".cat"}), SystemReason(ENAMETOOLONG), {}},
+        {"DeepFolders", committed({"m;" + a + ";" + deep + "C.cat"}), SystemReason(ENAMETOOLONG), {}},
+        {"NoFolder", committed({"m;" + a + ";" + Trees() + "none/C.cat"}), SystemReason(ENOENT), {}},
+        {"StagedLink", committed({"w;" + a}), QString::fromUtf8("Ścieżka prowadzi przez dowiązanie poza folder drzew"),
+         [&] { ASSERT_TRUE(QFile::link(victim, TreeEditStagedName(a))); }},
+        {"Folder", QByteArray(), SystemReason(EISDIR), [&] { ASSERT_TRUE(QDir().mkpath(journal + "/x")); }},
+    };
+    const QByteArray tree = ReadAll(a);
+    const QStringList order = Order();
+    int setAside = 0, made = 0;
+    for (const bool atStart : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (atStart ? " at the start" : " at a command"));
+            if (!c.Journal.isEmpty()) {
+                ASSERT_TRUE(WriteFileSafely(journal, c.Journal));
+            }
+            if (c.Prepare) c.Prepare();
+            Boxes.Texts.clear();
+            Names = {{true, QString("N%1").arg(made), "En"}, {false, "", ""}};
+            if (atStart) {
+                delete Frm;
+                Frm = new TMainFrm;
+            } else {
+                Frm->NewTree();
+            }
+            const QString aside = SetAsideTreeEditJournal(TreeOrderFile, ++setAside);
+            EXPECT_EQ(Boxes.Texts, QStringList{TreeEditSetAsideText(c.Reason, aside)});
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            if (c.Journal.isEmpty()) {
+                EXPECT_TRUE(QFileInfo(aside + "/x").isDir());
+            } else {
+                EXPECT_EQ(ReadAll(aside), c.Journal);
+            }
+            EXPECT_EQ(ReadAll(a), tree);
+            EXPECT_FALSE(QFileInfo(a).isSymLink());
+            EXPECT_TRUE(QFileInfo(Trees() + "A").isDir());
+            EXPECT_EQ(ReadAll(victim), "the user's own\n");
+            EXPECT_EQ(QDir(Folders.Root() + "/outside").entryList(QDir::Files), QStringList{"victim"});
+            EXPECT_EQ(Order(), order);
+            // Told once: the trees go on.
+            QCoreApplication::processEvents();
+            Boxes.Texts.clear();
+            Names = {{true, QString("N%1").arg(made), "En"}, {false, "", ""}};
+            Frm->NewTree();
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_TRUE(QFileInfo::exists(Trees() + QString("N%1.cat").arg(made)));
+            ASSERT_TRUE(Frm->CurrentPage());
+            EXPECT_EQ(Frm->CurrentPage()->Captions, QString("N%1;En").arg(made++));
+            QFile::remove(TreeEditStagedName(a));
+            // The next window leaves the trees as they are.
+            delete Frm;
+            Frm = new TMainFrm;
+            EXPECT_EQ(Boxes.Texts, QStringList());
+            EXPECT_EQ(Order(), QStringList(order) << QString("N%1.cat=1").arg(made - 1));
+            ASSERT_TRUE(SaveStringsToFile(order, TreeOrderFile));
+        }
 }
 
 // A rename the disk cannot take once it has begun is taken back at once:

@@ -377,6 +377,33 @@ TEST_F(Import, CategoriesNamingOneListGetListsOfTheirOwnAndEveryFileTheUsualMode
     EXPECT_EQ(page->View->TopNode(1)->Data->ListFile, "Drill2.tvt");
 }
 
+// Lists whose stored names cut to one bare name, each its own member: each
+// category takes the member of its whole name, whatever the order of the
+// members, and every member is imported once, to its own list file.
+TEST_F(Import, ListsWhoseNamesCutAlikeAreEachTakenFromTheirOwnMember)
+{
+    const QByteArray tree = "ZX50Ucieczka3;Escape\r\n3\r\n A;A;:x.tvt;0\r\n B;B;C:\\x.tvt;0\r\n C;C;c:/X.TVT;0\r\n";
+    const std::pair<QByteArray, QByteArray> lists[] = {{":x.tvt", "a.STM\r\n"}, {"C:\\x.tvt", "b.STM\r\n"}};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "members reversed" : "members in tree order");
+        const QString base = reversed ? "Ucieczka4" : "Ucieczka3";
+        ZipMembers members{{base.toLatin1() + ".cat", QByteArray(tree).replace("Ucieczka3", base.toLatin1())}};
+        for (int i = 0; i < 2; ++i) members.push_back(lists[reversed ? 1 - i : i]);
+        WriteZip(Zip, members);
+        ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+        const TTextTree imported = ReadBack(base);
+        ASSERT_EQ(imported.Nodes.size(), 3u);
+        QStringList named;
+        for (const TTreeNodeRec &node : imported.Nodes) named << node.Data->ListFile;
+        EXPECT_EQ(QStringList(named).removeDuplicates(), 0) << named.join('|').toStdString();
+        // The third names the second's member as Windows would find it.
+        const char *const held[] = {"a.STM", "b.STM", "b.STM"};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Lines(List(base, named[i])), QStringList{held[i]}) << named[i].toStdString();
+        named.sort();
+        EXPECT_EQ(QDir(Trees() + base).entryList(QDir::Files | QDir::Hidden, QDir::Name), named);
+    }
+}
+
 TEST_F(Import, RefusedArchivesChangeNothing)
 {
     const struct {

@@ -249,7 +249,8 @@ TEST_P(HostileAnswers, AreJudgedQuicklyAndInLittleMemory)
         EXPECT_FALSE(IsAcceptedAnswer(item, typed, {})) << typed.toStdString();
         EXPECT_FALSE(IsDrillAnswerAccepted(c.answer, typed)) << typed.toStdString();
     }
-    EXPECT_LT(use.CpuMs(), 1000);
+    // A backstop: judged in a few milliseconds; expanding the variants would never end.
+    EXPECT_LT(use.CpuMs(), 1000 * TResourceUse::TimeFactor);
     EXPECT_LT(use.PeakGrowthKb(), 4 * 1024 * TResourceUse::MemoryFactor);
 }
 

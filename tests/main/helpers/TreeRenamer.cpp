@@ -32,6 +32,7 @@
 #include "main/TreeFiles.h"
 #include "main/catedit.h"
 #include "tests/common/RecordingBoxes.h"
+#include "tests/main/TreesShown.h"
 #include "tests/main/helpers/TreeRenamer.h"
 
 namespace {
@@ -153,45 +154,6 @@ int RunAtEachStep(RecordingBoxes &boxes, int questions, TStepWay way, const std:
     }
 }
 
-// What the window shows of its trees, one line per page: the tree file's
-// base name, the tab's text and each category with its list.
-QString ShownTrees(TMainFrm &frm)
-{
-    QStringList pages;
-    for (int i = 0; i < frm.pnDrills->count(); ++i) {
-        auto *page = qobject_cast<TTreePage *>(frm.pnDrills->widget(i));
-        if (!page || !page->View) continue;
-        QString line = QFileInfo(page->TreeFile).completeBaseName() + '|' + frm.pnDrills->tabText(i) + '|';
-        WalkNodes(page->View->Nodes(), [&line](const TTreeNodeRec &node, int level) {
-            line += QString::number(level) + ':' + node.Data->Caption1 + ':' + node.Data->ListFile + ',';
-        });
-        pages << line;
-    }
-    return pages.join(' ');
-}
-
-// The same as the stored files give it: the trees the order file names, each
-// as its file holds it, a list that is not there marked "(missing)".
-QString StoredTrees(const QString &orderFile, const QString &trees)
-{
-    QStringList order, pages;
-    LoadStringsFromFile(order, orderFile);
-    for (const TTreeOrderEntry &entry : ParseTreeOrder(order)) {
-        TTextTree tree;
-        LoadTreeFile(trees + entry.FileName, tree);
-        QString first, second;
-        SplitCaptions(tree.Captions, first, second);
-        QString line = QFileInfo(entry.FileName).completeBaseName() + '|' + (first.isEmpty() ? entry.Caption : first) + '|';
-        const QString folder = GetListFolder(trees + entry.FileName);
-        WalkNodes(tree.Nodes, [&](const TTreeNodeRec &node, int level) {
-            line += QString::number(level) + ':' + node.Data->Caption1 + ':' + node.Data->ListFile
-                    + (QFileInfo::exists(folder + node.Data->ListFile) ? "," : "(missing),");
-        });
-        pages << line;
-    }
-    return pages.join(' ');
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -216,7 +178,7 @@ int main(int argc, char **argv)
     Converter = new TConverter;
 
     const QByteArray way = argv[2];
-    if (way == "each" || way == "pause" || way == "fail") {
+    if (way == "each" || way == "pause" || way == "fail" || way == "leave" || way == "once") {
         const QString trees = renamekill::TreesFolder(root);
         // An empty folder of the imported tree's name, such as a user or an earlier import left.
         if (mode == "importinto") QDir().mkpath(trees + QStringLiteral("Nauka"));
@@ -280,11 +242,17 @@ int main(int argc, char **argv)
             tell("followup");
             show();
         };
+        if (way == "once") {
+            command();
+            tell("told");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
         const TStepWay how = way == "each" ? TStepWay::Kill : way == "pause" ? TStepWay::Pause : TStepWay::Fail;
         const int code = RunAtEachStep(boxes, questions, how, command,
-                                       how == TStepWay::Fail    ? std::function<void()>(followUp)
-                                       : how == TStepWay::Pause ? std::function<void()>([&] { tell("told"); })
-                                                                : std::function<void()>());
+                                       way == "fail"         ? std::function<void()>(followUp)
+                                       : how != TStepWay::Kill ? std::function<void()>([&] { tell("told"); })
+                                                               : std::function<void()>());
         std::_Exit(code);
     } else if (mode == "rename") {
         ZXOptions.DrillCategoryFile = renamekill::TreesFolder(root) + QStringLiteral("Gramatyka.cat");

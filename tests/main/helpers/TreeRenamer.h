@@ -22,10 +22,14 @@
 // in turn (see RunAtEachStep): WAY "each" kills it before that change,
 // "pause" waits before it for a line on stdin (while another program looks
 // at the files), "fail" makes that change fail as on a disk that cannot be
-// written. After a run that went past its step the child prints "told" and
-// the messages it showed; after a failed one, what its window shows and what
-// the files hold ("shown", "stored"), then it makes a new tree of the name
-// the command freed or took ("followup", then "shown" and "stored" again).
+// written; "leave" does the same and touches nothing after the command, so
+// that the test finds what the failure left. After a run that went past its
+// step the child prints "told" and the messages it showed; after a failed
+// one ("fail"), what its window shows and what the files hold ("shown",
+// "stored"), then it makes a new tree of the name the command freed or took
+// ("followup", then "shown" and "stored" again). WAY "once" runs the command
+// once, untouched, as a second program on the same folders would, and prints
+// "told" with the messages it showed.
 
 #include <QString>
 
