@@ -208,9 +208,9 @@ public:
     // Writes the current tree; a failure is given in error (the file and the
     // reason) or reason (the reason alone), and shown when neither is asked for.
     bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
+    // Reads the page's tree from its file, of either form, which the page
+    // then holds as stored (none when it cannot be read).
     static void LoadTree(TTreePage *page, const QString &FileName);
-    // Reads the page's tree from its file, which the page then holds as stored.
-    static void LoadTreePage(TTreePage *page, const QString &FileName);
     // Under the hold, before a tree edit writes: whether the page's tree file
     // is still as the page read or wrote it. Else the reason (another program
     // renamed, deleted or changed the tree, or the file cannot be read now),

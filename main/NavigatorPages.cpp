@@ -267,7 +267,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     });
 
     if (!existing.isEmpty()) {
-        LoadTreePage(page, existing);
+        LoadTree(page, existing);
         // Every category has a list of its own before any of them is changed:
         // list names cut to bare names can meet. A tree that cannot be
         // written stays as it was read, and so does one another program
@@ -276,35 +276,16 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
             TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
             if (hold.HoldWaiting(TreesHoldWaitMs) && SeparateSharedLists(existing)) {
                 view->FreeNodes();
-                LoadTreePage(page, existing);
+                LoadTree(page, existing);
             }
         }
     }
     return page;
 }
 
-namespace {
-
-void ShowTreeCaptions(TTreePage *page, const QString &captions)
-{
-    page->Captions = captions;
-    if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
-        tabs->setTabToolTip(tabs->indexOf(page), captions);
-}
-
-}  // namespace
-
 void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
 {
-    TTextTree tree;
-    LoadTreeFile(FileName, tree);
-    page->View->SetNodes(tree.Nodes);
-    ShowTreeCaptions(page, tree.Captions);
-}
-
-void TMainFrm::LoadTreePage(TTreePage *page, const QString &FileName)
-{
-    // Read once: what the page shows is what it holds as stored.
+    // Read once, in either form: what the page shows is what it holds as stored.
     QByteArray bytes;
     page->Stored.reset();
     if (ReadFileBytes(FileName, bytes) != 0) {
@@ -313,15 +294,17 @@ void TMainFrm::LoadTreePage(TTreePage *page, const QString &FileName)
     }
     page->Stored = bytes;
     Guarded([&] {
-        if (IsTextTreeData(bytes)) {
-            const TTextTree tree = ReadTextTree(bytes);
-            page->View->SetNodes(tree.Nodes);
-            ShowTreeCaptions(page, tree.Captions);
-        } else {
+        if (!IsTextTreeData(bytes)) {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             page->View->LoadTreeFromStream(buffer);
+            return;
         }
+        const TTextTree tree = ReadTextTree(bytes);
+        page->View->SetNodes(tree.Nodes);
+        page->Captions = tree.Captions;
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+            tabs->setTabToolTip(tabs->indexOf(page), tree.Captions);
     });
 }
 

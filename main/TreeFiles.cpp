@@ -1,6 +1,5 @@
 #include "main/TreeFiles.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -333,19 +332,6 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
     bool ok = WriteInt(device, qint32(nodes.size()));
     WalkNodes(nodes, [&](const TTreeNodeRec &node, int) { ok = ok && WriteBinaryNode(device, node, dataSize); });
     return ok;
-}
-
-TTextTree ReadTreeData(const QByteArray &bytes)
-{
-    if (IsTextTreeData(bytes)) return ReadTextTree(bytes);
-    QByteArray held = bytes;
-    QBuffer buffer(&held);
-    buffer.open(QIODevice::ReadOnly);
-    TBinaryTree binary = ReadBinaryTree(buffer);
-    TTextTree tree;
-    tree.Nodes = std::move(binary.Nodes);
-    tree.Error = binary.Error;
-    return tree;
 }
 
 bool LoadTreeFile(const QString &fileName, TTextTree &tree)
