@@ -27,6 +27,8 @@ struct TScaleCase {
         Students, Results;
 };
 
+void PrintTo(const TScaleCase &c, std::ostream *os) { *os << c.Name << " (scale " << c.Scale << ")"; }
+
 class SchoolScales : public testing::TestWithParam<TScaleCase> {};
 
 // 10 and 100 are the figures the benchmarks are measured on; 1 stays near the demo.
