@@ -3,6 +3,7 @@
 // rows dropped on a category.
 
 #include "main/CategoryCommands.h"
+#include "main/CategoryLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,9 +155,8 @@ TTreePage *PageOf(TTreeViewEx *view) { return view ? qobject_cast<TTreePage *>(v
 // failed step left half made has the trees shown as they are stored.
 bool CommitWithTree(TMainFrm *frm, TTreeEdit &edit, TTreePage *page, QString &reason)
 {
-    const QString existing = FindFileNoCase(page->TreeFile);
     const QByteArray bytes = WriteTextTree(page->Captions, page->View->Nodes());
-    edit.Write(existing.isEmpty() ? page->TreeFile : existing, bytes);
+    edit.Write(page->StoredFile(), bytes);
     QString error;
     const TTreeEdit::TResult result = edit.Commit(&error, &reason);
     if (result == TTreeEdit::Pending) frm->ShowStoredTreesLater();
@@ -179,6 +179,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const TTreeViewEx::TBusy busy(View);
         switch (event->type()) {
         case QEvent::KeyPress:
             if (watched == View) {
@@ -460,11 +461,13 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     if (!view || (Parent && !parent.Item())) return;
     Parent = parent.As<TTreeNode>();
     const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
-    const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
     TTreeNode *node = nullptr;
     // The list and the tree file naming it come together or not at all.
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
     const auto add = [&](QString &reason) {
+        // Named under the hold, from the folder as it is now.
+        ClearLookupCache();
+        const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
         // A deleted category of this number may have left its caches behind.
         DeleteRowCaches(folder + listFile);
         if (!ForceFoldersTellingWhy(folder, reason)) return false;
@@ -493,6 +496,8 @@ void TMainFrm::acDDelCExecute()
     if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
+    // A tree another program changed is told before the question, not after it.
+    if (!StillAsStored(TTreeEditKind::Changed)) return;
     const THeldRow held(view, view->Selected());
     const QString text = GetMessageText("hmsgConfirmDrillCategoryDelete", "Czy na pewno chcesz usunąć kategorię \"%s\"")
                              .replace("%s", view->Selected()->NodeText());
@@ -505,10 +510,17 @@ void TMainFrm::acDDelCExecute()
     // no category loses its list.
     const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    for (const QString &listFile : ListFilesOfBranch(node))
+    // A list another category names too (a start that could not give each
+    // its own left them shared) stays with it.
+    QStringList keptLists;
+    for (const TTreeNode *other : view->AllNodes())
+        if (!InBranch(other, node) && other->Data) keptLists << other->Data->ListFile;
+    for (const QString &listFile : ListFilesOfBranch(node)) {
+        if (keptLists.contains(listFile, Qt::CaseInsensitive)) continue;
         for (const QString &file : {folder + listFile, RowCacheName(folder + listFile, false),
                                     RowCacheName(folder + listFile, true)})
             if (const QString found = FindFileNoCase(file); !found.isEmpty()) edit.Drop(found);
+    }
     const TNodePlace place = PlaceOf(view, node);
     const auto remove = [&](QString &reason) {
         TakeOut(view, node);
@@ -577,10 +589,26 @@ void TMainFrm::acDCutExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
+    // A cut that does not go through leaves the clipboard as it was.
+    struct TClipboardBack {
+        TMainFrm *Frm;
+        QStringList Lines;
+        int Page;
+        QString Tree;
+        bool Keep = false;
+        ~TClipboardBack()
+        {
+            if (Keep) return;
+            Frm->CategoryClipboard = Lines;
+            Frm->ClipboardSourcePage = Page;
+            Frm->ClipboardSourceTree = Tree;
+        }
+    } back{this, CategoryClipboard, ClipboardSourcePage, ClipboardSourceTree};
     acDCopyExecute();
     if (CategoryClipboard.isEmpty()) return;
     TTreeNode *node = view->Selected();
-    if (TakeOutBranch(view, node)) delete node;
+    back.Keep = TakeOutBranch(view, node);
+    if (back.Keep) delete node;
 }
 
 bool TMainFrm::TakeOutBranch(TTreeViewEx *View, TTreeNode *Node)
@@ -631,6 +659,8 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     // A branch the disk cannot take whole leaves neither nodes nor lists.
     const auto apply = [&](QString &reason) {
         if (!FolderExists(folder) && !ForceFoldersTellingWhy(folder, reason)) return false;
+        // Named under the hold, from the folder as it is now.
+        ClearLookupCache();
         paste(Parent, branch);
         return CommitWithTree(this, edit, PageOf(view), reason);
     };
@@ -832,37 +862,16 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
 
 bool TMainFrm::DropRows(TTreeNode *Target, const QStringList &Names, bool Copy)
 {
-    TTreeViewEx *view = CurrentTreeView();
+    QPointer<TTreeViewEx> view = CurrentTreeView();
     if (!EditablePage() || !view || !Target || Target == view->Selected() || !Target->Data
         || Target->Data->ListFile.isEmpty() || Names.isEmpty())
         return false;
-    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
-    const QString found = FindFileNoCase(folder + Target->Data->ListFile);
-    const QString targetFile = found.isEmpty() ? folder + Target->Data->ListFile : found;
-    QStringList lines;
-    QString error;
-    if (!LoadStringsIfPresent(lines, found, &error)) throw EZXError(error);
-    TExerciseRows listed;
-    for (const QString &line : lines) {
-        TExerciseRow row;
-        row[colFileName] = line;
-        listed.push_back(row);
-    }
-    for (const QString &name : Names) {
-        if (IsAlreadyListed(listed, name)) continue;
-        TExerciseRow row;
-        row[colFileName] = name;
-        listed.push_back(row);
-        lines << name;
-    }
-    // The rows leave the shown category only once the target holds them.
-    if (!ForceFolders(folder) || !SaveStringsToFile(lines, targetFile, &error)) throw EZXError(error);
-    DeleteRowCaches(targetFile);
-    if (Copy || CurrentListFile.isEmpty()) return true;
-    for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
-        if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
-    const bool saved = SaveCategoryList(folder + CurrentListFile, &error);
-    ShowListCaption();
-    if (!saved) throw EZXError(error);
-    return true;
+    // The target takes the rows before the shown category lets them go, in
+    // one change of the lists as stored: a refusal changes neither.
+    std::vector<TCategoryListChange> changes{{*Target->Data, Names, {}}};
+    TTreeNode *shown = view->Selected();
+    if (!Copy && shown && shown->Data && !CurrentListFile.isEmpty()) changes.push_back({*shown->Data, {}, Names});
+    const bool changed = ChangeCategoryLists(changes);
+    if (changed && changes.size() > 1 && view) menuTVDrillsChange(view, view->Selected());
+    return changed;
 }

@@ -19,13 +19,19 @@
 #include "core/ui/Choosers.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/CategoryCommands.h"
+#include "main/CategoryLists.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
+#include "main/OpenCommands.h"
 #include "main/TTreeViewExUnit.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
+
+#include <QPointer>
 
 void CreateCategoryExerciseCommands(TMainFrm *frm)
 {
@@ -87,16 +93,78 @@ bool TMainFrm::CheckListRead()
     return !tlDrills->ListUnread();
 }
 
-void TMainFrm::SaveAndReloadCategory()
+bool TMainFrm::ChangeCategoryLists(const std::vector<TCategoryListChange> &Changes, QString *Failure)
 {
-    const QString path = CurrentListPath();
-    if (path.isEmpty()) return;
-    tlDrills->SortAgain();
-    QString error;
-    const bool saved = SaveCategoryList(path, &error);
-    if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    // A list that could not be read was not written, and loading it again has said why.
-    if (!saved && !(tlDrills->ListUnread() && tlDrills->UnreadReason() == error)) throw EZXError(error);
+    TTreePage *page = EditablePage();
+    if (!page || !TreesUpToDate()) return false;
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
+    QString reason;
+    std::optional<QByteArray> stored;
+    const TListChangeResult result = ::ChangeCategoryLists(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, page->TreeFile,
+                                                           page->Stored, Changes, reason, &stored);
+    ClearLookupCache();
+    // Told once the trees are let go.
+    if (result == TListChangeResult::Refused) {
+        ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
+        ShowStoredTreesLater();
+        return false;
+    }
+    if (result == TListChangeResult::Failed) {
+        ZXMessageBox("Zentarix 5", QString(), reason, 2, 0);
+        if (Failure) *Failure = reason;
+        return false;
+    }
+    // The category stands, in a tree another program changed elsewhere: it is shown as stored.
+    if (stored != page->Stored) ShowStoredTreesLater();
+    return true;
+}
+
+bool TMainFrm::SaveCategoryList(const QStringList &Added, const QStringList &Removed)
+{
+    QPointer<TTreeViewEx> view = CurrentTreeView();
+    TTreeNode *node = view ? view->Selected() : nullptr;
+    if (CurrentListPath().isEmpty() || !node || !node->Data) return false;
+    QStringList added;
+    for (const QString &file : Added) added << ListNameOf(file);
+    QString failure;
+    const bool saved = (added.isEmpty() && Removed.isEmpty())
+                       || ChangeCategoryLists({{*node->Data, added, Removed}}, &failure);
+    // Refused, the trees are shown again as stored. A list that could not be
+    // read is shown so, without telling that a second time.
+    if (view && (saved || !failure.isEmpty())) {
+        TExerciseList::TToldOnce once(tlDrills);
+        once.Told(failure);
+        menuTVDrillsChange(view, view->Selected());
+    }
+    return saved;
+}
+
+bool TMainFrm::StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category)
+{
+    TTreePage *page = EditablePage();
+    if (!page || !TreesUpToDate()) return false;
+    // Read as the edit will read it, without the hold: it only spares a
+    // question, the edit itself checks again under the hold.
+    ClearLookupCache();
+    const QString file = FindFileNoCase(page->TreeFile);
+    QByteArray bytes;
+    const std::optional<QByteArray> stored =
+        !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
+    if (stored == page->Stored) return true;
+    QString reason;
+    if (!stored) {
+        reason = file.isEmpty() ? TreeGoneElsewhereReason() : QString();
+    } else if (!Category) {
+        reason = TreeChangedElsewhereReason();
+    } else if (!TreeHoldsCategory(ReadTreeData(*stored).Nodes, *Category)) {
+        reason = CategoryGoneElsewhereReason();
+    }
+    // A tree file that cannot be read now is told by the edit itself.
+    if (reason.isEmpty()) return true;
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
+    ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(Kind, shown, reason), 2, 0);
+    ShowStoredTreesLater();
+    return false;
 }
 
 void TMainFrm::acDAddFExecute()
@@ -137,17 +205,20 @@ void TMainFrm::acDAddFExecute()
             if (!converted.isEmpty()) toAdd << converted;
         }
     }
-    for (const QString &file : toAdd) {
-        if (!IsExerciseFile(file) || IsAlreadyListed(tlDrills->Rows(), file)) continue;
-        Guarded([&] { AddExerciseRow(ListNameOf(file)); });
-    }
-    SaveAndReloadCategory();
+    QStringList added;
+    for (const QString &file : toAdd)
+        if (IsExerciseFile(file)) added << file;
+    // The category is loaded again also when nothing was chosen.
+    SaveCategoryList(added, {});
 }
 
 void TMainFrm::acDDelFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!tlDrills->currentItem() || CurrentListPath().isEmpty() || !CheckListRead()) return;
+    if (view && view->Selected() && view->Selected()->Data
+        && !StillAsStored(TTreeEditKind::Changed, view->Selected()->Data.get()))
+        return;
     const QString node = view && view->Selected() ? view->Selected()->NodeText() : QString();
     QString text;
     if (tlDrills->SelectedCount() == 1) {
@@ -163,25 +234,18 @@ void TMainFrm::acDDelFExecute()
     }
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundFileDelete", QString()), text, 0, 2) != ZXResultYes) return;
     RemoveSelectedRows();
-    SaveAndReloadCategory();
 }
 
 void TMainFrm::CopySelectedRows()
 {
-    ExerciseClipboard.clear();
-    for (int i = 0; i < tlDrills->RowCount(); ++i)
-        if (tlDrills->Item(i)->isSelected()) ExerciseClipboard << tlDrills->Row(i)[colFileName];
+    ExerciseClipboard = SelectedRowFiles(tlDrills);
     UpdateActions();
 }
 
-void TMainFrm::RemoveSelectedRows()
+bool TMainFrm::RemoveSelectedRows()
 {
-    const QString path = CurrentListPath();
-    if (path.isEmpty()) return;
-    for (int i = tlDrills->RowCount() - 1; i >= 0; --i)
-        if (tlDrills->Item(i)->isSelected()) delete tlDrills->Item(i);
-    QString error;
-    if (!SaveCategoryList(path, &error)) throw EZXError(error);
+    const QStringList removed = SelectedRowFiles(tlDrills);
+    return !removed.isEmpty() && SaveCategoryList({}, removed);
 }
 
 void TMainFrm::acFCopyExecute()
@@ -193,17 +257,16 @@ void TMainFrm::acFCopyExecute()
 void TMainFrm::acFCutExecute()
 {
     if (CurrentListPath().isEmpty() || tlDrills->SelectedCount() == 0 || !CheckListRead()) return;
+    // A cut that is refused leaves the clipboard as it was.
+    const QStringList before = ExerciseClipboard;
     CopySelectedRows();
-    RemoveSelectedRows();
-    if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    if (RemoveSelectedRows()) return;
+    ExerciseClipboard = before;
+    UpdateActions();
 }
 
 void TMainFrm::acFPasteExecute()
 {
     if (CurrentListPath().isEmpty() || ExerciseClipboard.isEmpty() || !CheckListRead()) return;
-    for (const QString &name : ExerciseClipboard) {
-        if (IsAlreadyListed(tlDrills->Rows(), name)) continue;
-        Guarded([&] { AddExerciseRow(name); });
-    }
-    SaveAndReloadCategory();
+    SaveCategoryList(ExerciseClipboard, {});
 }

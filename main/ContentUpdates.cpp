@@ -444,7 +444,7 @@ void TMainFrm::ApplyContentUpdates()
     // another program keeps the trees, they stay for a later start.
     if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
         TTreeEdit hold(TreeOrderFile, places.TreesFolder);
-        if (hold.HoldWaiting(TreesHoldWaitMs)) Guarded([&] { ::ApplyContentUpdates(places); });
+        if (HoldForStartWrite(hold)) Guarded([&] { ::ApplyContentUpdates(places); });
     }
     // The merged archives are read from now on.
     SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);

@@ -26,6 +26,7 @@
 #include "core/ui/lsplash.h"
 #include "main/ItemDrag.h"
 #include "main/Main.h"
+#include "main/TreeEdits.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -444,34 +445,21 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
             }
         }
         AddRows(rows);
-        SaveStringsToFile(lines, listPath);
-        // A cell the cache cannot hold would come back cut: such a list is indexed every time.
-        if (cacheable) WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
+        // The list and its cache are written only while the list holds what
+        // was indexed, under the trees' hold: another program on the data
+        // folder may have changed it meanwhile, and its lines must neither
+        // be written over nor stand beside a cache of the old ones. Held by
+        // another program, both wait for a later load.
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        QStringList now;
+        if (hold.HoldWaiting(0) && LoadStringsIfPresent(now, listPath) && now == lines) {
+            SaveStringsToFile(lines, listPath);
+            // A cell the cache cannot hold would come back cut: such a list is indexed every time.
+            if (cacheable) WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
+        }
         ClearLookupCache();
     }
     FitColumns();
-}
-
-bool TExerciseList::SaveCategoryList(const QString &listFile, QString *error)
-{
-    const QString existing = ResolvePathCase(listFile);
-    const QString path = existing.isEmpty() ? listFile : existing;
-    // Rows shown for a list that could not be read are not its lines: saved
-    // as the list they would replace every exercise it holds.
-    if (!FUnreadList.isEmpty() && path == FUnreadList) {
-        if (error) *error = FUnreadError;
-        return false;
-    }
-    // Read again at this moment: the disk may have lost it since it was shown.
-    QStringList lines;
-    QString readError;
-    if (!LoadStringsIfPresent(lines, existing, &readError)) {
-        if (error) *error = readError;
-        return false;
-    }
-    const bool ok = SaveStringsToFile(CategoryListLines(Rows()), path, error);
-    DeleteRowCaches(path);
-    return ok;
 }
 
 void TExerciseList::SetSmallIcons(int smallIcons)

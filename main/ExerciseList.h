@@ -102,11 +102,6 @@ public:
     // too) is said in a message box and leaves the list empty, with no cache
     // made.
     void IndexList(const QString &listFile, const TRowContext &context);
-    // Writes the rows to the list file and deletes both caches. False (with
-    // the reason) when the file could not be written, or when it is there
-    // but cannot be read now or could not be read when last loaded: what it
-    // holds is not known, so the rows are not written in its place.
-    bool SaveCategoryList(const QString &listFile, QString *error = nullptr);
     // True while the rows stand for a list that could not be read: a
     // command adds nothing to them before the list is read again.
     bool ListUnread() const { return !FUnreadList.isEmpty(); }
@@ -117,6 +112,8 @@ public:
     class TToldOnce {
     public:
         explicit TToldOnce(TExerciseList *list) : FList(list) { ++FList->FToldOnceDepth; }
+        // A text told already by the caller.
+        void Told(const QString &text) { FList->FTold << text; }
         ~TToldOnce()
         {
             if (--FList->FToldOnceDepth == 0) FList->FTold.clear();

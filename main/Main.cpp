@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -381,6 +382,7 @@ TMainFrm::~TMainFrm()
 
 void TMainFrm::FormCreate()
 {
+    FStartHoldWaitMs = TreesHoldWaitMs;
     Guarded([] { ReadUserDrillPath(); });
     SoundUnavailable = false;
     ForceFolders(DataDir);
@@ -486,6 +488,16 @@ void TMainFrm::FormCreate()
     RemoveSaveLeftovers();
     ApplySmallIcons();
     ShowStartedWallpaper();
+    FStartHoldWaitMs = 0;
+}
+
+bool TMainFrm::HoldForStartWrite(TTreeEdit &Hold)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const bool held = Hold.HoldWaiting(FStartHoldWaitMs);
+    FStartHoldWaitMs = qMax(0, FStartHoldWaitMs - int(waited.elapsed()));
+    return held;
 }
 
 void TMainFrm::RemoveSaveLeftovers()

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <future>
+#include <vector>
 
 #include "core/help.h"
 #include "core/kinds.h"
@@ -39,7 +40,10 @@ class TTreeEdit;
 class TTreeNode;
 class TTreePage;
 class TTreeViewEx;
+struct TCategoryListChange;
 struct TFileHeader;
+struct TTreeNodeData;
+enum class TTreeEditKind;
 struct TRowContext;
 
 // Runs one start-up or shut-down step whose failure must not stop the next one.
@@ -220,6 +224,11 @@ public:
     // are as the window read or wrote them. A tree command that works on the
     // stored order has the trees shown as stored afterwards when they are not.
     bool TreesShownAsStored();
+    // Takes the hold for one of the start's writes to the trees (content
+    // updates, the tree order file made anew, lists given to each category):
+    // false, the write left to a later start, while another program holds
+    // the trees longer than the start may still wait.
+    bool HoldForStartWrite(TTreeEdit &Hold);
     // The order lines the pages were built from, or that this window wrote last.
     QStringList ShownOrder;
     int FindListRow(const QString &Path) const;
@@ -264,7 +273,22 @@ public:
     void IndexList(const QString &ListFile);
     void AddExerciseRow(const QString &FileName);
     void AddFolderExerciseRow(const QString &FileName);
-    bool SaveCategoryList(const QString &ListFile, QString *error = nullptr);
+    // Writes the shown category's list as it is stored now, with the
+    // exercises Added (each as the list names it, unless listed already)
+    // and the list lines Removed, and loads the category again. False when
+    // nothing was written: told then; a category or tree that another
+    // program deleted or changed is told in the tree's terms, and the trees
+    // are shown as stored.
+    bool SaveCategoryList(const QStringList &Added, const QStringList &Removed);
+    // The same for categories of the shown tree, in their order (the
+    // category is not loaded again). Failure receives what was told when a
+    // list could not be read or written (nothing when it was refused).
+    bool ChangeCategoryLists(const std::vector<TCategoryListChange> &Changes, QString *Failure = nullptr);
+    // Before a question that a list or tree edit follows: false, told and
+    // with the trees shown as stored, when the edit would be refused (the
+    // shown tree, or its category when Category is given, is no longer as
+    // stored), so that no question is asked for an edit that cannot be made.
+    bool StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category = nullptr);
     void ClearExerciseRows();
     void UpdateActions();
 
@@ -346,9 +370,8 @@ public:
     void acFCutExecute();
     void acFPasteExecute();
     void CopySelectedRows();
-    void RemoveSelectedRows();
-    // Sorts, writes the shown category's list and loads it again.
-    void SaveAndReloadCategory();
+    // False when nothing was removed (told).
+    bool RemoveSelectedRows();
     // --- tree export and import (TreeExport.cpp) ---
     void tbExportClick();
     void tbImportClick();
@@ -423,7 +446,21 @@ private:
     void FillScreenWhenNotMaximized();
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
+    // What the start may still wait, in all, for another program's hold
+    // before its writes to the trees; none after the start, so that no
+    // refresh of a running window sleeps on it.
+    int FStartHoldWaitMs = 0;
     bool FStoredTreesDue = false;
+    // The trees are shown again as stored once no page's view is busy with
+    // an event and no modal window is open: a view freed inside its own
+    // event (a drag, a key, a box of a command) would be used afterwards.
+    QTimer *FStoredTreesTimer = nullptr;
+    bool FStoredTreesKeys = false;
+    void ShowStoredTreesNow();
+    bool PageViewBusy() const;
+    // A page change selects the tree's first category when none is chosen;
+    // not when the trees are shown again after a refusal.
+    bool FSelectFirstNode = true;
     int FNextPageTag = 0;
     struct TStartedWallpaper {
         QString Entry;

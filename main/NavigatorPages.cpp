@@ -206,6 +206,12 @@ void TPageControl::keyPressEvent(QKeyEvent *event)
 
 QString TTreePage::CaptionsOrCaption() const { return Captions.isEmpty() ? FileCaption : Captions; }
 
+QString TTreePage::StoredFile() const
+{
+    const QString found = FindFileNoCase(TreeFile);
+    return found.isEmpty() ? TreeFile : found;
+}
+
 QString TTreePage::BaseName() const
 {
     QString first, second;
@@ -224,7 +230,7 @@ void TMainFrm::LoadTrees()
         // the order of their files and the file waits for a later start.
         TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
         lines = BuildTreeOrderLines(ZXOptions.Dirs.DrillCatFolder);
-        if (hold.HoldWaiting(TreesHoldWaitMs) && orderMissing()) SaveStringsToFile(lines, TreeOrderFile);
+        if (HoldForStartWrite(hold) && orderMissing()) SaveStringsToFile(lines, TreeOrderFile);
     }
     QString error;
     // An order that is there but cannot be read shows no trees, and says why.
@@ -274,7 +280,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
         // holds the trees over: the next reading separates them.
         if (SharesListFiles(view->Nodes())) {
             TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-            if (hold.HoldWaiting(TreesHoldWaitMs) && SeparateSharedLists(existing)) {
+            if (HoldForStartWrite(hold) && SeparateSharedLists(existing)) {
                 view->FreeNodes();
                 LoadTree(page, existing);
             }
@@ -317,9 +323,8 @@ bool TMainFrm::TreesShownAsStored()
         auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i));
         if (!page || !page->View) continue;
         QByteArray bytes;
-        const QString file = FindFileNoCase(page->TreeFile);
         const std::optional<QByteArray> stored =
-            !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
+            ReadFileBytes(page->StoredFile(), bytes) == 0 ? std::optional(bytes) : std::nullopt;
         if (stored != page->Stored) return false;
     }
     return true;
@@ -330,6 +335,8 @@ bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)
     ClearLookupCache();
     const QString file = FindFileNoCase(page->TreeFile);
     if (file.isEmpty()) {
+        // A page of a tree file that was not there shows what is stored: no tree.
+        if (!page->Stored) return true;
         reason = TreeGoneElsewhereReason();
         ShowStoredTreesLater();
         return false;
@@ -385,12 +392,14 @@ void TMainFrm::pnDrillsChange()
         Guarded([] { SaveOptions(); });
         TTreeViewEx *view = CurrentTreeView();
         if (view) {
-            if (!view->Selected() && view->topLevelItemCount() > 0) {
+            if (FSelectFirstNode && !view->Selected() && view->topLevelItemCount() > 0) {
                 const bool building = FBuildingPages;
                 FBuildingPages = true;
                 view->setCurrentItem(view->topLevelItem(0));
                 FBuildingPages = building;
             }
+            // No category chosen: no list is shown, and none is the one commands change.
+            if (!view->Selected()) CurrentListFile.clear();
             menuTVDrillsChange(view, view->Selected());
         }
     } else if (index >= 0 && index == FindFileBrowserPage()) {
@@ -519,12 +528,13 @@ bool TMainFrm::SaveTree(QString *error, QString *reason)
     TTreePage *page = CurrentPage();
     TTreeViewEx *view = CurrentTreeView();
     if (!page || !view) return false;
-    const QString file = GetListFolder(ZXOptions.DrillCategoryFile).chopped(1) + QStringLiteral(".cat");
+    // The file the page was read from, under the name it has on disk.
+    const QString file = page->StoredFile();
     QString why;
     if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) {
         // What the file holds now, left as it was when it held the tree already.
         QByteArray bytes;
-        if (ReadFileBytes(FindFileNoCase(file), bytes) == 0) page->Stored = bytes;
+        if (ReadFileBytes(file, bytes) == 0) page->Stored = bytes;
         else page->Stored.reset();
         return true;
     }
@@ -603,11 +613,6 @@ void TMainFrm::AddFolderExerciseRow(const QString &FileName)
     const TIniFile addData(AddIniFile);
     TExerciseRow row;
     if (BuildFolderExerciseRow(FileName, RowContext(&addData), row)) tlDrills->AddRow(row);
-}
-
-bool TMainFrm::SaveCategoryList(const QString &ListFile, QString *error)
-{
-    return tlDrills->SaveCategoryList(ListFile, error);
 }
 
 void TMainFrm::ClearExerciseRows() { tlDrills->ClearExerciseRows(); }

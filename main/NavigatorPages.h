@@ -81,4 +81,8 @@ public:
     QString CaptionsOrCaption() const;
     // The first caption of the captions text, which names the tree's files.
     QString BaseName() const;
+    // The page's tree file as it stands on disk, whatever its letter case,
+    // or TreeFile where there is none: what the page is read from, checked
+    // against and written to.
+    QString StoredFile() const;
 };

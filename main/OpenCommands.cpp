@@ -288,19 +288,14 @@ QString CategoryListFile(TMainFrm *frm)
     return GetListFolder(ZXOptions.DrillCategoryFile) + frm->CurrentListFile;
 }
 
-// Appends the rows of the exercises not listed yet and writes the category
-// list; a list that cannot be read or written is said. False when the list
-// shown could not be read: nothing was added, and loading it again would only
-// say so again.
+// Adds the exercises not listed yet to the category list as stored; a list
+// that cannot be read or written is said. False when the list shown could not
+// be read: nothing was added, and loading it again would only say so again.
 bool AddToCategory(TMainFrm *frm, const QStringList &files)
 {
-    const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty() || files.isEmpty()) return true;
+    if (CategoryListFile(frm).isEmpty() || files.isEmpty()) return true;
     if (!frm->CheckListRead()) return false;
-    for (const QString &file : files)
-        if (!IsAlreadyListed(frm->tlDrills->Rows(), file)) frm->AddExerciseRow(ToStoredPath(file));
-    QString error;
-    if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    frm->SaveCategoryList(files, {});
     return true;
 }
 
@@ -397,16 +392,9 @@ QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
-    const QString listFile = CategoryListFile(frm);
-    if (listFile.isEmpty() || !frm->CheckListRead()) return;
-    for (const QString &file : files) {
-        if (!IsExerciseFile(file) || IsAlreadyListed(frm->tlDrills->Rows(), file)) continue;
-        Guarded([&] { frm->AddExerciseRow(ToStoredPath(file)); });
-    }
-    frm->tlDrills->SortAgain();
-    QString error;
-    if (!frm->SaveCategoryList(listFile, &error)) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-    Guarded([frm] {
-        if (TTreeViewEx *view = frm->CurrentTreeView()) frm->menuTVDrillsChange(view, view->Selected());
-    });
+    if (CategoryListFile(frm).isEmpty() || !frm->CheckListRead()) return;
+    QStringList added;
+    for (const QString &file : files)
+        if (IsExerciseFile(file)) added << file;
+    frm->SaveCategoryList(added, {});
 }

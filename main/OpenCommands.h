@@ -30,7 +30,7 @@ void SelectListRow(TExerciseList *list, int row);
 QStringList SelectedRowFiles(const TExerciseList *list);
 // The shown category's list file; "" off a tree page.
 QString CurrentCategoryListFile(TMainFrm *frm);
-// Rows for the files that are exercise files and not listed yet (an error
-// of one file swallowed), then the list sorted, the category list written
-// (a failure said) and the category reloaded. Nothing off a tree page.
+// The files that are exercise files and not listed yet are added to the
+// category list as stored (a failure said), and the category reloaded.
+// Nothing off a tree page.
 void AddFilesToCategory(TMainFrm *frm, const QStringList &files);

@@ -179,3 +179,15 @@ void TTreeViewEx::startDrag(Qt::DropActions supportedActions)
 {
     StartItemDrag(this, selectedIndexes(), supportedActions);
 }
+
+bool TTreeViewEx::event(QEvent *event)
+{
+    const TBusy busy(this);
+    return QTreeWidget::event(event);
+}
+
+bool TTreeViewEx::viewportEvent(QEvent *event)
+{
+    const TBusy busy(this);
+    return QTreeWidget::viewportEvent(event);
+}

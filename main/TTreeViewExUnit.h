@@ -62,7 +62,25 @@ public:
     // A dragged category carries the program's own type, naming its view.
     static const QString CategoryMimeType;
 
+    // True while the view, its viewport or a filter of theirs handles an
+    // event: a drag and every message box of a command run inside one, and
+    // the view must outlive it. The navigator frees its views only when
+    // none is busy.
+    bool Busy() const { return FBusy > 0; }
+    class TBusy {
+    public:
+        explicit TBusy(TTreeViewEx *view) : FView(view) { ++FView->FBusy; }
+        ~TBusy() { --FView->FBusy; }
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TTreeViewEx *FView;
+    };
+
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
     // The drop moves the category (see ItemDrag.h).
@@ -70,4 +88,5 @@ protected:
 
 private:
     void AddNodes(const TTreeNodes &nodes, bool loaded);
+    int FBusy = 0;
 };

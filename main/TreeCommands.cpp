@@ -14,6 +14,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "core/ui/ZXMsgBox.h"
+#include "main/CategoryLists.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
@@ -41,15 +42,19 @@ QString OrderFileName()
     return found.isEmpty() ? TreeOrderFile : found;
 }
 
-// The tree order lines as stored, read under edit's hold; none when there is
-// no order file yet. An order file that cannot be read stops the command
-// before it changes anything (written back, the order would lose every other
-// tree); the trees are let go before that is told.
-QStringList HeldTreeOrder(TTreeEdit &edit)
+// The tree order lines as stored, read under edit's hold. With no order file
+// (a start that found none could not write one while another program held
+// the trees), the order of the trees shown: written back with the command's
+// change alone, the order would lose every other tree. An order file that
+// cannot be read stops the command before it changes anything, for the same
+// reason; the trees are let go before that is told.
+QStringList HeldTreeOrder(TTreeEdit &edit, const QStringList &shown)
 {
     QStringList lines;
     QString error;
-    if (!LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error)) {
+    const QString file = FindFileNoCase(TreeOrderFile);
+    if (file.isEmpty()) return shown;
+    if (!LoadStringsIfPresent(lines, file, &error)) {
         edit.Undo();
         throw EZXError(error);
     }
@@ -93,28 +98,67 @@ bool TMainFrm::TreesUpToDate()
 
 void TMainFrm::ShowStoredTreesLater()
 {
+    // The keys stay in the navigator when they were there: its tree views are made anew.
+    FStoredTreesKeys = FStoredTreesKeys || pnDrills->isAncestorOf(QApplication::focusWidget());
     if (FStoredTreesDue) return;
     FStoredTreesDue = true;
-    // The keys stay in the navigator when they were there: its tree views are made anew.
-    const bool navigatorKeys = pnDrills->isAncestorOf(QApplication::focusWidget());
-    QTimer::singleShot(0, this, [this, navigatorKeys] {
-        FStoredTreesDue = false;
-        const QString current = ZXOptions.DrillCategoryFile;
-        const bool building = FBuildingPages;
-        const bool browser = MyComputerVisible;
-        FBuildingPages = true;
-        Guarded([this] { LoadTrees(); });
-        CreateFileBrowserPage();
-        // The trees are shown again as they are: the file browser's tab stays as the user left it.
-        HideFileBrowserPage(!browser);
-        if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
-        FBuildingPages = building;
-        Guarded([this] { pnDrillsChange(); });
-        RefreshPageCaptions();
-        // The pages are shown once the event loop lays them out.
-        if (TTreeViewEx *view = navigatorKeys ? CurrentTreeView() : nullptr)
-            QTimer::singleShot(0, view, [view] { view->setFocus(); });
-    });
+    if (!FStoredTreesTimer) {
+        FStoredTreesTimer = new QTimer(this);
+        FStoredTreesTimer->setSingleShot(true);
+        connect(FStoredTreesTimer, &QTimer::timeout, this, [this] {
+            if (PageViewBusy() || QApplication::activeModalWidget()) {
+                FStoredTreesTimer->start(20);
+                return;
+            }
+            ShowStoredTreesNow();
+        });
+    }
+    FStoredTreesTimer->start(0);
+}
+
+bool TMainFrm::PageViewBusy() const
+{
+    for (int i = 0; i < pnDrills->count(); ++i)
+        if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i)); page && page->View && page->View->Busy())
+            return true;
+    return false;
+}
+
+void TMainFrm::ShowStoredTreesNow()
+{
+    FStoredTreesDue = false;
+    const bool navigatorKeys = FStoredTreesKeys || pnDrills->isAncestorOf(QApplication::focusWidget());
+    FStoredTreesKeys = false;
+    // The category chosen stays chosen where the stored tree still holds it; else none is.
+    std::optional<TTreeNodeData> chosen;
+    if (TTreeViewEx *view = CurrentTreeView(); view && view->Selected() && view->Selected()->Data)
+        chosen = *view->Selected()->Data;
+    const QString current = ZXOptions.DrillCategoryFile;
+    const bool building = FBuildingPages;
+    const bool browser = MyComputerVisible;
+    FBuildingPages = true;
+    Guarded([this] { LoadTrees(); });
+    CreateFileBrowserPage();
+    // The trees are shown again as they are: the file browser's tab stays as the user left it.
+    HideFileBrowserPage(!browser);
+    if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
+    if (TTreeViewEx *view = CurrentTreeView()) {
+        view->setCurrentItem(nullptr);
+        if (chosen)
+            for (TTreeNode *node : view->AllNodes())
+                if (node->Data && SameCategory(*node->Data, *chosen)) {
+                    view->setCurrentItem(node);
+                    break;
+                }
+    }
+    FBuildingPages = building;
+    FSelectFirstNode = false;
+    Guarded([this] { pnDrillsChange(); });
+    FSelectFirstNode = true;
+    RefreshPageCaptions();
+    // The pages are shown once the event loop lays them out.
+    if (TTreeViewEx *view = navigatorKeys ? CurrentTreeView() : nullptr)
+        QTimer::singleShot(0, view, [view] { view->setFocus(); });
 }
 
 namespace {
@@ -168,7 +212,7 @@ void TMainFrm::NewTree()
         ReportTreeExists();
         return;
     }
-    QStringList order = HeldTreeOrder(edit);
+    QStringList order = HeldTreeOrder(edit, ShownOrder);
     const QString file = trees + first + QStringLiteral(".cat"), folder = trees + first;
     const QString captions = first + ';' + second;
     // The tree file, its list folder and its order line come together or not at all.
@@ -203,6 +247,8 @@ void TMainFrm::tbUsunClick()
     if (!TreesUpToDate()) return;
     QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
+    // A tree another program changed is told before the question, not after it.
+    if (!StillAsStored(TTreeEditKind::Deleted)) return;
     const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
                              .replace("%s", shown);
@@ -217,17 +263,18 @@ void TMainFrm::tbUsunClick()
         TellFailure(TTreeEditKind::Deleted, shown, reason);
         return;
     }
-    const QStringList order = HeldTreeOrder(edit);
+    const QStringList order = HeldTreeOrder(edit, ShownOrder);
     const bool shownAsStored = TreesShownAsStored();
     // Only the page's own files: its tree file and the folder beside it, in
     // whatever letter case it stands. The order line goes with them: a tree
     // is shown whole or not at all.
-    const QString treeFile = FindFileNoCase(page->TreeFile);
+    // A page whose tree file is not there has only its order line, and maybe its list folder, to lose.
+    const QString treeFile = page->StoredFile();
     const QString baseName = page->BaseName();
     const QString fileName = QFileInfo(treeFile).fileName();
     const QStringList left = RemoveTreeOrderLines(order, baseName, fileName);
     edit.Write(OrderFileName(), JoinTextLines(left));
-    edit.Drop(treeFile);
+    if (QFileInfo(treeFile).isFile()) edit.Drop(treeFile);
     if (const QString folder = FindFolderNoCase(GetListFolder(treeFile).chopped(1)); !folder.isEmpty()) edit.Drop(folder);
     if (CommitTelling(this, edit, TTreeEditKind::Deleted, shown) != TTreeEdit::Done || !page) return;
     if (shownAsStored) ShownOrder = left;
@@ -268,9 +315,11 @@ void TMainFrm::tbRenameClick()
         return;
     }
     // An order file that cannot be read stops the rename before anything moves.
-    const QStringList lines = HeldTreeOrder(edit);
+    const QStringList lines = HeldTreeOrder(edit, ShownOrder);
     const bool shownAsStored = TreesShownAsStored();
-    const QString oldFile = FindFileNoCase(page->TreeFile);
+    // A page whose tree file is not there gets one under its new name.
+    const QString oldFile = page->StoredFile();
+    const bool oldFileThere = QFileInfo(oldFile).isFile();
     // The list folder in whatever letter case it stands; a tree may have none yet.
     const QString oldFolder = FindFolderNoCase(GetListFolder(oldFile).chopped(1));
     const QString newFile = trees + first + QStringLiteral(".cat");
@@ -286,7 +335,7 @@ void TMainFrm::tbRenameClick()
     const QString captions = first + ';' + second;
     // The files move, the tree file takes the new captions and the order
     // line follows, all or none of it.
-    if (oldFile != newFile) edit.Move(oldFile, newFile);
+    if (oldFileThere && oldFile != newFile) edit.Move(oldFile, newFile);
     if (!oldFolder.isEmpty() && oldFolder != newFolder) edit.Move(oldFolder, newFolder);
     const QByteArray tree = WriteTextTree(captions, page->View->Nodes());
     edit.Write(newFile, tree);
@@ -305,10 +354,10 @@ void TMainFrm::tbRenameClick()
     page->TreeFile = newFile;
     page->FileCaption = first;
     ZXOptions.DrillCategoryFile = newFile;
-    menudrillinfo->setText(QStringLiteral(" ") + pnDrills->tabText(index));
-    ShowStatisticsLine(menudrillinfo->text());
     Guarded([] { SaveOptions(); });
     RefreshPageCaptions();
+    // The line over the list names the category shown, as after every other command.
+    ShowListCaption();
 }
 
 void TMainFrm::TBXItem4Click()
@@ -317,15 +366,9 @@ void TMainFrm::TBXItem4Click()
     // to complete, nor by one another program is making meanwhile.
     if (!TreesUpToDate()) return;
     {
-        // Held while the dialog is open: its order is written from the order as stored.
-        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-        QString reason;
-        if (!hold.Hold(nullptr, &reason)) throw EZXError(reason);
+        // The order is written over the order as stored (see TTreeOrdFrm).
         TTreeOrdFrm TreeOrdFrm(this);
-        if (!TreeOrdFrm.ReadError.isEmpty()) {
-            hold.Undo();
-            throw EZXError(TreeOrdFrm.ReadError);
-        }
+        if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
         if (TreeOrdFrm.exec() != QDialog::Accepted) return;
     }
     const bool building = FBuildingPages;

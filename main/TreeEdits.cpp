@@ -159,6 +159,28 @@ QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseNa
     return kept;
 }
 
+QStringList MergeTreeOrder(const QStringList &read, const QStringList &chosen, const QStringList &stored)
+{
+    // Lines are the same tree's when their names are, letter case ignored.
+    const auto key = [](const QString &line) { return TreeOrderLineName(line).toLower(); };
+    const auto lineOf = [&key](const QStringList &lines, const QString &name) -> const QString * {
+        for (const QString &line : lines)
+            if (IsTreeOrderLine(line) && key(line) == name) return &line;
+        return nullptr;
+    };
+    QStringList merged;
+    for (const QString &line : chosen) {
+        const QString name = key(line);
+        const QString *now = lineOf(stored, name);
+        if (!now) continue;
+        const QString *before = lineOf(read, name);
+        merged << (before && *before == line ? *now : line);
+    }
+    for (const QString &line : stored)
+        if (IsTreeOrderLine(line) && !lineOf(read, key(line)) && !lineOf(merged, key(line))) merged << line;
+    return merged;
+}
+
 QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
                                  const QString &newBaseName)
 {

@@ -52,6 +52,13 @@ bool IsValidTreeName(const QString &name);
 bool TreeOrderLineNamesTree(const QString &line, const QString &baseName, const QString &treeFile);
 // The lines without those of the tree.
 QStringList RemoveTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile);
+// The order the tree-order dialog writes: the lines it was opened on (read),
+// as the user left them (chosen), over the order as stored now. Each tree
+// takes its place and visibility from chosen, or its visibility from stored
+// where the user left it as read and another program changed it; a tree
+// another program added meanwhile is kept, at the end, and one it took out
+// stays out.
+QStringList MergeTreeOrder(const QStringList &read, const QStringList &chosen, const QStringList &stored);
 // The tree's lines become newBaseName + ".cat=1".
 QStringList RenameTreeOrderLines(const QStringList &lines, const QString &baseName, const QString &treeFile,
                                  const QString &newBaseName);

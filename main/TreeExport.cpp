@@ -430,6 +430,8 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
         Report(error);
         return false;
     }
+    // With no order file, the import joins the trees shown, not only itself.
+    if (orderFile.isEmpty()) order = ShownOrder;
     // The tree goes into the order as stored; trees another program changed
     // meanwhile are shown as stored once the import is done.
     const bool shownAsStored = TreesShownAsStored();

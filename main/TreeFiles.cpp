@@ -1,5 +1,7 @@
 #include "main/TreeFiles.h"
 
+#include <QBuffer>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -334,6 +336,20 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize)
     return ok;
 }
 
+TTextTree ReadTreeData(const QByteArray &bytes)
+{
+    if (IsTextTreeData(bytes)) return ReadTextTree(bytes);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TBinaryTree binary = ReadBinaryTree(buffer);
+    TTextTree tree;
+    tree.Nodes = std::move(binary.Nodes);
+    tree.StoredLists = std::move(binary.StoredLists);
+    tree.Error = binary.Error;
+    return tree;
+}
+
 bool LoadTreeFile(const QString &fileName, TTextTree &tree)
 {
     tree = TTextTree();
@@ -342,14 +358,7 @@ bool LoadTreeFile(const QString &fileName, TTextTree &tree)
         tree.Error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString());
         return false;
     }
-    if (file.peek(4) == TextSignature) {
-        tree = ReadTextTree(file.readAll());
-        return true;
-    }
-    TBinaryTree binary = ReadBinaryTree(file);
-    tree.Nodes = std::move(binary.Nodes);
-    tree.StoredLists = std::move(binary.StoredLists);
-    tree.Error = binary.Error;
+    tree = ReadTreeData(file.readAll());
     return true;
 }
 

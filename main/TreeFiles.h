@@ -124,6 +124,8 @@ TBinaryTree ReadBinaryTree(QIODevice &device);
 // Writes every node; a node's data size is dataSize (-1 none) when it has data.
 bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize = TTreeNodeData::Size);
 
+// A tree file's bytes of either form (no captions in the binary form).
+TTextTree ReadTreeData(const QByteArray &bytes);
 // Reads a tree file of either form. False with a reason when the file could
 // not be read at all; a file cut short keeps the nodes read (reason given).
 bool LoadTreeFile(const QString &fileName, TTextTree &tree);

@@ -59,7 +59,12 @@ TTreeOrdFrm::TTreeOrdFrm(QWidget *parent) : QDialog(parent)
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     QStringList lines;
-    LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &ReadError);
+    {
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        if (hold.Hold(nullptr, &ReadError)) LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &ReadError);
+    }
+    if (!ReadError.isEmpty()) lines.clear();
+    FReadLines = lines;
     LoadOrder(lines);
 }
 
@@ -120,9 +125,19 @@ bool TTreeOrdFrm::SaveOrder()
         return false;
     }
     QString error;
-    if (SaveStringsToFile(OrderLines(), TreeOrderFile, &error)) return true;
-    ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
-    return false;
+    bool saved = false;
+    {
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        QStringList stored;
+        const QString file = FindFileNoCase(TreeOrderFile);
+        // No order file: another program has not written one, what was read stands.
+        saved = hold.Hold(nullptr, &error) && LoadStringsIfPresent(stored, file, &error)
+                && SaveStringsToFile(MergeTreeOrder(FReadLines, OrderLines(), file.isEmpty() ? FReadLines : stored),
+                                     file.isEmpty() ? TreeOrderFile : file, &error);
+    }
+    // Told once the trees are let go.
+    if (!saved) ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
+    return saved;
 }
 
 void TTreeOrdFrm::btOKClick()

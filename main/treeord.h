@@ -14,7 +14,9 @@ class TTreeOrdFrm : public QDialog {
     Q_OBJECT
 public:
     // Reads the tree order file; ReadError tells when it is there and could
-    // not be read (the dialog then shows no rows and writes nothing).
+    // not be read, or is held by another program (the dialog then shows no
+    // rows and writes nothing). The trees are held only while it is read and
+    // while the order is written, never while a box or the dialog waits.
     explicit TTreeOrdFrm(QWidget *parent = nullptr);
     QString ReadError;
 
@@ -31,6 +33,8 @@ public:
     int CountVisibleTrees() const;
     // One line per row: file name "=" visibility.
     QStringList OrderLines() const;
+    // Writes the rows over the order as stored now (MergeTreeOrder); false,
+    // told, when it cannot.
     bool SaveOrder();
     void btOKClick();
 
@@ -39,4 +43,6 @@ protected:
 
 private:
     void MoveRow(int by);
+    // The lines the dialog was opened on.
+    QStringList FReadLines;
 };

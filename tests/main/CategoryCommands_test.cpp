@@ -555,7 +555,10 @@ TEST_F(RowDrops, AFailedTargetWriteKeepsTheSource)
 {
     QFile::remove(List("T", "Drill1.tvt"));
     QDir().mkpath(List("T", "Drill1.tvt"));   // a folder where the list should be
-    EXPECT_THROW(Frm->DropRows(Find("A"), Dragged(), false), std::exception);
+    Boxes.Texts.clear();
+    EXPECT_FALSE(Frm->DropRows(Find("A"), Dragged(), false));
+    ASSERT_EQ(Boxes.Texts.size(), 1);
+    EXPECT_TRUE(Boxes.Texts[0].contains(List("T", "Drill1.tvt"))) << Boxes.Texts[0].toStdString();
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
     EXPECT_EQ(Lines(List("T", "Drill4.tvt")).size(), 3);
 }

@@ -109,9 +109,9 @@ TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
         Frm->acFPasteExecute();
         ASSERT_EQ(Boxes.Texts.size(), 3);
         EXPECT_EQ(Boxes.Texts[2], Boxes.Texts[0]);
-        QString error;
-        EXPECT_FALSE(Frm->SaveCategoryList(list, &error));
-        EXPECT_EQ(error, Boxes.Texts[0]);
+        EXPECT_FALSE(Frm->SaveCategoryList({"b.STM"}, {}));
+        ASSERT_EQ(Boxes.Texts.size(), 4);
+        EXPECT_EQ(Boxes.Texts[3], Boxes.Texts[0]);
         EXPECT_GT(FailingReads::Failures(), 0);
     }
     EXPECT_EQ(ReadAll(list), before);
@@ -127,7 +127,7 @@ TEST_F(Exercises, AListThatCannotBeReadIsSaidAndNeverWrittenOver)
     QStringList lines = Lines(list);
     lines.sort();
     EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "gone.STM"}));
-    EXPECT_EQ(Boxes.Texts.size(), 3);
+    EXPECT_EQ(Boxes.Texts.size(), 4);
 }
 
 struct TUnreadListCase {

@@ -641,7 +641,8 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
                                    : command == "deletetree" ? TTreeEditKind::Deleted
                                                              : TTreeEditKind::Changed;
         const QString reason = std::string(c.Other) == "rename" ? TreeGoneElsewhereReason() : TreeChangedElsewhereReason();
-        const QStringList told = Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0);
+        // A delete is refused before its question is asked.
+        const QStringList told = Boxes.Texts;
         EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
         EXPECT_EQ(TreeFiles(), changed);
     }
@@ -653,8 +654,8 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
 
     // Made again, the command works on the tree as stored, and keeps what the other program stored.
     if (writesGrammar) {
-        if (command == "paste") Frm->acDCopyExecute();
         ChooseGrammar();
+        if (command == "paste") Frm->acDCopyExecute();
         Boxes.Texts.clear();
         Command(command);
         EXPECT_EQ(Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0), QStringList()) << Boxes.Texts.join('|').toStdString();

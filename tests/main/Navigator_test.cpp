@@ -711,13 +711,16 @@ TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
     for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) english |= Frm->tlDrills->Row(i)[colOpis] == " Zmieniony (en)";
     EXPECT_TRUE(english);
 
-    ASSERT_TRUE(Frm->SaveCategoryList(Trees() + "Typy/Drill1.tvt"));
+    // Writing the list drops both caches; the category loaded again makes the one of its language anew.
+    ASSERT_TRUE(Frm->SaveCategoryList({}, {"gone.MLT"}));
     EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill1.pl"));
-    EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill1.eng"));
     QStringList lines;
     LoadStringsFromFile(lines, Trees() + "Typy/Drill1.tvt");
-    EXPECT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines.contains("gone.MLT"));
+    EXPECT_EQ(lines, QStringList({"a.MLT", "", "b.MLT"}));
+    QStringList cache;
+    LoadStringsFromFile(cache, Trees() + "Typy/Drill1.eng");
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
 }
 
 TEST_F(Navigator, ImportedTreeKeepsItsOwnFiles)
