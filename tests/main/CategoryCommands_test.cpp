@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -16,7 +17,9 @@
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -648,6 +651,9 @@ public:
         });
     }
     ~TMouseDrag() { SetDragRunner(nullptr); }
+    // Runs inside the drag, once the drop has been handled (the drag's own
+    // code runs on afterwards in the view it started in).
+    std::function<void()> AfterDrop;
     // False when no drag started.
     bool Drag(QAbstractItemView *source, const QPoint &from, QAbstractItemView *target, const QPoint &to,
               Qt::KeyboardModifiers modifiers = {})
@@ -676,6 +682,7 @@ private:
         if (!move.isAccepted()) return Qt::IgnoreAction;
         QDropEvent drop(QPointF(At), actions, drag->mimeData(), Qt::LeftButton, Modifiers);
         QCoreApplication::sendEvent(Target, &drop);
+        if (AfterDrop) AfterDrop();
         if (!drop.isAccepted()) return Qt::IgnoreAction;
         if (Modifiers & Qt::ControlModifier) return Qt::CopyAction;
         if (Modifiers & Qt::ShiftModifier) return Qt::MoveAction;
@@ -791,6 +798,89 @@ INSTANTIATE_TEST_SUITE_P(
                     TCategoryDragCase{"BesideALabel", "B", "A", spBeside, "A(A1,A2),B"},
                     TCategoryDragCase{"IntoItsOwnBranch", "A", "A1", spLabel, "A(A1,A2),B"}),
     [](const testing::TestParamInfo<TCategoryDragCase> &info) { return std::string(info.param.Name); });
+
+// Another program changes the tree (its file written behind the window's
+// back) while the window shows it: a category dragged in the window is
+// refused, told while the box waits for the user, and the trees are shown
+// again as stored. The view the drag runs in lives until its drag is over,
+// and a drag in the view shown again goes through, round after round.
+class RefusedDrags : public CategoryDrags {
+protected:
+    // Another program's category at the end of the tree.
+    void AddElsewhere(int round)
+    {
+        TTextTree stored = ReadBack("T");
+        stored.Nodes.push_back(Node(QStringLiteral("N%1").arg(round), QStringLiteral("Drill%1.tvt").arg(10 + round)));
+        ASSERT_TRUE(SaveTreeFile(Trees() + "T.cat", "T;T", stored.Nodes));
+    }
+    // Drags B onto A's label, or back to the end of the top level.
+    bool DragB(bool intoA)
+    {
+        View()->expandAll();
+        TTreeNode *b = Find("B");
+        return b && Mouse.Drag(View(), SpotOf(View(), b, spLabel), View(),
+                               SpotOf(View(), intoA ? Find("A") : nullptr, intoA ? spLabel : spEmpty));
+    }
+    bool BInA() const { return Shape(ReadBack("T").Nodes).contains(",B)"); }
+    // The drag refused, the view it ran in alive at its end, the trees shown again as stored.
+    void RefusedOnce(bool intoA)
+    {
+        QPointer<TTreeViewEx> dragged = View();
+        bool aliveAfterDrop = false;
+        Mouse.AfterDrop = [&] { aliveAfterDrop = !dragged.isNull(); };
+        Boxes.Texts.clear();
+        ASSERT_TRUE(DragB(intoA));
+        Mouse.AfterDrop = nullptr;
+        EXPECT_TRUE(aliveAfterDrop);
+        EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "T", TreeChangedElsewhereReason())});
+        ASSERT_TRUE(WaitFor([&] { return dragged.isNull() && View() && View()->isVisible(); }));
+        EXPECT_EQ(Shape(View()->Nodes()), Shape(ReadBack("T").Nodes));
+    }
+};
+
+TEST_F(RefusedDrags, LeaveTheDraggedViewAliveAndTheNextDragGoesThrough)
+{
+    // The box's wait runs the event loop, as a real box does.
+    Boxes.WhileOpen = [] { QTest::qWait(30); };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const bool intoA = !BInA();
+        AddElsewhere(round);
+        RefusedOnce(intoA);
+        EXPECT_NE(BInA(), intoA);
+        Boxes.Texts.clear();
+        ASSERT_TRUE(DragB(intoA));
+        EXPECT_EQ(Boxes.Texts, QStringList());
+        EXPECT_EQ(BInA(), intoA);
+        DeliverPostedEvents();
+    }
+}
+
+TEST_F(RefusedDrags, WithTheRealBox)
+{
+    SetZXMessageBoxes(nullptr);
+    ModalScript script([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+    // The box comes up inside the drop, while the button is still down: the
+    // offscreen screen gives it the keys only when asked, as a window manager would.
+    QTimer activate;
+    activate.setInterval(20);
+    QObject::connect(&activate, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible() && !box->isActiveWindow())
+            box->activateWindow();
+    });
+    activate.start();
+    AddElsewhere(0);
+    QPointer<TTreeViewEx> dragged = View();
+    bool aliveAfterDrop = false;
+    Mouse.AfterDrop = [&] { aliveAfterDrop = !dragged.isNull(); };
+    ASSERT_TRUE(DragB(true));
+    SetZXMessageBoxes(&Boxes);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_TRUE(aliveAfterDrop);
+    ASSERT_TRUE(WaitFor([&] { return dragged.isNull() && View() && View()->isVisible(); }));
+    ASSERT_TRUE(DragB(true));
+    EXPECT_TRUE(BInA());
+}
 
 struct TRowDragCase {
     const char *Name;

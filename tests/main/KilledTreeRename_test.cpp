@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include "core/hmsg.h"
+#include "main/CategoryLists.h"
+#include "main/ExerciseRows.h"
 #include "main/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
@@ -578,6 +580,8 @@ protected:
     void Command(const std::string &command)
     {
         Boxes.Answers = {ZXResultYes};
+        if (command == "paste") View()->setCurrentItem(View()->topLevelItem(2));
+        Chosen = View()->Selected() ? View()->Selected()->Data->Caption1 : QString();
         if (command == "addcategory") {
             Names = {{true, "KatA", "CatA"}};
             Frm->acDAddMExecute();
@@ -591,7 +595,6 @@ protected:
         } else if (command == "cut") {
             Frm->acDCutExecute();
         } else if (command == "paste") {
-            View()->setCurrentItem(View()->topLevelItem(2));
             Frm->acDPasteExecute();
         } else if (command == "renametree") {
             Names = {{true, "Zasady", "Rules"}};
@@ -602,6 +605,8 @@ protected:
             Frm->ImportTree(renamekill::ArchiveName(Root()));
         }
     }
+    // The category chosen when the command was given.
+    QString Chosen;
     // The categories of every stored tree, by caption.
     QStringList StoredCategories() const
     {
@@ -651,6 +656,12 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
     EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
               StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
     EXPECT_FALSE(StoredTrees(TreeOrderFile, Trees()).contains("(missing)"));
+    // The category chosen stays chosen in the tree shown again; in a tree that is gone, none is.
+    if (writesGrammar) {
+        ASSERT_TRUE(View());
+        const QString selected = View()->Selected() ? View()->Selected()->Data->Caption1 : QString();
+        EXPECT_EQ(selected, std::string(c.Other) == "rename" ? QString() : Chosen);
+    }
 
     // Made again, the command works on the tree as stored, and keeps what the other program stored.
     if (writesGrammar) {
@@ -677,6 +688,123 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char *other : {"addcategory", "rename"})
             for (const char *command : {"addcategory", "deletecategory", "renamecategory", "move", "cut", "paste",
                                         "renametree", "deletetree", "import"})
+                cases.push_back({other, command});
+        return cases;
+    }()),
+    [](const auto &info) { return std::string(info.param.Other) + "_" + info.param.Command; });
+
+// Two programs on one data folder change one category's list: the second
+// (the child) pastes the exercise Town.LTM into the grammar tree's first
+// category, renames or deletes that category, or renames the tree, while the
+// first shows the tree as it read it, with the first category chosen (the
+// third, Przyimki, for a drop into the first). Each list command of the
+// first changes only what it changes in the list as stored, and what the
+// other program stored stays. Where the category or the tree is no longer
+// as the first shows it, the command is told in the tree's terms before it
+// asks anything, writes nothing and keeps the clipboard, and the trees are
+// shown as stored, the category chosen kept where it is still there.
+class StaleLists : public StaleViews {
+protected:
+    // Only the row of that list line chosen.
+    void ChooseRow(const QString &line)
+    {
+        TExerciseList *list = Frm->tlDrills;
+        list->clearSelection();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->Row(i)[colFileName] == line) {
+                list->setCurrentItem(list->Item(i));
+                list->Item(i)->setSelected(true);
+                return;
+            }
+        ADD_FAILURE() << "no row " << line.toStdString();
+    }
+    TTreeNode *Category(const QString &caption) const
+    {
+        for (TTreeNode *node : View()->AllNodes())
+            if (node->Data && node->Data->Caption1 == caption) return node;
+        return nullptr;
+    }
+    QString Food() const { return DrillDir + "/Food.DEP"; }
+};
+
+TEST_P(StaleLists, ChangeOnlyWhatTheCommandChangesInTheListAsStored)
+{
+    const TStaleCase &c = GetParam();
+    const std::string other = c.Other, command = c.Command;
+    StartOnGrammar();
+    if (command == "dropin") View()->setCurrentItem(Category("Przyimki"));
+    const QString chosen = View()->Selected()->Data->Caption1;
+    Frm->ExerciseClipboard = {"old.MLT"};
+    QProcess child;
+    child.start(QStringLiteral(ZX_TREE_RENAMER), {Root(), "once", c.Other});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()), "told \n");
+    const TTreeFiles changed = TreeFiles();
+    const QStringList first = Lines(List("Gramatyka", "Drill1.tvt")), third = Lines(List("Gramatyka", "Drill3.tvt"));
+
+    Boxes.Texts.clear();
+    bool asks = false;
+    if (command == "removefile") {
+        ChooseRow("ex-Drill1.tvt.STM");
+        Boxes.Answers = {ZXResultYes};
+        asks = true;
+        Frm->acDDelFExecute();
+    } else if (command == "addfile") {
+        ChosenFiles = {WriteExercise("Food.DEP", 3)};
+        Frm->acDAddFExecute();
+    } else if (command == "paste") {
+        Frm->ExerciseClipboard = {"Home.DIC"};
+        Frm->acFPasteExecute();
+    } else if (command == "cut") {
+        ChooseRow("ex-Drill1.tvt.STM");
+        Frm->acFCutExecute();
+    } else if (command == "dropout") {
+        Frm->DropRows(Category("Przyimki"), {"ex-Drill1.tvt.STM"}, false);
+    } else if (command == "dropin") {
+        Frm->DropRows(Category("Czasowniki"), {"ex-Drill3.tvt.STM"}, false);
+    }
+
+    if (other == "pastefile") {
+        // The other program's line stays beside what the command changed.
+        const std::map<std::string, std::pair<QStringList, QStringList>> after{
+            {"removefile", {{"shared.MLT", "Town.LTM"}, third}},
+            {"addfile", {{"ex-Drill1.tvt.STM", "shared.MLT", "Town.LTM", ListNameOf(Food())}, third}},
+            {"paste", {{"ex-Drill1.tvt.STM", "shared.MLT", "Town.LTM", "Home.DIC"}, third}},
+            {"cut", {{"shared.MLT", "Town.LTM"}, third}},
+            {"dropout", {{"shared.MLT", "Town.LTM"}, {"ex-Drill3.tvt.STM", "shared.MLT", "ex-Drill1.tvt.STM"}}},
+            {"dropin", {{"ex-Drill1.tvt.STM", "shared.MLT", "Town.LTM", "ex-Drill3.tvt.STM"}, {"shared.MLT"}}}};
+        EXPECT_EQ(first, QStringList({"ex-Drill1.tvt.STM", "shared.MLT", "Town.LTM"}));
+        EXPECT_EQ(Lines(List("Gramatyka", "Drill1.tvt")), after.at(command).first);
+        EXPECT_EQ(Lines(List("Gramatyka", "Drill3.tvt")), after.at(command).second);
+        EXPECT_EQ(Boxes.Texts.size(), asks ? 1 : 0) << Boxes.Texts.join('|').toStdString();
+        EXPECT_EQ(Frm->ExerciseClipboard, QStringList(command == "cut" ? "ex-Drill1.tvt.STM" : command == "paste" ? "Home.DIC" : "old.MLT"));
+        // The shown category's rows are its list as stored.
+        const QString shownList = command == "dropin" ? "Drill3.tvt" : "Drill1.tvt";
+        EXPECT_EQ(Frm->tlDrills->RowCount(), Lines(List("Gramatyka", shownList)).size());
+        return;
+    }
+    const QString reason = other == "rename" ? TreeGoneElsewhereReason() : CategoryGoneElsewhereReason();
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "Gramatyka", reason)})
+        << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(TreeFiles(), changed);
+    EXPECT_EQ(Frm->ExerciseClipboard, QStringList(command == "paste" ? "Home.DIC" : "old.MLT"));
+    DeliverPostedEvents();
+    EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
+              StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
+    // The category chosen is chosen still where it stands as it was, else none is.
+    ASSERT_TRUE(View());
+    const bool kept = other != "rename" && chosen == "Przyimki";
+    EXPECT_EQ(View()->Selected() ? View()->Selected()->Data->Caption1 : QString(), kept ? chosen : QString());
+    EXPECT_EQ(Frm->tlDrills->RowCount(), kept ? Lines(List("Gramatyka", "Drill3.tvt")).size() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeEdits, StaleLists,
+    testing::ValuesIn([] {
+        std::vector<TStaleCase> cases;
+        for (const char *other : {"pastefile", "deletecategory", "renamecategory", "rename"})
+            for (const char *command : {"removefile", "addfile", "paste", "cut", "dropout", "dropin"})
                 cases.push_back({other, command});
         return cases;
     }()),

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <chrono>
+#include <dlfcn.h>
+#include <sys/file.h>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -21,6 +26,21 @@
 #include "tests/main/InterfaceLanguages.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
+#include "tests/main/TreesShown.h"
+
+// Counts the tries of the trees' hold that found them held: the program's
+// hold goes through flock, which the test binary finds here first.
+namespace HoldTries {
+int Count = 0;
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    const int result = real(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK) ++HoldTries::Count;
+    return result;
+}
 
 namespace {
 
@@ -368,12 +388,17 @@ TEST_F(WholeTrees, TheTreeShownAgainAsStoredKeepsTheKeys)
     ASSERT_TRUE(WaitFor([this] { return View()->hasFocus(); }));
     ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
     Select("X");
+    const QPointer<TTreeViewEx> shown = View();
     QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "A", TreeChangedElsewhereReason())});
     EXPECT_EQ(ReadBack("A").Nodes[0].Data->Caption1, "Z");
-    EXPECT_TRUE(WaitFor([this] { return View() && View()->topLevelItemCount() == 2 && View()->hasFocus(); }));
-    ASSERT_TRUE(View());
+    // Once the trees are shown again, the keys are in the new view, at once.
+    ASSERT_TRUE(WaitFor([&] { return shown.isNull() && View() && View()->isVisible(); }));
+    DeliverPostedEvents();
+    EXPECT_TRUE(View()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "Z");
+    ASSERT_TRUE(View()->Selected());
+    EXPECT_EQ(View()->Selected()->Data->Caption1, "X");
 }
 
 TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)
@@ -887,6 +912,252 @@ TEST_F(BareOrderLines, ADeletedTreeLeavesNoPageBehind)
     EXPECT_EQ(Frm->pnDrills->count(), pages - 1);
     EXPECT_EQ(PageOf("Gramatyka"), -1);
     EXPECT_GE(PageOf("Gramatyka.old"), 0);
+}
+
+// A start that found the trees held by another program left its writes to
+// the trees undone (the tree order file made anew, lists that two categories
+// share given to each): nothing of that costs a tree or a list later.
+class LeftByAHeldStart : public TreeEditFixture {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        for (const char *base : {"A", "B", "C"}) WriteTree(base, {Node(QString(base) + "1", "Drill1.tvt")});
+        QFile::remove(TreeOrderFile);
+    }
+    // The start, while the other program holds the trees; it lets go after.
+    void StartHeld()
+    {
+        TTreeEdit other(TreeOrderFile, Trees());
+        ASSERT_TRUE(other.Hold());
+        delete Frm;
+        ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+        Frm = new TMainFrm;
+        Frm->pnDrillsChange();
+    }
+    QStringList OrderedTrees() const
+    {
+        QStringList trees;
+        for (const TTreeOrderEntry &entry : ParseTreeOrder(Lines(TreeOrderFile))) trees << entry.Caption;
+        return trees;
+    }
+};
+
+struct TOrderLeftCase {
+    const char *Name;
+    std::function<void(TMainFrm *, const QString &archive)> Command;
+    QStringList Trees;
+};
+void PrintTo(const TOrderLeftCase &c, std::ostream *os) { *os << c.Name; }
+
+class OrderLeftByAHeldStart : public LeftByAHeldStart, public testing::WithParamInterface<TOrderLeftCase> {};
+
+TEST_P(OrderLeftByAHeldStart, ATreeCommandWritesAnOrderOfEveryTreeShown)
+{
+    const QString archive = Folders.Root() + "/imp.zip";
+    WriteZip(archive, {{"Imp.cat", "ZX50Imp;Imp\r\n0\r\n"}});
+    StartHeld();
+    EXPECT_FALSE(QFileInfo::exists(TreeOrderFile));
+    Names = {{true, "Nowe", "New"}, {false, "", ""}};
+    Boxes.Answers = {ZXResultYes};
+    GetParam().Command(Frm, archive);
+    EXPECT_EQ(OrderedTrees(), GetParam().Trees);
+    DeliverPostedEvents();
+    EXPECT_EQ(ShownTrees(*Frm), StoredTrees(TreeOrderFile, Trees()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeCommands, OrderLeftByAHeldStart,
+    testing::Values(TOrderLeftCase{"NewTree", [](TMainFrm *frm, const QString &) { frm->NewTree(); },
+                                   {"A", "B", "C", "Nowe"}},
+                    TOrderLeftCase{"Delete",
+                                   [](TMainFrm *frm, const QString &) {
+                                       frm->pnDrills->setCurrentIndex(1);
+                                       frm->tbUsunClick();
+                                   },
+                                   {"A", "C"}},
+                    TOrderLeftCase{"Rename", [](TMainFrm *frm, const QString &) { frm->tbRenameClick(); },
+                                   {"Nowe", "B", "C"}},
+                    TOrderLeftCase{"Import", [](TMainFrm *frm, const QString &archive) { frm->ImportTree(archive); },
+                                   {"A", "B", "C", "Imp"}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(LeftByAHeldStart, AListTwoCategoriesNameStaysWithTheOneNotDeleted)
+{
+    WriteTree("A", {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")});
+    ASSERT_TRUE(SaveStringsToFile({"p.STM"}, List("A", "Drill1.tvt")));
+    StartHeld();
+    ASSERT_TRUE(SharesListFiles(ReadBack("A").Nodes));
+    Select("X");
+    Boxes.Answers = {ZXResultYes};
+    Frm->acDDelCExecute();
+    const TTextTree tree = ReadBack("A");
+    ASSERT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Data->Caption1, "Y");
+    EXPECT_EQ(Lines(List("A", tree.Nodes[0].Data->ListFile)), QStringList{"p.STM"});
+}
+
+// However much a start has to write to the trees held by another program,
+// it waits for them 2 s in all: it tries the hold no more often than one
+// wait of 2 s allows (a try each 50 ms) and once more for each write. A
+// window showing the trees again afterwards tries once for each write.
+TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
+{
+    for (const char *base : {"D", "E", "F", "G"})
+        WriteTree(base, {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")});
+    WriteTree("A", {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")});
+    QDir().mkpath(DataDir + "Temp/UPDATE");
+    ASSERT_TRUE(SaveTreeFile(DataDir + "Temp/UPDATE/U.cat", "U;U", {Node("Z", "Drill1.tvt")}));
+    const int writes = 1 + 1 + 5;   // the updates, the order file, the lists of five trees
+    HoldTries::Count = 0;
+    StartHeld();
+    EXPECT_LE(HoldTries::Count, TreesHoldWaitMs / 50 + writes + 2);
+    EXPECT_GE(HoldTries::Count, writes);
+    TTreeEdit other(TreeOrderFile, Trees());
+    ASSERT_TRUE(other.Hold());
+    HoldTries::Count = 0;
+    Frm->ShowStoredTreesLater();
+    DeliverPostedEvents();
+    EXPECT_LE(HoldTries::Count, writes);
+}
+
+// A page whose tree file is not there (removed by hand) shows an empty tree;
+// it can be deleted, renamed and given a first category, which makes its
+// file, with nothing refused.
+struct TMissingTreeCase {
+    const char *Name;
+    std::function<void(TMainFrm *)> Command;
+    int Boxes;   // the question of a delete
+};
+void PrintTo(const TMissingTreeCase &c, std::ostream *os) { *os << c.Name; }
+
+class MissingTreeFiles : public WholeTrees, public testing::WithParamInterface<TMissingTreeCase> {};
+
+TEST_P(MissingTreeFiles, AreNoRefusal)
+{
+    const TMissingTreeCase &c = GetParam();
+    QFile::remove(Trees() + "A.cat");
+    ASSERT_TRUE(SaveStringsToFile({"A.cat=1", "A.B.cat=1"}, TreeOrderFile));
+    delete Frm;
+    ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+    Frm = new TMainFrm;
+    Frm->pnDrillsChange();
+    ASSERT_EQ(Frm->pnDrills->currentIndex(), PageOf("A"));
+    ASSERT_TRUE(View());
+    EXPECT_EQ(View()->topLevelItemCount(), 0);
+    Names = {{true, "C", "Cee"}};
+    Boxes.Texts.clear();
+    Boxes.Answers = {ZXResultYes};
+    c.Command(Frm);
+    EXPECT_EQ(Boxes.Texts.size(), c.Boxes) << Boxes.Texts.join('|').toStdString();
+    const std::string name = c.Name;
+    if (name == "Delete") {
+        EXPECT_EQ(Order(), QStringList{"A.B.cat=1"});
+        EXPECT_FALSE(QFileInfo::exists(Trees() + "A"));
+        EXPECT_EQ(PageOf("A"), -1);
+    } else if (name == "Rename") {
+        EXPECT_EQ(Order(), QStringList({"C.cat=1", "A.B.cat=1"}));
+        EXPECT_EQ(ReadBack("C").Captions, "C;Cee");
+        EXPECT_TRUE(QFileInfo(Trees() + "C").isDir());
+    } else {
+        const TTextTree tree = ReadBack("A");
+        ASSERT_EQ(tree.Nodes.size(), 1u);
+        EXPECT_EQ(tree.Nodes[0].Data->Caption1, "C");
+    }
+    DeliverPostedEvents();
+    // Captions aside: the window was not started, which refreshes them.
+    const QRegularExpression captions("\\|[^|]*\\|");
+    EXPECT_EQ(ShownTrees(*Frm).remove(captions), StoredTrees(TreeOrderFile, Trees()).remove(captions));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeCommands, MissingTreeFiles,
+    testing::Values(TMissingTreeCase{"Delete", [](TMainFrm *frm) { frm->tbUsunClick(); }, 1},
+                    TMissingTreeCase{"Rename", [](TMainFrm *frm) { frm->tbRenameClick(); }, 0},
+                    TMissingTreeCase{"FirstCategory", [](TMainFrm *frm) { frm->acDAddMExecute(); }, 0}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+// A tree the order file names with another last extension is read from,
+// checked against and written to that one file, edit after edit.
+TEST_F(WholeTrees, ATreeOfAnotherExtensionIsWrittenWhereItIsRead)
+{
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Ext.cat.old", "Ext;Ext", {Node("X", "Drill1.tvt")}));
+    ASSERT_TRUE(SaveStringsToFile({"Ext.cat.old=1"}, TreeOrderFile));
+    delete Frm;
+    ZXOptions.DrillCategoryFile = Trees() + "Ext.cat.old";
+    Frm = new TMainFrm;
+    Frm->pnDrillsChange();
+    for (const char *name : {"K1", "K2", "K3"}) {
+        SCOPED_TRACE(name);
+        Names = {{true, name, name}};
+        Boxes.Texts.clear();
+        Frm->acDAddMExecute();
+        EXPECT_EQ(Boxes.Texts, QStringList());
+    }
+    TTextTree tree;
+    ASSERT_TRUE(LoadTreeFile(Trees() + "Ext.cat.old", tree));
+    EXPECT_EQ(tree.Nodes.size(), 4u);
+    EXPECT_FALSE(QFileInfo::exists(Trees() + "Ext.cat.cat"));
+}
+
+// The order dialog holds the trees only while it reads and writes the
+// order: another program changes the order meanwhile, and the box of the
+// dialog holds nothing either. What the dialog writes is the user's order
+// over the one stored: a tree the other program added stays.
+TEST_F(WholeTrees, TheOrderDialogHoldsTheTreesOnlyWhileItReadsAndWrites)
+{
+    bool heldWhileOpen = false;
+    Boxes.WhileOpen = [&] { heldWhileOpen = heldWhileOpen || !TTreeEdit(TreeOrderFile, Trees()).Hold(); };
+    bool heldWhileShown = true;
+    ModalScript order([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TTreeOrdFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        {
+            // Another program: a tree of its own, made while the dialog is open.
+            TTreeEdit other(TreeOrderFile, Trees());
+            heldWhileShown = !other.Hold();
+            WriteTree("D", {Node("Z", "Drill1.tvt")});
+            ASSERT_TRUE(SaveStringsToFile(Order() << "D.cat=1", TreeOrderFile));
+        }
+        for (int i = 0; i < frm->tlItems->topLevelItemCount(); ++i)
+            frm->tlItems->topLevelItem(i)->setCheckState(TTreeOrdFrm::tlVisible, Qt::Unchecked);
+        frm->btOK->click();
+        EXPECT_TRUE(frm->isVisible());
+        frm->tlItems->topLevelItem(0)->setCheckState(TTreeOrdFrm::tlVisible, Qt::Checked);
+        frm->tlItems->setCurrentItem(frm->tlItems->topLevelItem(1));
+        frm->sbUpClick();
+        frm->btOK->click();
+    });
+    Frm->TBXItem4Click();
+    EXPECT_TRUE(order.Ran());
+    EXPECT_FALSE(heldWhileShown);
+    EXPECT_EQ(Boxes.Texts, QStringList{"At least one tree must be visible."});
+    EXPECT_FALSE(heldWhileOpen);
+    EXPECT_EQ(Order(), QStringList({"A.cat=0", "A.B.cat=1", "D.cat=1"}));
+    EXPECT_GE(PageOf("D"), 0);
+}
+
+TEST(TreeOrderMerge, TheUsersOrderGoesOverTheOrderAsStored)
+{
+    const struct {
+        const char *Name;
+        QStringList Read, Chosen, Stored, Merged;
+    } cases[] = {
+        {"unchanged elsewhere", {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=0"}, {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=0"}},
+        {"a tree added elsewhere stays, at the end", {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=1"},
+         {"A.cat=1", "C.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=1", "C.cat=1"}},
+        {"a tree deleted elsewhere stays out", {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=1"}, {"A.cat=1"}, {"A.cat=1"}},
+        {"a visibility changed elsewhere and not here stays", {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=1"},
+         {"A.cat=1", "B.cat=0"}, {"B.cat=0", "A.cat=1"}},
+        {"the user's visibility wins", {"A.cat=1", "B.cat=1"}, {"A.cat=1", "B.cat=0"}, {"A.cat=1", "B.cat=1"},
+         {"A.cat=1", "B.cat=0"}},
+        {"names are one tree whatever their letter case", {"A.cat=1", "B.cat=1"}, {"B.cat=1", "A.cat=1"},
+         {"a.cat=1", "B.cat=1"}, {"B.cat=1", "a.cat=1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MergeTreeOrder(c.Read, c.Chosen, c.Stored), c.Merged);
+    }
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ int main(int argc, char **argv)
             // The first category, with the one below it.
             frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
         }
+        if (mode == "pastefile" || mode == "renamecategory") {
+            // The first category, whose list the first program shows.
+            frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
+            frm.ExerciseClipboard = {QStringLiteral("Town.LTM")};
+        }
         if (mode == "paste") {
             // The first category, with the one below it, goes below the third.
             frm.CurrentTreeView()->setCurrentItem(frm.CurrentTreeView()->topLevelItem(0));
@@ -212,6 +217,8 @@ int main(int argc, char **argv)
         else if (mode == "addcategory") command = [&] { frm.acDAddMExecute(); };
         else if (mode == "paste") command = [&] { frm.acDPasteExecute(); };
         else if (mode == "deletecategory") command = [&] { frm.acDDelCExecute(); };
+        else if (mode == "pastefile") command = [&] { frm.acFPasteExecute(); };
+        else if (mode == "renamecategory") command = [&] { frm.acDEditExecute(); };
         else return 2;
         boxes.Answers = {ZXResultYes};
         const auto tell = [&](const char *what) {

@@ -18,7 +18,8 @@
 // with an empty folder Nauka in the trees folder, "deletetree" deletes the
 // tree Gramatyka, "deletecategory" its first category with the one below it,
 // "addcategory" adds a category to it, "paste" pastes a copy of that first
-// category below its third. The command runs once for each of its changes
+// category below its third, "pastefile" pastes the exercise Town.LTM into the
+// first category's list, "renamecategory" renames the first category. The command runs once for each of its changes
 // in turn (see RunAtEachStep): WAY "each" kills it before that change,
 // "pause" waits before it for a line on stdin (while another program looks
 // at the files), "fail" makes that change fail as on a disk that cannot be
