@@ -10,6 +10,8 @@
 #include <QTreeView>
 
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/hmsg.h"
 #include "main/CategoryCommands.h"
@@ -79,6 +81,49 @@ TEST_F(Exercises, EveryNameTypedIntoTheAddDialogIsAdded)
     EXPECT_EQ(lines, QStringList({"a.STM", "b.STM", "c.STM"}));
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
     EXPECT_TRUE(Boxes.Texts.isEmpty()) << Boxes.Texts.join('|').toStdString();
+}
+
+// Another program changes a list while the window indexes it, between the
+// window's read of its lines and the writing of its cache: the list keeps
+// the other program's lines and no cache is made of the old ones; loaded
+// again, the category shows them and caches them.
+struct TChangedWhileRead {
+    static inline ino_t Inode = 0;
+    static inline QString Path;
+    static inline QStringList Lines;
+    static ssize_t Read(int fd, void *buffer, size_t size)
+    {
+        const ssize_t got = ::read(fd, buffer, size);
+        struct stat st {};
+        if (Inode != 0 && ::fstat(fd, &st) == 0 && st.st_ino == Inode) {
+            Inode = 0;
+            SaveStringsToFile(Lines, Path);
+        }
+        return got;
+    }
+};
+
+TEST_F(Exercises, AListChangedWhileItIsIndexedKeepsTheOtherProgramsLinesAndGetsNoStaleCache)
+{
+    WriteExercise("b.STM", 10, 50, "Beta");
+    WriteCategory("T", "Drill2.tvt", {"a.STM"});
+    const QString list = List("T", "Drill2.tvt");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &st), 0);
+    TChangedWhileRead::Inode = st.st_ino;
+    TChangedWhileRead::Path = list;
+    TChangedWhileRead::Lines = {"a.STM", "b.STM"};
+    SetReadCall(&TChangedWhileRead::Read);
+    Select("L");
+    SetReadCall(nullptr);
+    EXPECT_EQ(TChangedWhileRead::Inode, ino_t(0));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 1);
+    EXPECT_EQ(Lines(list), QStringList({"a.STM", "b.STM"}));
+    EXPECT_FALSE(QFileInfo::exists(RowCacheName(list, false)));
+    Select("K");
+    Select("L");
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    EXPECT_EQ(Lines(RowCacheName(list, false)).size(), 2);
 }
 
 // A list the disk cannot read: the category says so, naming the file and

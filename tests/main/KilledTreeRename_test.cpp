@@ -650,6 +650,8 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
         const QStringList told = Boxes.Texts;
         EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
         EXPECT_EQ(TreeFiles(), changed);
+        // A cut that was refused leaves the clipboard as it was.
+        if (command == "cut") EXPECT_EQ(Frm->CategoryClipboard, QStringList());
     }
     // The window shows the trees as stored once the command has returned.
     DeliverPostedEvents();
