@@ -453,6 +453,8 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     if (!TreesUpToDate()) return;
     QPointer<TTreeViewEx> view = CurrentTreeView();
     if (!EditablePage() || !view) return;
+    // A tree another program changed is told before the names are asked.
+    if (!StillAsStored(TTreeEditKind::Changed)) return;
     // The names dialog takes the focus; the view and the parent are found again after it.
     const THeldRow parent(view, Parent);
     QString first, second;
@@ -534,6 +536,7 @@ void TMainFrm::acDEditExecute()
     if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
+    if (!StillAsStored(TTreeEditKind::Changed)) return;
     QPointer<TTreeViewEx> held = view;
     const THeldRow row(view, view->Selected());
     QString first = view->Selected()->Data ? view->Selected()->Data->Caption1 : view->Selected()->text(0);

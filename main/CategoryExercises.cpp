@@ -171,6 +171,7 @@ void TMainFrm::acDAddFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!view || !view->Selected() || CurrentListPath().isEmpty() || !CheckListRead()) return;
+    if (view->Selected()->Data && !StillAsStored(TTreeEditKind::Changed, view->Selected()->Data.get())) return;
     const QStringList chosen = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ToQtFilter(GetAllTypesFilter(true)),
                                                GetTypeFilterCount(true) - 1, true);
     // A file counts once, whichever path form named it.

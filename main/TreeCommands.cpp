@@ -295,6 +295,7 @@ void TMainFrm::tbRenameClick()
     if (!TreesUpToDate()) return;
     QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
+    if (!StillAsStored(TTreeEditKind::Renamed)) return;
     QString oldFirst, oldSecond;
     SplitCaptions(page->CaptionsOrCaption(), oldFirst, oldSecond);
     QString first = oldFirst, second = oldSecond;
