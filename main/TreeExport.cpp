@@ -232,22 +232,50 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
 namespace {
 
 // Where each list of an imported tree is taken: every category gets a list
-// of its own under a bare name, the name it gives when that is free; the
-// other lists of the archive come along under their own names when those
-// are free. A name is free when no list taken before holds it as this file
-// system tells names apart, and no file of the list folder does.
+// of its own under a bare name, the name it gives when that is free. A name
+// is free when no list taken before holds it as this file system tells names
+// apart, and no file of the list folder does. A member that no category
+// takes is left in the archive: the tree would never show it.
 struct TListTake {
     QString Entry;    // the archive member, "" for a category whose list the archive lacks
     QString Target;   // the bare name in the list folder
 };
 
-// Whether a member is stored under the name a tree gives a list, as the
-// system that wrote both would find it: either slash, any letter case.
-bool SameStoredName(const QString &entry, const QString &name)
+// The list members that one way of matching a category's list finds, by the
+// key that way compares, in archive order. The first free one is sought from
+// where the last search left off: a member once taken stays taken, so each
+// is passed over once however many categories ask.
+class TMembersByKey {
+public:
+    TMembersByKey(const QStringList &lists, const std::function<QString(const QString &)> &key)
+    {
+        for (int i = 0; i < lists.size(); ++i) FByKey[key(lists[i])].Members.push_back(i);
+    }
+    // The first member under key, or with free the first not taken; -1 for none.
+    int First(const QString &key, bool free, const QStringList &lists, const QSet<QString> &taken)
+    {
+        const auto found = FByKey.find(key);
+        if (found == FByKey.end()) return -1;
+        TBucket &bucket = *found;
+        if (!free) return bucket.Members.front();
+        while (bucket.Free < bucket.Members.size() && taken.contains(lists[bucket.Members[bucket.Free]]))
+            ++bucket.Free;
+        return bucket.Free < bucket.Members.size() ? bucket.Members[bucket.Free] : -1;
+    }
+
+private:
+    struct TBucket {
+        std::vector<int> Members;
+        size_t Free = 0;
+    };
+    QHash<QString, TBucket> FByKey;
+};
+
+// A name as the system that wrote the archive finds it: either slash, any
+// letter case.
+QString StoredNameKey(const QString &name)
 {
-    return QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))
-               .compare(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')), Qt::CaseInsensitive)
-           == 0;
+    return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toCaseFolded();
 }
 
 // stored: each node's list file as the tree file names it, in pre-order.
@@ -275,19 +303,25 @@ std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &store
     // So names that cut alike (":x.tvt", "C:\x.tvt") keep their lists apart.
     std::vector<QString> own(categories.size());
     QSet<QString> taken;
+    const QSet<QString> listed(lists.cbegin(), lists.cend());
     for (size_t i = 0; i < categories.size(); ++i)
-        if (lists.contains(names[i])) taken.insert(own[i] = names[i]);
-    const std::function<bool(const QString &, size_t)> looser[] = {
-        [&](const QString &entry, size_t i) { return SameStoredName(entry, names[i]); },
-        [&](const QString &entry, size_t i) { return BareFileName(entry) == categories[i]->Data->ListFile; },
-        [&](const QString &entry, size_t i) {
-            return BareFileName(entry).compare(categories[i]->Data->ListFile, Qt::CaseInsensitive) == 0;
-        }};
+        if (listed.contains(names[i])) taken.insert(own[i] = names[i]);
+    struct TLooser {
+        TMembersByKey Members;
+        std::function<QString(size_t)> CategoryKey;
+    };
+    TLooser looser[] = {
+        {TMembersByKey(lists, StoredNameKey), [&](size_t i) { return StoredNameKey(names[i]); }},
+        {TMembersByKey(lists, BareFileName), [&](size_t i) { return categories[i]->Data->ListFile; }},
+        {TMembersByKey(lists, [](const QString &entry) { return BareFileName(entry).toCaseFolded(); }),
+         [&](size_t i) { return categories[i]->Data->ListFile.toCaseFolded(); }}};
     for (size_t i = 0; i < categories.size(); ++i) {
         for (bool free : {true, false})
-            for (const auto &matches : looser)
-                for (const QString &entry : lists)
-                    if (own[i].isEmpty() && (!free || !taken.contains(entry)) && matches(entry, i)) own[i] = entry;
+            for (TLooser &way : looser) {
+                if (!own[i].isEmpty()) break;
+                const int member = way.Members.First(way.CategoryKey(i), free, lists, taken);
+                if (member >= 0) own[i] = lists[member];
+            }
         if (!own[i].isEmpty()) taken.insert(own[i]);
     }
     QSet<QString> used;   // as this file system tells names apart
@@ -305,12 +339,6 @@ std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &store
         held << target;
         data.ListFile = target;
         if (!own[i].isEmpty()) takes.push_back({own[i], target});
-    }
-    for (const QString &entry : lists) {
-        const QString name = BareFileName(entry);
-        if (taken.contains(entry) || used.contains(name.toCaseFolded())) continue;
-        used.insert(name.toCaseFolded());
-        takes.push_back({entry, name});
     }
     return takes;
 }
@@ -383,10 +411,13 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         for (const TListTake &take : takes) edit->Make(listFolder + take.Target);
         if (!edit->Begin(nullptr, &reason)) return fail(reason);
     }
+    // The lists go to the disk together, before the tree file that names them.
     for (const TListTake &take : takes) {
-        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason)) return fail(reason);
+        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason, false))
+            return fail(reason);
         result.Made << listFolder + take.Target;
     }
+    if (!takes.empty() && !SyncFileSystem(listFolder, &why, &reason)) return fail(reason);
     ClearLookupCache();
     // The tree file names each list by the bare name it was taken under.
     if (!SaveTreeFile(treeFile, tree.Captions, tree.Nodes, nullptr, &reason)) return fail(reason);

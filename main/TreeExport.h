@@ -21,8 +21,9 @@ struct TResourceName {
 std::vector<TResourceName> CollectResourceNames(const TDrill &drill);
 
 // An archive's tree taken into the trees folder: the tree file (the last
-// entry of extension ".cat") and every "*.tvt" entry into the tree's new
-// list folder, each by its file name only, so nothing lands anywhere else.
+// entry of extension ".cat") and the "*.tvt" entries its categories name
+// into the tree's new list folder, each by its file name only, so nothing
+// lands anywhere else; the archive is opened once for all of them.
 // False with the message to show when the archive holds no tree, the tree
 // exists already or a file cannot be written; nothing stays written then.
 // Every file goes through the safe writer, so a failure to write says why.
