@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -40,7 +41,8 @@ const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
 bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
 
 // What an export made, so that a failed one takes back exactly that and
-// never a file or folder that was there before.
+// never a file or folder that was there before. Its copies are put in place
+// whole but not waited for one by one: Sync waits for all of them at once.
 class TExportMade {
 public:
     bool Folder(const QString &path, QString &error)
@@ -57,14 +59,25 @@ public:
             if (QFileInfo(level).isDir()) FFolders << level;
         return made;
     }
-    // A copy that never replaces a file already there; a failure says which
+    // Copies that never replace a file already there; a failure says which
     // file and why in error.
     bool CopyIfMissing(const QString &from, const QString &to, QString &error)
     {
         if (QFileInfo::exists(to)) return true;
-        if (!CopyFileSafely(from, to, &error)) return false;
+        if (!CopyFileUnsynced(from, to, &error)) return false;
         FFiles << to;
         return true;
+    }
+    bool WriteIfMissing(const QByteArray &bytes, const QString &to, QString &error)
+    {
+        if (QFileInfo::exists(to)) return true;
+        if (!WriteFileUnsynced(to, bytes, &error)) return false;
+        FFiles << to;
+        return true;
+    }
+    bool Sync(const QString &folder, QString &error) const
+    {
+        return FFiles.isEmpty() || SyncFileSystem(folder, &error);
     }
     void TakeBack() const
     {
@@ -79,61 +92,106 @@ private:
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
 
-// Copies the exercises the lists name and, when the user agrees, their
-// sounds and pictures; what cannot be found goes to missing, each once.
-// False, at the first failure, when a target folder cannot be made, a list
-// cannot be read or a copy fails; what was made is in made.
-bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QStringList &missing,
-                      TExportMade &made, QString &error)
-{
-    const QString drills = ExportFolder + QStringLiteral("Drills/");
-    const QString res = ExportFolder + QStringLiteral("Res/");
-    if (!made.Folder(drills, error) || !made.Folder(res, error)) return false;
-    const auto miss = [&missing](const QString &name) {
-        if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
-    };
-    std::vector<TResourceName> names;
-    const auto collect = [&names](const TResourceName &name) {
-        for (const TResourceName &n : names)
-            if (n.Name.compare(name.Name, Qt::CaseInsensitive) == 0) return;
-        names.push_back(name);
-    };
+// Names kept each once, letter case ignored, in the order first given.
+template <class T>
+class TOnceEach {
+public:
+    bool Add(const QString &name, const T &item)
     {
-        TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
-        TDrill work;
-        for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
-            if (!IsListFileName(listName)) continue;
-            // A list that cannot be read would leave its exercises out unsaid.
-            QStringList lines;
-            QString why;
-            if (!LoadStringsIfPresent(lines, ListFolder + listName, &why)) {
-                error = why;
-                return false;
-            }
-            for (const QString &line : lines) {
-                if (line.trimmed().isEmpty()) continue;
-                // The file the navigator would open for this line.
+        if (FSeen.contains(name.toCaseFolded())) return false;
+        FSeen.insert(name.toCaseFolded());
+        FItems.push_back(item);
+        return true;
+    }
+    const std::vector<T> &Items() const { return FItems; }
+
+private:
+    QSet<QString> FSeen;
+    std::vector<T> FItems;
+};
+
+// One line of a list: the exercise the navigator would open for it and the
+// name its copy takes in Drills\.
+struct TExerciseCopy {
+    QString Path;
+    QString Target;
+};
+
+// The exercises the lists name, line by line in the lists' order; lines
+// whose file is found nowhere go to missing. False when a list cannot be
+// read: it would leave its exercises out unsaid.
+bool ListedExercises(const QString &ListFolder, std::vector<TExerciseCopy> &copies, TOnceEach<QString> &missing,
+                     QString &error)
+{
+    QHash<QString, QString> resolved;   // line -> exercise, "" for none
+    for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
+        if (!IsListFileName(listName)) continue;
+        QStringList lines;
+        if (!LoadStringsIfPresent(lines, ListFolder + listName, &error)) return false;
+        for (const QString &line : lines) {
+            if (line.trimmed().isEmpty()) continue;
+            auto found = resolved.constFind(line);
+            if (found == resolved.constEnd()) {
                 const QString path = ListRowPath(line);
-                const QString fileName = BareFileName(line);
-                if (!QFileInfo(path).isFile() || fileName.isEmpty()) {
-                    miss(line);
-                    continue;
-                }
-                work.Clear();
-                try {
-                    work.LoadFromFile(path, QString());
-                    for (const TResourceName &name : CollectResourceNames(work)) collect(name);
-                } catch (const std::exception &) {
-                    work.Clear();
-                }
-                if (!made.CopyIfMissing(path, drills + fileName, error)) return false;
+                found = resolved.insert(line, QFileInfo(path).isFile() ? path : QString());
             }
+            const QString fileName = BareFileName(line);
+            if (found->isEmpty() || fileName.isEmpty()) {
+                missing.Add(line, line);
+                continue;
+            }
+            copies.push_back({*found, fileName});
         }
     }
-    const QString question = QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?")
-                                 .arg(names.size());
-    if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return true;
-    TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
+    return true;
+}
+
+// Copies the exercises the lists name, each read once however many lines
+// name it, and collects the sounds and pictures they use into names.
+bool CopyExercises(const std::vector<TExerciseCopy> &copies, const QString &drills,
+                   TOnceEach<TResourceName> &names, TExportMade &made, QString &error)
+{
+    // An exercise that lines give two names in Drills\ keeps its bytes for
+    // the second; every other one is let go once copied.
+    QHash<QString, QString> firstTarget;
+    QSet<QString> copiedTwice;
+    for (const TExerciseCopy &copy : copies) {
+        const auto first = firstTarget.constFind(copy.Path);
+        if (first == firstTarget.constEnd()) firstTarget.insert(copy.Path, copy.Target);
+        else if (*first != copy.Target) copiedTwice.insert(copy.Path);
+    }
+    QSet<QString> loaded;
+    QHash<QString, QByteArray> kept;
+    TDrill work;
+    for (const TExerciseCopy &copy : copies) {
+        QByteArray bytes;
+        if (!loaded.contains(copy.Path)) {
+            loaded.insert(copy.Path);
+            work.Clear();
+            // One that fails to load gives no names; its file is copied all the same.
+            try {
+                work.LoadFromFile(copy.Path, QString(), &bytes);
+                for (const TResourceName &name : CollectResourceNames(work)) names.Add(name.Name, name);
+            } catch (const std::exception &) {
+                work.Clear();
+            }
+            if (copiedTwice.contains(copy.Path)) kept.insert(copy.Path, bytes);
+        } else {
+            bytes = kept.value(copy.Path);
+        }
+        const QString target = drills + copy.Target;
+        // A file that could not be read as an exercise is copied as it is.
+        const bool written = bytes.isEmpty() ? made.CopyIfMissing(copy.Path, target, error)
+                                             : made.WriteIfMissing(bytes, target, error);
+        if (!written) return false;
+    }
+    return true;
+}
+
+// The sounds and pictures into Res\; what cannot be found goes to missing.
+bool CopyResources(const std::vector<TResourceName> &names, const QString &res, TOnceEach<QString> &missing,
+                   TExportMade &made, QString &error)
+{
     TResources resources;
     TResourcePlaces places = ProgramResourcePlaces();
     TResourcePlaces picturePlaces = places;
@@ -145,7 +203,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
         if (fileName.isEmpty()) continue;
         const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            miss(name.Name);
+            missing.Add(name.Name, name.Name);
             continue;
         }
         if (!made.CopyIfMissing(file, res + fileName, error)) return false;
@@ -155,14 +213,43 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
 
 }  // namespace
 
+bool ExportTreeArchive(const QString &treeFile, const QString &zipFileName,
+                       const std::function<bool(int resources)> &copyResources, TTreeExport &result)
+{
+    result = TTreeExport();
+    const QString listFolder = GetListFolder(treeFile);
+    std::vector<TZipInput> files;
+    if (QFileInfo(treeFile).isFile()) files.push_back({treeFile, QFileInfo(treeFile).fileName()});
+    for (const QString &name : ListFolderSorted(listFolder, true, false))
+        if (IsListFileName(name)) files.push_back({listFolder + name, name});
+    const QFileInfo archive(zipFileName);
+    const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
+    const QString drills = exportFolder + QStringLiteral("Drills/");
+    const QString res = exportFolder + QStringLiteral("Res/");
+    TExportMade made;
+    TOnceEach<QString> missing;
+    TOnceEach<TResourceName> names;
+    std::vector<TExerciseCopy> copies;
+    QString &error = result.Error;
+    // The archive comes last, once the copies are on the disk: a failure
+    // before it leaves an older archive of that name whole, and a failed
+    // export leaves nothing of its own behind.
+    const bool exported = made.Folder(drills, error) && made.Folder(res, error)
+                          && ListedExercises(listFolder, copies, missing, error)
+                          && CopyExercises(copies, drills, names, made, error)
+                          && (!copyResources(int(names.Items().size()))
+                              || CopyResources(names.Items(), res, missing, made, error))
+                          && made.Sync(exportFolder, error) && WriteNewZip(zipFileName, files, &error);
+    for (const QString &name : missing.Items()) result.Missing << name;
+    if (!exported) made.TakeBack();
+    return exported;
+}
+
 std::vector<TResourceName> CollectResourceNames(const TDrill &drill)
 {
-    std::vector<TResourceName> names;
+    TOnceEach<TResourceName> names;
     const auto add = [&names](const QString &name, bool picture) {
-        if (name.isEmpty()) return;
-        for (const TResourceName &n : names)
-            if (n.Name.compare(name, Qt::CaseInsensitive) == 0) return;
-        names.push_back({name, picture});
+        if (!name.isEmpty()) names.Add(name, {name, picture});
     };
     const TFileHeader &h = drill.Header;
     for (const TWaveString *text : {&h.Description1, &h.Description2, &h.Instruction1, &h.Instruction2, &h.Additional1,
@@ -180,7 +267,7 @@ std::vector<TResourceName> CollectResourceNames(const TDrill &drill)
                 add(answer.Answer, true);
         }
     }
-    return names;
+    return names.Items();
 }
 
 void TMainFrm::tbExportClick()
@@ -198,33 +285,31 @@ void TMainFrm::tbImportClick()
 
 bool TMainFrm::ExportTree(const QString &ZipFileName)
 {
-    TTreePage *page = EditablePage();
-    if (!page) return false;
-    const QString treeFile = ZXOptions.DrillCategoryFile;
-    const QString listFolder = GetListFolder(treeFile);
-    std::vector<TZipInput> files;
-    if (QFileInfo(treeFile).isFile()) files.push_back({treeFile, QFileInfo(treeFile).fileName()});
-    for (const QString &name : ListFolderSorted(listFolder, true, false))
-        if (IsListFileName(name)) files.push_back({listFolder + name, name});
-    QString error;
-    const QFileInfo archive(ZipFileName);
-    const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
-    QStringList missing;
-    TExportMade made;
-    // The archive comes last: a failure before it leaves an older archive of
-    // that name whole, and a failed export leaves nothing of its own behind.
-    if (!CopyTreeContents(listFolder, exportFolder, missing, made, error) || !WriteNewZip(ZipFileName, files, &error)) {
-        made.TakeBack();
-        Report(error);
+    if (!EditablePage()) return false;
+    const QString copying = GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń...");
+    std::optional<TWaitShown> wait(std::in_place, LSplashFrm, copying);
+    const auto askResources = [&](int count) {
+        wait.reset();
+        const QString question =
+            QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?").arg(count);
+        if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return false;
+        wait.emplace(LSplashFrm, copying);
+        return true;
+    };
+    TTreeExport exported;
+    const bool done = ExportTreeArchive(ZXOptions.DrillCategoryFile, ZipFileName, askResources, exported);
+    wait.reset();
+    if (!done) {
+        Report(exported.Error);
         return false;
     }
-    const QString done = GetMessageText("hmsgExportDone", "Zakończono eksport danych.");
-    if (missing.isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), done, 2, 0);
+    const QString text = GetMessageText("hmsgExportDone", "Zakończono eksport danych.");
+    if (exported.Missing.isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), text, 2, 0);
     } else {
-        const QString text = done + QStringLiteral("\r\n")
-                             + GetMessageText("hmsgExportMissing", "Tych plików nie znaleziono, więc ich nie skopiowano:");
-        ZXMessageLines("Zentarix 5", QString(), text, 2, 0, missing);
+        ZXMessageLines("Zentarix 5", QString(), text + QStringLiteral("\r\n")
+                       + GetMessageText("hmsgExportMissing", "Tych plików nie znaleziono, więc ich nie skopiowano:"),
+                       2, 0, exported.Missing);
     }
     return true;
 }

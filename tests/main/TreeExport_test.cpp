@@ -139,6 +139,28 @@ TEST_F(Export, ListsNamingFilesByBareNameStoredPathOrAnotherCaseTravelWhole)
     EXPECT_EQ(Boxes.Texts, QStringList());
 }
 
+// Lines naming one exercise again, in one list and another, in the same or
+// another letter case: the exercise is opened once, and every copy the
+// lines name holds its bytes.
+TEST_F(Export, EachExerciseIsReadOnceHoweverManyLinesNameIt)
+{
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "b.STM", "a.STM"});
+    WriteCategory("T", "Drill2.tvt", {"a.STM", "A.stm", "b.STM", "b.STM"});
+    Open("T");
+    TFileOpens watch(DrillDir);
+    ASSERT_TRUE(watch.Watching());
+    Boxes.Answers = {ZXResultYes};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    EXPECT_EQ(watch.Opens("a.STM"), 1);
+    EXPECT_EQ(watch.Opens("b.STM"), 1);
+    const QString drills = Folders.Root() + "/out/T/Drills/";
+    EXPECT_EQ(QDir(drills).entryList(QDir::Files, QDir::Name), QStringList({"A.stm", "a.STM", "b.STM"}));
+    for (const char *copy : {"A.stm", "a.STM"}) EXPECT_EQ(ReadAll(drills + copy), ReadAll(DrillDir + "/a.STM")) << copy;
+    EXPECT_EQ(ReadAll(drills + "b.STM"), ReadAll(DrillDir + "/b.STM"));
+    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
+}
+
 TEST_F(Export, NoLeavesTheResourcesOutAndKeepsCopiesAlreadyThere)
 {
     Folders.WriteFile("out/T/Drills/a.STM", "kept");
