@@ -6,11 +6,16 @@
 #include <nettle/sha1.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <string.h>
 
 namespace {
 
 using Block = std::array<uint8_t, 8>;
+
+std::atomic<qint64> SchedulesBuilt{0};
 
 struct Cipher {
     blowfish_ctx Ctx{};
@@ -18,6 +23,7 @@ struct Cipher {
 
     explicit Cipher(const QByteArray &preparedKey)
     {
+        ++SchedulesBuilt;
         uint8_t digest[SHA1_DIGEST_SIZE];
         sha1_ctx sha;
         sha1_init(&sha);
@@ -30,7 +36,15 @@ struct Cipher {
         Block ones;
         ones.fill(0xFF);
         V = Encrypt(ones);
+        explicit_bzero(digest, sizeof digest);
     }
+    ~Cipher()
+    {
+        explicit_bzero(&Ctx, sizeof Ctx);
+        explicit_bzero(V.data(), V.size());
+    }
+    Cipher(const Cipher &) = delete;
+    Cipher &operator=(const Cipher &) = delete;
 
     Block Encrypt(const Block &in) const
     {
@@ -45,6 +59,58 @@ struct Cipher {
         return out;
     }
 };
+
+// The schedules of the last keys used, on each thread: building one costs
+// as much as enciphering four kilobytes, and a file's stored password and
+// every text of a protected exercise are each under one key, string after
+// string. A key pushed out is wiped with its schedule.
+class TScheduleCache {
+public:
+    const Cipher &For(const QByteArray &preparedKey)
+    {
+        for (size_t i = 0; i < FUsed; ++i) {
+            if (FKeys[i] != preparedKey) continue;
+            Rotate(i);
+            return *FCiphers[0];
+        }
+        if (FUsed < Size) ++FUsed;
+        Rotate(FUsed - 1);
+        Wipe(FKeys[0]);
+        // A copy of its own, which no other array shares, so wiping it wipes it.
+        FKeys[0] = QByteArray(preparedKey.constData(), preparedKey.size());
+        FCiphers[0] = std::make_unique<Cipher>(preparedKey);
+        return *FCiphers[0];
+    }
+    ~TScheduleCache()
+    {
+        for (QByteArray &key : FKeys) Wipe(key);
+    }
+
+private:
+    static constexpr size_t Size = 4;
+    // Entry i becomes the first, the ones before it move down one.
+    void Rotate(size_t i)
+    {
+        for (; i > 0; --i) {
+            std::swap(FKeys[i], FKeys[i - 1]);
+            std::swap(FCiphers[i], FCiphers[i - 1]);
+        }
+    }
+    static void Wipe(QByteArray &key)
+    {
+        if (!key.isEmpty()) explicit_bzero(key.data(), size_t(key.size()));
+        key.clear();
+    }
+    std::array<QByteArray, Size> FKeys;
+    std::array<std::unique_ptr<Cipher>, Size> FCiphers;
+    size_t FUsed = 0;
+};
+
+const Cipher &KeyedCipher(const QByteArray &preparedKey)
+{
+    thread_local TScheduleCache cache;
+    return cache.For(preparedKey);
+}
 
 Block Xor(const Block &a, const Block &b)
 {
@@ -162,16 +228,14 @@ bool FromHex(const QString &hex, QByteArray &out)
 QString TQMV_Crypt::EncodeString(const QByteArray &text, const QByteArray &preparedKey)
 {
     if (text.isEmpty()) return QString();
-    const Cipher cipher(preparedKey);
-    return ToHex(Encode(text, cipher));
+    return ToHex(Encode(text, KeyedCipher(preparedKey)));
 }
 
 QByteArray TQMV_Crypt::DecodeString(const QString &hexText, const QByteArray &preparedKey)
 {
     QByteArray coded;
     if (!FromHex(hexText, coded) || coded.isEmpty()) return QByteArray();
-    const Cipher cipher(preparedKey);
-    return Decode(coded, cipher);
+    return Decode(coded, KeyedCipher(preparedKey));
 }
 
 QString EncryptBytes(const QByteArray &plain, const QString &key)
@@ -185,6 +249,8 @@ QByteArray DecryptBytes(const QString &hexText, const QString &key)
     TQMV_Crypt crypt;
     return crypt.DecodeString(hexText, UpperCaseCp1250Bytes(ToCp1250(key)));
 }
+
+qint64 CipherKeySchedulesBuilt() { return SchedulesBuilt; }
 
 QString EncryptString(const QString &text, const QString &key) { return EncryptBytes(ToCp1250(text), key); }
 

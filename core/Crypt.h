@@ -14,6 +14,10 @@ QString DecryptString(const QString &hexText, const QString &key);
 QString EncryptBytes(const QByteArray &plain, const QString &key);
 QByteArray DecryptBytes(const QString &hexText, const QString &key);
 
+// The key schedules built so far, in every thread: a schedule is built once
+// for each key and kept for the strings that follow under it.
+qint64 CipherKeySchedulesBuilt();
+
 // One instance serves exactly one call. The key passed here is already
 // upper-cased (EncryptString/DecryptString do that).
 class TQMV_Crypt {

@@ -133,21 +133,28 @@ bool IsSoundName(const QString &name)
     return ext == QLatin1String("WAV") || ext == QLatin1String("MP3");
 }
 
-const TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile)
+void TResources::TZipCloser::operator()(zip *archive) const { zip_discard(archive); }
+
+TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile, QString *reason)
 {
     const QString path = ExistingArchive(ZipFile);
-    if (path.isEmpty()) return nullptr;
+    if (path.isEmpty()) {
+        if (reason) *reason = SystemErrorMessage(ENOENT);
+        return nullptr;
+    }
     const QString absolute = QFileInfo(path).absoluteFilePath();
 
     TFileStamp stamp;
     if (!ReadFileStamp(absolute, stamp.Device, stamp.Inode, stamp.Size, stamp.ModifiedNs,
-                       stamp.ChangedNs))
+                       stamp.ChangedNs)) {
+        if (reason) *reason = SystemErrorMessage(errno);
         return nullptr;
+    }
     auto found = FIndexes.find(absolute);
     if (found != FIndexes.end() && found->second.Stamp == stamp) return &found->second;
 
     if (found != FIndexes.end()) FIndexes.erase(found);
-    ZipHandle archive = OpenArchive(absolute);
+    ZipHandle archive = OpenArchive(absolute, reason);
     if (!archive) return nullptr;
 
     TPackIndex index;
@@ -159,12 +166,15 @@ const TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile)
         const QString name = DecodeMemberName(raw);
         const int position = static_cast<int>(index.Names.size());
         index.Names.append(name);
+        index.Entries.push_back(static_cast<zip_uint64_t>(i));
+        if (!index.ByName.contains(name)) index.ByName.insert(name, position);
         const QString key = PathKey(name);
         if (!index.ByPath.contains(key)) index.ByPath.insert(key, position);
         const QString fileKey = StoredFileName(key);
         if (!fileKey.isEmpty() && !index.ByFileName.contains(fileKey))
             index.ByFileName.insert(fileKey, position);
     }
+    index.Archive.reset(archive.release());
     return &FIndexes.insert_or_assign(absolute, std::move(index)).first->second;
 }
 
@@ -185,30 +195,26 @@ void TResources::ListArchive(const QString &ZipFile, QStringList &List)
 bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, const TMemberWrite &write,
                              QString &readReason)
 {
-    const TPackIndex *index = IndexOf(ZipFile);
-    const auto found = index ? index->ByPath.constFind(PathKey(Member)) : QHash<QString, int>::const_iterator();
-    if (!index || found == index->ByPath.constEnd()) {
-        readReason = ExistingArchive(ZipFile).isEmpty() ? SystemErrorMessage(ENOENT) : DamagedArchive();
+    QString openReason;
+    TPackIndex *index = IndexOf(ZipFile, &openReason);
+    if (!index) {
+        readReason = openReason.isEmpty() ? DamagedArchive() : openReason;
         return false;
     }
     // A member named exactly as stored is that one, though another differs from it only in case.
-    const qsizetype exact = index->Names.indexOf(Member);
-    const int position = exact >= 0 ? int(exact) : found.value();
-    const QString storedName = index->Names.at(position);
-
-    ZipHandle archive = OpenArchive(QFileInfo(ExistingArchive(ZipFile)).absoluteFilePath(), &readReason);
-    if (!archive) return false;
-    // The archive may have been replaced since it was listed: extract only
-    // the member the list names.
-    const char *raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(position), ZIP_FL_ENC_RAW);
-    if (!raw || DecodeMemberName(raw) != storedName) {
-        FIndexes.clear();
+    int position = index->ByName.value(Member, -1);
+    if (position < 0) position = index->ByPath.value(PathKey(Member), -1);
+    if (position < 0) {
         readReason = DamagedArchive();
         return false;
     }
-    zip_file_t *member = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(position), 0);
+    // The member comes from the archive as its list was read: the one open
+    // file both came from.
+    zip_t *archive = index->Archive.get();
+    zip_file_t *member = zip_fopen_index(archive, index->Entries[size_t(position)], 0);
     if (!member) {
-        readReason = ZipErrorReason(zip_get_error(archive.get()));
+        readReason = ZipErrorReason(zip_get_error(archive));
+        zip_error_clear(archive);
         return false;
     }
     const bool written = write([member, &readReason](QIODevice &out) {
@@ -236,11 +242,15 @@ bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, co
 }
 
 bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
-                               QString *reason)
+                               QString *reason, bool waitForDisk)
 {
     QString readReason;
     const bool written = ExtractWith(
-        ZipFile, Member, [&](const TMemberCopy &copy) { return WriteFileSafely(Target, copy, &error, reason); },
+        ZipFile, Member,
+        [&](const TMemberCopy &copy) {
+            return waitForDisk ? WriteFileSafely(Target, copy, &error, reason)
+                               : WriteFileUnsynced(Target, copy, &error, reason);
+        },
         readReason);
     if (!readReason.isEmpty()) {
         error = ReadFailureMessage(ZipFile, readReason);

@@ -5,9 +5,10 @@
 // folder so that players and picture controls can open an ordinary file.
 //
 // Member names may use "\" or "/" and are matched without regard to case; the
-// first member in archive order wins. Each archive's member list is kept in
-// memory while the archive file stays the same, so repeated look-ups neither
-// reopen nor rescan it.
+// first member in archive order wins. Each archive is kept open with its
+// member list while the archive file stays the same, so repeated look-ups and
+// extractions neither reopen nor rescan it: libzip reads the whole central
+// directory at every open.
 
 #include <QHash>
 #include <QString>
@@ -15,8 +16,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 class QIODevice;
+struct zip;
 
 // Where a resource is looked for: the look-ups of a name in the folders and
 // then the archive (FindSoundFile / FindPictureFile), the two archives and the
@@ -72,12 +76,14 @@ public:
     bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target);
     // The same into a file of the user's (an imported tree): written safely,
     // and a failure told in error with the file (the archive or Target) and
-    // the reason, and in reason alone.
+    // the reason, and in reason alone. Without waitForDisk the file is put
+    // in place whole but not waited for: one of many that the caller makes
+    // durable together (SyncFileSystem).
     bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
-                       QString *reason = nullptr);
+                       QString *reason = nullptr, bool waitForDisk = true);
 
-    // Forgets the kept member lists (they are also renewed whenever an
-    // archive file changes).
+    // Forgets the kept member lists and closes the archives (they are also
+    // renewed whenever an archive file changes).
     void Clear() { FIndexes.clear(); }
 
 private:
@@ -85,15 +91,22 @@ private:
         qint64 Device = 0, Inode = 0, Size = -1, ModifiedNs = 0, ChangedNs = 0;
         bool operator==(const TFileStamp &) const = default;
     };
+    struct TZipCloser {
+        void operator()(zip *archive) const;
+    };
     struct TPackIndex {
         TFileStamp Stamp;
+        std::unique_ptr<zip, TZipCloser> Archive;   // open while the file stays the same
         QStringList Names;              // as stored, in archive order
+        std::vector<quint64> Entries;   // each name's member in the archive
         QHash<QString, int> ByFileName; // upper-cased file-name part -> first member
         QHash<QString, int> ByPath;     // upper-cased path with "/" -> first member
+        QHash<QString, int> ByName;     // exactly as stored -> first member
     };
-    // The member list of an archive, read again when the file changed; nullptr
-    // when the archive is missing or unreadable.
-    const TPackIndex *IndexOf(const QString &ZipFile);
+    // The open archive with its member list, opened and read again when the
+    // file changed; nullptr when the archive is missing or unreadable (reason
+    // then says why, when given).
+    TPackIndex *IndexOf(const QString &ZipFile, QString *reason = nullptr);
     // The member's bytes given to write as a copy to run on the target's
     // device; readReason says why the archive did not give them.
     using TMemberCopy = std::function<bool(QIODevice &)>;

@@ -488,7 +488,8 @@ void TDrill::LoadFromDevice(QIODevice &device, const QString &password, bool cle
     LoadBytes(device.readAll(), password);
 }
 
-void TDrill::Load(const QString &fileName, const QString &password, bool convert, bool clearFirst)
+void TDrill::Load(const QString &fileName, const QString &password, bool convert, bool clearFirst,
+                  QByteArray *bytesRead)
 {
     QByteArray bytes;
     const auto read = [&bytes](const QString &name) { return ReadFileBytes(name, bytes); };
@@ -503,12 +504,16 @@ void TDrill::Load(const QString &fileName, const QString &password, bool convert
             ThrowUnreadable(name, read(name));
         }
     }
+    if (bytesRead) *bytesRead = bytes;
     if (clearFirst) Clear();
     FileName = name;
     LoadBytes(bytes, password);
 }
 
-void TDrill::LoadFromFile(const QString &fileName, const QString &password) { Load(fileName, password, true, true); }
+void TDrill::LoadFromFile(const QString &fileName, const QString &password, QByteArray *bytesRead)
+{
+    Load(fileName, password, true, true, bytesRead);
+}
 
 void TDrill::LoadNoConvert(const QString &fileName, const QString &password) { Load(fileName, password, false, true); }
 

@@ -129,8 +129,11 @@ public:
     void ResetHeader();
 
     // Loads the exercise (converting an older file first). A file that does
-    // not exist raises EFOpenError before any conversion is tried.
-    void LoadFromFile(const QString &fileName, const QString &password);
+    // not exist raises EFOpenError before any conversion is tried. bytesRead,
+    // when given, receives the bytes the exercise is read from (a converted
+    // file's after its conversion), also when they fail to read as one: a
+    // copy made of them is the file's without reading it again.
+    void LoadFromFile(const QString &fileName, const QString &password, QByteArray *bytesRead = nullptr);
     void LoadNoConvert(const QString &fileName, const QString &password);
     void AppendFromFile(const QString &fileName, const QString &password);
     // Reads from a device already positioned at the start of an exercise.
@@ -185,7 +188,8 @@ public:
     void ExportXml(const QString &FileName);
 
 private:
-    void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst);
+    void Load(const QString &fileName, const QString &password, bool convert, bool clearFirst,
+              QByteArray *bytesRead = nullptr);
     void LoadBytes(const QByteArray &bytes, const QString &password);
     void ReadBody(const QByteArray &bytes);
     bool WriteRange(QIODevice &f, int first, int count);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
@@ -40,7 +41,8 @@ const QString ArchiveFilter = QStringLiteral("*.ZIP (*.zip)");
 bool IsListFileName(const QString &name) { return QFileInfo(name).suffix().compare("tvt", Qt::CaseInsensitive) == 0; }
 
 // What an export made, so that a failed one takes back exactly that and
-// never a file or folder that was there before.
+// never a file or folder that was there before. Its copies are put in place
+// whole but not waited for one by one: Sync waits for all of them at once.
 class TExportMade {
 public:
     bool Folder(const QString &path, QString &error)
@@ -57,14 +59,25 @@ public:
             if (QFileInfo(level).isDir()) FFolders << level;
         return made;
     }
-    // A copy that never replaces a file already there; a failure says which
+    // Copies that never replace a file already there; a failure says which
     // file and why in error.
     bool CopyIfMissing(const QString &from, const QString &to, QString &error)
     {
         if (QFileInfo::exists(to)) return true;
-        if (!CopyFileSafely(from, to, &error)) return false;
+        if (!CopyFileUnsynced(from, to, &error)) return false;
         FFiles << to;
         return true;
+    }
+    bool WriteIfMissing(const QByteArray &bytes, const QString &to, QString &error)
+    {
+        if (QFileInfo::exists(to)) return true;
+        if (!WriteFileUnsynced(to, bytes, &error)) return false;
+        FFiles << to;
+        return true;
+    }
+    bool Sync(const QString &folder, QString &error) const
+    {
+        return FFiles.isEmpty() || SyncFileSystem(folder, &error);
     }
     void TakeBack() const
     {
@@ -79,61 +92,106 @@ private:
 
 void Report(const QString &text) { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); }
 
-// Copies the exercises the lists name and, when the user agrees, their
-// sounds and pictures; what cannot be found goes to missing, each once.
-// False, at the first failure, when a target folder cannot be made, a list
-// cannot be read or a copy fails; what was made is in made.
-bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QStringList &missing,
-                      TExportMade &made, QString &error)
-{
-    const QString drills = ExportFolder + QStringLiteral("Drills/");
-    const QString res = ExportFolder + QStringLiteral("Res/");
-    if (!made.Folder(drills, error) || !made.Folder(res, error)) return false;
-    const auto miss = [&missing](const QString &name) {
-        if (!missing.contains(name, Qt::CaseInsensitive)) missing << name;
-    };
-    std::vector<TResourceName> names;
-    const auto collect = [&names](const TResourceName &name) {
-        for (const TResourceName &n : names)
-            if (n.Name.compare(name.Name, Qt::CaseInsensitive) == 0) return;
-        names.push_back(name);
-    };
+// Names kept each once, letter case ignored, in the order first given.
+template <class T>
+class TOnceEach {
+public:
+    bool Add(const QString &name, const T &item)
     {
-        TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
-        TDrill work;
-        for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
-            if (!IsListFileName(listName)) continue;
-            // A list that cannot be read would leave its exercises out unsaid.
-            QStringList lines;
-            QString why;
-            if (!LoadStringsIfPresent(lines, ListFolder + listName, &why)) {
-                error = why;
-                return false;
-            }
-            for (const QString &line : lines) {
-                if (line.trimmed().isEmpty()) continue;
-                // The file the navigator would open for this line.
+        if (FSeen.contains(name.toCaseFolded())) return false;
+        FSeen.insert(name.toCaseFolded());
+        FItems.push_back(item);
+        return true;
+    }
+    const std::vector<T> &Items() const { return FItems; }
+
+private:
+    QSet<QString> FSeen;
+    std::vector<T> FItems;
+};
+
+// One line of a list: the exercise the navigator would open for it and the
+// name its copy takes in Drills\.
+struct TExerciseCopy {
+    QString Path;
+    QString Target;
+};
+
+// The exercises the lists name, line by line in the lists' order; lines
+// whose file is found nowhere go to missing. False when a list cannot be
+// read: it would leave its exercises out unsaid.
+bool ListedExercises(const QString &ListFolder, std::vector<TExerciseCopy> &copies, TOnceEach<QString> &missing,
+                     QString &error)
+{
+    QHash<QString, QString> resolved;   // line -> exercise, "" for none
+    for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
+        if (!IsListFileName(listName)) continue;
+        QStringList lines;
+        if (!LoadStringsIfPresent(lines, ListFolder + listName, &error)) return false;
+        for (const QString &line : lines) {
+            if (line.trimmed().isEmpty()) continue;
+            auto found = resolved.constFind(line);
+            if (found == resolved.constEnd()) {
                 const QString path = ListRowPath(line);
-                const QString fileName = BareFileName(line);
-                if (!QFileInfo(path).isFile() || fileName.isEmpty()) {
-                    miss(line);
-                    continue;
-                }
-                work.Clear();
-                try {
-                    work.LoadFromFile(path, QString());
-                    for (const TResourceName &name : CollectResourceNames(work)) collect(name);
-                } catch (const std::exception &) {
-                    work.Clear();
-                }
-                if (!made.CopyIfMissing(path, drills + fileName, error)) return false;
+                found = resolved.insert(line, QFileInfo(path).isFile() ? path : QString());
             }
+            const QString fileName = BareFileName(line);
+            if (found->isEmpty() || fileName.isEmpty()) {
+                missing.Add(line, line);
+                continue;
+            }
+            copies.push_back({*found, fileName});
         }
     }
-    const QString question = QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?")
-                                 .arg(names.size());
-    if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return true;
-    TWaitShown wait(LSplashFrm, GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń..."));
+    return true;
+}
+
+// Copies the exercises the lists name, each read once however many lines
+// name it, and collects the sounds and pictures they use into names.
+bool CopyExercises(const std::vector<TExerciseCopy> &copies, const QString &drills,
+                   TOnceEach<TResourceName> &names, TExportMade &made, QString &error)
+{
+    // An exercise that lines give two names in Drills\ keeps its bytes for
+    // the second; every other one is let go once copied.
+    QHash<QString, QString> firstTarget;
+    QSet<QString> copiedTwice;
+    for (const TExerciseCopy &copy : copies) {
+        const auto first = firstTarget.constFind(copy.Path);
+        if (first == firstTarget.constEnd()) firstTarget.insert(copy.Path, copy.Target);
+        else if (*first != copy.Target) copiedTwice.insert(copy.Path);
+    }
+    QSet<QString> loaded;
+    QHash<QString, QByteArray> kept;
+    TDrill work;
+    for (const TExerciseCopy &copy : copies) {
+        QByteArray bytes;
+        if (!loaded.contains(copy.Path)) {
+            loaded.insert(copy.Path);
+            work.Clear();
+            // One that fails to load gives no names; its file is copied all the same.
+            try {
+                work.LoadFromFile(copy.Path, QString(), &bytes);
+                for (const TResourceName &name : CollectResourceNames(work)) names.Add(name.Name, name);
+            } catch (const std::exception &) {
+                work.Clear();
+            }
+            if (copiedTwice.contains(copy.Path)) kept.insert(copy.Path, bytes);
+        } else {
+            bytes = kept.value(copy.Path);
+        }
+        const QString target = drills + copy.Target;
+        // A file that could not be read as an exercise is copied as it is.
+        const bool written = bytes.isEmpty() ? made.CopyIfMissing(copy.Path, target, error)
+                                             : made.WriteIfMissing(bytes, target, error);
+        if (!written) return false;
+    }
+    return true;
+}
+
+// The sounds and pictures into Res\; what cannot be found goes to missing.
+bool CopyResources(const std::vector<TResourceName> &names, const QString &res, TOnceEach<QString> &missing,
+                   TExportMade &made, QString &error)
+{
     TResources resources;
     TResourcePlaces places = ProgramResourcePlaces();
     TResourcePlaces picturePlaces = places;
@@ -145,7 +203,7 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
         if (fileName.isEmpty()) continue;
         const QString file = resources.GetResourceFile(name.Name, name.Picture ? picturePlaces : places);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            miss(name.Name);
+            missing.Add(name.Name, name.Name);
             continue;
         }
         if (!made.CopyIfMissing(file, res + fileName, error)) return false;
@@ -155,14 +213,43 @@ bool CopyTreeContents(const QString &ListFolder, const QString &ExportFolder, QS
 
 }  // namespace
 
+bool ExportTreeArchive(const QString &treeFile, const QString &zipFileName,
+                       const std::function<bool(int resources)> &copyResources, TTreeExport &result)
+{
+    result = TTreeExport();
+    const QString listFolder = GetListFolder(treeFile);
+    std::vector<TZipInput> files;
+    if (QFileInfo(treeFile).isFile()) files.push_back({treeFile, QFileInfo(treeFile).fileName()});
+    for (const QString &name : ListFolderSorted(listFolder, true, false))
+        if (IsListFileName(name)) files.push_back({listFolder + name, name});
+    const QFileInfo archive(zipFileName);
+    const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
+    const QString drills = exportFolder + QStringLiteral("Drills/");
+    const QString res = exportFolder + QStringLiteral("Res/");
+    TExportMade made;
+    TOnceEach<QString> missing;
+    TOnceEach<TResourceName> names;
+    std::vector<TExerciseCopy> copies;
+    QString &error = result.Error;
+    // The archive comes last, once the copies are on the disk: a failure
+    // before it leaves an older archive of that name whole, and a failed
+    // export leaves nothing of its own behind.
+    const bool exported = made.Folder(drills, error) && made.Folder(res, error)
+                          && ListedExercises(listFolder, copies, missing, error)
+                          && CopyExercises(copies, drills, names, made, error)
+                          && (!copyResources(int(names.Items().size()))
+                              || CopyResources(names.Items(), res, missing, made, error))
+                          && made.Sync(exportFolder, error) && WriteNewZip(zipFileName, files, &error);
+    for (const QString &name : missing.Items()) result.Missing << name;
+    if (!exported) made.TakeBack();
+    return exported;
+}
+
 std::vector<TResourceName> CollectResourceNames(const TDrill &drill)
 {
-    std::vector<TResourceName> names;
+    TOnceEach<TResourceName> names;
     const auto add = [&names](const QString &name, bool picture) {
-        if (name.isEmpty()) return;
-        for (const TResourceName &n : names)
-            if (n.Name.compare(name, Qt::CaseInsensitive) == 0) return;
-        names.push_back({name, picture});
+        if (!name.isEmpty()) names.Add(name, {name, picture});
     };
     const TFileHeader &h = drill.Header;
     for (const TWaveString *text : {&h.Description1, &h.Description2, &h.Instruction1, &h.Instruction2, &h.Additional1,
@@ -180,7 +267,7 @@ std::vector<TResourceName> CollectResourceNames(const TDrill &drill)
                 add(answer.Answer, true);
         }
     }
-    return names;
+    return names.Items();
 }
 
 void TMainFrm::tbExportClick()
@@ -198,33 +285,31 @@ void TMainFrm::tbImportClick()
 
 bool TMainFrm::ExportTree(const QString &ZipFileName)
 {
-    TTreePage *page = EditablePage();
-    if (!page) return false;
-    const QString treeFile = ZXOptions.DrillCategoryFile;
-    const QString listFolder = GetListFolder(treeFile);
-    std::vector<TZipInput> files;
-    if (QFileInfo(treeFile).isFile()) files.push_back({treeFile, QFileInfo(treeFile).fileName()});
-    for (const QString &name : ListFolderSorted(listFolder, true, false))
-        if (IsListFileName(name)) files.push_back({listFolder + name, name});
-    QString error;
-    const QFileInfo archive(ZipFileName);
-    const QString exportFolder = archive.absolutePath() + '/' + archive.completeBaseName() + '/';
-    QStringList missing;
-    TExportMade made;
-    // The archive comes last: a failure before it leaves an older archive of
-    // that name whole, and a failed export leaves nothing of its own behind.
-    if (!CopyTreeContents(listFolder, exportFolder, missing, made, error) || !WriteNewZip(ZipFileName, files, &error)) {
-        made.TakeBack();
-        Report(error);
+    if (!EditablePage()) return false;
+    const QString copying = GetMessageText("hmsgExportCopying", "Kopiowanie ćwiczeń...");
+    std::optional<TWaitShown> wait(std::in_place, LSplashFrm, copying);
+    const auto askResources = [&](int count) {
+        wait.reset();
+        const QString question =
+            QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?").arg(count);
+        if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return false;
+        wait.emplace(LSplashFrm, copying);
+        return true;
+    };
+    TTreeExport exported;
+    const bool done = ExportTreeArchive(ZXOptions.DrillCategoryFile, ZipFileName, askResources, exported);
+    wait.reset();
+    if (!done) {
+        Report(exported.Error);
         return false;
     }
-    const QString done = GetMessageText("hmsgExportDone", "Zakończono eksport danych.");
-    if (missing.isEmpty()) {
-        ZXMessageBox("Zentarix 5", QString(), done, 2, 0);
+    const QString text = GetMessageText("hmsgExportDone", "Zakończono eksport danych.");
+    if (exported.Missing.isEmpty()) {
+        ZXMessageBox("Zentarix 5", QString(), text, 2, 0);
     } else {
-        const QString text = done + QStringLiteral("\r\n")
-                             + GetMessageText("hmsgExportMissing", "Tych plików nie znaleziono, więc ich nie skopiowano:");
-        ZXMessageLines("Zentarix 5", QString(), text, 2, 0, missing);
+        ZXMessageLines("Zentarix 5", QString(), text + QStringLiteral("\r\n")
+                       + GetMessageText("hmsgExportMissing", "Tych plików nie znaleziono, więc ich nie skopiowano:"),
+                       2, 0, exported.Missing);
     }
     return true;
 }
@@ -232,22 +317,50 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
 namespace {
 
 // Where each list of an imported tree is taken: every category gets a list
-// of its own under a bare name, the name it gives when that is free; the
-// other lists of the archive come along under their own names when those
-// are free. A name is free when no list taken before holds it as this file
-// system tells names apart, and no file of the list folder does.
+// of its own under a bare name, the name it gives when that is free. A name
+// is free when no list taken before holds it as this file system tells names
+// apart, and no file of the list folder does. A member that no category
+// takes is left in the archive: the tree would never show it.
 struct TListTake {
     QString Entry;    // the archive member, "" for a category whose list the archive lacks
     QString Target;   // the bare name in the list folder
 };
 
-// Whether a member is stored under the name a tree gives a list, as the
-// system that wrote both would find it: either slash, any letter case.
-bool SameStoredName(const QString &entry, const QString &name)
+// The list members that one way of matching a category's list finds, by the
+// key that way compares, in archive order. The first free one is sought from
+// where the last search left off: a member once taken stays taken, so each
+// is passed over once however many categories ask.
+class TMembersByKey {
+public:
+    TMembersByKey(const QStringList &lists, const std::function<QString(const QString &)> &key)
+    {
+        for (int i = 0; i < lists.size(); ++i) FByKey[key(lists[i])].Members.push_back(i);
+    }
+    // The first member under key, or with free the first not taken; -1 for none.
+    int First(const QString &key, bool free, const QStringList &lists, const QSet<QString> &taken)
+    {
+        const auto found = FByKey.find(key);
+        if (found == FByKey.end()) return -1;
+        TBucket &bucket = *found;
+        if (!free) return bucket.Members.front();
+        while (bucket.Free < bucket.Members.size() && taken.contains(lists[bucket.Members[bucket.Free]]))
+            ++bucket.Free;
+        return bucket.Free < bucket.Members.size() ? bucket.Members[bucket.Free] : -1;
+    }
+
+private:
+    struct TBucket {
+        std::vector<int> Members;
+        size_t Free = 0;
+    };
+    QHash<QString, TBucket> FByKey;
+};
+
+// A name as the system that wrote the archive finds it: either slash, any
+// letter case.
+QString StoredNameKey(const QString &name)
 {
-    return QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))
-               .compare(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')), Qt::CaseInsensitive)
-           == 0;
+    return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toCaseFolded();
 }
 
 // stored: each node's list file as the tree file names it, in pre-order.
@@ -275,19 +388,25 @@ std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &store
     // So names that cut alike (":x.tvt", "C:\x.tvt") keep their lists apart.
     std::vector<QString> own(categories.size());
     QSet<QString> taken;
+    const QSet<QString> listed(lists.cbegin(), lists.cend());
     for (size_t i = 0; i < categories.size(); ++i)
-        if (lists.contains(names[i])) taken.insert(own[i] = names[i]);
-    const std::function<bool(const QString &, size_t)> looser[] = {
-        [&](const QString &entry, size_t i) { return SameStoredName(entry, names[i]); },
-        [&](const QString &entry, size_t i) { return BareFileName(entry) == categories[i]->Data->ListFile; },
-        [&](const QString &entry, size_t i) {
-            return BareFileName(entry).compare(categories[i]->Data->ListFile, Qt::CaseInsensitive) == 0;
-        }};
+        if (listed.contains(names[i])) taken.insert(own[i] = names[i]);
+    struct TLooser {
+        TMembersByKey Members;
+        std::function<QString(size_t)> CategoryKey;
+    };
+    TLooser looser[] = {
+        {TMembersByKey(lists, StoredNameKey), [&](size_t i) { return StoredNameKey(names[i]); }},
+        {TMembersByKey(lists, BareFileName), [&](size_t i) { return categories[i]->Data->ListFile; }},
+        {TMembersByKey(lists, [](const QString &entry) { return BareFileName(entry).toCaseFolded(); }),
+         [&](size_t i) { return categories[i]->Data->ListFile.toCaseFolded(); }}};
     for (size_t i = 0; i < categories.size(); ++i) {
         for (bool free : {true, false})
-            for (const auto &matches : looser)
-                for (const QString &entry : lists)
-                    if (own[i].isEmpty() && (!free || !taken.contains(entry)) && matches(entry, i)) own[i] = entry;
+            for (TLooser &way : looser) {
+                if (!own[i].isEmpty()) break;
+                const int member = way.Members.First(way.CategoryKey(i), free, lists, taken);
+                if (member >= 0) own[i] = lists[member];
+            }
         if (!own[i].isEmpty()) taken.insert(own[i]);
     }
     QSet<QString> used;   // as this file system tells names apart
@@ -305,12 +424,6 @@ std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &store
         held << target;
         data.ListFile = target;
         if (!own[i].isEmpty()) takes.push_back({own[i], target});
-    }
-    for (const QString &entry : lists) {
-        const QString name = BareFileName(entry);
-        if (taken.contains(entry) || used.contains(name.toCaseFolded())) continue;
-        used.insert(name.toCaseFolded());
-        takes.push_back({entry, name});
     }
     return takes;
 }
@@ -383,10 +496,13 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         for (const TListTake &take : takes) edit->Make(listFolder + take.Target);
         if (!edit->Begin(nullptr, &reason)) return fail(reason);
     }
+    // The lists go to the disk together, before the tree file that names them.
     for (const TListTake &take : takes) {
-        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason)) return fail(reason);
+        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason, false))
+            return fail(reason);
         result.Made << listFolder + take.Target;
     }
+    if (!takes.empty() && !SyncFileSystem(listFolder, &why, &reason)) return fail(reason);
     ClearLookupCache();
     // The tree file names each list by the bare name it was taken under.
     if (!SaveTreeFile(treeFile, tree.Captions, tree.Nodes, nullptr, &reason)) return fail(reason);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TDrill;
@@ -20,9 +21,27 @@ struct TResourceName {
 // picture, each answer's sound, and answer texts naming a ".JPG" picture.
 std::vector<TResourceName> CollectResourceNames(const TDrill &drill);
 
+// What an export could not do: the lines and the sounds and pictures found
+// nowhere (each once, letter case ignored), and the failure's text.
+struct TTreeExport {
+    QStringList Missing;
+    QString Error;
+};
+// Exports the tree of treeFile to the archive zipFileName: the tree file and
+// its list folder's "*.tvt" files by bare names, and in the folder beside it
+// (the archive's path without its extension) a copy of every exercise the
+// lists name in "Drills/" and, when copyResources agrees on their number, of
+// the sounds and pictures they use in "Res/"; a copy never replaces a file
+// there. Each exercise is read once however many lines name it; the copies
+// are put on the disk together, before the archive is written. False at the
+// first failure, with what the export made taken back.
+bool ExportTreeArchive(const QString &treeFile, const QString &zipFileName,
+                       const std::function<bool(int resources)> &copyResources, TTreeExport &result);
+
 // An archive's tree taken into the trees folder: the tree file (the last
-// entry of extension ".cat") and every "*.tvt" entry into the tree's new
-// list folder, each by its file name only, so nothing lands anywhere else.
+// entry of extension ".cat") and the "*.tvt" entries its categories name
+// into the tree's new list folder, each by its file name only, so nothing
+// lands anywhere else; the archive is opened once for all of them.
 // False with the message to show when the archive holds no tree, the tree
 // exists already or a file cannot be written; nothing stays written then.
 // Every file goes through the safe writer, so a failure to write says why.

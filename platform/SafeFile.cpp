@@ -298,7 +298,9 @@ bool WriteFileSafelyAs(const QString &path, const QByteArray &data, const QStrin
     return WriteThroughTemporary(path, BytesWriter(data), error, true, shown, reason);
 }
 
-bool CopyFileSafely(const QString &source, const QString &target, QString *error)
+namespace {
+
+bool CopyThroughTemporary(const QString &source, const QString &target, QString *error, bool wait)
 {
     QFile in(source);
     errno = 0;
@@ -307,7 +309,7 @@ bool CopyFileSafely(const QString &source, const QString &target, QString *error
         return false;
     }
     QString readError;
-    const bool ok = WriteFileSafely(
+    const bool ok = WriteThroughTemporary(
         target,
         [&](QIODevice &out) {
             char block[65536];
@@ -322,9 +324,44 @@ bool CopyFileSafely(const QString &source, const QString &target, QString *error
                 if (out.write(block, got) != got) return false;
             }
         },
-        error);
+        error, wait, target);
     if (!readError.isEmpty() && error) *error = ReadFailureText(source, readError);
     return ok;
+}
+
+}  // namespace
+
+bool CopyFileSafely(const QString &source, const QString &target, QString *error)
+{
+    return CopyThroughTemporary(source, target, error, true);
+}
+
+bool WriteFileUnsynced(const QString &path, const QByteArray &data, QString *error)
+{
+    return WriteThroughTemporary(path, BytesWriter(data), error, false, path);
+}
+
+bool WriteFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
+                       QString *reason)
+{
+    return WriteThroughTemporary(path, writer, error, false, path, reason);
+}
+
+bool CopyFileUnsynced(const QString &source, const QString &target, QString *error)
+{
+    return CopyThroughTemporary(source, target, error, false);
+}
+
+bool SyncFileSystem(const QString &folder, QString *error, QString *reason)
+{
+    errno = 0;
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return Fail(error, folder, LastReason(), reason);
+    const bool synced = ::syncfs(handle) == 0;
+    const int why = errno;
+    ::close(handle);
+    if (synced || why == EINVAL || why == EROFS || why == ENOTSUP) return true;
+    return Fail(error, folder, SystemReason(why), reason);
 }
 
 bool ReadWholeFile(const QString &path, QByteArray &data) { return ReadFileBytes(path, data) == 0; }

@@ -42,6 +42,21 @@ bool WriteScratchFile(const QString &path, const QByteArray &data, QString *erro
 // by a complete copy.
 bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
 
+// --- files made durable together ---
+// Many files written at once (the copies of an export) are each put in place
+// whole, never seen half written, but not waited for one by one: one
+// SyncFileSystem afterwards waits for all of them, and only then is the
+// work told done.
+bool WriteFileUnsynced(const QString &path, const QByteArray &data, QString *error = nullptr);
+bool WriteFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error = nullptr,
+                       QString *reason = nullptr);
+bool CopyFileUnsynced(const QString &source, const QString &target, QString *error = nullptr);
+// Waits until everything written to the file system that holds folder is on
+// the disk. False with the failure's text (naming folder), as when a write
+// of those files failed on the way to the disk, and the system's reason
+// alone in reason.
+bool SyncFileSystem(const QString &folder, QString *error = nullptr, QString *reason = nullptr);
+
 // Reads a whole file; false, and no bytes, when it cannot be opened.
 bool ReadWholeFile(const QString &path, QByteArray &data);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <QStringList>
+
 namespace {
 
 struct CipherCase {
@@ -50,6 +53,33 @@ TEST(Cipher, WrongKeyKeepsLength)
     const QString plain = DecryptString(QStringLiteral("7BE4BA4ACF6BC00E24"), QStringLiteral("OTHER"));
     EXPECT_EQ(plain.size(), 9);
     EXPECT_NE(plain, QStringLiteral("abcdefghi"));
+}
+
+// Keys taken in turn, more of them than the cipher keeps schedules for, and
+// back again: each text comes out as the known vectors give it.
+TEST(Cipher, KeysInTurnEachGiveTheirOwnResult)
+{
+    const CipherCase cases[] = {{"abc", "K48P305M", "860447"},
+                                {"secret", "QN81VRS", "27D79DDBA2E1"},
+                                {"abc", "", "CC6682"},
+                                {"abcdefghi", "K48P305M", "7BE4BA4ACF6BC00E24"}};
+    QStringList others;
+    for (int i = 0; i < 6; ++i) others << QStringLiteral("other key %1").arg(i);
+    const QString sample = QStringLiteral("Zażółć gęślą jaźń");
+    QStringList underOthers;
+    for (const QString &key : others) underOthers << EncryptString(sample, key);
+    for (int round = 0; round < 3; ++round) {
+        for (const CipherCase &c : cases) {
+            EXPECT_EQ(EncryptString(QString::fromUtf8(c.text), QString::fromUtf8(c.key)), QString::fromLatin1(c.hex));
+            EXPECT_EQ(DecryptString(QString::fromLatin1(c.hex), QString::fromUtf8(c.key).toLower()),
+                      QString::fromUtf8(c.text));
+        }
+        for (int i = 0; i < others.size(); ++i) {
+            const int k = (i * (round + 1)) % int(others.size());
+            EXPECT_EQ(DecryptString(underOthers[k], others[k]), sample) << k;
+        }
+    }
+    EXPECT_EQ(QSet<QString>(underOthers.cbegin(), underOthers.cend()).size(), others.size());
 }
 
 TEST(Cipher, EveryByteValueRoundTrips)

@@ -173,6 +173,38 @@ TEST_F(ExerciseFile, ProtectedRoundTrip)
     EXPECT_NE(wrong.Questions[0].Question, QStringLiteral("Zażółć gęślą jaźń"));
 }
 
+// Every text of a protected exercise is under one key, and its stored
+// password under another: a save and a load build each key's schedule once,
+// not once for each of the file's texts.
+TEST_F(ExerciseFile, AProtectedFileBuildsEachKeyScheduleOnce)
+{
+    TDrill drill;
+    drill.Header.FileType = 7;
+    for (int n = 1; n <= 40; ++n) {
+        TQuestionItem &q = drill.Questions.Add();
+        q.QuestionNo = quint16(n);
+        q.Question = QStringLiteral("pytanie %1").arg(n);
+        for (int a = 1; a <= 2; ++a) q.Answers.Add().Answer = QStringLiteral("odpowiedź %1.%2").arg(n).arg(a);
+    }
+    const QString password = QStringLiteral("klucz-%1").arg(CipherKeySchedulesBuilt());
+    drill.Header.Password = password;
+    drill.Header.PP = EncryptString(ProtectionMarker, password);
+    const QString path = Path(QStringLiteral("many.FIX"));
+    const qint64 beforeSave = CipherKeySchedulesBuilt();
+    ASSERT_TRUE(drill.SaveToFile(path));
+    EXPECT_LE(CipherKeySchedulesBuilt() - beforeSave, 2);
+
+    TDrill loaded;
+    const qint64 beforeLoad = CipherKeySchedulesBuilt();
+    loaded.LoadFromFile(path, password);
+    ASSERT_EQ(loaded.Questions.Count(), 40);
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(loaded.Questions[n].Question, QStringLiteral("pytanie %1").arg(n + 1));
+        EXPECT_EQ(loaded.Questions[n].Answers[1].Answer, QStringLiteral("odpowiedź %1.2").arg(n + 1));
+    }
+    EXPECT_LE(CipherKeySchedulesBuilt() - beforeLoad, 2);
+}
+
 TEST_F(ExerciseFile, UnprotectedTextsAreShiftedAndByte255Survives)
 {
     TDrill drill;

@@ -145,7 +145,8 @@ TEST_F(HostileTree, AnImportedArchiveLandsInTheTreesFolderWhateverItsNamesSay)
                    {"D:b.tvt", "b.STM\r\n"},
                    {"/abs/c.tvt", "c.STM\r\n"},
                    {"..", "x"},
-                   {"E:..\\..\\Z.cat", WriteTextTree("Z;Z", {Node("N", "a.tvt")})}});
+                   {"E:..\\..\\Z.cat",
+                    WriteTextTree("Z;Z", {Node("N", "a.tvt"), Node("O", "b.tvt"), Node("P", "c.tvt")})}});
     ASSERT_TRUE(Frm->ImportTree(zip));
     EXPECT_TRUE(QFileInfo(Trees() + "Z.cat").isFile());
     EXPECT_EQ(QDir(Trees() + "Z").entryList(QDir::Files, QDir::Name), QStringList({"a.tvt", "b.tvt", "c.tvt"}));

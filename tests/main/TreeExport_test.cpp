@@ -10,8 +10,10 @@
 #include "core/resources.h"
 #include "core/struct.h"
 #include "main/TreeExport.h"
+#include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FileOpens.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/main/TreeEditFixture.h"
@@ -135,6 +137,28 @@ TEST_F(Export, ListsNamingFilesByBareNameStoredPathOrAnotherCaseTravelWhole)
     for (const QString &description : shown) EXPECT_FALSE(description.contains("missing")) << description.toStdString();
     EXPECT_EQ(opened.Count, 3);
     EXPECT_EQ(Boxes.Texts, QStringList());
+}
+
+// Lines naming one exercise again, in one list and another, in the same or
+// another letter case: the exercise is opened once, and every copy the
+// lines name holds its bytes.
+TEST_F(Export, EachExerciseIsReadOnceHoweverManyLinesNameIt)
+{
+    WriteCategory("T", "Drill1.tvt", {"a.STM", "b.STM", "a.STM"});
+    WriteCategory("T", "Drill2.tvt", {"a.STM", "A.stm", "b.STM", "b.STM"});
+    Open("T");
+    TFileOpens watch(DrillDir);
+    ASSERT_TRUE(watch.Watching());
+    Boxes.Answers = {ZXResultYes};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    EXPECT_EQ(watch.Opens("a.STM"), 1);
+    EXPECT_EQ(watch.Opens("b.STM"), 1);
+    const QString drills = Folders.Root() + "/out/T/Drills/";
+    EXPECT_EQ(QDir(drills).entryList(QDir::Files, QDir::Name), QStringList({"A.stm", "a.STM", "b.STM"}));
+    for (const char *copy : {"A.stm", "a.STM"}) EXPECT_EQ(ReadAll(drills + copy), ReadAll(DrillDir + "/a.STM")) << copy;
+    EXPECT_EQ(ReadAll(drills + "b.STM"), ReadAll(DrillDir + "/b.STM"));
+    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
 }
 
 TEST_F(Export, NoLeavesTheResourcesOutAndKeepsCopiesAlreadyThere)
@@ -377,31 +401,101 @@ TEST_F(Import, CategoriesNamingOneListGetListsOfTheirOwnAndEveryFileTheUsualMode
     EXPECT_EQ(page->View->TopNode(1)->Data->ListFile, "Drill2.tvt");
 }
 
-// Lists whose stored names cut to one bare name, each its own member: each
-// category takes the member of its whole name, whatever the order of the
-// members, and every member is imported once, to its own list file.
-TEST_F(Import, ListsWhoseNamesCutAlikeAreEachTakenFromTheirOwnMember)
+// Lists whose stored names meet once cut to a bare name or once letter case
+// is ignored, each its own member: each category takes the member of its
+// whole name, whatever the order of the members, and every member is
+// imported once, to its own list file.
+TEST_F(Import, ListsWhoseNamesMeetAreEachTakenFromTheirOwnMember)
 {
-    const QByteArray tree = "ZX50Ucieczka3;Escape\r\n3\r\n A;A;:x.tvt;0\r\n B;B;C:\\x.tvt;0\r\n C;C;c:/X.TVT;0\r\n";
-    const std::pair<QByteArray, QByteArray> lists[] = {{":x.tvt", "a.STM\r\n"}, {"C:\\x.tvt", "b.STM\r\n"}};
-    for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "members reversed" : "members in tree order");
-        const QString base = reversed ? "Ucieczka4" : "Ucieczka3";
-        ZipMembers members{{base.toLatin1() + ".cat", QByteArray(tree).replace("Ucieczka3", base.toLatin1())}};
-        for (int i = 0; i < 2; ++i) members.push_back(lists[reversed ? 1 - i : i]);
+    const struct {
+        const char *Name;
+        const char *Categories;   // the tree's node lines
+        std::vector<std::pair<QByteArray, QByteArray>> Members;   // in archive order, after the tree file
+        std::vector<const char *> Held;   // each category's list afterwards
+    } cases[] = {
+        {"CutAlike", " A;A;:x.tvt;0\r\n B;B;C:\\x.tvt;0\r\n C;C;c:/X.TVT;0\r\n",
+         {{":x.tvt", "a.STM\r\n"}, {"C:\\x.tvt", "b.STM\r\n"}},
+         // The third names the second's member as Windows would find it.
+         {"a.STM", "b.STM", "b.STM"}},
+        {"CutAlikeReversed", " A;A;:x.tvt;0\r\n B;B;C:\\x.tvt;0\r\n C;C;c:/X.TVT;0\r\n",
+         {{"C:\\x.tvt", "b.STM\r\n"}, {":x.tvt", "a.STM\r\n"}},
+         {"a.STM", "b.STM", "b.STM"}},
+        // Alike but for letter case, the other's member first.
+        {"LetterCase", " One;One;A\\x.tvt;0\r\n Two;Two;a\\X.tvt;0\r\n",
+         {{"a\\X.tvt", "small.STM\r\n"}, {"A\\x.tvt", "capital.STM\r\n"}},
+         {"capital.STM", "small.STM"}},
+        {"LetterCaseInOrder", " One;One;A\\x.tvt;0\r\n Two;Two;a\\X.tvt;0\r\n",
+         {{"A\\x.tvt", "capital.STM\r\n"}, {"a\\X.tvt", "small.STM\r\n"}},
+         {"capital.STM", "small.STM"}},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = QStringLiteral("Meet%1").arg(++number);
+        const QByteArray tree = "ZX50" + base.toLatin1() + ";Meet\r\n" + QByteArray::number(int(c.Held.size())) + "\r\n"
+                                + c.Categories;
+        ZipMembers members{{base.toLatin1() + ".cat", tree}};
+        for (const auto &member : c.Members) members.push_back(member);
         WriteZip(Zip, members);
         ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
         const TTextTree imported = ReadBack(base);
-        ASSERT_EQ(imported.Nodes.size(), 3u);
+        ASSERT_EQ(imported.Nodes.size(), c.Held.size());
         QStringList named;
         for (const TTreeNodeRec &node : imported.Nodes) named << node.Data->ListFile;
         EXPECT_EQ(QStringList(named).removeDuplicates(), 0) << named.join('|').toStdString();
-        // The third names the second's member as Windows would find it.
-        const char *const held[] = {"a.STM", "b.STM", "b.STM"};
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Lines(List(base, named[i])), QStringList{held[i]}) << named[i].toStdString();
+        for (size_t i = 0; i < c.Held.size(); ++i)
+            EXPECT_EQ(Lines(List(base, named[int(i)])), QStringList{c.Held[i]}) << named[int(i)].toStdString();
         named.sort();
         EXPECT_EQ(QDir(Trees() + base).entryList(QDir::Files | QDir::Hidden, QDir::Name), named);
     }
+}
+
+// Members that no category names are no lists of the tree: none is written
+// anywhere, whatever its name says.
+TEST_F(Import, MembersNoCategoryNamesAreLeftInTheArchive)
+{
+    WriteZip(Zip, {{"Imp5.cat", "ZX50Imp5;Import\r\n1\r\n A;A;Drill1.tvt;0\r\n"},
+                   {"../../escape.tvt", "escape.STM\r\n"},
+                   {"Drill1.tvt", "a.STM\r\n"},
+                   {"/abs.tvt", "abs.STM\r\n"},
+                   {"Drill2.tvt", "b.STM\r\n"}});
+    ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(QDir(Trees() + "Imp5").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Drill1.tvt"});
+    EXPECT_EQ(Lines(List("Imp5", "Drill1.tvt")), QStringList{"a.STM"});
+    for (const QString &outside : {Trees() + "escape.tvt", DataDir + "escape.tvt", Folders.Root() + "/escape.tvt",
+                                   Trees() + "abs.tvt", QString("/abs.tvt")})
+        EXPECT_FALSE(QFileInfo::exists(outside)) << outside.toStdString();
+}
+
+// The archive is opened once for the whole import, and each list taken out
+// of it once, into a list folder (here one an earlier import left empty).
+TEST_F(Import, TheArchiveIsOpenedOnceAndEachListTakenOnce)
+{
+    QByteArray tree = "ZX50Many;Many\r\n6\r\n";
+    ZipMembers members;
+    for (int i = 1; i <= 6; ++i) {
+        tree += " C" + QByteArray::number(i) + ";C;Drill" + QByteArray::number(i) + ".tvt;0\r\n";
+        members.emplace_back("Drill" + QByteArray::number(i) + ".tvt", "e" + QByteArray::number(i) + ".STM\r\n");
+    }
+    members.emplace(members.begin(), "Many.cat", tree);
+    WriteZip(Zip, members);
+    ASSERT_TRUE(QDir().mkpath(Trees() + "Many"));
+    TFileOpens archive(Folders.Root());
+    TFileOpens lists(Trees() + "Many");
+    ASSERT_TRUE(archive.Watching() && lists.Watching());
+    ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(archive.Opens("in.zip"), 1);
+    QHash<QString, int> expected;
+    for (int i = 1; i <= 6; ++i) {
+        const QString list = QStringLiteral("Drill%1.tvt").arg(i);
+        expected.insert(list, 1);
+        EXPECT_EQ(Lines(List("Many", list)), QStringList{QStringLiteral("e%1.STM").arg(i)});
+    }
+    QHash<QString, int> arrived = lists.Arrivals();
+    for (auto it = arrived.begin(); it != arrived.end();)
+        it = IsSafeWriteTemporary(it.key()) || it.key().contains(".zxmake-") ? arrived.erase(it) : std::next(it);
+    EXPECT_EQ(arrived, expected);
 }
 
 TEST_F(Import, RefusedArchivesChangeNothing)
