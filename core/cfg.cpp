@@ -177,35 +177,28 @@ private:
     QIODevice &F;
 };
 
-// Puts into stored the fields this program changed: those where its record
-// (mine) differs from what it last knew as stored (before), or every field
-// when it knows nothing of the file. known learns them as stored.
-class TOptionsMerge {
-public:
-    explicit TOptionsMerge(bool every) : Every(every) {}
-    template <class T>
-    void B(const T &mine, const T &before, T &stored, T &known) { Take(mine, before, stored, known); }
-    template <class T>
-    void I(const T &mine, const T &before, T &stored, T &known) { Take(mine, before, stored, known); }
-    template <class T>
-    void S(const T &mine, const T &before, T &stored, T &known) { Take(mine, before, stored, known); }
-    template <class T>
-    void Path(const T &mine, const T &before, T &stored, T &known) { Take(mine, before, stored, known); }
-    template <class T>
-    void ES(const T &mine, const T &before, T &stored, T &known) { Take(mine, before, stored, known); }
-    bool Changed = false;
-
-private:
-    template <class T>
-    void Take(const T &mine, const T &before, T &stored, T &known)
-    {
-        if (!Every && mine == before) return;
-        stored = mine;
-        known = mine;
-        Changed = true;
-    }
-    bool Every;
+// Gives each field of the options file to each, the field of every record
+// in turn.
+template <class F>
+struct TEachOptionsField {
+    F &Each;
+    template <class... T>
+    void B(T &...field) { Each(field...); }
+    template <class... T>
+    void I(T &...field) { Each(field...); }
+    template <class... T>
+    void S(T &...field) { Each(field...); }
+    template <class... T>
+    void Path(T &...field) { Each(field...); }
+    template <class... T>
+    void ES(T &...field) { Each(field...); }
 };
+template <class F, class... O>
+void EachOptionsField(F each, O &...o)
+{
+    TEachOptionsField<F> visitor{each};
+    VisitOptionsFile(visitor, o...);
+}
 
 // What this program knows of the options file: the record as it last read
 // or wrote it. A program that shares its data folder with another writes
@@ -235,15 +228,24 @@ std::optional<QByteArray> MergedOptions(const TZXOptions &mine, const std::optio
     // student, no choice of this program's.
     if (was.StudentName == DefaultStudentKey && mine.StudentName == DefaultStudent) was.StudentName = mine.StudentName;
     known = was;
-    TOptionsMerge merge(!before);
-    VisitOptionsFile(merge, mine, std::as_const(was), stored, known);
+    // The fields this program changed: where its record differs from what
+    // it last knew as stored, or every one when it knows nothing of the file.
+    bool changed = false;
+    EachOptionsField(
+        [&](const auto &field, const auto &knownBefore, auto &storedField, auto &knownField) {
+            if (before && field == knownBefore) return;
+            storedField = field;
+            knownField = field;
+            changed = true;
+        },
+        mine, std::as_const(was), stored, known);
     // The place is a list of the tree: stored together, as this program
     // left both, so that no start looks for one tree's list in another.
     if (mine.DrillCategoryFile != was.DrillCategoryFile || mine.LastPlace != was.LastPlace) {
         stored.DrillCategoryFile = known.DrillCategoryFile = mine.DrillCategoryFile;
         stored.LastPlace = known.LastPlace = mine.LastPlace;
     }
-    if (storedBytes && !merge.Changed) return std::nullopt;
+    if (storedBytes && !changed) return std::nullopt;
     return OptionsToBytes(stored);
 }
 
@@ -396,6 +398,28 @@ bool SaveOptions(QString *error)
     if (!saved) return false;
     Known = TKnownOptions{OptionsFileName(), known};
     return true;
+}
+
+void TakeStoredOptions()
+{
+    if (!Known || Known->File != OptionsFileName()) return;
+    const QString fileName = FindFileNoCase(OptionsFileName());
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+    TZXOptions stored = ZXOptions;
+    ReadOptions(file, stored);
+    // What this program shows and uses as its own choice stays its own.
+    stored.DrillCategoryFile = ZXOptions.DrillCategoryFile;
+    stored.LastPlace = ZXOptions.LastPlace;
+    stored.StudentName = ZXOptions.StudentName;
+    stored.Program.KeyboardMapOn = ZXOptions.Program.KeyboardMapOn;
+    EachOptionsField(
+        [](auto &field, auto &known, const auto &storedField) {
+            if (field != known) return;
+            field = storedField;
+            known = storedField;
+        },
+        ZXOptions, Known->Record, std::as_const(stored));
 }
 
 void CreateRegistryKey()

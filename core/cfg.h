@@ -171,6 +171,12 @@ void LoadOptions();
 // when the file could not be read or written; the old file then stays as it
 // was, and the changes are stored by the next save that goes through.
 bool SaveOptions(QString *error = nullptr);
+// Takes into the record what another program on the same data folder stored
+// of the fields this program has not changed since it read or stored the
+// file, so that the options dialog shows the options as stored. What this
+// program chose for itself stays: the tree and the place in it, the
+// student, the keyboard map.
+void TakeStoredOptions();
 void CreateRegistryKey();
 
 // The options file as bytes, for tests and for SaveOptions.

@@ -514,3 +514,34 @@ TEST_F(SharedOptions, WithoutACopyOfTheFileTheRecordIsStoredWhole)
     Save();
     EXPECT_EQ(StoredBytes(), OptionsToBytes(ZXOptions));
 }
+
+// The options dialog shows what the other program stored of the fields this
+// one has not changed; what this one chose for itself stays its own.
+TEST_F(SharedOptions, WhatTheOtherStoredIsTakenWhereThisProgramChangedNothing)
+{
+    StartOn();
+    ZXOptions.HintLimit = 1;
+    ZXOptions.Program.KeyboardMapActive = true;
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) {
+        o.ShowFileName = true;
+        o.HintLimit = 5;
+        o.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+        o.StudentName = "Ala";
+        o.Program.KeyboardMapOn = true;
+        PlaceB(o);
+    }));
+    const QByteArray theirs = StoredBytes();
+    TakeStoredOptions();
+    EXPECT_TRUE(ZXOptions.ShowFileName);
+    EXPECT_EQ(ZXOptions.Language.FileName, QStringLiteral("zx50en.lng"));
+    EXPECT_EQ(ZXOptions.HintLimit, 1);
+    EXPECT_EQ(ZXOptions.StudentName, QStringLiteral("Ola"));
+    EXPECT_FALSE(ZXOptions.Program.KeyboardMapOn);
+    EXPECT_TRUE(ZXOptions.Program.KeyboardMapActive);
+    ExpectPlace(ZXOptions, "A", "a.tvt");
+    // What was taken is no change of this program's; its own change is.
+    Save();
+    TZXOptions expected = ReadBack(theirs);
+    expected.HintLimit = 1;
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(expected));
+}

@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                           {"B", "tick cbSmallIcons on"},
                           {"A", "quit", true}},
                          [](const TZXOptions &o) { EXPECT_TRUE(o.SmallIcons); }},
+        // The dialog shows what the other stored: unticked there, the box is off.
+        TTwoProgramsCase{"TheOthersOkShownInTheDialog",
+                         false,
+                         {{"A", "start", true},
+                          {"B", "start", true},
+                          {"A", "tick cbShowFileName on"},
+                          {"B", "tick cbShowFileName off"}},
+                         [](const TZXOptions &o) { EXPECT_FALSE(o.ShowFileName); }},
         // One that only answered its start prompts quits after the other's OK.
         TTwoProgramsCase{"AQuitAfterThePromptsOnly",
                          true,
