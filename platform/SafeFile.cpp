@@ -341,11 +341,16 @@ public:
     ~THeldFile() { ::close(Handle); }
     THeldFile(const THeldFile &) = delete;
     THeldFile &operator=(const THeldFile &) = delete;
-    // Waits for the lock. A file system without locks holds nothing: the
-    // change goes on as the only one.
-    void Lock() const
+    // Waits up to waitMs for the lock; false while another still holds it.
+    // A file system without locks holds nothing: the change goes on as the
+    // only one.
+    bool Lock(int waitMs) const
     {
-        while (::flock(Handle, LOCK_EX) != 0 && errno == EINTR) {}
+        for (int waited = 0;; waited += 10) {
+            if (::flock(Handle, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return true;
+            if (waited >= waitMs) return false;
+            ::usleep(10000);
+        }
     }
     // Whether name still names this file: a change that put a new file in
     // its place while this one waited for the lock leaves it an old copy.
@@ -377,7 +382,7 @@ private:
 
 }  // namespace
 
-bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error)
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error, int waitMs)
 {
     if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
     const QString target = FinalName(path);
@@ -399,7 +404,9 @@ bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *e
             continue;
         }
         const THeldFile file(handle);
-        file.Lock();
+        // Another program holds it for moments only; one that was stopped
+        // while it held it must not stop this one for good.
+        if (!file.Lock(waitMs)) return Fail(error, path, SystemReason(EWOULDBLOCK));
         if (!file.IsNamedBy(name)) continue;
         QByteArray stored;
         QString reason;

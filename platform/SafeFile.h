@@ -55,9 +55,9 @@ bool ReadWholeFile(const QString &path, QByteArray &data);
 // anew never replaces one another program made meanwhile: change is then
 // given that one. change may be called more than once, and gives the same
 // for the same bytes. False with the failure's text when the file could not
-// be read or written.
+// be read or written, or when another still held it after waitMs.
 using TFileChange = std::function<std::optional<QByteArray>(const QByteArray *stored)>;
-bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr);
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr, int waitMs = 2000);
 
 // --- files replaced together ---
 // Replaces several files so that a reader never sees some new and some old:

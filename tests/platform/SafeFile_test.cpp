@@ -479,6 +479,31 @@ TEST(ChangedUnderLock, NothingToWriteLeavesTheFileAsItIs)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// One that another program was stopped while holding is told, not waited
+// for for good, and stays as it was.
+TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(WriteFileSafely(path, "stored"));
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    bool asked = false;
+    const auto mine = [&](const QByteArray *) -> std::optional<QByteArray> {
+        asked = true;
+        return QByteArray("mine");
+    };
+    QString error;
+    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_EQ(error, WriteFailureText(path, SystemReason(EWOULDBLOCK)));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Bytes(path), "stored");
+    ::close(held);
+    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_EQ(Bytes(path), "mine");
+}
+
 // What cannot be read is not written over: its changes could not be kept.
 TEST(ChangedUnderLock, AFileThatCannotBeReadIsToldAndKept)
 {
