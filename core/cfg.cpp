@@ -49,8 +49,8 @@ bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName;
 namespace {
 
 // The 68 values of the options file in their stored order; V is a reader, a
-// writer or a merge, so they can never disagree about the layout. It is given
-// the field of each record o in turn.
+// writer or a step given each field (EachOptionsField), so they can never
+// disagree about the layout. It is given the field of each record o in turn.
 template <class V, class... O>
 void VisitOptionsFile(V &v, O &...o)
 {

@@ -11,7 +11,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "core/cfg.h"
