@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
 #include "core/Crypt.h"
 #include "core/hmsg.h"
 #include "core/struct.h"
@@ -45,76 +48,79 @@ bool EnglishInterface() { return ZXOptions.Language.Name == EnglishLanguageName;
 
 namespace {
 
-// The 68 values of the options file in their stored order; V is a reader or
-// a writer, so the two can never disagree about the layout.
-template <class V, class O>
-void VisitOptionsFile(V &v, O &o)
+// The 68 values of the options file in their stored order; V is a reader, a
+// writer or a step given each field (EachOptionsField), so they can never
+// disagree about the layout. It is given the field of each record o in turn.
+template <class V, class... O>
+void VisitOptionsFile(V &v, O &...o)
 {
-    v.B(o.ShowStudentsAtStart);
-    v.B(o.Program.ProgramByte);
-    v.B(o.Program.KeyboardMapOn);
-    v.B(o.Program.ProgramFlag);
-    v.ES(o.Program.ProtectPassword);
-    v.B(o.Program.EditingEnabled);
-    v.B(o.Hints);
-    v.B(o.AutoRepeat);
-    v.B(o.Credit);
-    v.B(o.GrammarHelp);
-    v.B(o.Intensity);
-    v.B(o.CorrectionDemand);
-    v.B(o.Sound.SoundOn);
-    for (auto *rec : {&o.Sound.Correct, &o.Sound.Wrong}) {
-        v.B(rec->PlayAnswer);
-        v.B(rec->PlayComment);
-        v.B(rec->PlayEffect);
-        v.B(rec->RandomEffect);
-        v.Path(rec->EffectFile);
-    }
-    v.S(o.Language.Name);
-    v.S(o.Language.FileName);
-    v.Path(o.DrillCategoryFile);
-    v.Path(o.TestCategoryFile);
-    v.B(o.CongratulationLanguage);
-    v.B(o.InvectiveLanguage);
-    v.B(o.HintLimit);
-    v.B(o.SoundFirst);
-    v.B(o.HintCongratulationLanguage);
-    v.B(o.HintInvectiveLanguage);
-    v.I(o.LearnedColor);
-    v.B(o.LearnedBold);
-    v.B(o.LearnedItalic);
-    v.I(o.UnacceptedColor);
-    v.B(o.UnacceptedBold);
-    v.B(o.UnacceptedItalic);
-    v.I(o.SatisfyingColor);
-    v.B(o.SatisfyingBold);
-    v.B(o.SatisfyingItalic);
-    v.I(o.PerfectColor);
-    v.B(o.PerfectBold);
-    v.B(o.PerfectItalic);
-    v.B(o.SatisfyingMark);
-    v.I(o.HighlightColor);
-    v.B(o.DisableColors);
-    v.B(o.DoubleClickMode);
-    v.B(o.ShowDicHint);
-    v.B(o.TipOfTheDay);
-    v.B(o.PhrasesFirst);
-    v.B(o.DictionaryEditEnabled);
-    v.S(o.LastPlace);
-    v.B(o.DictionaryInTest);
-    v.B(o.PlusMinusMarks);
-    v.B(o.ShowFileName);
-    v.B(o.ShowWallpaper);
-    v.I(o.MainColor);
-    v.B(o.Blend);
-    v.B(o.ShowCorrectHint);
-    v.S(o.StudentName);
-    v.B(o.PlayQuestions);
-    v.B(o.SmallIcons);
-    v.B(o.Reserved1);
-    v.B(o.Reserved2);
-    v.B(o.AutoFit);
-    v.B(o.DictionaryInLearn);
+    v.B(o.ShowStudentsAtStart...);
+    v.B(o.Program.ProgramByte...);
+    v.B(o.Program.KeyboardMapOn...);
+    v.B(o.Program.ProgramFlag...);
+    v.ES(o.Program.ProtectPassword...);
+    v.B(o.Program.EditingEnabled...);
+    v.B(o.Hints...);
+    v.B(o.AutoRepeat...);
+    v.B(o.Credit...);
+    v.B(o.GrammarHelp...);
+    v.B(o.Intensity...);
+    v.B(o.CorrectionDemand...);
+    v.B(o.Sound.SoundOn...);
+    const auto sound = [&v](auto &...rec) {
+        v.B(rec.PlayAnswer...);
+        v.B(rec.PlayComment...);
+        v.B(rec.PlayEffect...);
+        v.B(rec.RandomEffect...);
+        v.Path(rec.EffectFile...);
+    };
+    sound(o.Sound.Correct...);
+    sound(o.Sound.Wrong...);
+    v.S(o.Language.Name...);
+    v.S(o.Language.FileName...);
+    v.Path(o.DrillCategoryFile...);
+    v.Path(o.TestCategoryFile...);
+    v.B(o.CongratulationLanguage...);
+    v.B(o.InvectiveLanguage...);
+    v.B(o.HintLimit...);
+    v.B(o.SoundFirst...);
+    v.B(o.HintCongratulationLanguage...);
+    v.B(o.HintInvectiveLanguage...);
+    v.I(o.LearnedColor...);
+    v.B(o.LearnedBold...);
+    v.B(o.LearnedItalic...);
+    v.I(o.UnacceptedColor...);
+    v.B(o.UnacceptedBold...);
+    v.B(o.UnacceptedItalic...);
+    v.I(o.SatisfyingColor...);
+    v.B(o.SatisfyingBold...);
+    v.B(o.SatisfyingItalic...);
+    v.I(o.PerfectColor...);
+    v.B(o.PerfectBold...);
+    v.B(o.PerfectItalic...);
+    v.B(o.SatisfyingMark...);
+    v.I(o.HighlightColor...);
+    v.B(o.DisableColors...);
+    v.B(o.DoubleClickMode...);
+    v.B(o.ShowDicHint...);
+    v.B(o.TipOfTheDay...);
+    v.B(o.PhrasesFirst...);
+    v.B(o.DictionaryEditEnabled...);
+    v.S(o.LastPlace...);
+    v.B(o.DictionaryInTest...);
+    v.B(o.PlusMinusMarks...);
+    v.B(o.ShowFileName...);
+    v.B(o.ShowWallpaper...);
+    v.I(o.MainColor...);
+    v.B(o.Blend...);
+    v.B(o.ShowCorrectHint...);
+    v.S(o.StudentName...);
+    v.B(o.PlayQuestions...);
+    v.B(o.SmallIcons...);
+    v.B(o.Reserved1...);
+    v.B(o.Reserved2...);
+    v.B(o.AutoFit...);
+    v.B(o.DictionaryInLearn...);
 }
 
 // A value that lies beyond the end of the data keeps what the record held,
@@ -171,6 +177,78 @@ private:
     QIODevice &F;
 };
 
+// Gives each field of the options file to each, the field of every record
+// in turn.
+template <class F>
+struct TEachOptionsField {
+    F &Each;
+    template <class... T>
+    void B(T &...field) { Each(field...); }
+    template <class... T>
+    void I(T &...field) { Each(field...); }
+    template <class... T>
+    void S(T &...field) { Each(field...); }
+    template <class... T>
+    void Path(T &...field) { Each(field...); }
+    template <class... T>
+    void ES(T &...field) { Each(field...); }
+};
+template <class F, class... O>
+void EachOptionsField(F each, O &...o)
+{
+    TEachOptionsField<F> visitor{each};
+    VisitOptionsFile(visitor, o...);
+}
+
+// What this program knows of the options file: the record as it last read
+// or wrote it. A program that shares its data folder with another writes
+// only what it changed since then, so what the other stored meanwhile stays.
+struct TKnownOptions {
+    QString File;
+    TZXOptions Record;
+};
+std::optional<TKnownOptions> Known;
+
+// The options to store: the stored ones (storedBytes, nullptr when there is
+// no file), read over mine so that what the file lacks is this program's,
+// with what this program changed since before put over them. Nothing when
+// it changed nothing of a file that is there. known: what is stored then.
+std::optional<QByteArray> MergedOptions(const TZXOptions &mine, const std::optional<TZXOptions> &before,
+                                        const QByteArray *storedBytes, TZXOptions &known)
+{
+    TZXOptions stored = mine;
+    if (storedBytes) {
+        QBuffer buffer;
+        buffer.setData(*storedBytes);
+        buffer.open(QIODevice::ReadOnly);
+        ReadOptions(buffer, stored);
+    }
+    TZXOptions was = before ? *before : mine;
+    // The start takes a stored "DSN" for the default student: the same
+    // student, no choice of this program's.
+    if (was.StudentName == DefaultStudentKey && mine.StudentName == DefaultStudent) was.StudentName = mine.StudentName;
+    known = was;
+    // The fields this program changed: where its record differs from what
+    // it last knew as stored, or every one when it knows nothing of the file.
+    bool changed = false;
+    EachOptionsField(
+        [&](const auto &field, const auto &knownBefore, auto &storedField, auto &knownField) {
+            if (before && field == knownBefore) return;
+            storedField = field;
+            knownField = field;
+            changed = true;
+        },
+        mine, std::as_const(was), stored, known);
+    // The place is a list of the tree: stored together, as this program
+    // left both, so that no start looks for one tree's list in another.
+    if (mine.DrillCategoryFile != was.DrillCategoryFile || mine.LastPlace != was.LastPlace) {
+        stored.DrillCategoryFile = known.DrillCategoryFile = mine.DrillCategoryFile;
+        stored.LastPlace = known.LastPlace = mine.LastPlace;
+    }
+    if (storedBytes && !changed) return std::nullopt;
+    return OptionsToBytes(stored);
+}
+
 // A value of the ini file names a path: stored with "\", and a relative one
 // is taken from the program folder (not from the folder the program was
 // started in).
@@ -205,6 +283,8 @@ void SetDefaultOptions()
     kept.DrillCategoryFile = ProgramFileBase() + QStringLiteral(".cat");
     kept.TestCategoryFile = ProgramFileBase() + QStringLiteral(".tca");
     ZXOptions = std::move(kept);
+    // The defaults are no copy of what is stored.
+    Known.reset();
 }
 
 void GetCommonAppDataFromRegistry(QString &path) { path = CommonAppDataFolder(); }
@@ -259,9 +339,15 @@ void LoadOptions()
     ZXOptions.TestCategoryFile = ZXOptions.Dirs.TestCatFolder + QStringLiteral("Default.tca");
 
     const QString fileName = FindFileNoCase(OptionsFileName());
-    if (fileName.isEmpty()) return;
+    // Without a file the defaults are what this program knows as stored:
+    // another program's first save then keeps all it set.
+    if (fileName.isEmpty()) {
+        Known = TKnownOptions{OptionsFileName(), ZXOptions};
+        return;
+    }
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) ReadOptions(file, ZXOptions);
+    Known = TKnownOptions{OptionsFileName(), ZXOptions};
 
     LoadKeyboardMap(ProgramDir + KeyboardMapFile);
     DefaultStudent = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
@@ -287,17 +373,53 @@ QByteArray OptionsToBytes(const TZXOptions &options)
 bool SaveOptions(QString *error)
 {
     CreateRegistryKey();
-    QByteArray bytes;
-    try {
-        bytes = OptionsToBytes(ZXOptions);
-    } catch (const EZXError &e) {
-        // A text too long for its field: write nothing rather than half a file.
-        if (error) *error = e.Message;
+    QDir().mkpath(DataDir + QStringLiteral("Data"));
+    std::optional<TZXOptions> before;
+    if (Known && Known->File == OptionsFileName()) before = Known->Record;
+    const QString existing = FindFileNoCase(OptionsFileName());
+    TZXOptions known;
+    QString tooLong;
+    const bool saved = ChangeFileLocked(
+        existing.isEmpty() ? OptionsFileName() : existing,
+        [&](const QByteArray *stored) -> std::optional<QByteArray> {
+            try {
+                return MergedOptions(ZXOptions, before, stored, known);
+            } catch (const EZXError &e) {
+                // A text too long for its field: write nothing rather than half a file.
+                tooLong = e.Message;
+                return std::nullopt;
+            }
+        },
+        error);
+    if (!tooLong.isEmpty()) {
+        if (error) *error = tooLong;
         return false;
     }
-    QDir().mkpath(DataDir + QStringLiteral("Data"));
-    const QString existing = FindFileNoCase(OptionsFileName());
-    return WriteFileSafely(existing.isEmpty() ? OptionsFileName() : existing, bytes, error);
+    if (!saved) return false;
+    Known = TKnownOptions{OptionsFileName(), known};
+    return true;
+}
+
+void TakeStoredOptions()
+{
+    if (!Known || Known->File != OptionsFileName()) return;
+    const QString fileName = FindFileNoCase(OptionsFileName());
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+    TZXOptions stored = ZXOptions;
+    ReadOptions(file, stored);
+    // What this program shows and uses as its own choice stays its own.
+    stored.DrillCategoryFile = ZXOptions.DrillCategoryFile;
+    stored.LastPlace = ZXOptions.LastPlace;
+    stored.StudentName = ZXOptions.StudentName;
+    stored.Program.KeyboardMapOn = ZXOptions.Program.KeyboardMapOn;
+    EachOptionsField(
+        [](auto &field, auto &known, const auto &storedField) {
+            if (field != known) return;
+            field = storedField;
+            known = storedField;
+        },
+        ZXOptions, Known->Record, std::as_const(stored));
 }
 
 void CreateRegistryKey()

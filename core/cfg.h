@@ -161,9 +161,22 @@ void SetDefaultOptions();
 // the keyboard map and the default student's name when the options file exists.
 void InitDataFolder();
 void LoadOptions();
-// Writes the whole record. False (with a reason in error) when the file could
-// not be written; the old file then stays as it was.
+// Stores what this program changed of the record since it read the file
+// (LoadOptions) or last stored it, over the file as stored now, read under
+// its lock: what another program on the same data folder stored meanwhile
+// and this one did not change stays. The tree and the place in it
+// (DrillCategoryFile, LastPlace) count as one. A file that is there is left
+// untouched when nothing changed; after SetDefaultOptions, or with another
+// data folder, every field counts as changed. False (with a reason in error)
+// when the file could not be read or written; the old file then stays as it
+// was, and the changes are stored by the next save that goes through.
 bool SaveOptions(QString *error = nullptr);
+// Takes into the record what another program on the same data folder stored
+// of the fields this program has not changed since it read or stored the
+// file, so that the options dialog shows the options as stored. What this
+// program chose for itself stays: the tree and the place in it, the
+// student, the keyboard map.
+void TakeStoredOptions();
 void CreateRegistryKey();
 
 // The options file as bytes, for tests and for SaveOptions.

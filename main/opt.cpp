@@ -832,6 +832,8 @@ void TOptFrm::done(int result)
 bool TMainFrm::ShowOptions()
 {
     if (!OptFrm) OptFrm = new TOptFrm;
+    // Another program on the data folder may have stored options since.
+    TakeStoredOptions();
     OptFrm->FormShow(Image1);
     if (QScreen *screen = OptFrm->screen()) {
         OptFrm->adjustSize();

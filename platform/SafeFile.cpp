@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -100,11 +101,12 @@ public:
     }
     int Handle = -1;
 
-    // Puts the file in place of target; false with the system's reason, the
-    // file then removed.
-    bool RenameOver(const QString &target, QString &reason)
+    // Puts the file in place of target (only where no file of that name is,
+    // unless replace); false with the system's reason, the file then removed.
+    bool RenameOver(const QString &target, QString &reason, bool replace = true)
     {
-        if (::rename(Name.constData(), QFile::encodeName(target).constData()) != 0) {
+        const QByteArray to = QFile::encodeName(target);
+        if (replace ? ::rename(Name.constData(), to.constData()) != 0 : !TakeName(Name, to)) {
             reason = SystemReason(errno);
             return false;
         }
@@ -246,8 +248,9 @@ namespace {
 
 // wait: the data reach the disk before the rename. A failure names shown,
 // the file the user knows.
+// replace false: the file is made only where none is (errno EEXIST otherwise).
 bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
-                           bool wait, const QString &shown, QString *why = nullptr)
+                           bool wait, const QString &shown, QString *why = nullptr, bool replace = true)
 {
     if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT), why);
     const QString target = FinalName(path);
@@ -264,7 +267,7 @@ bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevi
     reason = stream.Reason;
     // A writer that gives up on its own has said why where it was asked.
     if (!written || stream.Failed()) return Fail(error, shown, reason.isEmpty() ? SystemReason(ECANCELED) : reason, why);
-    if ((wait && !Sync(temporary.Handle, reason)) || !temporary.RenameOver(target, reason))
+    if ((wait && !Sync(temporary.Handle, reason)) || !temporary.RenameOver(target, reason, replace))
         return Fail(error, shown, reason, why);
     return true;
 }
@@ -365,6 +368,96 @@ bool SyncFileSystem(const QString &folder, QString *error, QString *reason)
 }
 
 bool ReadWholeFile(const QString &path, QByteArray &data) { return ReadFileBytes(path, data) == 0; }
+
+namespace {
+
+// An open file, closed (and its lock let go) when the object goes.
+class THeldFile {
+public:
+    explicit THeldFile(int handle) : Handle(handle) {}
+    ~THeldFile() { ::close(Handle); }
+    THeldFile(const THeldFile &) = delete;
+    THeldFile &operator=(const THeldFile &) = delete;
+    // Waits up to waitMs for the lock; false while another still holds it.
+    // A file system without locks holds nothing: the change goes on as the
+    // only one.
+    bool Lock(int waitMs) const
+    {
+        for (int waited = 0;; waited += 10) {
+            if (::flock(Handle, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return true;
+            if (waited >= waitMs) return false;
+            ::usleep(10000);
+        }
+    }
+    // Whether name still names this file: a change that put a new file in
+    // its place while this one waited for the lock leaves it an old copy.
+    bool IsNamedBy(const QByteArray &name) const
+    {
+        struct stat held {}, named {};
+        return ::fstat(Handle, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+               && held.st_ino == named.st_ino;
+    }
+    // The whole file; false with the system's reason.
+    bool ReadAll(QByteArray &data, QString &reason) const
+    {
+        char block[65536];
+        for (;;) {
+            const ssize_t got = ::read(Handle, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                reason = SystemReason(errno);
+                return false;
+            }
+            if (got == 0) return true;
+            data.append(block, got);
+        }
+    }
+
+private:
+    int Handle;
+};
+
+}  // namespace
+
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error, int waitMs)
+{
+    if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
+    const QString target = FinalName(path);
+    const QByteArray name = QFile::encodeName(target);
+    // Each round ends in the change made, or begins again on the file that
+    // another program put in place meanwhile.
+    for (int round = 0; round < 1000; ++round) {
+        const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0) {
+            if (errno != ENOENT) {
+                if (error) *error = ReadFailureText(path, SystemReason(errno));
+                return false;
+            }
+            const std::optional<QByteArray> data = change(nullptr);
+            if (!data) return true;
+            if (WriteThroughTemporary(target, BytesWriter(*data), error, true, path, nullptr, false)) return true;
+            // Made by another program meanwhile: the change is made on its file.
+            if (!QFileInfo::exists(target)) return false;
+            continue;
+        }
+        const THeldFile file(handle);
+        // Another program holds it for moments only; one that was stopped
+        // while it held it must not stop this one for good.
+        if (!file.Lock(waitMs)) return Fail(error, path, SystemReason(EWOULDBLOCK));
+        if (!file.IsNamedBy(name)) continue;
+        QByteArray stored;
+        QString reason;
+        if (!file.ReadAll(stored, reason)) {
+            if (error) *error = ReadFailureText(path, reason);
+            return false;
+        }
+        const std::optional<QByteArray> data = change(&stored);
+        // Put in place while the old file is still held: whoever waits for it
+        // then finds it replaced and reads the new one.
+        return !data || WriteThroughTemporary(target, BytesWriter(*data), error, true, path);
+    }
+    return Fail(error, path, SystemReason(EAGAIN));
+}
 
 bool WriteFilesTogether(const QList<TFileWrite> &files, QString *error, const TFileWriter &writer)
 {

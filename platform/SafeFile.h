@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -59,6 +60,19 @@ bool SyncFileSystem(const QString &folder, QString *error = nullptr, QString *re
 
 // Reads a whole file; false, and no bytes, when it cannot be opened.
 bool ReadWholeFile(const QString &path, QByteArray &data);
+
+// --- a file that several programs change ---
+// Changes the file as stored: under a lock that every program changing it
+// here takes, change is given the file's bytes (nullptr when there is no
+// file) and gives its new contents, or nothing to leave it as it is; they
+// are put in place safely before the lock is let go, so no change another
+// program makes meanwhile is lost, nor made on an older copy. A file made
+// anew never replaces one another program made meanwhile: change is then
+// given that one. change may be called more than once, and gives the same
+// for the same bytes. False with the failure's text when the file could not
+// be read or written, or when another still held it after waitMs.
+using TFileChange = std::function<std::optional<QByteArray>(const QByteArray *stored)>;
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr, int waitMs = 2000);
 
 // --- files replaced together ---
 // Replaces several files so that a reader never sees some new and some old:

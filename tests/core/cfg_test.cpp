@@ -3,10 +3,13 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <functional>
+
 #include "core/Crypt.h"
 #include "core/cfg.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"
+#include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 
@@ -306,4 +309,239 @@ TEST_F(OptionsTest, OptionsFileWithoutLanguageFileEmptiesTheDefaultStudent)
     EXPECT_EQ(DefaultStudent, QString());
     EXPECT_TRUE(ZXOptions.KeyboardMap.Loaded);   // loaded whatever the map option says
     EXPECT_TRUE(ZXOptions.KeyboardMap.Keys.isEmpty());
+}
+
+// --- two programs on one data folder ---
+
+namespace {
+
+QByteArray StoredBytes()
+{
+    QFile file(OptionsFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TZXOptions StoredNow() { return ReadBack(StoredBytes()); }
+
+// Another program on the same data folder stores its change of the options
+// as the file holds them.
+void StoreAsAnotherProgram(const std::function<void(TZXOptions &)> &change)
+{
+    TZXOptions theirs = StoredNow();
+    change(theirs);
+    QFile file(OptionsFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(OptionsToBytes(theirs));
+}
+
+struct SharedCase {
+    const char *Name;
+    std::function<void(TZXOptions &)> Other;   // what the other program stores meanwhile
+    std::function<void(TZXOptions &)> Mine;    // what this program changes
+    // Empty: the file stays byte for byte as the other program stored it.
+    std::function<void(const TZXOptions &)> Expect;
+};
+void PrintTo(const SharedCase &c, std::ostream *os) { *os << c.Name; }
+
+// The place the other program stores: the list b.tvt of the tree B.
+void PlaceB(TZXOptions &o)
+{
+    o.DrillCategoryFile = DataDir + "Trees/B.cat";
+    o.LastPlace = "b.tvt";
+}
+void ExpectPlace(const TZXOptions &o, const char *tree, const char *list)
+{
+    EXPECT_EQ(o.DrillCategoryFile, DataDir + "Trees/" + tree + ".cat");
+    EXPECT_EQ(o.LastPlace, QString::fromLatin1(list));
+}
+
+class SharedOptions : public OptionsTest, public testing::WithParamInterface<SharedCase> {
+protected:
+    // The options as a program left them: the student Ola on the list a.tvt of the tree A.
+    void StartOn(const QString &student = QStringLiteral("Ola"))
+    {
+        TZXOptions start;
+        start.StudentName = student;
+        start.DrillCategoryFile = DataDir + "Trees/A.cat";
+        start.LastPlace = "a.tvt";
+        Folders.WriteFile("data/Data/zx50.dat", OptionsToBytes(start));
+        LoadOptions();
+    }
+    void Save()
+    {
+        QString error;
+        ASSERT_TRUE(SaveOptions(&error)) << error.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_P(SharedOptions, ASaveStoresWhatThisProgramChangedOverWhatIsStored)
+{
+    const SharedCase &c = GetParam();
+    StartOn();
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram(c.Other));
+    const QByteArray theirs = StoredBytes();
+    c.Mine(ZXOptions);
+    Save();
+    if (c.Expect) c.Expect(StoredNow());
+    else EXPECT_EQ(StoredBytes(), theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedOptions,
+    testing::Values(
+        SharedCase{"EachItsOwnField", [](TZXOptions &o) { o.ShowFileName = true; },
+                   [](TZXOptions &o) { o.Program.EditingEnabled = true; },
+                   [](const TZXOptions &o) {
+                       EXPECT_TRUE(o.ShowFileName);
+                       EXPECT_TRUE(o.Program.EditingEnabled);
+                   }},
+        SharedCase{"OneFieldTheLastChangeStays", [](TZXOptions &o) { o.HintLimit = 5; },
+                   [](TZXOptions &o) { o.HintLimit = 1; }, [](const TZXOptions &o) { EXPECT_EQ(o.HintLimit, 1); }},
+        SharedCase{"AnEnciphered", [](TZXOptions &o) { o.Program.ProtectPassword = "tajne"; },
+                   [](TZXOptions &o) { o.Sound.Wrong.EffectFile = "/snd/źle.wav"; },
+                   [](const TZXOptions &o) {
+                       EXPECT_EQ(o.Program.ProtectPassword, QStringLiteral("tajne"));
+                       EXPECT_EQ(o.Sound.Wrong.EffectFile, QStringLiteral("/snd/źle.wav"));
+                   }},
+        SharedCase{"NothingChanged", [](TZXOptions &o) { o.SmallIcons = true; }, [](TZXOptions &) {}, nullptr},
+        SharedCase{"ChangedAndBack", [](TZXOptions &o) { o.TipOfTheDay = false; },
+                   [](TZXOptions &o) {
+                       o.TipOfTheDay = false;
+                       o.TipOfTheDay = true;
+                   },
+                   nullptr},
+        // What the file does not hold is no change of the file.
+        SharedCase{"OnlyInMemory", [](TZXOptions &o) { o.PlusMinusMarks = false; },
+                   [](TZXOptions &o) {
+                       o.Program.KeyboardMapActive = true;
+                       o.UseDefaultStudent = false;
+                       o.SharedStatisticsFile = "/shared/zx50.sta";
+                       o.Dirs.TestCatFolder = "/elsewhere/";
+                       o.KeyboardMap.Keys = {"a"};
+                   },
+                   nullptr},
+        // The tree and the list chosen in it go together, whichever changed.
+        SharedCase{"ThisProgramsList", PlaceB, [](TZXOptions &o) { o.LastPlace = "a2.tvt"; },
+                   [](const TZXOptions &o) { ExpectPlace(o, "A", "a2.tvt"); }},
+        SharedCase{"ThisProgramsTree", PlaceB, [](TZXOptions &o) { o.DrillCategoryFile = DataDir + "Trees/C.cat"; },
+                   [](const TZXOptions &o) { ExpectPlace(o, "C", "a.tvt"); }},
+        SharedCase{"TheOthersPlace", PlaceB,
+                   [](TZXOptions &o) {
+                       // Chosen again as it was read: no change.
+                       o.DrillCategoryFile = DataDir + "Trees/A.cat";
+                       o.ShowFileName = true;
+                   },
+                   [](const TZXOptions &o) {
+                       ExpectPlace(o, "B", "b.tvt");
+                       EXPECT_TRUE(o.ShowFileName);
+                   }},
+        SharedCase{"TheOthersStudent", [](TZXOptions &o) { o.StudentName = "Ala"; },
+                   [](TZXOptions &o) { o.ShowWallpaper = false; },
+                   [](const TZXOptions &o) {
+                       EXPECT_EQ(o.StudentName, QStringLiteral("Ala"));
+                       EXPECT_FALSE(o.ShowWallpaper);
+                   }},
+        SharedCase{"ThisProgramsStudent", [](TZXOptions &o) { o.StudentName = "Ala"; },
+                   [](TZXOptions &o) { o.StudentName = "Ela"; },
+                   [](const TZXOptions &o) { EXPECT_EQ(o.StudentName, QStringLiteral("Ela")); }}),
+    [](const testing::TestParamInfo<SharedCase> &info) { return std::string(info.param.Name); });
+
+// A change stored once is not stored again over what the other program
+// changed of it later.
+TEST_F(SharedOptions, ALaterSaveKeepsWhatTheOtherChangedAfterTheFirst)
+{
+    StartOn();
+    ZXOptions.ShowFileName = true;
+    Save();
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.ShowFileName = false; }));
+    ZXOptions.SmallIcons = true;
+    Save();
+    EXPECT_FALSE(StoredNow().ShowFileName);
+    EXPECT_TRUE(StoredNow().SmallIcons);
+}
+
+// A save that failed leaves its changes to the next one.
+TEST_F(SharedOptions, AChangeAFailedSaveLeftIsStoredByTheNext)
+{
+    StartOn();
+    const QByteArray before = StoredBytes();
+    ZXOptions.ShowFileName = true;
+    SetSafeWriteLimit(0);
+    QString error;
+    EXPECT_FALSE(SaveOptions(&error));
+    SetSafeWriteLimit(-1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(StoredBytes(), before);
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.SmallIcons = true; }));
+    Save();
+    EXPECT_TRUE(StoredNow().ShowFileName);
+    EXPECT_TRUE(StoredNow().SmallIcons);
+}
+
+// The start takes a stored "DSN" for the default student: no change of its own.
+TEST_F(SharedOptions, TheDefaultStudentReadFromItsKeyIsNoChange)
+{
+    StartOn("DSN");
+    ZXOptions.StudentName = DefaultStudent;
+    const QByteArray before = StoredBytes();
+    Save();
+    EXPECT_EQ(StoredBytes(), before);
+    ZXOptions.StudentName = "Ola";
+    Save();
+    EXPECT_EQ(StoredNow().StudentName, QStringLiteral("Ola"));
+}
+
+// A record that is no copy of the file (its folder changed, its defaults
+// set) is stored whole; so is every one where no file is left.
+TEST_F(SharedOptions, WithoutACopyOfTheFileTheRecordIsStoredWhole)
+{
+    StartOn();
+    ZXOptions.ShowFileName = true;
+    QFile::remove(OptionsFileName());
+    Save();
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(ZXOptions));
+
+    const TestFolders other;
+    InitDataFolder();
+    other.WriteFile("data/Data/zx50.dat", OptionsToBytes(TZXOptions()));
+    Save();
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(ZXOptions));
+
+    SetDefaultOptions();
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.SmallIcons = true; }));
+    Save();
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(ZXOptions));
+}
+
+// The options dialog shows what the other program stored of the fields this
+// one has not changed; what this one chose for itself stays its own.
+TEST_F(SharedOptions, WhatTheOtherStoredIsTakenWhereThisProgramChangedNothing)
+{
+    StartOn();
+    ZXOptions.HintLimit = 1;
+    ZXOptions.Program.KeyboardMapActive = true;
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) {
+        o.ShowFileName = true;
+        o.HintLimit = 5;
+        o.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+        o.StudentName = "Ala";
+        o.Program.KeyboardMapOn = true;
+        PlaceB(o);
+    }));
+    const QByteArray theirs = StoredBytes();
+    TakeStoredOptions();
+    EXPECT_TRUE(ZXOptions.ShowFileName);
+    EXPECT_EQ(ZXOptions.Language.FileName, QStringLiteral("zx50en.lng"));
+    EXPECT_EQ(ZXOptions.HintLimit, 1);
+    EXPECT_EQ(ZXOptions.StudentName, QStringLiteral("Ola"));
+    EXPECT_FALSE(ZXOptions.Program.KeyboardMapOn);
+    EXPECT_TRUE(ZXOptions.Program.KeyboardMapActive);
+    ExpectPlace(ZXOptions, "A", "a.tvt");
+    // What was taken is no change of this program's; its own change is.
+    Save();
+    TZXOptions expected = ReadBack(theirs);
+    expected.HintLimit = 1;
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(expected));
 }

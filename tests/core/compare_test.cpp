@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "core/compare.h"
@@ -362,6 +364,56 @@ TEST(FirstVariant, ModelAnswer)
     EXPECT_EQ(GetFirstVariant(all, QStringLiteral("a[b")), "a[b");
 }
 
+// How many times its floor the two expansions of an answer take at most.
+// They build every text on the way to each variant and tell it from all
+// they built: 2 to 10 times what the floor does, with or without the
+// sanitizers. An expansion with a pass over the variants for each variant
+// takes a hundred times its floor and more on the answers of many short
+// variants.
+constexpr qint64 ExpansionsOverFloor = 25;
+
+// The sanitizers slow the program's own code many times, and not the
+// library's string building that the expansions spend most of their time
+// in: there the path keeps below the expansions, not below half of them.
+#ifdef ZX_UNDER_ASAN
+constexpr qint64 PathShareOfExpansions = 1;
+#else
+constexpr qint64 PathShareOfExpansions = 2;
+#endif
+
+// The processor time of the two expansions of answer (first loose, then
+// strict), each checked against the floor of what they build, measured in
+// the same run: their variants' texts built once each and each told from the
+// others. The work of an expansion grows with what it builds, so the ratio
+// stays whatever the number of variants.
+qint64 ExpansionsWithinTheirFloorUs(const QString &answer, const std::function<void(const QStringList[2])> &check = {})
+{
+    QStringList expanded[2];
+    const auto expand = [&] {
+        ExpandAlternatives(answer, true, expanded[0]);
+        ExpandAlternativesStrict(answer, true, expanded[1]);
+    };
+    expand();
+    if (check) check(expanded);
+    const auto build = [&] {
+        for (const QStringList &variants : expanded) {
+            QSet<QString> built;
+            built.reserve(variants.size());
+            for (const QString &variant : variants) built.insert(QString(variant.constData(), variant.size()));
+        }
+    };
+    // In turns, so that a machine busy for a while slows both alike.
+    qint64 expandUs = std::numeric_limits<qint64>::max(), floorUs = expandUs;
+    for (int run = 0; run < 3; ++run) {
+        expandUs = std::min(expandUs, TResourceUse::LeastCpuUs(1, expand));
+        floorUs = std::min(floorUs, TResourceUse::LeastCpuUs(1, build));
+    }
+    EXPECT_LT(expandUs, ExpansionsOverFloor * std::max<qint64>(floorUs, 1))
+        << "the expansions take " << expandUs << " us, building their " << expanded[0].size() + expanded[1].size()
+        << " variants " << floorUs << " us";
+    return expandUs;
+}
+
 // Answers of ordinary sentences, a few hundred characters to several
 // thousand, each sentence with a one-word group. Only the two expansions
 // build variants, thousands of them within their own bounds; the model
@@ -433,26 +485,47 @@ TEST_P(OrdinaryAnswers, TakeLittleTimeBesidesTheirExpansion)
         EXPECT_EQ(letters, last);
         EXPECT_EQ(words, last);
     };
-    // The reference: the two expansions, the last choices first (a choice
-    // group's last one, an optional part's absence).
-    const auto expand = [&](bool check) {
-        for (const bool strict : {false, true}) {
-            QStringList variants;
-            if (strict) ExpandAlternativesStrict(answer, true, variants);
-            else ExpandAlternatives(answer, true, variants);
-            if (check) EXPECT_EQ(variants.value(0), c.choices ? last : strict ? first : bare);
-        }
-    };
     path(true);
-    expand(true);
+    // The reference: the two expansions, the last choices first (a choice
+    // group's last one, an optional part's absence), themselves held
+    // against what they build.
+    const qint64 expandUs = ExpansionsWithinTheirFloorUs(answer, [&](const QStringList expanded[2]) {
+        EXPECT_EQ(expanded[0].value(0), c.choices ? last : bare);
+        EXPECT_EQ(expanded[1].value(0), c.choices ? last : first);
+    });
     // Measured against each other in one run, so that a busy machine slows
     // both: a path that expanded would take at least as long as the expansions.
     const qint64 pathUs = TResourceUse::LeastCpuUs(3, [&] { path(false); });
-    const qint64 expandUs = TResourceUse::LeastCpuUs(3, [&] { expand(false); });
-    EXPECT_LT(pathUs * 2, expandUs) << "the path takes " << pathUs << " us, the expansions " << expandUs << " us";
+    EXPECT_LT(pathUs * PathShareOfExpansions, expandUs)
+        << "the path takes " << pathUs << " us, the expansions " << expandUs << " us";
     // A backstop far above what the expansions take on a busy machine.
     EXPECT_LT(expandUs, 10000 * 1000 * TResourceUse::TimeFactor);
 }
+
+// Answers of many short variants, as many as an expansion gives or nearly:
+// where a pass over the variants for each one shows most.
+struct ShortCase {
+    const char *name;
+    const char *part;   // repeated, with a group each
+    int parts;
+};
+void PrintTo(const ShortCase &c, std::ostream *os) { *os << c.name; }
+
+class ShortVariants : public ::testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortVariants, TakeTheirExpansionsAFewTimesWhatTheyBuild)
+{
+    const ShortCase &c = GetParam();
+    QString answer;
+    for (int k = 0; k < c.parts; ++k) answer += QString::fromLatin1(c.part);
+    ExpansionsWithinTheirFloorUs(answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ShortVariants,
+    ::testing::Values(ShortCase{"FourteenOptionalWords", "w [x] ", 14}, ShortCase{"FourteenChoices", "[a/b] ", 14},
+                      ShortCase{"NineOfThree", "to [x/y/z] ", 9}),
+    [](const testing::TestParamInfo<ShortCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, OrdinaryAnswers,

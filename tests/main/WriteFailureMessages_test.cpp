@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -161,6 +162,8 @@ const UserWrite Writes[] = {
          ModalScript options([](QDialog *dialog) {
              auto *frm = qobject_cast<TOptFrm *>(dialog);
              ASSERT_TRUE(frm);
+             // A setting changed: OK with none changed writes nothing.
+             frm->cbShowFileName->click();
              SetSafeWriteLimit(10);
              frm->btClose->click();
          });

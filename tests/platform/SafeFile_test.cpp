@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/SafeFile.h"
@@ -413,6 +415,110 @@ TEST(SafeWriteLeftovers, AWriteUnderWayKeepsItsTemporaryFile)
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(Bytes(path), "Typy.cat=1\r\n");
     EXPECT_EQ(NamesIn(folder.path()), QStringList{"zx50.tro"});
+}
+
+// --- a file that several programs change ---
+
+// Programs that each add one to a count in the file, all at once, from no
+// file at all: every addition is in the count, none made on an older copy.
+TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    constexpr int programs = 4, additions = 50;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> running;
+    for (int p = 0; p < programs; ++p)
+        running.emplace_back([&] {
+            for (int i = 0; i < additions; ++i)
+                if (!ChangeFileLocked(path, [](const QByteArray *stored) -> std::optional<QByteArray> {
+                        return QByteArray::number((stored ? stored->toInt() : 0) + 1);
+                    }))
+                    ++failed;
+        });
+    for (std::thread &t : running) t.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Bytes(path), QByteArray::number(programs * additions));
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"zx50.dat"});
+}
+
+// A file another program makes while this one makes it anew stays: the
+// change is made on it.
+TEST(ChangedUnderLock, AFileMadeMeanwhileIsChangedNotReplaced)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    QList<QByteArray> given;
+    EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
+        given << (stored ? *stored : QByteArrayLiteral("(none)"));
+        if (!stored) EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        return (stored ? *stored : QByteArray()) + "+mine";
+    }));
+    EXPECT_EQ(given, (QList<QByteArray>{"(none)", "theirs"}));
+    EXPECT_EQ(Bytes(path), "theirs+mine");
+}
+
+TEST(ChangedUnderLock, NothingToWriteLeavesTheFileAsItIs)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(WriteFileSafely(path, "stored"));
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray seen = "(none)";
+    EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
+        if (stored) seen = *stored;
+        return std::nullopt;
+    }));
+    EXPECT_EQ(seen, "stored");
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // Nor is a file made.
+    const QString missing = folder.filePath(QStringLiteral("none.dat"));
+    EXPECT_TRUE(ChangeFileLocked(missing, [](const QByteArray *) { return std::optional<QByteArray>(); }));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// One that another program was stopped while holding is told, not waited
+// for for good, and stays as it was.
+TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(WriteFileSafely(path, "stored"));
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    bool asked = false;
+    const auto mine = [&](const QByteArray *) -> std::optional<QByteArray> {
+        asked = true;
+        return QByteArray("mine");
+    };
+    QString error;
+    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_EQ(error, WriteFailureText(path, SystemReason(EWOULDBLOCK)));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Bytes(path), "stored");
+    ::close(held);
+    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_EQ(Bytes(path), "mine");
+}
+
+// What cannot be read is not written over: its changes could not be kept.
+TEST(ChangedUnderLock, AFileThatCannotBeReadIsToldAndKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    QString error;
+    bool asked = false;
+    EXPECT_FALSE(ChangeFileLocked(path, [&](const QByteArray *) -> std::optional<QByteArray> {
+        asked = true;
+        return QByteArray("mine");
+    }, &error));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(error, ReadFailureText(path, SystemReason(EISDIR)));
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 // --- names a file gives for another file ---

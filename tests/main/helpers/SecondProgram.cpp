@@ -1,0 +1,154 @@
+// One of the programs of the tests of two programs on one data folder (see
+// SecondProgram.h): the program's own start of its options and main window,
+// then the commands the test gives, each as the user gives it.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include "core/cfg.h"
+#include "core/oldf.h"
+#include "core/struct.h"
+#include "core/students.h"
+#include "main/Main.h"
+#include "main/opt.h"
+#include "tests/common/EventWait.h"
+#include "tests/common/RecordingBoxes.h"
+#include "tests/main/helpers/SecondProgram.h"
+
+namespace {
+
+[[noreturn]] void Fail(const QString &what)
+{
+    std::printf("failed %s\n", qPrintable(what));
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+void Say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Answers each modal dialog as it comes up and takes the keys, with what the
+// command in hand does with it.
+class TUser {
+public:
+    using TAnswer = std::function<void(QDialog *)>;
+    TUser()
+    {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow() || dialog == FAnswered) return;
+            FAnswered = dialog;
+            if (!FAnswer) Fail(QStringLiteral("no answer for ") + dialog->objectName());
+            FAnswer(dialog);
+        });
+        FPoll.start(5);
+    }
+    void Answer(TAnswer answer)
+    {
+        FAnswer = std::move(answer);
+        FAnswered = nullptr;
+    }
+
+private:
+    QTimer FPoll;
+    TAnswer FAnswer;
+    QDialog *FAnswered = nullptr;
+};
+
+template <class T>
+T *Child(QDialog *dialog, const char *name)
+{
+    auto *child = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!child) Fail(dialog->objectName() + QStringLiteral(" has no ") + QString::fromLatin1(name));
+    return child;
+}
+
+// The prompts of the start, answered without changing anything: the
+// student's name as it stands, the tip of the day with its box as it is.
+void AnswerStartPrompt(QDialog *dialog)
+{
+    if (dialog->objectName() == QLatin1String("StNameFrm")) {
+        Child<QComboBox>(dialog, "cbstudents")->setEditText(ZXOptions.StudentName);
+        Child<QPushButton>(dialog, "btOK")->click();
+    } else if (dialog->objectName() == QLatin1String("ZXTipFrm")) {
+        Child<QPushButton>(dialog, "bt2")->click();
+    } else {
+        Fail(QStringLiteral("a start prompt ") + dialog->objectName());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) return 2;
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    qputenv("ZX50_DATA_DIR", QFile::encodeName(secondprogram::DataFolder(root)));
+    qputenv("ZX50_PROGRAM_DIR", QFile::encodeName(secondprogram::ProgramFolder(root)));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, secondprogram::SettingsFolder(root, name));
+
+    // The units' start, as the program makes it.
+    InitDataFolder();
+    LoadOptions();
+    Converter = new TConverter;
+    SetDrillConverter(Converter);
+    Drill = new TDrill;
+    Students = new TStudents;
+    StatisticsSummary = new TStatisticsSummary;
+    RecordingBoxes boxes;
+    SetZXMessageBoxes(&boxes);
+
+    TUser user;
+    user.Answer(AnswerStartPrompt);
+    auto *frm = new TMainFrm;
+    MainFrm = frm;
+    frm->show();
+    if (!WaitFor([frm] { return frm->Started(); })) Fail(QStringLiteral("no start"));
+    DeliverPostedEvents();
+    Say("started");
+
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QStringList words = QString::fromLocal8Bit(line).trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (words.value(0) == QLatin1String("tick") && words.size() == 3) {
+            bool shown = false;
+            const bool on = words[2] == QLatin1String("on");
+            user.Answer([&](QDialog *dialog) {
+                if (!qobject_cast<TOptFrm *>(dialog)) Fail(QStringLiteral("not the options: ") + dialog->objectName());
+                shown = true;
+                auto *box = Child<QCheckBox>(dialog, qPrintable(words[1]));
+                if (box->isChecked() != on) box->click();
+                Child<QPushButton>(dialog, "btClose")->click();
+            });
+            frm->miOOptionsExecute();
+            if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("quit")) {
+            user.Answer(nullptr);
+            frm->close();
+            DeliverPostedEvents();
+            if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+            Say("done");
+            // The unit finalizations are no part of what the test looks at.
+            std::_Exit(0);
+        } else {
+            Fail(QStringLiteral("command ") + words.join(u' '));
+        }
+        DeliverPostedEvents();
+        if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+        Say("done");
+    }
+    return 4;
+}
