@@ -116,6 +116,26 @@ std::optional<int> StoredPercent(quint16 correctAnswers, quint16 questions)
     return RoundedPercent(correctAnswers, questions);
 }
 
+namespace {
+
+std::optional<int> PercentOf(bool storedPercent, quint8 mark, quint16 correctAnswers, quint16 questions)
+{
+    if (storedPercent) return qMin<int>(mark, 100);
+    return StoredPercent(correctAnswers, questions);
+}
+
+} // namespace
+
+std::optional<int> ShownPercent(const TStatItem &item, bool mixedKind)
+{
+    return PercentOf(mixedKind && item.IsTest == 1, item.Mark, item.CorrectAnswers, item.Questions);
+}
+
+std::optional<int> ShownPercent(const TStatisticRec &rec, bool mixedKind)
+{
+    return PercentOf(mixedKind && !rec.OnlyLearn, rec.Mark, rec.CorrectAnswers, rec.Questions);
+}
+
 int TStats::IndexOfFile(const QString &FileName) const
 {
     for (int i = Count() - 1; i >= 0; --i)
@@ -156,6 +176,8 @@ TStatisticRec &TStatisticsSummary::FindOrAdd(const QString &key)
     return *FRecords.back();
 }
 
+QString CurrentStudentKey() { return ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName; }
+
 QString DefaultStudentOverrideFile() { return DataDir + QStringLiteral("Data/zx50.usr"); }
 
 QString ReadDefaultStudentName(const QString &languageFile)
@@ -183,7 +205,7 @@ TStudents::TPlaces TStudents::ProgramPlaces()
 
 void TStudents::AddFallbackStudent()
 {
-    Add().Name = ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName;
+    Add().Name = CurrentStudentKey();
 }
 
 void TStudents::ReadDefaultStudent(const TPlaces &places)

@@ -82,6 +82,15 @@ inline std::optional<int> StoredPercent(const TStatisticRec &rec)
     return StoredPercent(rec.CorrectAnswers, rec.Questions);
 }
 
+// The percentage a result shows. The mixed-kind test keeps one TEST record
+// per exercise and stores in its Mark the percentage it showed (0..100, so
+// also 0 to 6), the other session windows the mark 1..6: a TEST result of
+// an exercise of a mixed kind shows its stored figure (its counts may be an
+// earlier session's, as older versions left them), any other result
+// StoredPercent of its counts.
+std::optional<int> ShownPercent(const TStatItem &item, bool mixedKind);
+std::optional<int> ShownPercent(const TStatisticRec &rec, bool mixedKind);
+
 // Keys "<file>;<student>" mapped to their summaries, looked up without regard
 // to case, in the order they were added. Owns its records.
 class TStatisticsSummary {
@@ -165,6 +174,10 @@ QString ReadDefaultStudentName(const QString &languageFile);
 // Stores the user's name for the default student; false (reason in error)
 // when the file could not be written, the previous one then staying whole.
 bool WriteDefaultStudentName(const QString &name, QString *error = nullptr);
+
+// The current student's stored name: "DSN" while the default student is
+// used, else the options' student name.
+QString CurrentStudentKey();
 
 // The program's students, created at start and freed at the end.
 extern TStudents *Students;

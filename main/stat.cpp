@@ -454,13 +454,15 @@ void TMainFrm::ShowStatisticsLine(const QString &Prefix)
     students.LoadFromFile();
     const int index = students.IndexOfStudent(ZXOptions.StudentName);
     if (index < 0) return;
-    QStringList files;
+    QStringList files, mixed;
     for (int i = 0; i < tlDrills->RowCount(); ++i) {
-        const QString cell = tlDrills->Row(i)[colFileName];
+        const TExerciseRow &row = tlDrills->Row(i);
+        const QString cell = row[colFileName];
         files << (cell.startsWith(u' ') ? cell.mid(1) : cell);
+        if (IsMixedKind(row[colFileType].toInt())) mixed << files.last();
     }
     TFileKeys keys;
-    menudrillinfo->setText(Prefix + u' ' + StatLineText(ComputeStatLine(students.GetItem(index), files, keys)));
+    menudrillinfo->setText(Prefix + u' ' + StatLineText(ComputeStatLine(students.GetItem(index), files, keys, mixed)));
 }
 
 void TMainFrm::CollectBranchFiles(TTreeNode *Node, bool WithDescendants, QStringList &List) const
