@@ -691,11 +691,9 @@ void TMainFrm::SaveWindowSettings()
 
 void TMainFrm::RefreshStatisticsSummary()
 {
-    if (!StatisticsSummary) return;
-    TStudents students;
-    students.LoadFromFile();
-    StatisticsSummary->Clear();
-    students.BuildSummary(*StatisticsSummary);
+    // The list shows the current student's results: the rest of the summary
+    // is made only if anything asks for it.
+    if (StatisticsSummary) StatisticsSummary->Summarise(TStudents::Stored(), CurrentStudentKey());
 }
 
 void TMainFrm::ClearTempFolder()
