@@ -176,7 +176,7 @@ void CreateProgramWindows(const QStringList &args)
     Step("messages");
     SplashFrm->show();
     Status("hmsgStart1", "Warming up...");
-    MainFrm = new TMainFrm;
+    MainFrm = new TMainFrm(nullptr, true);
     MainFrm->CommandLine = args;
     HelpViewer = std::make_unique<TChmHelpViewer>();
     SetHelpViewer(HelpViewer.get());

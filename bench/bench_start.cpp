@@ -6,11 +6,18 @@
 // are the starts of an installed program. Without a display the offscreen
 // platform is used for both.
 //
-//   bench_start [runs]
+// Given a school's data folder (tools/make_school), the start on it is timed
+// too, in the same turns, against the demo's start: a school's trees,
+// exercises and students cost the first paint little. The folder is the data
+// folder of those runs as it is (they keep their options and list caches in
+// it); an untimed first start on it comes before the turns.
+//
+//   bench_start [runs] [SCHOOL_FOLDER]
 #include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -44,6 +51,14 @@ bool Run(const QByteArray &program, const std::vector<QByteArray> &environment)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The environment with the data folder replaced.
+std::vector<QByteArray> WithDataFolder(std::vector<QByteArray> environment, const QString &folder)
+{
+    for (QByteArray &entry : environment)
+        if (entry.startsWith("ZX50_DATA_DIR=")) entry = "ZX50_DATA_DIR=" + QFile::encodeName(folder);
+    return environment;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -51,6 +66,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = argc > 1 ? std::max(7, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const QString school = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
+    if (!school.isEmpty() && !QFileInfo(school + "/Data/zx50.sta").isFile()) {
+        out << "no school's data folder: " << school << " (make one with make_school)\n";
+        return 2;
+    }
     const QString bin = QCoreApplication::applicationDirPath();
     const QByteArray program = QFile::encodeName(bin + "/zx50"), bare = QFile::encodeName(bin + "/bench_bare_window");
 
@@ -75,9 +95,25 @@ int main(int argc, char *argv[])
 
     // The first start fills the data folder; it and a first bare window are not timed.
     bool ok = Run(program, environment) && Run(bare, environment);
-    const auto [start, window] = TimeInTurns(runs, [&] { ok = Run(program, environment) && ok; },
-                                             [&] { ok = Run(bare, environment) && ok; });
-    Report(out, "start to the main window painted", start, window, "a bare Qt widgets window started the same way");
+    if (school.isEmpty()) {
+        const auto [start, window] = TimeInTurns(runs, [&] { ok = Run(program, environment) && ok; },
+                                                 [&] { ok = Run(bare, environment) && ok; });
+        Report(out, "start to the main window painted", start, window, "a bare Qt widgets window started the same way");
+    } else {
+        const std::vector<QByteArray> onSchool = WithDataFolder(environment, school);
+        ok = Run(program, onSchool) && ok;
+        QList<double> demo, big, window;
+        for (int i = 0; i < runs; ++i) {
+            demo << TimeMs([&] { ok = Run(program, environment) && ok; });
+            big << TimeMs([&] { ok = Run(program, onSchool) && ok; });
+            window << TimeMs([&] { ok = Run(bare, environment) && ok; });
+        }
+        Report(out, "start to the main window painted", Summary(demo), Summary(window),
+               "a bare Qt widgets window started the same way");
+        Report(out, "start on " + school, Summary(big), Summary(demo), "the demo's start");
+        const double ratio = Summary(big).Median / Summary(demo).Median;
+        out << (ratio <= 1.5 ? "within" : "over") << " 1.5 times the demo's start (medians)\n";
+    }
     if (!ok) out << "a start failed\n";
     return ok ? 0 : 1;
 }

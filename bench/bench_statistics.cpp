@@ -1,11 +1,33 @@
 // Times the statistics of one student with 20,000 TEST results over 1,000
 // exercises: the statistics line of a list of 200 rows, and the results,
 // progress and average series with the history. Target: each under 100 ms.
+//
+// With --school, the steps that take the students as stored, on a school's
+// data folder (tools/make_school; one at 100 times the demo is made in a
+// scratch folder unless a folder or another scale is given), each against
+// one read of the students file timed in turns with it: the statistics
+// line of a list, a student chosen in the statistics window, the students
+// dialog opened and closed, and the end of a session (its save, and the
+// main window's refresh after it). Target: the line and the choice under
+// 10 ms, each a small part of the read. The folder's files are new at
+// first: their times cannot tell a change yet, and every step compares the
+// file with what was read; the same steps are timed again once the times
+// have settled. A folder given keeps its students file as it was.
+//
 // Not a test: run it by hand.
+//
+//   bench_statistics [RESULTS]
+//   bench_statistics --school [SCALE | SCHOOL_FOLDER]
+#include "bench/BenchTiming.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include "core/cfg.h"
 #include "core/kinds.h"
@@ -13,11 +35,167 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "main/StatSeries.h"
+#include "platform/SafeFile.h"
+#include "tools/SchoolData.h"
+
+namespace {
+
+// The list of the school with the most lines, as its lines name the exercises.
+QStringList LongestList(const QString &trees)
+{
+    QStringList longest;
+    for (const QFileInfo &tree : QDir(trees).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QFileInfo &list : QDir(tree.filePath()).entryInfoList({QStringLiteral("*.tvt")}, QDir::Files)) {
+            QStringList lines;
+            LoadStringsFromFile(lines, list.filePath());
+            lines.removeAll(QString());
+            if (lines.size() > longest.size()) longest = lines;
+        }
+    return longest;
+}
+
+int School(QTextStream &out, const QString &given)
+{
+    QTemporaryDir scratch;
+    bool isScale = false;
+    const int scale = given.isEmpty() ? 100 : given.toInt(&isScale);
+    QString folder = QDir(given).absolutePath();
+    if (given.isEmpty() || isScale) {
+        folder = scratch.filePath(QStringLiteral("school"));
+        QString error;
+        out << "making a school at " << scale << " times the demo in " << folder << "\n";
+        out.flush();
+        if (!MakeSchool(folder, SchoolShapeAt(scale), QString(), &error)) {
+            out << "make_school: " << error << "\n";
+            return 1;
+        }
+    }
+    const QString studentsFile = folder + QStringLiteral("/Data/zx50.sta");
+    if (!QFileInfo(studentsFile).isFile()) {
+        out << "no school's data folder: " << folder << " (make one with make_school)\n";
+        return 2;
+    }
+    DataDir = folder + QLatin1Char('/');
+    ProgramDir = scratch.filePath(QStringLiteral("program")) + QLatin1Char('/');
+    DrillDir = folder + QStringLiteral("/Drill");
+    ZXOptions.SharedStatisticsFile.clear();
+    TDrillFolders folders;
+    folders.DrillFolders << DrillDir;
+    SetLookupFolders(&folders);
+    StatisticsSummary = new TStatisticsSummary;
+
+    const QStringList listed = LongestList(folder + QStringLiteral("/Trees"));
+    QStringList mixed;
+    for (const QString &file : listed)
+        if (IsMixedKind(FileTypeFromExt(QLatin1Char('.') + QFileInfo(file).suffix()))) mixed << file;
+    const std::shared_ptr<const TStudents> first = TStudents::Stored();
+    const int students = first->Count();
+    int results = 0;
+    for (const TStudentItem &student : *first) results += student.Stats.Count();
+    out << students << " students with " << results << " results, " << QFileInfo(studentsFile).size() / 1024
+        << " KB; the longest list " << listed.size() << " rows\n";
+    out.flush();
+
+    const int runs = 11;
+    // The floor: the students file read and parsed, as every step read it before.
+    const auto read = [&] {
+        QFile file(studentsFile);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        TStudents parsed;
+        parsed.ReadStudents(file);
+    };
+    const QString floorName = QStringLiteral("one read of the students file");
+    int next = 1;   // the student chosen next, each one new to the window
+    TFileKeys windowKeys;
+    THeaderCache windowHeaders;
+    const auto line = [&] {
+        const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+        const int index = stored->IndexOfStudent(stored->GetItem(1).Name);
+        TFileKeys keys;
+        ComputeStatLine(stored->GetItem(index), listed, keys, mixed);
+    };
+    const auto choose = [&] {
+        const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+        const int index = stored->IndexOfName(stored->GetItem(next++ % students).Name);
+        const TBranchFilter filter(false, {}, windowKeys);
+        BuildHistory(stored->GetItem(index), filter, windowKeys, windowHeaders);
+        BuildChartSeries(stored->GetItem(index), filter, windowKeys, windowHeaders);
+    };
+    TStudents dialogStudents;
+    const auto dialog = [&] {
+        // The dialog lists the program's students as stored; closed, the
+        // main window summarises the results of the student chosen.
+        dialogStudents.LoadFromFile();
+        StatisticsSummary->Summarise(TStudents::Stored(), dialogStudents.GetItem(next++ % students).Name);
+    };
+    const auto steps = [&](const QString &state) {
+        const auto [lined, lineFloor] = TimeInTurns(runs, line, read);
+        Report(out, "statistics line, " + QString::number(listed.size()) + " rows, " + state, lined, lineFloor,
+               floorName);
+        const auto [chosen, chosenFloor] = TimeInTurns(runs, choose, read);
+        Report(out, "a student chosen in the statistics window, " + state, chosen, chosenFloor, floorName);
+        out << "  the line and the choice " << (qMax(lined.Median, chosen.Median) < 10 ? "under" : "over")
+            << " 10 ms (medians)\n";
+        const auto [closed, closedFloor] = TimeInTurns(runs, dialog, read);
+        Report(out, "the students dialog opened and closed, " + state, closed, closedFloor, floorName);
+    };
+    {
+        // Written again as it is, the file is new to its times.
+        TStudents again;
+        again.LoadFromFile();
+        again.SaveToFile();
+    }
+    steps(QStringLiteral("the file written lately"));
+    // Three seconds and a little more: the times of the folder's files tell a change now.
+    QThread::msleep(3200);
+    TStudents::Stored();
+    steps(QStringLiteral("the file's times settled"));
+
+    // The end of a session: the session adds its result and saves; the main
+    // window takes the results again for the list and its line.
+    // The folder's students file gets its bytes back at the end.
+    QByteArray original;
+    if (QFile file(studentsFile); file.open(QIODevice::ReadOnly)) original = file.readAll();
+    TStudents program;
+    TStatItem result = first->GetItem(1).Stats.GetItem(0);
+    const QString student = first->GetItem(1).Name;
+    const auto save = [&] {
+        program.LoadFromFile();
+        const int index = program.IndexOfStudent(student);
+        // Added and taken away again in turns: the file keeps its size.
+        if (program[index].Stats.Count() > first->GetItem(1).Stats.Count()) program[index].Stats.Delete(0);
+        else program[index].Stats.Add() = result;
+        program.SaveToFile();
+    };
+    const auto refresh = [&] {
+        StatisticsSummary->Summarise(TStudents::Stored(), student);
+        line();
+    };
+    const auto [saved, saveFloor] = TimeInTurns(runs, save, read);
+    Report(out, "the session's save", saved, saveFloor, floorName);
+    // What any save of the students costs: their bytes written safely.
+    const QByteArray bytes = program.SaveToBytes();
+    const QString copy = folder + QStringLiteral("/Data/bench-copy.sta");
+    const auto [savedAgain, writeFloor] = TimeInTurns(runs, save, [&] { WriteFileSafely(copy, bytes); });
+    QFile::remove(copy);
+    Report(out, "the session's save", savedAgain, writeFloor, QStringLiteral("the same bytes written safely"));
+    const auto [refreshed, refreshFloor] = TimeInTurns(runs, refresh, read, save);
+    Report(out, "the main window's list and line after the save", refreshed, refreshFloor, floorName);
+
+    if (!original.isEmpty()) WriteFileSafely(studentsFile, original);
+    SetLookupFolders(nullptr);
+    delete std::exchange(StatisticsSummary, nullptr);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--school"))
+        return School(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     QTemporaryDir dir;
     const int files = 1000;
     const int results = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+// A kind code above 20 is the mixed-kind test's: its items carry kinds of their own.
+inline bool IsMixedKind(int kind) { return kind > 20; }
 // The kind of an extension given with its dot, letter case ignored; 0 when unknown.
 int FileTypeFromExt(const QString &ext);
 // The same, -1 when the extension is no kind's own.

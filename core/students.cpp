@@ -9,7 +9,6 @@
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +16,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 const QString StatisticsSignature = QStringLiteral("Zentarix 5.0 statistics");
@@ -47,32 +50,24 @@ void CheckWordCount(int count, bool results)
 }
 
 // The result fields shared by the students file and the flat records.
-void WriteResultFields(QIODevice &f, const TStatItem &item)
+void WriteResultFields(TFieldWriter &out, const TStatItem &item)
 {
-    WriteS(f, item.FileName);
-    WriteB(f, item.IsTest);
-    WriteD(f, item.Date);
-    WriteB(f, item.Mark);
-    WriteW(f, item.Attempts);
-    WriteW(f, item.Questions);
-    WriteW(f, item.CorrectAnswers);
-    WriteW(f, item.WrongAnswers);
-    WriteD(f, item.Duration);
+    out.S(item.FileName);
+    out.B(item.IsTest);
+    out.D(item.Date);
+    out.B(item.Mark);
+    out.W(item.Attempts);
+    out.W(item.Questions);
+    out.W(item.CorrectAnswers);
+    out.W(item.WrongAnswers);
+    out.D(item.Duration);
 }
 
-// Strict: a result cut short raises EInOutError, so the caller keeps only
-// whole results.
-void ReadResultFields(QIODevice &f, TStatItem &item)
+// A flat record: the stored student name and the result.
+void WriteFlatRecord(TFieldWriter &out, const QString &storedName, const TStatItem &item)
 {
-    BlockReadS(f, item.FileName);
-    BlockReadB(f, item.IsTest);
-    BlockReadD(f, item.Date);
-    BlockReadB(f, item.Mark);
-    BlockReadW(f, item.Attempts);
-    BlockReadW(f, item.Questions);
-    BlockReadW(f, item.CorrectAnswers);
-    BlockReadW(f, item.WrongAnswers);
-    BlockReadD(f, item.Duration);
+    out.S(storedName);
+    WriteResultFields(out, item);
 }
 
 QString StoredStudentName(const QString &name)
@@ -116,6 +111,26 @@ std::optional<int> StoredPercent(quint16 correctAnswers, quint16 questions)
     return RoundedPercent(correctAnswers, questions);
 }
 
+namespace {
+
+std::optional<int> PercentOf(bool storedPercent, quint8 mark, quint16 correctAnswers, quint16 questions)
+{
+    if (storedPercent) return qMin<int>(mark, 100);
+    return StoredPercent(correctAnswers, questions);
+}
+
+} // namespace
+
+std::optional<int> ShownPercent(const TStatItem &item, bool mixedKind)
+{
+    return PercentOf(mixedKind && item.IsTest == 1, item.Mark, item.CorrectAnswers, item.Questions);
+}
+
+std::optional<int> ShownPercent(const TStatisticRec &rec, bool mixedKind)
+{
+    return PercentOf(mixedKind && !rec.OnlyLearn, rec.Mark, rec.CorrectAnswers, rec.Questions);
+}
+
 int TStats::IndexOfFile(const QString &FileName) const
 {
     for (int i = Count() - 1; i >= 0; --i)
@@ -128,11 +143,35 @@ void TStatisticsSummary::Clear()
     FKeys.clear();
     FRecords.clear();
     FIndex.clear();
+    FSource.reset();
+    FStudent.clear();
+    FSuffix.clear();
+    FPartial = false;
+}
+
+int TStatisticsSummary::Count() const
+{
+    Whole();
+    return static_cast<int>(FKeys.size());
+}
+
+const QString &TStatisticsSummary::Key(int index) const
+{
+    Whole();
+    return FKeys.at(index);
+}
+
+TStatisticRec &TStatisticsSummary::Record(int index)
+{
+    Whole();
+    return *FRecords.at(index);
 }
 
 int TStatisticsSummary::IndexOf(const QString &key) const
 {
-    return FIndex.value(UpperCaseCp1250(key), -1);
+    const QString upper = UpperCaseCp1250(key);
+    if (FPartial && !upper.endsWith(FSuffix)) Whole();
+    return FIndex.value(upper, -1);
 }
 
 TStatisticRec *TStatisticsSummary::Find(const QString &key)
@@ -149,12 +188,40 @@ const TStatisticRec *TStatisticsSummary::Find(const QString &key) const
 
 TStatisticRec &TStatisticsSummary::FindOrAdd(const QString &key)
 {
-    if (TStatisticRec *record = Find(key)) return *record;
-    FIndex.insert(UpperCaseCp1250(key), Count());
+    Whole();
+    // Records added from outside make it no longer the summary of its students.
+    FSource.reset();
+    const QString upper = UpperCaseCp1250(key);
+    if (const auto it = FIndex.constFind(upper); it != FIndex.constEnd()) return *FRecords[*it];
+    FIndex.insert(upper, static_cast<int>(FKeys.size()));
     FKeys.append(key);
     FRecords.push_back(std::make_unique<TStatisticRec>());
     return *FRecords.back();
 }
+
+void TStatisticsSummary::Summarise(const std::shared_ptr<const TStudents> &students, const QString &student)
+{
+    if (!students || (students == FSource && student == FStudent)) return;
+    students->BuildSummary(*this, student);
+    FSource = students;
+    FStudent = student;
+    FSuffix = QLatin1Char(';') + UpperCaseCp1250(student);
+    FPartial = true;
+}
+
+void TStatisticsSummary::Whole() const
+{
+    if (!FPartial) return;
+    auto *self = const_cast<TStatisticsSummary *>(this);
+    const std::shared_ptr<const TStudents> source = FSource;
+    const QString student = FStudent, suffix = FSuffix;
+    source->BuildSummary(*self);
+    self->FSource = source;
+    self->FStudent = student;
+    self->FSuffix = suffix;
+}
+
+QString CurrentStudentKey() { return ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName; }
 
 QString DefaultStudentOverrideFile() { return DataDir + QStringLiteral("Data/zx50.usr"); }
 
@@ -183,7 +250,7 @@ TStudents::TPlaces TStudents::ProgramPlaces()
 
 void TStudents::AddFallbackStudent()
 {
-    Add().Name = ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName;
+    Add().Name = CurrentStudentKey();
 }
 
 void TStudents::ReadDefaultStudent(const TPlaces &places)
@@ -195,31 +262,215 @@ bool TStudents::LoadFromFile(QString *problem) { return LoadFromFile(ProgramPlac
 
 bool TStudents::LoadFromFile(const TPlaces &places, QString *problem)
 {
-    Clear();
     bool whole = true;
+    const std::shared_ptr<const TStudents> stored = Stored(places, problem, &whole);
+    Assign(*stored);
+    return whole;
+}
+
+namespace {
+
+// What identifies a file's contents short of reading them.
+struct TFileStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    qint64 Modified = 0, Changed = 0;   // nanoseconds since 1970
+    bool operator==(const TFileStamp &) const = default;
+};
+
+TFileStamp StampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = st.st_size;
+    stamp.Modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool StampPath(const QString &path, TFileStamp &stamp)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    stamp = StampOf(st);
+    return true;
+}
+
+qint64 WallClockNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 (*StoredClock)() = WallClockNs;
+
+// A file's times tick in steps (two seconds on FAT, a second on some network
+// folders): two writes of one size within a step leave the same stamp. A
+// file whose times lay this far before it was read cannot be written again
+// without its stamp changing.
+constexpr qint64 SettledNs = 3000000000;
+
+// The students a file held when it was last read or written here.
+struct TStoredRead {
+    QString Path;
+    QString Default;     // DefaultStudent they were read with: names equal to it read as "DSN"
+    TFileStamp Stamp;
+    bool Settled = false;   // the stamp alone tells a change
+    QByteArray Bytes;
+    bool Whole = true;      // Bytes end with a whole record
+    std::shared_ptr<const TStudents> Students;
+};
+
+// [0] the students file, [1] the shared results file.
+TStoredRead &StoredRead(bool flat)
+{
+    static TStoredRead reads[2];
+    return reads[flat ? 1 : 0];
+}
+
+int Parses = 0, Reads = 0;
+
+// The whole file through one descriptor; false (errno in error) when it
+// cannot be opened or read.
+bool ReadStamped(const QString &path, QByteArray &bytes, TFileStamp &before, TFileStamp &after, int &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) before = StampOf(st);
+    bytes.clear();
+    if (ok) bytes.reserve(qsizetype(qBound<off_t>(0, st.st_size, off_t(1) << 30)));
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            bytes.append(buffer, n);
+        }
+    }
+    if (ok && ::fstat(fd, &st) == 0) after = StampOf(st);
+    else if (ok) ok = false, error = errno;
+    ::close(fd);
+    if (!ok && error == 0) error = EIO;
+    return ok;
+}
+
+std::shared_ptr<TStudents> ParseStudents(const QByteArray &bytes, bool flat, bool *whole = nullptr)
+{
+    auto students = std::make_shared<TStudents>();
+    const bool all = flat ? students->ReadFlatRecords(bytes) : true;
+    if (whole) *whole = all;
+    if (!flat) students->ReadStudents(bytes);
+    ++Parses;
+    return students;
+}
+
+// The students of a file that is there; nullptr (errno in error) when it
+// cannot be read.
+std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, int &error)
+{
+    TStoredRead &read = StoredRead(flat);
+    const bool same = read.Students && read.Path == path && read.Default == DefaultStudent;
+    TFileStamp stamp;
+    if (same && read.Settled && StampPath(path, stamp) && stamp == read.Stamp) return read.Students;
+
+    const qint64 start = StoredClock();
+    ++Reads;
+    QByteArray bytes;
+    TFileStamp before, after;
+    if (!ReadStamped(path, bytes, before, after, error)) {
+        // What could be read of a file that failed midway is read, as the
+        // readers always did, and kept nowhere.
+        if (bytes.isEmpty()) return nullptr;
+        read = TStoredRead();
+        return ParseStudents(bytes, flat);
+    }
+    if (!same || bytes != read.Bytes) {
+        read.Students = ParseStudents(bytes, flat, &read.Whole);
+        read.Path = path;
+        read.Default = DefaultStudent;
+        read.Bytes = bytes;
+    }
+    read.Stamp = before;
+    read.Settled = after == before && qMax(before.Modified, before.Changed) + SettledNs < start;
+    return read.Students;
+}
+
+QString ReadProblem(const QString &path, int error)
+{
+    return ReadFailureMessage(path, SystemErrorMessage(error != 0 ? error : EIO));
+}
+
+} // namespace
+
+int TStudents::StoredParses() { return Parses; }
+
+int TStudents::StoredReads() { return Reads; }
+
+void TStudents::SetStoredClock(qint64 (*clock)()) { StoredClock = clock ? clock : WallClockNs; }
+
+std::shared_ptr<const TStudents> TStudents::Stored(QString *problem, bool *whole)
+{
+    return Stored(ProgramPlaces(), problem, whole);
+}
+
+std::shared_ptr<const TStudents> TStudents::Stored(const TPlaces &places, QString *problem, bool *whole)
+{
+    bool all = true;
+    ReadDefaultStudent(places);
     if (!places.SharedFile.isEmpty()) {
-        if (LoadShared(places, problem)) return true;
+        const QString existing = FindFileNoCase(places.SharedFile);
+        int error = ENOENT;
+        if (!existing.isEmpty())
+            if (std::shared_ptr<const TStudents> shared = ReadStoredFile(existing, true, error)) {
+                if (whole) *whole = true;
+                return shared;
+            }
         // The shared file is away (a network folder not mounted, say): work
         // from the local file instead of starting over with one student, so
         // that the next save does not wipe it.
-        whole = false;
-        Clear();
+        if (problem) *problem = ReadProblem(existing.isEmpty() ? places.SharedFile : existing, error);
+        all = false;
     }
-
-    ReadDefaultStudent(places);
     const QString existing = FindFileNoCase(places.StudentsFile);
     if (!existing.isEmpty()) {
-        QFile file(existing);
-        errno = 0;
-        if (file.open(QIODevice::ReadOnly)) {
-            ReadStudents(file);
-            return whole;
+        int error = 0;
+        if (std::shared_ptr<const TStudents> local = ReadStoredFile(existing, false, error)) {
+            if (whole) *whole = all;
+            return local;
         }
-        if (problem && whole) *problem = OpenProblem(file, errno);
-        whole = false;
+        if (problem && all) *problem = ReadProblem(existing, error);
+        all = false;
     }
-    AddFallbackStudent();
-    return whole;
+    auto fallback = std::make_shared<TStudents>();
+    fallback->AddFallbackStudent();
+    if (whole) *whole = all;
+    return fallback;
+}
+
+void TStudents::Assign(const TStudents &other)
+{
+    if (&other == this) return;
+    Clear();
+    Reserve(other.Count());
+    for (const TStudentItem &student : other) {
+        TStudentItem &copy = Add();
+        copy.Name = student.Name;
+        copy.Stats.Reserve(student.Stats.Count());
+        for (const TStatItem &item : student.Stats) copy.Stats.Add() = item;
+    }
 }
 
 bool TStudents::LoadShared(QString *problem) { return LoadShared(ProgramPlaces(), problem); }
@@ -242,71 +493,116 @@ bool TStudents::LoadShared(const TPlaces &places, QString *problem)
     return true;
 }
 
-void TStudents::ReadStudents(QIODevice &f)
+namespace {
+
+// The stored fields straight from a file's bytes, strictly: a field cut by
+// the end of the data fails, and what it is part of is left out. Equal texts
+// (the same exercise in many results) share one string.
+class TResultReader {
+public:
+    explicit TResultReader(const QByteArray &bytes) : In(bytes) {}
+    bool AtEnd() const { return In.AtEnd(); }
+    bool RanShort() const { return In.RanShort(); }
+    bool Text(QString &text)
+    {
+        const QByteArrayView raw = CutAtZero(In.SBytes());
+        const std::string_view bytes(raw.data(), size_t(raw.size()));
+        auto it = FTexts.find(bytes);
+        if (it == FTexts.end()) it = FTexts.emplace(bytes, In.Decode(raw.data(), raw.size())).first;
+        text = it->second;
+        return !In.RanShort();
+    }
+    bool Word(quint16 &value)
+    {
+        In.W(value);
+        return !In.RanShort();
+    }
+    bool Result(TStatItem &item)
+    {
+        Text(item.FileName);
+        In.B(item.IsTest);
+        In.D(item.Date);
+        In.B(item.Mark);
+        In.W(item.Attempts);
+        In.W(item.Questions);
+        In.W(item.CorrectAnswers);
+        In.W(item.WrongAnswers);
+        In.D(item.Duration);
+        return !In.RanShort();
+    }
+
+private:
+    TFieldCursor In;
+    std::unordered_map<std::string_view, QString> FTexts;
+};
+
+} // namespace
+
+void TStudents::ReadStudents(QIODevice &f) { ReadStudents(f.readAll()); }
+
+void TStudents::ReadStudents(const QByteArray &bytes)
 {
-    try {
-        QString signature;
-        quint16 studentCount = 0;
-        BlockReadS(f, signature);
-        BlockReadW(f, studentCount);
-        for (int i = 0; i < studentCount; ++i) {
-            QString name;
-            BlockReadS(f, name);
-            TStudentItem &student = Add();
-            student.Name = StoredStudentName(name);
-            quint16 resultCount = 0;
-            BlockReadW(f, resultCount);
-            for (int j = 0; j < resultCount; ++j) {
-                TStatItem item;
-                ReadResultFields(f, item);
-                student.Stats.Add() = item;
-            }
+    // A file cut short keeps what it holds completely.
+    TResultReader in(bytes);
+    QString signature;
+    quint16 studentCount = 0;
+    if (!in.Text(signature) || !in.Word(studentCount)) return;
+    for (int i = 0; i < studentCount; ++i) {
+        QString name;
+        if (!in.Text(name)) return;
+        TStudentItem &student = Add();
+        student.Name = StoredStudentName(name);
+        quint16 resultCount = 0;
+        if (!in.Word(resultCount)) return;
+        for (int j = 0; j < resultCount; ++j) {
+            TStatItem item;
+            if (!in.Result(item)) return;
+            student.Stats.Add() = item;
         }
-    } catch (const EInOutError &) {
-        // A file cut short keeps what it holds completely.
     }
 }
 
-void TStudents::ReadFlatRecords(QIODevice &f)
+void TStudents::ReadFlatRecords(QIODevice &f) { ReadFlatRecords(f.readAll()); }
+
+bool TStudents::ReadFlatRecords(const QByteArray &bytes)
 {
-    while (!f.atEnd()) {
+    TResultReader in(bytes);
+    // The first student of each name, as IndexOfName finds it.
+    QHash<QString, int> first;
+    for (int i = Count() - 1; i >= 0; --i) first.insert(GetItem(i).Name, i);
+    while (!in.AtEnd()) {
         QString name;
         TStatItem item;
-        try {
-            BlockReadS(f, name);
-            if (name == StatisticsSignature) {
-                quint16 skipped = 0;
-                BlockReadW(f, skipped);
-                BlockReadS(f, name);
-            }
-            ReadResultFields(f, item);
-        } catch (const EInOutError &) {
-            // Another program may be appending right now: its record is not
-            // whole yet and is read next time.
-            break;
+        quint16 skipped = 0;
+        // Another program may be appending right now: a record that is not
+        // whole yet is read next time.
+        if (!in.Text(name)) break;
+        if (name == StatisticsSignature && (!in.Word(skipped) || !in.Text(name))) break;
+        if (!in.Result(item)) break;
+        int index = first.value(StoredStudentName(name), -1);
+        if (index < 0) {
+            index = Count();
+            Add().Name = name;
+            if (!first.contains(name)) first.insert(name, index);
         }
-        const int index = IndexOfName(name);
-        TStudentItem &student = index >= 0 ? GetItem(index) : Add();
-        if (index < 0) student.Name = name;
-        student.Stats.Add() = item;
+        GetItem(index).Stats.Add() = item;
     }
+    return !in.RanShort();
 }
 
 QByteArray TStudents::SaveToBytes() const
 {
     CheckWordCount(Count(), false);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    WriteS(buffer, StatisticsSignature);
-    WriteW(buffer, static_cast<quint16>(Count()));
+    TFieldWriter out;
+    out.S(StatisticsSignature);
+    out.W(static_cast<quint16>(Count()));
     for (const TStudentItem &student : *this) {
         CheckWordCount(student.Stats.Count(), true);
-        WriteS(buffer, student.Name);
-        WriteW(buffer, static_cast<quint16>(student.Stats.Count()));
-        for (const TStatItem &item : student.Stats) WriteResultFields(buffer, item);
+        out.S(student.Name);
+        out.W(static_cast<quint16>(student.Stats.Count()));
+        for (const TStatItem &item : student.Stats) WriteResultFields(out, item);
     }
-    return bytes;
+    return out.Take();
 }
 
 void TStudents::SaveToFile() { SaveToFile(ProgramPlaces().StudentsFile); }
@@ -323,16 +619,26 @@ void TStudents::SaveToFile(const QString &fileName)
     }
     QString error;
     if (!WriteFileSafely(path, bytes, &error)) throw EInOutError(error);
+    // The next reader takes these students without parsing the file again,
+    // once the file is seen to hold these very bytes.
+    TStoredRead &read = StoredRead(false);
+    read = TStoredRead();
+    if (!StampPath(path, read.Stamp)) return;
+    auto kept = std::make_shared<TStudents>();
+    kept->Assign(*this);
+    // As reading the file names them.
+    for (TStudentItem &student : *kept) student.Name = StoredStudentName(student.Name);
+    read.Path = path;
+    read.Default = DefaultStudent;
+    read.Bytes = bytes;
+    read.Students = std::move(kept);
 }
 
 QByteArray TStudents::FlatRecord(const QString &storedName, const TStatItem &item)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    WriteS(buffer, storedName);
-    WriteResultFields(buffer, item);
-    return bytes;
+    TFieldWriter out;
+    WriteFlatRecord(out, storedName, item);
+    return out.Take();
 }
 
 void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, const QString &FileName)
@@ -361,14 +667,25 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     if (lockError) throw EInOutError(SystemError(path, lockError));
     if (writeError) throw EInOutError(SystemError(path, writeError));
     if (closeError) throw EInOutError(SystemError(path, closeError));
+
+    // The next reader takes the records read here before and this one
+    // without parsing the file again, once it is seen to hold just them.
+    TStoredRead &read = StoredRead(true);
+    if (!read.Students || !read.Whole || read.Path != path || read.Default != DefaultStudent) return;
+    auto kept = std::make_shared<TStudents>();
+    kept->Assign(*read.Students);
+    kept->ReadFlatRecords(record);
+    read.Students = std::move(kept);
+    read.Bytes += record;
+    read.Settled = false;
 }
 
 QByteArray TStudents::ExportToBytes() const
 {
-    QByteArray bytes;
+    TFieldWriter out;
     for (const TStudentItem &student : *this)
-        for (const TStatItem &item : student.Stats) bytes += FlatRecord(student.Name, item);
-    return bytes;
+        for (const TStatItem &item : student.Stats) WriteFlatRecord(out, student.Name, item);
+    return out.Take();
 }
 
 void TStudents::ExportToFile(const QString &FileName)
@@ -415,20 +732,41 @@ void TStudents::BuildSummary() const
     if (StatisticsSummary) BuildSummary(*StatisticsSummary);
 }
 
+namespace {
+
+void AddToSummary(TStatisticsSummary &summary, const TStudentItem &student)
+{
+    for (const TStatItem &item : student.Stats) {
+        TStatisticRec &record = summary.FindOrAdd(item.FileName + QLatin1Char(';') + student.Name);
+        if (item.IsTest == 0 && !record.OnlyLearn) continue;
+        record.OnlyLearn = item.IsTest == 0;
+        record.Date = item.Date;
+        record.Duration = item.Duration;
+        record.Questions = item.Questions;
+        record.CorrectAnswers = item.CorrectAnswers;
+        record.WrongAnswers = item.WrongAnswers;
+        record.Mark = item.Mark;
+    }
+}
+
+} // namespace
+
 void TStudents::BuildSummary(TStatisticsSummary &summary) const
 {
     summary.Clear();
-    for (const TStudentItem &student : *this) {
-        for (const TStatItem &item : student.Stats) {
-            TStatisticRec &record = summary.FindOrAdd(item.FileName + QLatin1Char(';') + student.Name);
-            if (item.IsTest == 0 && !record.OnlyLearn) continue;
-            record.OnlyLearn = item.IsTest == 0;
-            record.Date = item.Date;
-            record.Duration = item.Duration;
-            record.Questions = item.Questions;
-            record.CorrectAnswers = item.CorrectAnswers;
-            record.WrongAnswers = item.WrongAnswers;
-            record.Mark = item.Mark;
-        }
+    for (const TStudentItem &student : *this) AddToSummary(summary, student);
+}
+
+void TStudents::BuildSummary(TStatisticsSummary &summary, const QString &student) const
+{
+    summary.Clear();
+    // A key "<file>;<student>" can also end the key of another name when
+    // one of the two names ends with ";" and the other.
+    const QString wanted = UpperCaseCp1250(student);
+    const QString endingWanted = QLatin1Char(';') + wanted;
+    for (const TStudentItem &other : *this) {
+        const QString name = UpperCaseCp1250(other.Name);
+        if (name == wanted || name.endsWith(endingWanted) || wanted.endsWith(QLatin1Char(';') + name))
+            AddToSummary(summary, other);
     }
 }

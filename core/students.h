@@ -82,24 +82,47 @@ inline std::optional<int> StoredPercent(const TStatisticRec &rec)
     return StoredPercent(rec.CorrectAnswers, rec.Questions);
 }
 
+// The percentage a result shows. The mixed-kind test keeps one TEST record
+// per exercise and stores in its Mark the percentage it showed (0..100, so
+// also 0 to 6), the other session windows the mark 1..6: a TEST result of
+// an exercise of a mixed kind shows its stored figure (its counts may be an
+// earlier session's, as older versions left them), any other result
+// StoredPercent of its counts.
+std::optional<int> ShownPercent(const TStatItem &item, bool mixedKind);
+std::optional<int> ShownPercent(const TStatisticRec &rec, bool mixedKind);
+
+class TStudents;
+
 // Keys "<file>;<student>" mapped to their summaries, looked up without regard
 // to case, in the order they were added. Owns its records.
 class TStatisticsSummary {
 public:
-    int Count() const { return static_cast<int>(FKeys.size()); }
+    int Count() const;
     void Clear();
     int IndexOf(const QString &key) const;
     TStatisticRec *Find(const QString &key);
     const TStatisticRec *Find(const QString &key) const;
     // The record of key, added when missing.
     TStatisticRec &FindOrAdd(const QString &key);
-    const QString &Key(int index) const { return FKeys.at(index); }
-    TStatisticRec &Record(int index) { return *FRecords.at(index); }
+    const QString &Key(int index) const;
+    TStatisticRec &Record(int index);
+
+    // Summarises students as stored for the look-ups of one student (stored
+    // name): the records those look-ups find are made at once, the others
+    // only when something else is asked for. Nothing is done when it
+    // summarises the same students for the same student already.
+    void Summarise(const std::shared_ptr<const TStudents> &students, const QString &student);
 
 private:
-    QVector<QString> FKeys;
-    std::vector<std::unique_ptr<TStatisticRec>> FRecords;
-    QHash<QString, int> FIndex;
+    // Makes the records a summary for one student left out.
+    void Whole() const;
+    mutable QVector<QString> FKeys;
+    mutable std::vector<std::unique_ptr<TStatisticRec>> FRecords;
+    mutable QHash<QString, int> FIndex;
+    std::shared_ptr<const TStudents> FSource;
+    QString FStudent;
+    QString FSuffix;   // ";" and the student, upper-cased
+    mutable bool FPartial = false;
 };
 
 class TStudents : public TCollection<TStudentItem> {
@@ -124,8 +147,31 @@ public:
     bool LoadShared(const TPlaces &places, QString *problem = nullptr);
     // Reads a students file's bytes; what a cut file holds completely is kept.
     void ReadStudents(QIODevice &f);
+    void ReadStudents(const QByteArray &bytes);
     // Reads flat records up to the end; a last record cut short is left out.
     void ReadFlatRecords(QIODevice &f);
+    // True when the bytes end with a whole record.
+    bool ReadFlatRecords(const QByteArray &bytes);
+
+    // The students as LoadFromFile reads them, shared by every reader and
+    // never changed. A file is read again only when it changed since it was
+    // read or written here: its identity, size or times differ, or it
+    // changed too lately for its times to tell two writes apart, and then
+    // it is compared byte for byte with what was read. problem and whole
+    // (false where LoadFromFile gives false) as LoadFromFile gives them; it
+    // sets DefaultStudent from the language file as LoadFromFile does.
+    static std::shared_ptr<const TStudents> Stored(QString *problem = nullptr, bool *whole = nullptr);
+    static std::shared_ptr<const TStudents> Stored(const TPlaces &places, QString *problem = nullptr,
+                                                   bool *whole = nullptr);
+    // How many times a students or shared results file has been parsed, and
+    // read (parsed or only compared).
+    static int StoredParses();
+    static int StoredReads();
+    // The clock Stored tells how long ago a file changed by (nanoseconds
+    // since 1970); tests set their own, nullptr gives back the system's.
+    static void SetStoredClock(qint64 (*clock)());
+    // Makes this a copy of other.
+    void Assign(const TStudents &other);
 
     // Writes the students file atomically; raises EInOutError when it cannot
     // be written, the previous file then staying whole.
@@ -150,10 +196,14 @@ public:
     // Fills StatisticsSummary (or summary) from the results in stored order.
     void BuildSummary() const;
     void BuildSummary(TStatisticsSummary &summary) const;
+    // The same for the keys of one student ("<file>;<student>"): each record
+    // as the whole summary holds it, from the results of the students whose
+    // names can end such a key.
+    void BuildSummary(TStatisticsSummary &summary, const QString &student) const;
 
 private:
     void AddFallbackStudent();
-    void ReadDefaultStudent(const TPlaces &places);
+    static void ReadDefaultStudent(const TPlaces &places);
 };
 
 // The default student's display name. The program folder is never written,
@@ -165,6 +215,10 @@ QString ReadDefaultStudentName(const QString &languageFile);
 // Stores the user's name for the default student; false (reason in error)
 // when the file could not be written, the previous one then staying whole.
 bool WriteDefaultStudentName(const QString &name, QString *error = nullptr);
+
+// The current student's stored name: "DSN" while the default student is
+// used, else the options' student name.
+QString CurrentStudentKey();
 
 // The program's students, created at start and freed at the end.
 extern TStudents *Students;

@@ -91,7 +91,7 @@ TRowContext TRowContext::Program(const QStringList &examLevels, const TIniFile *
     context.AddIni = addIni;
     context.MissingFormat = FileMissingFormat;
     context.Summary = StatisticsSummary;
-    context.Student = ZXOptions.UseDefaultStudent ? DefaultStudentKey : ZXOptions.StudentName;
+    context.Student = CurrentStudentKey();
     return context;
 }
 
@@ -133,18 +133,30 @@ void FillHeaderCells(TExerciseRow &row, const QString &listName, const TFileHead
     row.StateIndex = kind;
 }
 
+const TStatisticRec *FindResultOf(const TStatisticsSummary &summary, const QString &path, const QString &student)
+{
+    const QString suffix = QLatin1Char(';') + student;
+    if (const TStatisticRec *entry = summary.Find(path + suffix)) return entry;
+    const QString bare = StoredFileName(path);
+    if (bare.isEmpty() || bare == path) return nullptr;
+    const TStatisticRec *entry = summary.Find(bare + suffix);
+    // A bare name belongs to the file the exercise folders give it, as the
+    // history and the navigator's line take it.
+    if (!entry || UpperCaseCp1250(FindDrillFile(bare)) != UpperCaseCp1250(path)) return nullptr;
+    return entry;
+}
+
 void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, const TRowContext &context)
 {
     NeutralResults(row);
     if (!context.Summary) return;
-    const QString key = FindDrillFile(FromStoredPath(listName)) + QLatin1Char(';') + context.Student;
-    const TStatisticRec *entry = context.Summary->Find(key);
+    const TStatisticRec *entry = FindResultOf(*context.Summary, FindDrillFile(FromStoredPath(listName)), context.Student);
     if (!entry) return;
     row[colProg] = entry->OnlyLearn ? QStringLiteral("1") : QStringLiteral("2");
     row[colData] = DateText(entry->Date);
     row[colCzas] = DurationText(entry->Duration);
     // Without questions there is no percentage: the mark stays neutral.
-    const std::optional<int> percent = StoredPercent(*entry);
+    const std::optional<int> percent = ShownPercent(*entry, IsMixedKind(row[colFileType].toInt()));
     if (!percent) return;
     const int r = *percent;
     if (!entry->OnlyLearn) row[colWynik] = CalcMarkName(minimum, r) + QStringLiteral(" (%1 %)").arg(r);

@@ -16,6 +16,7 @@
 class TIniFile;
 class TStatisticsSummary;
 struct TFileHeader;
+struct TStatisticRec;
 
 // The columns in their fixed order, which is also the order of a cache line.
 enum TListColumn {
@@ -66,6 +67,10 @@ TExerciseRow MissingFileRow(const QString &listName, int stateIndex, const TRowC
 // Header cells of a read header (the result cells neutral).
 void FillHeaderCells(TExerciseRow &row, const QString &listName, const TFileHeader &header, bool testFile,
                      const TRowContext &context);
+// The summary of a file's results for a student (stored name): under the
+// file's path, else under its bare name, where the mixed-kind test keeps its
+// record, when the exercise folders give this very file for that name.
+const TStatisticRec *FindResultOf(const TStatisticsSummary &summary, const QString &path, const QString &student);
 // The result cells: neutral, then the current student's latest result.
 void FillResultCells(TExerciseRow &row, const QString &listName, int minimum, const TRowContext &context);
 

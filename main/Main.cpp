@@ -175,7 +175,7 @@ QString SessionWindowClass(int kind)
     }
 }
 
-TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
+TMainFrm::TMainFrm(QWidget *parent, bool drawnFirst) : QMainWindow(parent), FDrawnFirst(drawnFirst)
 {
     setObjectName("MainFrm");
     setWindowTitle("Zentarix 5");
@@ -467,7 +467,7 @@ void TMainFrm::FormCreate()
 
     // Building the pages changes no page and loads no list.
     FBuildingPages = true;
-    Guarded([this] { LoadTrees(); });
+    Guarded([this] { LoadTrees(FDrawnFirst); });
     CreateFileBrowserPage();
     connect(pnDrills, &QTabWidget::currentChanged, this, [this] {
         if (!FBuildingPages) RunCommand([this] { pnDrillsChange(); });
@@ -478,6 +478,7 @@ void TMainFrm::FormCreate()
     else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser")) && FindFileBrowserPage() >= 0)
         pnDrills->setCurrentIndex(FindFileBrowserPage());
     FBuildingPages = false;
+    MakeTreeView(CurrentPage());
     // Trees are written to the current tree file: it is the active page's,
     // never a path the options file holds without a page of its own.
     if (TTreePage *page = CurrentPage()) ZXOptions.DrillCategoryFile = page->TreeFile;
@@ -485,7 +486,7 @@ void TMainFrm::FormCreate()
     btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
-    RemoveSaveLeftovers();
+    if (!FDrawnFirst) RemoveSaveLeftovers();
     ApplySmallIcons();
     ShowStartedWallpaper();
     FStartHoldWaitMs = 0;
@@ -703,11 +704,9 @@ void TMainFrm::SaveWindowSettings()
 
 void TMainFrm::RefreshStatisticsSummary()
 {
-    if (!StatisticsSummary) return;
-    TStudents students;
-    students.LoadFromFile();
-    StatisticsSummary->Clear();
-    students.BuildSummary(*StatisticsSummary);
+    // The list shows the current student's results: the rest of the summary
+    // is made only if anything asks for it.
+    if (StatisticsSummary) StatisticsSummary->Summarise(TStudents::Stored(), CurrentStudentKey());
 }
 
 void TMainFrm::ClearTempFolder()
@@ -789,11 +788,13 @@ void TMainFrm::changeEvent(QEvent *event)
 
 void TMainFrm::FormShow()
 {
-    Guarded([] { RefreshStatisticsSummary(); });
+    // The results come with the list at the first activation, after the
+    // window is drawn; a folder of the file browser lists its rows here.
     if (!ZXOptions.LastPlace.isEmpty() && !ZXOptions.LastPlace.startsWith(QLatin1String("Browser")))
         SelectNodeByListFile(ZXOptions.LastPlace);
     else if (ZXOptions.LastPlace.startsWith(QLatin1String("Browser;")))
         Guarded([this] {
+            Guarded([] { RefreshStatisticsSummary(); });
             SetBrowserFolder(FromStoredPath(ZXOptions.LastPlace.mid(8)));
             FolderTree()->setFocus();
         });
@@ -814,6 +815,10 @@ void TMainFrm::FormActivate()
 {
     if (FActivated) return;
     FActivated = true;
+    // The window is drawn first: the focus entering the tree chooses no
+    // category, whose list comes below with the students' results.
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
     if (CurrentTreeView() && !menuPanel->isHidden()) CurrentTreeView()->setFocus();
     if (MaximizeAtStart || FRestoreMaximized) {
         showMaximized();
@@ -822,6 +827,9 @@ void TMainFrm::FormActivate()
     }
     FormResize();
     QCoreApplication::processEvents();
+    MakeTreeViews();
+    if (FDrawnFirst) RemoveSaveLeftovers();
+    FBuildingPages = building;
     // The audio starts, and tells whether it can play, once the window is
     // drawn: the first screen plays nothing, and the sound libraries cost the
     // start as much as the window itself. Until then sounds play as while the
@@ -835,6 +843,7 @@ void TMainFrm::FormActivate()
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
+    Guarded([] { RefreshStatisticsSummary(); });
     {
         const TExerciseList::TToldOnce toldOnce(tlDrills);
         Guarded([this] {

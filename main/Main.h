@@ -76,7 +76,9 @@ class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
     // Creation reports its steps on the splash window when there is one.
-    explicit TMainFrm(QWidget *parent = nullptr);
+    // drawnFirst: the program's start, which draws the window before the
+    // trees of the pages not shown and the students' results are read.
+    explicit TMainFrm(QWidget *parent = nullptr, bool drawnFirst = false);
     ~TMainFrm() override;
 
     TDrillFolders Folders;
@@ -196,8 +198,14 @@ public:
     QString CurrentListFile;
 
     // --- navigator pages and trees (NavigatorPages.cpp) ---
-    void LoadTrees();
-    TTreePage *AddTreePage(const QString &FileName, const QString &Caption, bool Visible, const QString &TabHintText);
+    // With currentFirst the pages get their trees' views later (MakeTreeViews),
+    // but for the one made current: the start draws the window first.
+    void LoadTrees(bool currentFirst = false);
+    TTreePage *AddTreePage(const QString &FileName, const QString &Caption, bool Visible, const QString &TabHintText,
+                           bool later = false);
+    // The page's tree view with the tree read into it, when it has none yet.
+    void MakeTreeView(TTreePage *page);
+    void MakeTreeViews();
     void RemoveTreePages();
     TTreePage *CurrentPage() const;
     TTreeViewEx *CurrentTreeView() const;
@@ -428,6 +436,7 @@ private:
     void FormActivate();
     void FormDestroy();
     bool FActivated = false;
+    bool FDrawnFirst = false;
     bool FStarted = false;
     bool FShown = false;
     // The place of the window in its normal state, kept while it is

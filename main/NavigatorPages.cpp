@@ -219,7 +219,7 @@ QString TTreePage::BaseName() const
     return first;
 }
 
-void TMainFrm::LoadTrees()
+void TMainFrm::LoadTrees(bool currentFirst)
 {
     RemoveTreePages();
     QStringList lines;
@@ -238,11 +238,12 @@ void TMainFrm::LoadTrees()
         ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     ShownOrder = lines;
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
-        AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString());
+        AddTreePage(ZXOptions.Dirs.DrillCatFolder + entry.FileName, entry.Caption, entry.Visible, QString(),
+                    currentFirst);
 }
 
 TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption, bool Visible,
-                                 const QString &TabHintText)
+                                 const QString &TabHintText, bool later)
 {
     auto *page = new TTreePage;
     const int index = pnDrills->addTab(page, Caption);
@@ -255,7 +256,21 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     page->Tag = FNextPageTag++;
     const QString existing = FindFileNoCase(FileName);
     page->TreeFile = existing.isEmpty() ? FileName : existing;
+    if (!later) {
+        MakeTreeView(page);
+    } else if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
+        // The tab shows the tree's own captions from the start.
+        const qsizetype end = bytes.indexOf('\n');
+        page->Captions = FromCp1250(bytes.left(end < 0 ? bytes.size() : end)).mid(4).remove(u'\r');
+        pnDrills->setTabToolTip(index, page->Captions);
+    }
+    return page;
+}
 
+void TMainFrm::MakeTreeView(TTreePage *page)
+{
+    if (!page || page->View) return;
+    const QString existing = FindFileNoCase(page->TreeFile);
     auto *view = new TTreeViewEx(page);
     view->setObjectName(QStringLiteral("menuTVDrills%1").arg(page->Tag));
     view->OnRequestDataSize = [](TTreeNode *, int &size) { size = TTreeNodeData::Size; };
@@ -286,7 +301,11 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
             }
         }
     }
-    return page;
+}
+
+void TMainFrm::MakeTreeViews()
+{
+    for (int i = 0; i < pnDrills->count(); ++i) MakeTreeView(qobject_cast<TTreePage *>(pnDrills->widget(i)));
 }
 
 void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)

@@ -265,9 +265,8 @@ void RunSession(TMainFrm *frm, int mode)
     }
     const TIniFile addData(AddIniFile);
     const TRowContext context = frm->RowContext(&addData);
-    const QString key = FindDrillFile(opened) + QLatin1Char(';') + context.Student;
     // Without a record (a VIEW, or nothing written) the row stays as it is.
-    if (!StatisticsSummary || !StatisticsSummary->Find(key)) return;
+    if (!StatisticsSummary || !FindResultOf(*StatisticsSummary, FindDrillFile(opened), context.Student)) return;
     TExerciseRow cells = item->Row;
     FillResultCells(cells, cells[colFileName], minimum, context);
     item->SetRow(cells);

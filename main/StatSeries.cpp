@@ -64,16 +64,21 @@ TBranchFilter::TBranchFilter(bool branchMode, const QStringList &files, TFileKey
     for (const QString &file : files) FFiles.insert(keys.Key(file));
 }
 
-std::optional<double> ResultPercent(const TStatItem &item)
+bool OfMixedKind(const TFileHeader *header) { return header && IsMixedKind(header->FileType); }
+
+std::optional<double> ResultPercent(const TStatItem &item, bool mixedKind)
 {
+    if (mixedKind && item.IsTest == 1) return double(*ShownPercent(item, true));
     if (item.Questions == 0) return std::nullopt;
     return double(item.CorrectAnswers) / item.Questions * 100.0;
 }
 
-TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFiles, TFileKeys &keys)
+TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFiles, TFileKeys &keys,
+                          const QStringList &mixedFiles)
 {
-    QSet<QString> listed;
+    QSet<QString> listed, mixed;
     for (const QString &file : listFiles) listed.insert(keys.Key(file));
+    for (const QString &file : mixedFiles) mixed.insert(keys.Key(file));
     QSet<QString> learned;
     // The latest TEST result of each listed exercise: the latest date, and of
     // results of one moment the one appended last.
@@ -92,7 +97,8 @@ TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFi
     line.Learned = learned.size();
     line.Tested = latest.size();
     double sum = 0;
-    for (const TStatItem *item : std::as_const(latest)) sum += ResultPercent(*item).value_or(0);
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+        sum += ResultPercent(**it, mixed.contains(it.key())).value_or(0);
     // The sum is kept to four decimals, as the summary always was.
     sum = qRound64(sum * 10000.0) / 10000.0;
     line.Average = line.Tested ? sum / line.Tested : 0;
@@ -139,8 +145,8 @@ QVector<THistoryRow> BuildHistory(const TStudentItem &student, const TBranchFilt
         row.Duration = DurationText(item.Duration);
         if (row.Test) {
             // A result of no questions has no percentage to show; the mark is
-            // the one the session stored from the same rounded percentage.
-            if (const std::optional<int> p = StoredPercent(item)) {
+            // the one the session stored from the same percentage.
+            if (const std::optional<int> p = ShownPercent(item, OfMixedKind(header))) {
                 const int minimum = header ? header->Minimum : 50;
                 row.Result = CalcMarkName(minimum, *p) + QStringLiteral(" (") + QString::number(*p) + QStringLiteral(" %)");
             }
@@ -157,8 +163,9 @@ bool IsTemporaryDrill(const QString &fileName)
 
 double ChartMark(const TStatItem &item, const TFileHeader *header)
 {
-    if (item.Mark <= 6) return item.Mark;
-    return CalcMark(header ? header->Minimum : 50, item.Mark);
+    const int minimum = header ? header->Minimum : 50;
+    if (OfMixedKind(header)) return CalcMark(minimum, ShownPercent(item, true).value_or(0));
+    return item.Mark <= 6 ? item.Mark : CalcMark(minimum, item.Mark);
 }
 
 TChartSeries BuildChartSeries(const TStudentItem &student, const TBranchFilter &filter, TFileKeys &keys,
@@ -173,7 +180,7 @@ TChartSeries BuildChartSeries(const TStudentItem &student, const TBranchFilter &
         if (item.IsTest != 1) continue;
         const QString key = keys.Key(item.FileName);
         if (!filter.Passes(key)) continue;
-        const double mark = ChartMark(item, item.Mark > 6 ? headers.Header(keys.Path(item.FileName)) : nullptr);
+        const double mark = ChartMark(item, headers.Header(keys.Path(item.FileName)));
         series.Bars << TResultBar{mark, item.FileName, item.Date};
         if (!keys.Temporary(item.FileName)) {
             auto it = latest.find(key);

@@ -64,18 +64,23 @@ private:
 
 // The statistics line of a list: exercises learned, exercises tested and the
 // average of the latest TEST result of each tested one, in percent.
+// mixedFiles: the listed exercises of a mixed kind (ResultPercent).
 struct TStatLine {
     int Learned = 0;
     int Tested = 0;
     double Average = 0;
 };
-TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFiles, TFileKeys &keys);
+TStatLine ComputeStatLine(const TStudentItem &student, const QStringList &listFiles, TFileKeys &keys,
+                          const QStringList &mixedFiles = {});
 // "Learned :%d, Tested: %d (average result=%s)" from the message file, filled in.
 QString StatLineText(const TStatLine &line);
 
-// The exact percentage of right answers, which the averages sum; nothing for
-// a result of no questions. A single result shows StoredPercent.
-std::optional<double> ResultPercent(const TStatItem &item);
+// The exact percentage of right answers, which the averages sum, or for a
+// TEST of an exercise of a mixed kind its stored one (ShownPercent); nothing
+// for a result of no questions. A single result shows ShownPercent.
+std::optional<double> ResultPercent(const TStatItem &item, bool mixedKind = false);
+// Whether the header is that of an exercise of a mixed kind.
+bool OfMixedKind(const TFileHeader *header);
 
 // One row of the history table.
 struct THistoryRow {
@@ -108,8 +113,9 @@ struct TChartSeries {
 TChartSeries BuildChartSeries(const TStudentItem &student, const TBranchFilter &filter, TFileKeys &keys,
                               THeaderCache &headers);
 
-// A mark as the charts show it: a stored percentage (above 6) becomes the
-// mark of the exercise's pass minimum, 50 when the exercise cannot be read.
+// A mark as the charts show it: a stored percentage (the mixed-kind test's
+// whatever its value, and any other Mark above 6) becomes the mark of the
+// exercise's pass minimum, 50 when the exercise cannot be read.
 double ChartMark(const TStatItem &item, const TFileHeader *header);
 // The file name without folder and extension is "TEMPZXDRILL".
 bool IsTemporaryDrill(const QString &fileName);

@@ -894,6 +894,8 @@ void TMainFrm::miOOptionsExecute()
             s.Set->LoadFromFile(s.Kind, s.Language, QStringLiteral("ZComm_%1.%2").arg(s.Number).arg(s.Extension));
         });
     }
+    // The language names the default student: the results shown follow it.
+    Guarded([] { RefreshStatisticsSummary(); });
     Guarded([this] {
         if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
         pnDrillsChange();

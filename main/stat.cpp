@@ -230,10 +230,9 @@ void TStatFrm::FormShow()
     bvFileName->setText(FClickHint);
     if (!BranchMode && LookupFolders()) FolderFileCount = CountExerciseFiles(LookupFolders()->DrillFolders);
 
-    // The program's students are read again; without them a copy of the file serves.
-    TStudents copy;
-    TStudents *students = Students ? Students : &copy;
-    students->LoadFromFile();
+    // The students as stored now; the window changes nothing in them.
+    FStudents = TStudents::Stored();
+    const TStudents *students = FStudents.get();
     cbStudents->blockSignals(true);
     cbStudents->clear();
     {
@@ -273,16 +272,16 @@ void TStatFrm::cbStudentsChange()
     tlHist->clear();
     FSeries = TChartSeries();
     FPages[0] = FPages[1] = FPages[2] = 0;
-    TStudents students;
-    students.LoadFromFile();
-    const int index = students.IndexOfName(cbStudents->currentText());
+    // The students as stored, read again only when another program changed
+    // them while the window is open; file names and headers are looked up
+    // once while it is.
+    FStudents = TStudents::Stored();
+    const int index = FStudents->IndexOfName(cbStudents->currentText());
     if (index >= 0 && !cbStudents->currentText().isEmpty()) {
-        const TStudentItem &student = students.GetItem(index);
-        TFileKeys keys;
-        THeaderCache headers;
-        const TBranchFilter filter(BranchMode, BranchFiles, keys);
-        FillHistory(BuildHistory(student, filter, keys, headers));
-        FSeries = BuildChartSeries(student, filter, keys, headers);
+        const TStudentItem &student = FStudents->GetItem(index);
+        const TBranchFilter filter(BranchMode, BranchFiles, FKeys);
+        FillHistory(BuildHistory(student, filter, FKeys, FHeaders));
+        FSeries = BuildChartSeries(student, filter, FKeys, FHeaders);
     }
     DrawResults();
     DrawLineChart(ProgressChart);
@@ -450,17 +449,18 @@ void TStatFrm::UpdatePageButtons()
 
 void TMainFrm::ShowStatisticsLine(const QString &Prefix)
 {
-    TStudents students;
-    students.LoadFromFile();
-    const int index = students.IndexOfStudent(ZXOptions.StudentName);
+    const std::shared_ptr<const TStudents> students = TStudents::Stored();
+    const int index = students->IndexOfStudent(ZXOptions.StudentName);
     if (index < 0) return;
-    QStringList files;
+    QStringList files, mixed;
     for (int i = 0; i < tlDrills->RowCount(); ++i) {
-        const QString cell = tlDrills->Row(i)[colFileName];
+        const TExerciseRow &row = tlDrills->Row(i);
+        const QString cell = row[colFileName];
         files << (cell.startsWith(u' ') ? cell.mid(1) : cell);
+        if (IsMixedKind(row[colFileType].toInt())) mixed << files.last();
     }
     TFileKeys keys;
-    menudrillinfo->setText(Prefix + u' ' + StatLineText(ComputeStatLine(students.GetItem(index), files, keys)));
+    menudrillinfo->setText(Prefix + u' ' + StatLineText(ComputeStatLine(students->GetItem(index), files, keys, mixed)));
 }
 
 void TMainFrm::CollectBranchFiles(TTreeNode *Node, bool WithDescendants, QStringList &List) const

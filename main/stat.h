@@ -6,9 +6,12 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 #include "main/StatSeries.h"
 
 class QChart;
+class TStudents;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -65,6 +68,9 @@ private:
     int CurrentChart() const;
     bool FShown = false;
     bool FAttached = false;
+    std::shared_ptr<const TStudents> FStudents;
+    TFileKeys FKeys;
+    THeaderCache FHeaders;
     TChartSeries FSeries;
     int FPages[3] = {0, 0, 0};
     QString FClickHint;

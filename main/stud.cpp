@@ -253,6 +253,8 @@ void TMainFrm::miOStudentClick()
     }
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.StudentName);
+    // The list shows the results of the student chosen, under the names the dialog left.
+    Guarded([] { RefreshStatisticsSummary(); });
     Guarded([this] {
         if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
         pnDrillsChange();

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 struct Listing {
@@ -87,12 +91,42 @@ QString FindFolderNoCase(const QString &path)
     return (!resolved.isEmpty() && QFileInfo(resolved).isDir()) ? resolved : QString();
 }
 
+TFolderEntry::TKind TFolderEntry::Kind() const
+{
+    switch (FType) {
+    case DT_REG: return File;
+    case DT_DIR: return Folder;
+    case DT_LNK:
+    case DT_UNKNOWN: break;
+    default: return Other;
+    }
+    struct stat st;
+    if (::fstatat(FFolder, FName, &st, 0) != 0) return Other;
+    return S_ISREG(st.st_mode) ? File : S_ISDIR(st.st_mode) ? Folder : Other;
+}
+
+void ListFolderEntries(const QString &folder, const std::function<void(const TFolderEntry &)> &visit)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        visit(TFolderEntry(fd, name, entry->d_type));
+    }
+    ::closedir(dir);
+}
+
 QStringList ListFolderSorted(const QString &folder, bool files, bool folders)
 {
-    QDir::Filters filters = QDir::NoDotAndDotDot;
-    if (files) filters |= QDir::Files;
-    if (folders) filters |= QDir::Dirs;
-    QStringList names = QDir(folder).entryList(filters);
+    QStringList names;
+    ListFolderEntries(folder, [&](const TFolderEntry &entry) {
+        if (entry.Name()[0] == '.') return;   // hidden
+        const TFolderEntry::TKind kind = entry.Kind();
+        if ((files && kind == TFolderEntry::File) || (folders && kind == TFolderEntry::Folder))
+            names << QFile::decodeName(entry.Name());
+    });
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 
 #include <QDir>
@@ -542,9 +543,13 @@ int RemoveLeftovers(const QString &folder, const QStringList &names)
         });
     };
     int removed = 0;
-    const QStringList candidates = QDir(folder).entryList(
-        {QStringLiteral("*") + TemporaryMark + QStringLiteral("*"), QStringLiteral("*") + MakingMark + QStringLiteral("*")},
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // Only names that hold a mark are looked at more closely.
+    QStringList candidates;
+    ListFolderEntries(folder, [&](const TFolderEntry &entry) {
+        const char *name = entry.Name();
+        if (std::strstr(name, TemporaryMark.data()) || std::strstr(name, MakingMark.data()))
+            candidates << QFile::decodeName(name);
+    });
     for (const QString &candidate : candidates) {
         if (!IsSafeWriteTemporary(candidate) && !HasMarkAndLetters(candidate, MakingMark)) continue;
         if (!names.isEmpty() && !leftOverOfNamed(candidate)) continue;

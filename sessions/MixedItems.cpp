@@ -135,18 +135,18 @@ bool UpdatePercentRecord(TStudents &students, const QString &student, const QStr
     if (i < 0) return false;
     TStats &stats = students[i].Stats;
     if (stats.IndexOfFile(fileName) == -1) {
-        // Only a TEST writes this record, and the history and the navigator
-        // read its result from the counts: a record of zeros would read as
-        // a lesson with no result.
         TStatItem &added = stats.Add();
         added.FileName = fileName;
         added.Attempts = 0;
-        added.IsTest = 1;
-        added.Questions = quint16(qBound(0, questions, 65535));
-        added.CorrectAnswers = quint16(qBound(0, correct, int(added.Questions)));
-        added.WrongAnswers = quint16(added.Questions - added.CorrectAnswers);
     }
+    // The record stands for the latest TEST: the history, the navigator and
+    // the list read its result from it, so all of it is this session's, also
+    // where an older record kept the counts of its first session or none.
     TStatItem &record = stats[stats.IndexOfFile(fileName)];
+    record.IsTest = 1;
+    record.Questions = quint16(qBound(0, questions, 65535));
+    record.CorrectAnswers = quint16(qBound(0, correct, int(record.Questions)));
+    record.WrongAnswers = quint16(record.Questions - record.CorrectAnswers);
     record.Date = DateTimeToDays(QDateTime(date, QTime(0, 0)));
     record.Mark = quint8(qBound(0, percent, 100));
     ++record.Attempts;

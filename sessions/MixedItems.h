@@ -56,10 +56,9 @@ QString MappedKeyText(int qtKey, bool ctrl, bool alt);
 bool TypeCapitals(bool capsLock, bool shift);
 
 // The mixed-kind test's record of a student for an exercise file (its
-// bare name): made when missing, as a TEST record holding this session's
-// counts (questions, correct) with Attempts 0; then Date (midnight of date),
-// Mark (a percentage), Attempts + 1 and Duration, an earlier record keeping
-// its other fields. False when the student is not among the students.
+// bare name), made when missing: it takes this session's result whole, as a
+// TEST record (counts, Mark the percentage, Date midnight of date, Duration)
+// and Attempts + 1. False when the student is not among the students.
 bool UpdatePercentRecord(TStudents &students, const QString &student, const QString &fileName, int percent,
                          int questions, int correct, const QDate &date, double durationDays);
 

@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "platform/Cp1250.h"
+#include "tests/common/SettledStudents.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 #include "tests/core/ZipFixture.h"
@@ -10,10 +11,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -390,6 +396,264 @@ TEST_F(StudentsTest, LookUpsOfStudentsAndFiles)
     EXPECT_EQ(stats.IndexOfFile(QStringLiteral("A.MLT")), -1);
     EXPECT_EQ(stats.IndexOfFile(QStringLiteral("d.MLT")), -1);
 }
+
+QByteArray StudentsBytes(const QList<std::pair<const char *, TStatItem>> &students)
+{
+    QByteArray bytes = S("Zentarix 5.0 statistics") + W(quint16(students.size()));
+    for (const auto &[name, item] : students) bytes += S(ToCp1250(QString::fromUtf8(name))) + W(1) + ResultBytes(item);
+    return bytes;
+}
+
+// How another program on the folder writes a file: over its bytes, or into
+// a new file renamed over it; the times it leaves are those the file had,
+// as a clock of whole seconds, or two writes within one tick, leave them.
+enum class TOtherWrite { InPlace, RenamedOver };
+
+void WriteAsAnotherProgram(const QString &path, const QByteArray &bytes, TOtherWrite how)
+{
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QString target = how == TOtherWrite::InPlace ? path : path + QStringLiteral(".new");
+    QFile file(target);
+    ASSERT_TRUE(file.open(how == TOtherWrite::InPlace ? QIODevice::ReadWrite : QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    if (how == TOtherWrite::InPlace) {
+        ASSERT_TRUE(file.resize(bytes.size()));
+    }
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+    if (how == TOtherWrite::RenamedOver) {
+        ASSERT_EQ(::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    }
+}
+
+TEST_F(StudentsTest, StudentsAreParsedOnceWhileTheFileIsUnchanged)
+{
+    const TStatItem a = Result("a.MLT", 1, 5, 5);
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Ola", a}, {"Uczeń", a}}));
+    const int parses = TStudents::StoredParses();
+    const std::shared_ptr<const TStudents> first = TStudents::Stored();
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    ASSERT_EQ(first->Count(), 2);
+    EXPECT_EQ((*first)[1].Name, QStringLiteral("DSN"));
+
+    // Written just now, the file is compared with what was read, not parsed.
+    const int reads = TStudents::StoredReads();
+    EXPECT_EQ(TStudents::Stored(), first);
+    ASSERT_TRUE(List.LoadFromFile());
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    EXPECT_EQ(TStudents::StoredReads(), reads + 2);
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(List[0].Stats[0], a);
+
+    // Long after its last change, its size and times tell alone.
+    const SettledStudents later;
+    EXPECT_EQ(TStudents::Stored(), first);
+    EXPECT_EQ(TStudents::Stored(), first);
+    EXPECT_EQ(TStudents::StoredReads(), reads + 3);
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+}
+
+TEST_F(StudentsTest, StudentsSavedHereAreTakenWithoutParsing)
+{
+    // As the start has read it.
+    DefaultStudent = QString::fromUtf8("Uczeń");
+    Student(List, "Uczeń").Stats.Add() = Result("a.MLT", 1, 5);
+    Student(List, "Ola").Stats.Add() = Result("b.MLT", 0, 3);
+    List.SaveToFile();
+    const int parses = TStudents::StoredParses();
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    EXPECT_EQ(TStudents::StoredParses(), parses);
+    TStudents parsed;
+    parsed.ReadStudents(ReadAll(StudentsFile));
+    ASSERT_EQ(stored->Count(), 2);
+    EXPECT_EQ((*stored)[0].Name, QStringLiteral("DSN"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ((*stored)[i].Name, parsed[i].Name);
+        ASSERT_EQ((*stored)[i].Stats.Count(), 1);
+        EXPECT_EQ((*stored)[i].Stats[0], parsed[i].Stats[0]);
+    }
+    // The students kept are not the saved ones changed afterwards.
+    List[1].Stats.Add() = Result("c.MLT", 1, 4);
+    EXPECT_EQ((*TStudents::Stored())[1].Stats.Count(), 1);
+}
+
+TEST_F(StudentsTest, AnotherDefaultStudentReadsTheFileAgain)
+{
+    const TStatItem a = Result("a.MLT", 1, 5, 5);
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Uczeń", a}, {"Ola", a}}));
+    const SettledStudents later;
+    EXPECT_EQ((*TStudents::Stored())[0].Name, QStringLiteral("DSN"));
+    Folders.WriteFile(QStringLiteral("program/test.lng"), "[Main]\r\nDefaultStudentName=Ola\r\n");
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    EXPECT_EQ(DefaultStudent, QStringLiteral("Ola"));
+    EXPECT_EQ((*stored)[0].Name, QString::fromUtf8("Uczeń"));
+    EXPECT_EQ((*stored)[1].Name, QStringLiteral("DSN"));
+}
+
+struct OtherChangeCase {
+    const char *name;
+    bool shared;       // the shared results file, else the students file
+    bool savedHere;    // the file was last written by this program
+    bool settled;      // read long after its last change
+    TOtherWrite how;
+};
+void PrintTo(const OtherChangeCase &c, std::ostream *os) { *os << c.name; }
+
+class OtherChangeCases : public StudentsTest, public testing::WithParamInterface<OtherChangeCase> {};
+
+// Another program changes one mark: the file keeps its size, and its times
+// are as they were.
+TEST_P(OtherChangeCases, AChangeOfTheSameSizeAndTimeIsRead)
+{
+    const OtherChangeCase &c = GetParam();
+    const TStatItem before = Result("a.MLT", 1, 5, 5);
+    TStatItem after = before;
+    after.Mark = 6;
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    if (c.shared) ZXOptions.SharedStatisticsFile = shared;
+    const QString path = c.shared ? shared : StudentsFile;
+    const auto bytesOf = [&](const TStatItem &item) {
+        return c.shared ? S("Ola") + ResultBytes(item) + S("Ewa") + ResultBytes(before)
+                        : StudentsBytes({{"Ola", item}, {"Ewa", before}});
+    };
+    if (c.savedHere && !c.shared) {
+        Student(List, "Ola").Stats.Add() = before;
+        Student(List, "Ewa").Stats.Add() = before;
+        List.SaveToFile();
+        ASSERT_EQ(ReadAll(path), bytesOf(before));
+    } else {
+        Folders.WriteFile(QFileInfo(path).absoluteFilePath().mid(Folders.Root().size() + 1), bytesOf(before));
+    }
+    std::optional<SettledStudents> later;
+    if (c.settled) later.emplace();
+    ASSERT_EQ((*TStudents::Stored())[0].Stats[0].Mark, 5);
+    ASSERT_EQ((*TStudents::Stored())[0].Stats[0].Mark, 5);
+
+    WriteAsAnotherProgram(path, bytesOf(after), c.how);
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    ASSERT_EQ(stored->Count(), 2);
+    EXPECT_EQ((*stored)[0].Stats[0], after);
+    EXPECT_EQ((*stored)[1].Stats[0], before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, OtherChangeCases,
+    testing::Values(OtherChangeCase{"InPlaceLately", false, false, false, TOtherWrite::InPlace},
+                    OtherChangeCase{"RenamedOverLately", false, false, false, TOtherWrite::RenamedOver},
+                    OtherChangeCase{"InPlaceLong", false, false, true, TOtherWrite::InPlace},
+                    OtherChangeCase{"RenamedOverLong", false, false, true, TOtherWrite::RenamedOver},
+                    OtherChangeCase{"InPlaceAfterOwnSave", false, true, false, TOtherWrite::InPlace},
+                    OtherChangeCase{"RenamedOverAfterOwnSave", false, true, false, TOtherWrite::RenamedOver},
+                    OtherChangeCase{"SharedInPlaceLately", true, false, false, TOtherWrite::InPlace},
+                    OtherChangeCase{"SharedInPlaceLong", true, false, true, TOtherWrite::InPlace}),
+    [](const testing::TestParamInfo<OtherChangeCase> &info) { return std::string(info.param.name); });
+
+struct OwnAppendCase {
+    const char *name;
+    QByteArray readBefore;    // what the file holds after the first two records when it is read
+    QByteArray othersBefore;  // what another program appends then, before this program's record
+    int parses;               // of the file after this program's record
+};
+void PrintTo(const OwnAppendCase &c, std::ostream *os) { *os << c.name; }
+
+class OwnAppendCases : public StudentsTest, public testing::WithParamInterface<OwnAppendCase> {};
+
+TEST_P(OwnAppendCases, TheSharedFileReadsAsItsRecordsAfterAnAppend)
+{
+    const OwnAppendCase &c = GetParam();
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    ZXOptions.SharedStatisticsFile = shared;
+    Folders.WriteFile(QStringLiteral("shared.dat"),
+                      S("Ola") + ResultBytes(Result("a.MLT", 1, 5)) + S("Ewa") + ResultBytes(Result("b.MLT", 0, 3))
+                          + c.readBefore);
+    ASSERT_GE(TStudents::Stored()->Count(), 2);
+    if (!c.othersBefore.isEmpty()) {
+        QFile file(shared);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(c.othersBefore), c.othersBefore.size());
+    }
+    const int parses = TStudents::StoredParses();
+    List.AppendResult(QStringLiteral("Ola"), Result("c.MLT", 1, 6, 9), shared);
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    EXPECT_EQ(TStudents::StoredParses(), parses + c.parses);
+
+    TStudents parsed;
+    parsed.ReadFlatRecords(ReadAll(shared));
+    ASSERT_EQ(stored->Count(), parsed.Count());
+    for (int i = 0; i < parsed.Count(); ++i) {
+        EXPECT_EQ((*stored)[i].Name, parsed[i].Name);
+        ASSERT_EQ((*stored)[i].Stats.Count(), parsed[i].Stats.Count()) << i;
+        for (int r = 0; r < parsed[i].Stats.Count(); ++r) EXPECT_EQ((*stored)[i].Stats[r], parsed[i].Stats[r]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Appends, OwnAppendCases,
+    testing::Values(OwnAppendCase{"OnWholeRecords", {}, {}, 0},
+                    OwnAppendCase{"AfterAnotherProgramsRecord", {}, S("Ewa") + ResultBytes(Result("d.MLT", 1, 2)), 1},
+                    OwnAppendCase{"AfterARecordCutShortWhenRead", S("Ewa") + QByteArray(5, 'x'), {}, 1},
+                    OwnAppendCase{"AfterPartOfAnotherProgramsRecord", {}, S("Ewa") + QByteArray(7, 'y'), 1}),
+    [](const testing::TestParamInfo<OwnAppendCase> &info) { return std::string(info.param.name); });
+
+struct OneStudentCase {
+    const char *name;
+    const char *student;    // the summary's student (stored name)
+    std::vector<std::pair<const char *, const char *>> results;   // (student, file) in stored order
+};
+void PrintTo(const OneStudentCase &c, std::ostream *os) { *os << c.name; }
+
+class OneStudentCases : public StudentsTest, public testing::WithParamInterface<OneStudentCase> {};
+
+// Every key of the student finds what the whole summary holds under it.
+TEST_P(OneStudentCases, TheStudentsKeysAsInTheWholeSummary)
+{
+    const OneStudentCase &c = GetParam();
+    auto students = std::make_shared<TStudents>();
+    quint8 mark = 0;
+    for (const auto &[name, file] : c.results) {
+        const int index = students->IndexOfName(QString::fromUtf8(name));
+        TStudentItem &student = index >= 0 && (*students)[index].Name == QString::fromUtf8(name)
+                                    ? (*students)[index]
+                                    : Student(*students, name);
+        ++mark;
+        student.Stats.Add() = Result(file, mark % 3 == 0 ? 0 : 1, mark, mark);
+    }
+    TStatisticsSummary whole, one;
+    students->BuildSummary(whole);
+    one.Summarise(students, QString::fromUtf8(c.student));
+    const QString suffix = QLatin1Char(';') + QString::fromUtf8(c.student);
+    int found = 0;
+    for (int i = 0; i < whole.Count(); ++i) {
+        const QString key = whole.Key(i);
+        if (!UpperCaseCp1250(key).endsWith(UpperCaseCp1250(suffix))) continue;
+        const TStatisticRec *record = one.Find(key);
+        ASSERT_NE(record, nullptr) << key.toStdString();
+        EXPECT_EQ(record->Mark, whole.Record(i).Mark) << key.toStdString();
+        EXPECT_EQ(record->OnlyLearn, whole.Record(i).OnlyLearn) << key.toStdString();
+        ++found;
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(one.Find(QStringLiteral("none.MLT") + suffix), nullptr);
+    // Any other look-up finds the whole summary.
+    ASSERT_EQ(one.Count(), whole.Count());
+    for (int i = 0; i < whole.Count(); ++i) {
+        EXPECT_EQ(one.Key(i), whole.Key(i));
+        EXPECT_EQ(one.Record(i).Mark, whole.Record(i).Mark);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OneStudentCases,
+    testing::Values(
+        OneStudentCase{"OwnResults", "Anna", {{"Ola", "a.MLT"}, {"Anna", "a.MLT"}, {"Anna", "b.MLT"}, {"Anna", "a.MLT"}}},
+        OneStudentCase{"NameInOtherLetters", "anna", {{"Anna", "a.MLT"}, {"ANNA", "a.MLT"}, {"Anna", "a.MLT"}}},
+        // The later TEST of the same key is the other name's (the third result is learned only).
+        OneStudentCase{"ANameEndingWithTheStudent", "Anna", {{"Anna", "x.MLT;Ola"}, {"Ola;Anna", "x.MLT"}, {"Anna", "x.MLT;Ola"}}},
+        OneStudentCase{"TheStudentEndingWithAName", "Ola;Anna", {{"Ola;Anna", "x.MLT"}, {"Anna", "x.MLT;Ola"}, {"Ola;Anna", "x.MLT"}}},
+        OneStudentCase{"DefaultStudent", "DSN", {{"DSN", "a.MLT"}, {"Ola", "a.MLT"}, {"DSN", "a.MLT"}}}),
+    [](const testing::TestParamInfo<OneStudentCase> &info) { return std::string(info.param.name); });
 
 TEST(StudentDates, DayCountsFromTheLastDayOf1899)
 {

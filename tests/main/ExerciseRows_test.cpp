@@ -259,6 +259,31 @@ TEST_F(ExerciseRows, ResultCellAndHistoryShowOnePercentageAndMark)
     }
 }
 
+// The mixed-kind test keeps its record under the exercise's bare name: it is
+// the result of the file the exercise folders give for that name, and its
+// stored percentage, 0 to 6 as well, is shown with its mark.
+TEST_F(ExerciseRows, TheMixedTestsRecordUnderItsBareNameIsItsFilesResult)
+{
+    const QString found = Write("other/mix.QUE", 21);
+    const QString second = Write("sub/mix.QUE", 21);
+    ASSERT_EQ(FindDrillFile("mix.QUE"), found);
+    for (const int percent : {0, 5, 70}) {
+        Summary.Clear();
+        AddResult("mix.QUE", "DSN", false, 10, 7);
+        Summary.FindOrAdd("mix.QUE;DSN").Mark = quint8(percent);
+        for (const QString &listed : {QStringLiteral("mix.QUE"), ToStoredPath(found)}) {
+            const TExerciseRow row = BuildExerciseRow(listed, Context);
+            EXPECT_EQ(row[colProg], "2") << listed.toStdString();
+            EXPECT_FALSE(row[colData].isEmpty());
+            EXPECT_EQ(row[colWynik], CalcMarkName(60, percent) + QStringLiteral(" (%1 %)").arg(percent));
+            EXPECT_EQ(row[colWynikID], QString::number(CalcMark(60, percent)));
+        }
+        // The same name in a later folder is another exercise, with no result.
+        const TExerciseRow other = BuildExerciseRow(ToStoredPath(second), Context);
+        EXPECT_EQ(std::tuple(other[colProg], other[colData], other[colWynik]), std::tuple("0", "", ""));
+    }
+}
+
 // The list's date and the statistics history's are written in the interface
 // language's way, not the system's (a C locale gives "5 Mar 2024").
 TEST_F(ExerciseRows, ResultDatesFollowTheInterfaceLanguage)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -26,9 +27,12 @@
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
 #include "main/pwd.h"
+#include "main/stud.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/OwnedGlobal.h"
+#include "tests/common/SettledStudents.h"
 #include "tests/core/PrintQt.h"
 #include "tests/main/OpenFixture.h"
 #include "tests/main/StartedWindow.h"
@@ -269,6 +273,81 @@ TEST_F(ListOpening, ATestOfSevenRightOfEightShowsItsMarkInTheOpenedRowOnly)
     EXPECT_EQ(RowCells("b.STM"), before);
     // The line after the session counts the one TEST result: 7 of 8 is 87.5 %.
     EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2) Learned :0, Tested: 1 (average result=88%)");
+}
+
+// A session's results saved, the list and its line take them from what was
+// saved: the students file is not read again.
+TEST_F(ListOpening, TheEndOfASessionParsesNoStudentsAgain)
+{
+    Select({"a.STM"});
+    StoreResult(true, 8, 7);
+    const int parses = TStudents::StoredParses();
+    Frm->pmDTestClick();
+    ASSERT_EQ(Opened.Count, 1);
+    EXPECT_EQ(RowCells("a.STM")[colWynik], CalcMarkName(50, 88) + " (88 %)");
+    EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2) Learned :0, Tested: 1 (average result=88%)");
+    EXPECT_EQ(TStudents::StoredParses(), parses);
+}
+
+// The students dialog closed on another student, the rows show that
+// student's results, from the students already read.
+TEST_F(ListOpening, ChoosingAnotherStudentShowsTheirResultsWithoutParsingTheStudentsAgain)
+{
+    const TOwnedGlobal<TStudents> programStudents(Students);
+    {
+        TStudents students;
+        TStudentItem &own = students.Add();
+        own.Name = DefaultStudentKey;
+        TStatItem a;
+        a.FileName = A;
+        a.IsTest = 1;
+        a.Questions = 8;
+        a.CorrectAnswers = 7;
+        own.Stats.Add() = a;
+        TStudentItem &ola = students.Add();
+        ola.Name = "Ola";
+        TStatItem b = a;
+        b.FileName = B;
+        b.CorrectAnswers = 8;
+        ola.Stats.Add() = b;
+        students.SaveToFile();
+    }
+    Frm->RefreshStatisticsSummary();
+    SelectCategory();
+    ASSERT_EQ(RowCells("a.STM")[colWynik], CalcMarkName(50, 88) + " (88 %)");
+    const int parses = TStudents::StoredParses();
+    ModalScript script([](QDialog *dialog) {
+        auto *frm = qobject_cast<TStudFrm *>(dialog);
+        ASSERT_NE(frm, nullptr);
+        const auto found = frm->lbStudents->findItems("Ola", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        frm->lbStudents->setCurrentItem(found.first());
+        frm->btSwitch->click();
+        frm->btOK->click();
+    });
+    Frm->miOStudentClick();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(ZXOptions.StudentName, "Ola");
+    EXPECT_EQ(RowCells("a.STM")[colWynik], QString());
+    EXPECT_EQ(RowCells("b.STM")[colWynik], CalcMarkName(50, 100) + " (100 %)");
+    EXPECT_EQ(TStudents::StoredParses(), parses);
+}
+
+// On a folder whose students file changed long before, the line of another
+// category reads nothing.
+TEST_F(ListOpening, TheStatisticsLineReadsTheStudentsFileNoMore)
+{
+    Select({"a.STM"});
+    StoreResult(true, 8, 7);
+    Frm->pmDTestClick();
+    const SettledStudents settled;
+    ASSERT_TRUE(TStudents::Stored());
+    const int reads = TStudents::StoredReads();
+    for (int round = 0; round < 3; ++round) {
+        SelectCategory();
+        EXPECT_EQ(Frm->menudrillinfo->text(), "Kat (2) Learned :0, Tested: 1 (average result=88%)");
+    }
+    EXPECT_EQ(TStudents::StoredReads(), reads);
 }
 
 // A test turns its row bold and gives it its mark: the columns are fitted

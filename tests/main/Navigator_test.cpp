@@ -24,6 +24,7 @@
 
 #include "core/cfg.h"
 #include "core/help.h"
+#include "core/students.h"
 #include "core/struct.h"
 #include "core/tools.h"
 #include "sessions/SkinButton.h"
@@ -32,6 +33,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "main/BackgroundImage.h"
 #include "main/ExerciseList.h"
+#include "main/ExerciseRows.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
@@ -42,6 +44,7 @@
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/OwnedGlobal.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
@@ -639,6 +642,81 @@ TEST_F(Navigator, EveryTreesTabIsReachedByTheStripsArrowsAndByTheKeyboard)
     QTest::keyClick(Frm->CurrentTreeView(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Frm->pnDrills->currentIndex(), trees - 1);
     EXPECT_TRUE(shown(trees - 1));
+}
+
+// What the window holds when it is first drawn.
+class TFirstPaint : public QObject {
+public:
+    explicit TFirstPaint(std::function<void()> look) : Look(std::move(look)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !Seen) {
+            Seen = true;
+            Look();
+        }
+        return false;
+    }
+    bool Seen = false;
+    std::function<void()> Look;
+};
+
+// The program's start draws the window before it reads what its first
+// picture does not show: the trees of the other pages, the students'
+// results, what a stopped program's saves left behind. Once started, all
+// of them are there.
+TEST_F(Navigator, TheStartDrawsTheWindowBeforeTheOtherTreesAndTheResults)
+{
+    WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
+    WriteTree("B.cat", "B;B", {Category("Y", "Y", "Drill2.tvt")});
+    ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    ZXOptions.StudentName = "Ala";
+    const QString a = WriteExercise("a.MLT", "Alfa");
+    QDir().mkpath(GetListFolder(Trees() + "A.cat"));
+    WriteList(GetListFolder(Trees() + "A.cat") + "Drill1.tvt", {"a.MLT"});
+    {
+        TStudents students;
+        TStudentItem &ala = students.Add();
+        ala.Name = "Ala";
+        TStatItem &result = ala.Stats.Add();
+        result.FileName = a;
+        result.IsTest = 1;
+        result.Questions = 4;
+        result.CorrectAnswers = 3;
+        students.SaveToFile(DataDir + "Data/zx50.sta");
+    }
+    const TOwnedGlobal<TStatisticsSummary> summary(StatisticsSummary);
+    const QString leftover = Folders.WriteFile("data/Data/zx50.sta.zxsave-Ab3dE9", "x");
+    const int reads = TStudents::StoredReads();
+    int readsDrawn = -1, rowsDrawn = -1;
+    bool otherTreeDrawn = true, leftoverDrawn = false;
+    TFirstPaint paint([&] {
+        readsDrawn = TStudents::StoredReads() - reads;
+        otherTreeDrawn = Page(1)->View != nullptr;
+        leftoverDrawn = QFile::exists(leftover);
+        rowsDrawn = Frm->tlDrills->RowCount();
+    });
+    delete Frm;
+    Frm = new TMainFrm(nullptr, true);
+    Frm->installEventFilter(&paint);
+    EXPECT_EQ(Frm->pnDrills->tabText(1), "B");
+    ASSERT_TRUE(ShowStarted(Frm));
+    ASSERT_TRUE(paint.Seen);
+    EXPECT_EQ(readsDrawn, 0);
+    EXPECT_FALSE(otherTreeDrawn);
+    EXPECT_TRUE(leftoverDrawn);
+    EXPECT_EQ(rowsDrawn, 0);
+
+    EXPECT_GT(TStudents::StoredReads(), reads);
+    ASSERT_NE(Page(1)->View, nullptr);
+    EXPECT_EQ(Page(1)->View->topLevelItem(0)->text(0), "Y");
+    EXPECT_FALSE(QFile::exists(leftover));
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
+    EXPECT_EQ(Frm->tlDrills->Row(0)[colProg], "2");
+    EXPECT_TRUE(Frm->tlDrills->Row(0)[colWynik].endsWith("(75 %)")) << Frm->tlDrills->Row(0)[colWynik].toStdString();
+    delete Frm;
+    Frm = nullptr;
 }
 
 TEST_F(Navigator, StoredTreeIsTheActivePageAtCreation)

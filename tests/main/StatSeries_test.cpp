@@ -8,6 +8,7 @@
 #include "core/kinds.h"
 #include "core/marks.h"
 #include "core/students.h"
+#include "main/ExerciseRows.h"
 #include "main/StatSeries.h"
 #include "sessions/MixedItems.h"
 #include "tests/common/DrillBuilder.h"
@@ -197,6 +198,101 @@ TEST_F(StatSeries, AMixedTestReadsAsATestWithItsResult)
     ASSERT_EQ(chart.Bars.size(), 1);
     EXPECT_EQ(chart.Bars[0].Mark, CalcMark(50, 80));
 }
+
+// The mixed-kind test's one record of an exercise, as its sessions leave it
+// or as older versions left it, and the result it shows.
+struct TMixedRecordCase {
+    const char *Name;
+    int Correct = 0, Questions = 0;   // a second session after 7 of 10
+    std::optional<TStatItem> Stored;  // else the record as stored
+    std::optional<int> Percent;       // the result shown; none: learned only
+};
+void PrintTo(const TMixedRecordCase &c, std::ostream *os) { *os << c.Name; }
+
+TStatItem StoredMixedRecord(quint8 isTest, int questions, int correct, int mark)
+{
+    TStatItem item = Result("mix.QUE", mark, questions, correct, 46000, isTest == 1);
+    item.WrongAnswers = quint16(questions - correct);
+    item.Attempts = 3;
+    return item;
+}
+
+class MixedRecords : public StatSeries, public testing::WithParamInterface<TMixedRecordCase> {};
+
+// The history, the navigator's line, the list's row and the charts show the
+// last TEST session's result and its mark; a result of 0 to 6 % is no mark.
+TEST_P(MixedRecords, ShowTheLastSessionEverywhere)
+{
+    const TMixedRecordCase &c = GetParam();
+    const int minimum = 60;
+    TDrillBuilder(21).Minimum(minimum).Description("Review").SaveTo(Drills + "/mix.QUE");
+    const bool useDefault = ZXOptions.UseDefaultStudent;
+    ZXOptions.UseDefaultStudent = false;
+    TStudents students;
+    students.Add().Name = QStringLiteral("Ala");
+    if (c.Stored) {
+        students[0].Stats.Add() = *c.Stored;
+    } else {
+        for (const auto &[correct, questions] : {std::pair(7, 10), std::pair(c.Correct, c.Questions)})
+            ASSERT_TRUE(UpdatePercentRecord(students, "Ala", "mix.QUE", correct * 100 / questions, questions, correct,
+                                            QDate(2026, 12, 17), 0.01));
+        const TStatItem &r = students[0].Stats[0];
+        EXPECT_EQ(std::tuple(int(r.IsTest), int(r.Questions), int(r.CorrectAnswers), int(r.WrongAnswers)),
+                  std::tuple(1, c.Questions, c.Correct, c.Questions - c.Correct));
+        EXPECT_EQ(std::tuple(int(r.Mark), int(r.Attempts)), std::tuple(*c.Percent, 2));
+    }
+    ZXOptions.UseDefaultStudent = useDefault;
+    ASSERT_EQ(students[0].Stats.Count(), 1);
+    const TStudentItem &student = students[0];
+
+    TFileKeys keys;
+    THeaderCache headers;
+    const QVector<THistoryRow> history = BuildHistory(student, TBranchFilter(), keys, headers);
+    const TChartSeries chart = BuildChartSeries(student, TBranchFilter(), keys, headers);
+    const QString line = StatLineText(ComputeStatLine(student, {"mix.QUE"}, keys, {"mix.QUE"}));
+    TStatisticsSummary summary;
+    students.BuildSummary(summary);
+    TRowContext context;
+    context.Summary = &summary;
+    context.Student = "Ala";
+    const TExerciseRow row = BuildExerciseRow("mix.QUE", context);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(row[colData], DateText(student.Stats[0].Date));
+    if (!c.Percent) {
+        EXPECT_FALSE(history[0].Test);
+        EXPECT_EQ(history[0].Result, "");
+        EXPECT_EQ(line, "Learned :1, Tested: 0 (average result=0%)");
+        EXPECT_EQ(row[colProg], "1");
+        EXPECT_EQ(row[colWynik], "");
+        EXPECT_TRUE(chart.Bars.isEmpty());
+        return;
+    }
+    const int p = *c.Percent;
+    const QString result = CalcMarkName(minimum, p) + QStringLiteral(" (%1 %)").arg(p);
+    EXPECT_TRUE(history[0].Test);
+    EXPECT_EQ(history[0].Result, result);
+    EXPECT_EQ(line, QStringLiteral("Learned :0, Tested: 1 (average result=%1%)").arg(p));
+    EXPECT_EQ(row[colProg], "2");
+    EXPECT_EQ(row[colWynik], result);
+    EXPECT_EQ(row[colWynikID], QString::number(CalcMark(minimum, p)));
+    ASSERT_EQ(chart.Bars.size(), 1);
+    EXPECT_EQ(chart.Bars[0].Mark, CalcMark(minimum, p));
+    EXPECT_EQ(chart.Average, QVector<double>{double(CalcMark(minimum, p))});
+    EXPECT_EQ(chart.Progress, QVector<double>{double(CalcMark(minimum, p) - 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, MixedRecords,
+    testing::Values(TMixedRecordCase{"AllWrongAfterSevenRight", 0, 10, {}, 0},
+                    TMixedRecordCase{"FivePercent", 1, 20, {}, 5},
+                    TMixedRecordCase{"SixPercent", 3, 50, {}, 6},
+                    TMixedRecordCase{"TwoThirdsAsTheSessionShowedThem", 2, 3, {}, 66},
+                    TMixedRecordCase{"AllRight", 10, 10, {}, 100},
+                    // Earlier versions kept the counts of the record's first session.
+                    TMixedRecordCase{"CountsOfAnEarlierSession", 0, 0, StoredMixedRecord(1, 10, 7, 4), 4},
+                    // The older program's record is a lesson without counts.
+                    TMixedRecordCase{"TheOlderProgramsRecord", 0, 0, StoredMixedRecord(0, 0, 0, 70), std::nullopt}),
+    [](const testing::TestParamInfo<TMixedRecordCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(StatSeries, ProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
 {

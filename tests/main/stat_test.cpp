@@ -28,6 +28,7 @@
 #include "main/stat.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
+#include "tests/common/SettledStudents.h"
 #include "tests/main/InterfaceLanguages.h"
 #include "tests/main/OpenFixture.h"
 
@@ -117,6 +118,35 @@ TEST_F(StatWindow, TheCurrentStudentIsShownAtOnceAndAnotherOnChoosing)
     ASSERT_EQ(form.Series().Bars.size(), 1);
     EXPECT_EQ(form.Series().Bars[0].Mark, 6);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// On a folder whose students file changed long before, the window reads it
+// once: choosing students again and again reads nothing more.
+TEST_F(StatWindow, ChoosingStudentsReadsTheStudentsFileNoMore)
+{
+    WriteStudents({Result(A, 4), Result(B, 5), Result(A, 0, false)}, {Result(A, 6)});
+    const SettledStudents settled;
+    int reads = -1, parses = -1;
+    std::vector<int> bars;
+    ModalScript script([&](QDialog *dialog) {
+        auto *form = qobject_cast<TStatFrm *>(dialog);
+        ASSERT_NE(form, nullptr);
+        reads = TStudents::StoredReads();
+        parses = TStudents::StoredParses();
+        for (int round = 0; round < 3; ++round)
+            for (const QString &name : {DefaultStudent, QStringLiteral("Ala")}) {
+                form->cbStudents->setCurrentIndex(form->cbStudents->findText(name));
+                bars.push_back(int(form->Series().Bars.size()));
+            }
+        reads = TStudents::StoredReads() - reads;
+        parses = TStudents::StoredParses() - parses;
+        form->btClose->click();
+    });
+    Frm->btStat->click();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(bars, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(parses, 0);
 }
 
 TEST_F(StatWindow, TheHistoryColumnsHoldTheirWidestCellsWhole)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace {
 
 class Lookup : public testing::Test {
@@ -48,6 +51,33 @@ TEST_F(Lookup, SortedListingIgnoresCase)
     }
     EXPECT_EQ(ListFolderSorted(Dir.path(), true, false), (QStringList{"A.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(ListFolderSorted(Dir.path(), false, true), (QStringList{"RES"}));
+}
+
+// Links are followed, hidden entries and what is neither file nor folder
+// left out, as QDir lists them.
+TEST_F(Lookup, SortedListingTakesTheKindsQDirTakes)
+{
+    for (const char *name : {"file.txt", ".hidden.txt"}) {
+        QFile f(Dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(".hidden folder"));
+    ASSERT_TRUE(QFile::link(Dir.filePath("file.txt"), Dir.filePath("link to file")));
+    ASSERT_TRUE(QFile::link(Dir.filePath("RES"), Dir.filePath("link to folder")));
+    ASSERT_TRUE(QFile::link(Dir.filePath("none"), Dir.filePath("dangling link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.filePath("pipe")).constData(), 0600), 0);
+    for (const auto &[files, folders] : {std::pair(true, false), std::pair(false, true), std::pair(true, true)}) {
+        QDir::Filters filters = QDir::NoDotAndDotDot;
+        if (files) filters |= QDir::Files;
+        if (folders) filters |= QDir::Dirs;
+        QStringList expected = QDir(Dir.path()).entryList(filters);
+        std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        EXPECT_EQ(ListFolderSorted(Dir.path(), files, folders), expected) << files << folders;
+    }
+    EXPECT_EQ(ListFolderSorted(Dir.path(), true, true),
+              (QStringList{"file.txt", "link to file", "link to folder", "RES"}));
 }
 
 TEST(StoredPath, ConvertsSeparators)

@@ -127,14 +127,25 @@ TEST(PercentRecord, OneRecordPerFileUpdated)
     EXPECT_EQ(r.Attempts, 3);
     EXPECT_DOUBLE_EQ(r.Date, DateTimeToDays(QDateTime(day, QTime(0, 0))));
     EXPECT_DOUBLE_EQ(r.Duration, 0.01);
-    EXPECT_EQ(r.IsTest, 1);
-    EXPECT_EQ(r.Questions, 9);
-    EXPECT_EQ(r.CorrectAnswers, 4);
+    // The counts are this session's, as its percentage is.
+    EXPECT_EQ(std::tuple(int(r.IsTest), int(r.Questions), int(r.CorrectAnswers), int(r.WrongAnswers)),
+              std::tuple(1, 10, 7, 3));
+
+    // The older program's record of the file, a lesson without counts, becomes the TEST it now stands for.
+    TStatItem &older = students[0].Stats.Add();
+    older.FileName = QStringLiteral("older.QUE");
+    older.Mark = 90;
+    older.Attempts = 4;
+    ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("older.QUE"), 5, 20, 1, day, 0));
+    const TStatItem &taken = students[0].Stats[1];
+    EXPECT_EQ(std::tuple(int(taken.IsTest), int(taken.Questions), int(taken.CorrectAnswers), int(taken.WrongAnswers)),
+              std::tuple(1, 20, 1, 19));
+    EXPECT_EQ(std::tuple(int(taken.Mark), int(taken.Attempts)), std::tuple(5, 5));
 
     // A file's first record is a TEST holding the session's counts.
     ASSERT_TRUE(UpdatePercentRecord(students, QStringLiteral("Anna"), QStringLiteral("other.QUE"), 50, 4, 2, day, 0));
-    ASSERT_EQ(students[0].Stats.Count(), 2);
-    const TStatItem &added = students[0].Stats[1];
+    ASSERT_EQ(students[0].Stats.Count(), 3);
+    const TStatItem &added = students[0].Stats[2];
     EXPECT_EQ(std::tuple(int(added.Attempts), int(added.Mark), int(added.IsTest)), std::tuple(1, 50, 1));
     EXPECT_EQ(std::tuple(int(added.Questions), int(added.CorrectAnswers), int(added.WrongAnswers)), std::tuple(4, 2, 2));
     EXPECT_FALSE(UpdatePercentRecord(students, QStringLiteral("Nobody"), QStringLiteral("mix.QUE"), 50, 4, 2, day, 0));

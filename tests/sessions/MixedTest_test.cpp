@@ -333,9 +333,26 @@ TEST_F(MixedTest, TestOfTenWithSevenRightUpdatesTheRecordOfTheFile)
     EXPECT_EQ(r.Mark, 70);
     EXPECT_EQ(r.Attempts, 3);
     EXPECT_DOUBLE_EQ(r.Date, DateTimeToDays(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    // The record holds this session's counts, not those of the session that made it.
     EXPECT_EQ(r.IsTest, 1);
-    EXPECT_EQ(r.Questions, 9);
+    EXPECT_EQ(r.Questions, 10);
+    EXPECT_EQ(r.CorrectAnswers, 7);
     EXPECT_EQ(r.WrongAnswers, 3);
+
+    // Again, every answer wrong: the record now holds that session whole.
+    Drill->Clear();
+    Open(ModeTest, file);
+    for (int i = 0; i < 10; ++i) {
+        Type(QStringLiteral("x"));
+        Form->btNextClick();
+    }
+    EXPECT_EQ(Form->lCorrectR->text(), "0 (0%)");
+    Form->close();
+    const QList<TStatItem> again = StoredRecords();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(std::tuple(int(again[0].Mark), int(again[0].Attempts), int(again[0].Questions),
+                         int(again[0].CorrectAnswers), int(again[0].WrongAnswers)),
+              std::tuple(0, 4, 10, 0, 10));
 }
 
 TEST_F(MixedTest, AFirstTestOfAFileIsStoredAsATestWithItsCounts)
