@@ -489,7 +489,8 @@ void TMainFrm::FormCreate()
     if (!FDrawnFirst) RemoveSaveLeftovers();
     ApplySmallIcons();
     ShowStartedWallpaper();
-    FStartHoldWaitMs = 0;
+    // The trees drawn after the window keep what is left of the start's wait.
+    if (!FDrawnFirst) FStartHoldWaitMs = 0;
 }
 
 bool TMainFrm::HoldForStartWrite(TTreeEdit &Hold)
@@ -828,6 +829,7 @@ void TMainFrm::FormActivate()
     FormResize();
     QCoreApplication::processEvents();
     MakeTreeViews();
+    FStartHoldWaitMs = 0;
     if (FDrawnFirst) RemoveSaveLeftovers();
     FBuildingPages = building;
     // The audio starts, and tells whether it can play, once the window is

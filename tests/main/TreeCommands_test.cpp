@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <sys/file.h>
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/hmsg.h"
 #include "main/TreeEdits.h"
@@ -32,13 +34,18 @@
 // hold goes through flock, which the test binary finds here first.
 namespace HoldTries {
 int Count = 0;
+// Run once, at the next try that finds the trees held.
+std::function<void()> OnHeld;
 }
 
 extern "C" int flock(int fd, int operation) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
     const int result = real(fd, operation);
-    if (result != 0 && errno == EWOULDBLOCK) ++HoldTries::Count;
+    if (result != 0 && errno == EWOULDBLOCK) {
+        ++HoldTries::Count;
+        if (HoldTries::OnHeld) std::exchange(HoldTries::OnHeld, nullptr)();
+    }
     return result;
 }
 
@@ -1019,6 +1026,31 @@ TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
     Frm->ShowStoredTreesLater();
     DeliverPostedEvents();
     EXPECT_LE(HoldTries::Count, writes);
+}
+
+// The trees drawn after the window keep what is left of the start's wait:
+// lists a later tree's categories share are given to each once the other
+// program lets go within it.
+TEST_F(LeftByAHeldStart, TreesDrawnAfterTheWindowKeepTheStartsWait)
+{
+    WriteTree("B", {Node("X", "Drill1.tvt"), Node("Y", "Drill1.tvt")});
+    ASSERT_TRUE(SaveStringsToFile({"A.cat=1", "B.cat=1", "C.cat=1"}, TreeOrderFile));
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    delete Frm;
+    Frm = nullptr;
+    auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
+    ASSERT_TRUE(other->Hold());
+    HoldTries::Count = 0;
+    HoldTries::OnHeld = [&] { other.reset(); };
+    ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+    Frm = new TMainFrm(nullptr, true);
+    EXPECT_EQ(HoldTries::Count, 0);   // nothing of tree A waits
+    ASSERT_TRUE(ShowStarted(Frm));
+    HoldTries::OnHeld = nullptr;
+    EXPECT_FALSE(other);
+    EXPECT_GE(HoldTries::Count, 1);
+    EXPECT_FALSE(SharesListFiles(ReadBack("B").Nodes));
 }
 
 // A page whose tree file is not there (removed by hand) shows an empty tree;
