@@ -892,6 +892,9 @@ void TMainFrm::miOOptionsExecute()
             s.Set->LoadFromFile(s.Kind, s.Language, QStringLiteral("ZComm_%1.%2").arg(s.Number).arg(s.Extension));
         });
     }
+    // The list is read anew below, in the new language; the rows chosen in it
+    // stay chosen.
+    const TExerciseList::TChosenRows chosen = tlDrills->ChosenRows();
     Guarded([this] {
         if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
         pnDrillsChange();
@@ -909,4 +912,6 @@ void TMainFrm::miOOptionsExecute()
     setPalette(windowPalette);
     ApplySmallIcons();
     ShowMyFilesFolder();
+    tlDrills->ChooseRows(chosen);
+    UpdateActions();
 }
