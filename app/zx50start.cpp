@@ -11,6 +11,7 @@
 #include "authoring/Edit.h"
 #include "authoring/chsFT.h"
 #include "authoring/dict.h"
+#include "core/ui/ButtonKeys.h"
 #include "core/ui/FocusStyle.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/HelpViewer.h"
@@ -166,6 +167,7 @@ void StopUnits()
 void CreateProgramWindows(const QStringList &args)
 {
     InstallDialogOwners();
+    InstallButtonReturn();
     InstallPlainFocus();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");

@@ -237,13 +237,16 @@ QString EditStatusText(const QString &fileName, int kind)
     return fileName + QStringLiteral(" (") + GetGroupName(kind) + u')';
 }
 
-QString SaveSuffix(int kind) { return KindExtension(kind).mid(1).toLower(); }
+QString SaveSuffix(int kind) { return FileTypeExt(kind).mid(1).toLower(); }
 
 TSaveTarget ChosenSaveTarget(const QString &chosen, int kind)
 {
-    const int named = KindOfExt(FileExt(chosen));
+    const QString ext = FileExt(chosen);
+    // ".PHR" names PHR and PCU alike: the header, not the name, tells them apart.
+    if (ext.compare(FileTypeExt(kind), Qt::CaseInsensitive) == 0) return {chosen, kind};
+    const int named = KindOfExt(ext);
     if (named >= 0) return {chosen, named};
-    return {chosen + KindExtension(kind).toLower(), kind};
+    return {chosen + FileTypeExt(kind).toLower(), kind};
 }
 
 TTemplateCode DecodeTemplateCode(int code)

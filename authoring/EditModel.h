@@ -92,13 +92,16 @@ QString EditCaptionText(const QString &fileName);
 QString EditStatusText(const QString &fileName, int kind);
 
 // --- saving ---
-// The suffix the save dialog gives a name typed without one: the kind's own
-// extension in lower case, so that a PCU exercise stays PCU.
+// The suffix the save dialog gives a name typed without one: the extension
+// the kind is saved under, in lower case (".phr" for PCU, ".tra" for TCU,
+// which the open dialogs list with their groups).
 QString SaveSuffix(int kind);
 // The name and kind an exercise of the kind is written under when the
-// author chose the name: a kind's extension gives that kind (a DEP exercise
-// saved as ".dic" becomes DIC); any other name keeps the kind and gets the
-// kind's own extension behind it.
+// author chose the name: the extension the kind is saved under keeps the
+// kind (a PCU exercise saved as ".phr" stays PCU, as the header says); the
+// extension of another kind gives that kind (a DEP exercise saved as ".dic"
+// becomes DIC); any other name keeps the kind and gets the kind's extension
+// behind it.
 struct TSaveTarget {
     QString FileName;
     int Kind = 0;

@@ -13,10 +13,12 @@ int FileTypeFromExt(const QString &ext);
 // The same, -1 when the extension is no kind's own.
 int KindOfExt(QStringView ext);
 // The kind's own extension, ".MLT" .. ".STD" with ".PCU" and ".TCU"; "???" for any other code.
-// Every test of whether a file is an exercise, and every name the editor gives, goes by these.
+// Every test of whether a file is an exercise goes by these.
 QString KindExtension(int kind);
-// ".MLT" .. ".STD"; PCU gives ".PHR", TCU ".TRA", as the per-kind sections
-// of the template and caption files are named; "???" for any other code.
+// The extension an exercise of the kind is saved under, ".MLT" .. ".STD"
+// with PCU as ".PHR" and TCU as ".TRA" (their headers keep the kind), as the
+// per-kind sections of the template and caption files are named too; "???"
+// for any other code.
 QString FileTypeExt(int kind);
 // The extension of a file name or path with its dot; "" when it has none.
 QString FileExt(const QString &fileName);

@@ -637,6 +637,28 @@ void TExerciseList::SelectOnly(int row)
     scrollToItem(topLevelItem(row));
 }
 
+TExerciseList::TChosenRows TExerciseList::ChosenRows() const
+{
+    TChosenRows chosen;
+    if (auto *item = static_cast<const TExerciseItem *>(currentItem())) chosen.Current = item->Row[colFileName];
+    for (int i = 0; i < RowCount(); ++i)
+        if (Item(i)->isSelected()) chosen.Selected << Row(i)[colFileName];
+    return chosen;
+}
+
+void TExerciseList::ChooseRows(const TChosenRows &chosen)
+{
+    const int current = chosen.Current.isEmpty() ? -1 : FindRow(chosen.Current);
+    if (current < 0) {
+        if (RowCount() > 0) SelectOnly(0);
+        return;
+    }
+    SelectOnly(current);
+    for (int i = 0; i < RowCount(); ++i)
+        if (chosen.Selected.contains(Row(i)[colFileName])) Item(i)->setSelected(true);
+    if (!chosen.Selected.contains(chosen.Current) && SelectedCount() > 1) Item(current)->setSelected(false);
+}
+
 void TExerciseList::keyReleaseEvent(QKeyEvent *event)
 {
     ListShiftState = event->modifiers();

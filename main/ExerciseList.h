@@ -148,6 +148,18 @@ public:
 
     // Makes a row the focused and only selected one, shown in the list.
     void SelectOnly(int row);
+    // The rows the user has chosen, by their files: the focused one and the
+    // selected ones.
+    struct TChosenRows {
+        QString Current;
+        QStringList Selected;
+    };
+    TChosenRows ChosenRows() const;
+    // Chooses those rows again after the list was read anew: the focused row
+    // focused and shown, the selected ones selected (the focused one alone
+    // when none of them is listed now); a list that lists none of them has
+    // its first row focused and selected, as a list first shown has.
+    void ChooseRows(const TChosenRows &chosen);
     // The first column shown in the header's order, or -1.
     int FirstShownColumn() const;
 

@@ -40,9 +40,11 @@
 #include "main/stat.h"
 #include "main/stname.h"
 #include "core/help.h"
+#include "sessions/ChsDirection.h"
 #include "sessions/SessionServices.h"
 #include "core/cfg.h"
 #include "core/comments.h"
+#include "core/compare.h"
 #include "core/hmsg.h"
 #include "core/media.h"
 #include "core/oldf.h"
@@ -150,11 +152,6 @@ void RegisterExerciseEditor(IExerciseEditor *editor)
 }
 IExerciseEditor *ExerciseEditor() { return Editor; }
 void SetDirectionChooser(TDirectionChooser chooser) { DirectionChooser = std::move(chooser); }
-int AskDirection(const QString &caption, const QString &title, const QString &first, const QString &second,
-                 const QString &cancel)
-{
-    return DirectionChooser ? DirectionChooser(caption, title, first, second, cancel) : 0;
-}
 
 QString SessionWindowClass(int kind)
 {
@@ -891,18 +888,58 @@ void TMainFrm::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+namespace {
+
+// A text of an item as an example on a button: short enough for one line.
+QString ExampleText(const QString &text)
+{
+    constexpr int Longest = 40;
+    const QString simple = text.simplified();
+    return simple.size() > Longest ? simple.left(Longest - 1) + QChar(0x2026) : simple;
+}
+
+// The first item that has a text and an answer, shown the way a direction asks it.
+QString FirstItemExample(const TDrill &drill, int direction)
+{
+    for (const TQuestionItem &q : drill.Questions) {
+        if (q.Answers.IsEmpty()) continue;
+        const QString answer = q.Answers[0].Answer;
+        const QString from = ExampleText(q.Question), to = ExampleText(GetFirstVariant({answer}, answer));
+        if (from.isEmpty() || to.isEmpty()) continue;
+        return direction == 0 ? from + QStringLiteral(" \u00BB ") + to : to + QStringLiteral(" \u00BB ") + from;
+    }
+    return QString();
+}
+
+}  // namespace
+
+TDirectionQuestion DirectionQuestion(const TDrill &drill)
+{
+    const TFileHeader &h = drill.Header;
+    const bool english = EnglishInterface();
+    const auto caption = [&drill](const QString &own, const QString &other, int direction) {
+        for (const QString &text : {own, other})
+            if (!text.trimmed().isEmpty()) return FirstSentence(text);
+        const QString example = FirstItemExample(drill, direction);
+        return DirectionWayText(direction) + (example.isEmpty() ? QString() : QStringLiteral(" (") + example + u')');
+    };
+    return {english ? h.Description2.Str : h.Description1.Str,
+            caption(english ? h.Instruction2.Str : h.Instruction1.Str, english ? h.Instruction1.Str : h.Instruction2.Str, 0),
+            caption(english ? h.Additional2.Str : h.Additional1.Str, english ? h.Additional1.Str : h.Additional2.Str, 1)};
+}
+
+int AskDirection(const TDrill &drill)
+{
+    if (!DirectionChooser) return 0;
+    const TDirectionQuestion question = DirectionQuestion(drill);
+    return DirectionChooser(GetMessageText("hmsgSTDDirection", "Wybierz kierunek"), question.Title, question.First,
+                            question.Second, GetMessageText("hmsgCancel", "Anuluj"));
+}
+
 int TMainFrm::ChooseSTDDirection()
 {
-    const TFileHeader &h = Drill->Header;
-    if (h.WordField4 == 1) return Random(51) % 2;
-    const bool english = EnglishInterface();
-    const QString title = english ? h.Description2.Str : h.Description1.Str;
-    const QString first = FirstSentence(english ? h.Instruction2.Str : h.Instruction1.Str);
-    const QString second = FirstSentence(english ? h.Additional2.Str : h.Additional1.Str);
-    const QString caption = GetMessageText("hmsgSTDDirection", "Wybierz kierunek");
-    const QString cancel = GetMessageText("hmsgCancel", "Anuluj");
-    if (!DirectionChooser) return 0;
-    return DirectionChooser(caption, title, first, second, cancel);
+    if (Drill->Header.WordField4 == 1) return Random(51) % 2;
+    return AskDirection(*Drill);
 }
 
 void TMainFrm::OpenExercise(const QString &FileName, int Mode)

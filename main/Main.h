@@ -44,6 +44,7 @@ struct TCategoryListChange;
 struct TFileHeader;
 struct TTreeNodeData;
 enum class TTreeEditKind;
+class TDrill;
 struct TRowContext;
 
 // Runs one start-up or shut-down step whose failure must not stop the next one.
@@ -68,9 +69,20 @@ QString SessionWindowClass(int kind);
 using TDirectionChooser = std::function<int(const QString &caption, const QString &title, const QString &first,
                                             const QString &second, const QString &cancel)>;
 void SetDirectionChooser(TDirectionChooser chooser);
-// Asks through the installed chooser; 0 without one.
-int AskDirection(const QString &caption, const QString &title, const QString &first, const QString &second,
-                 const QString &cancel);
+
+// The direction question of a two-way word drill in the interface language:
+// the exercise's description as its title and a caption for each direction.
+// A direction is captioned by its instruction in the interface language (cut
+// after its first full stop), else by the one of the exercise's other
+// language, else by which way it goes with the first item as its example
+// ("pies » dog"), so that no direction is left without words.
+struct TDirectionQuestion {
+    QString Title, First, Second;
+};
+TDirectionQuestion DirectionQuestion(const TDrill &drill);
+// Asks the direction of the drill through the installed chooser, with the
+// texts of DirectionQuestion; 0 without a chooser.
+int AskDirection(const TDrill &drill);
 
 class TMainFrm : public QMainWindow {
     Q_OBJECT

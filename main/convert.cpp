@@ -96,15 +96,7 @@ QString AskConvertTarget(int kind, const QString &sourceFile)
                           QFileInfo(sourceFile).completeBaseName());
 }
 
-int AskConvertDirection(const TDrill &drill)
-{
-    const TFileHeader &h = drill.Header;
-    const bool english = EnglishInterface();
-    return AskDirection(GetMessageText("hmsgSTDDirection", "Wybierz kierunek"),
-                        english ? h.Description2.Str : h.Description1.Str,
-                        english ? h.Instruction2.Str : h.Instruction1.Str,
-                        english ? h.Additional2.Str : h.Additional1.Str, GetMessageText("hmsgCancel", "Anuluj"));
-}
+int AskConvertDirection(const TDrill &drill) { return AskDirection(drill); }
 
 void ConvertSelected(TMainFrm *frm, int targetKind)
 {

@@ -896,6 +896,9 @@ void TMainFrm::miOOptionsExecute()
     }
     // The language names the default student: the results shown follow it.
     Guarded([] { RefreshStatisticsSummary(); });
+    // The list is read anew below, in the new language; the rows chosen in it
+    // stay chosen.
+    const TExerciseList::TChosenRows chosen = tlDrills->ChosenRows();
     Guarded([this] {
         if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
         pnDrillsChange();
@@ -913,4 +916,6 @@ void TMainFrm::miOOptionsExecute()
     setPalette(windowPalette);
     ApplySmallIcons();
     ShowMyFilesFolder();
+    tlDrills->ChooseRows(chosen);
+    UpdateActions();
 }

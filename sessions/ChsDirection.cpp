@@ -1,6 +1,7 @@
 #include "sessions/ChsDirection.h"
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "sessions/SessionServices.h"
 
 #include <QLabel>
@@ -59,9 +60,24 @@ void TChsDirectionFrm::btDir1Click()
     accept();
 }
 
+QString DirectionWayText(int direction)
+{
+    return direction == 0 ? GetLocalMessageText(QStringLiteral("hmsgSTDDirection0"),
+                                                QStringLiteral("Od pytania do odpowiedzi"),
+                                                QStringLiteral("From the question to the answer"))
+                          : GetLocalMessageText(QStringLiteral("hmsgSTDDirection1"),
+                                                QStringLiteral("Od odpowiedzi do pytania"),
+                                                QStringLiteral("From the answer to the question"));
+}
+
 void TChsDirectionFrm::FormShow()
 {
     SessionServices().LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("ChsDirectionFormCaptions"));
+    // An empty button would leave the learner guessing what it chooses.
+    for (int direction : {0, 1}) {
+        QPushButton *button = direction == 0 ? btDir0 : btDir1;
+        if (button->text().trimmed().isEmpty()) button->setText(DirectionWayText(direction));
+    }
     FitTexts();
 }
 

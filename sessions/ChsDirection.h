@@ -29,8 +29,13 @@ private:
     bool FShown = false;
 };
 
+// Which way a direction goes (0 from the items' texts to their answers, 1
+// back), in the interface language from the message file: the caption of a
+// direction the exercise gives no text for.
+QString DirectionWayText(int direction);
+
 // 0 or 1 for the chosen direction; -1 when the dialog was cancelled or
 // closed. The language file's section "ChsDirectionFormCaptions" overrides
-// the texts passed in.
+// the texts passed in; a direction left without a text says which way it goes.
 int ChooseDirection(const QString &Caption, const QString &Title, const QString &Direction0Text,
                     const QString &Direction1Text, const QString &CancelText);

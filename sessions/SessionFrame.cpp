@@ -37,7 +37,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
-#include <QWindow>
 
 #include <zip.h>
 
@@ -1329,14 +1328,14 @@ bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (watched == MainIMG) {
+        // The window has no border: its background drags it, but not while a
+        // click looks a word up (the background has none).
+        if (LookUpMode) return false;
+        if (FDrag.Handle(this, event)) return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == MainIMG && mouse->button() == Qt::LeftButton) {
-            if (LookUpMode) return false;
-            // The window has no border: its background drags it.
-            if (QWindow *w = windowHandle(); !w || !w->startSystemMove()) FDragOffset = mouse->globalPosition().toPoint() - pos();
-            return true;
-        }
         if (watched == answer->viewport()) {
             answerMouseDown(mouse->position().toPoint());
         } else if (watched == mShowAll->viewport()) {
@@ -1347,11 +1346,6 @@ bool TSessionFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::MouseMove && watched == MainIMG && !FDragOffset.isNull()) {
-        move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - FDragOffset);
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched == MainIMG) FDragOffset = QPoint();
     return QDialog::eventFilter(watched, event);
 }
 

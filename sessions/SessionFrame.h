@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "core/ui/WindowPlacement.h"
 #include "sessions/SessionServices.h"
 
 class QAction;
@@ -299,7 +300,7 @@ private:
     bool FRecording = false;
     QTimer *FRecAnimation = nullptr;   // steps RecIndicator through its frames
     int FRecFrame = 0;
-    QPoint FDragOffset;
+    TWindowDrag FDrag;
     QFont FIndicatorFont;   // the indicator's design font
     bool FIndicatorFontKept = false;
 };

@@ -13,20 +13,6 @@ TSkinButton::TSkinButton(const QString &name, const QString &caption, QWidget *p
     setFocusPolicy(Qt::TabFocus);
 }
 
-bool IsPlainEnter(const QKeyEvent *key)
-{
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-bool PressOnEnter(QAbstractButton *button, QKeyEvent *key)
-{
-    if (!button || !IsPlainEnter(key)) return false;
-    if (key->type() == QEvent::KeyPress && button->isEnabled() && !key->isAutoRepeat()) button->click();
-    key->accept();
-    return true;
-}
-
 bool TSkinButton::event(QEvent *event)
 {
     // Keeps the window's Enter shortcut from taking the key from the button.

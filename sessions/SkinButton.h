@@ -7,13 +7,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
-class QKeyEvent;
+#include "core/ui/ButtonKeys.h"
 
-// Return or keypad Enter, without Shift, Ctrl or Alt.
-bool IsPlainEnter(const QKeyEvent *key);
-// The focused button takes Return as it takes Space, before the window's
-// own Enter or shortcuts; true when the key was the button's.
-bool PressOnEnter(QAbstractButton *button, QKeyEvent *key);
+class QKeyEvent;
 
 class TSkinButton : public QPushButton {
     Q_OBJECT

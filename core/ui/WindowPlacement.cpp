@@ -1,5 +1,7 @@
 #include "core/ui/WindowPlacement.h"
 
+#include <QMouseEvent>
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -225,4 +227,35 @@ void KeepWindowOnScreen(QWidget *window, bool alsoMaximized)
     // The frame's margins are the window system's: only the inner size is ours to set.
     window->resize(window->size() - (frame.size() - fitted.size()));
     window->move(fitted.topLeft());
+}
+
+bool TWindowDrag::Handle(QWidget *window, const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QPoint at = mouse->globalPosition().toPoint();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        FPressed = true;
+        FMoving = false;
+        FPressAt = at;
+        FWindowAt = window->pos();
+        return true;
+    case QEvent::MouseMove: {
+        if (!FPressed || !(mouse->buttons() & Qt::LeftButton)) return false;
+        const QPoint moved = at - FPressAt;
+        if (!FMoving && moved.manhattanLength() < QApplication::startDragDistance()) return true;
+        FMoving = true;
+        const QRect frame(FWindowAt + moved, window->frameGeometry().size());
+        window->move(FitOnScreens(frame, ScreenAreas()).topLeft());
+        return true;
+    }
+    default:
+        if (mouse->button() != Qt::LeftButton) return false;
+        FPressed = FMoving = false;
+        return false;
+    }
 }

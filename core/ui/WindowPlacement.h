@@ -4,9 +4,11 @@
 // opened over another is centred over it, belongs to it and gives the focus
 // back to it when it closes.
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <Qt>
 
+class QEvent;
 class QWidget;
 
 // The frame rectangle moved (and shrunk where it is larger) so that it lies
@@ -73,6 +75,25 @@ void KeepInViewUnder(QWidget *box, const QWidget *over);
 // The window a new window is opened from: the modal window that is up, else
 // the active window, else the main window that is shown; never except itself.
 QWidget *OpenerWindow(const QWidget *except = nullptr);
+
+// Drags a borderless window by a part of it (its background) with the left
+// button, as a caption bar would: a press that the pointer does not leave
+// moves nothing; once the pointer has moved the drag distance with the
+// button held, the window follows it, wholly on the usable area of a
+// screen, until the button is let go. The program moves the window itself:
+// a move of the window manager, asked for at the press, would begin only
+// when a short click has already ended, then follow the pointer until the
+// next click, and it takes a window off the screen.
+class TWindowDrag {
+public:
+    // A mouse event on the part that drags the window; true when the drag
+    // took it (the left button's press and moves).
+    bool Handle(QWidget *window, const QEvent *event);
+
+private:
+    QPoint FPressAt, FWindowAt;
+    bool FPressed = false, FMoving = false;
+};
 
 // From now on every dialog shown without a parent belongs to the window it
 // is opened from (the window system keeps it above that window) and, unless

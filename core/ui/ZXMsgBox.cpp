@@ -7,14 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWindow>
 
 #include "core/ui/WindowPlacement.h"
 #include "core/cfg.h"
@@ -154,26 +152,9 @@ void TZXSkinnedBox::showEvent(QShowEvent *event)
 
 bool TZXSkinnedBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != MainIMG) return QDialog::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (type) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton) return false;
-        FManualDrag = !(windowHandle() && windowHandle()->startSystemMove());
-        FDragOffset = mouse->globalPosition().toPoint() - pos();
-        return true;
-    case QEvent::MouseMove:
-        if (FManualDrag && (mouse->buttons() & Qt::LeftButton)) move(mouse->globalPosition().toPoint() - FDragOffset);
-        return FManualDrag;
-    case QEvent::MouseButtonRelease:
-        FManualDrag = false;
-        return false;
-    default:
-        return false;
-    }
+    // The box has no border: its background drags it.
+    if (watched == MainIMG) return FDrag.Handle(this, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TZXSkinnedBox::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ui/WindowPlacement.h"
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -77,8 +79,7 @@ protected:
 
 private:
     int FCorner;
-    QPoint FDragOffset;
-    bool FManualDrag = false;
+    TWindowDrag FDrag;
 };
 
 class TZXMsgBoxFrm : public TZXSkinnedBox {

@@ -2,7 +2,8 @@
 // editor's menus and toolbars, run once in the whole program with the real
 // windows: whatever opens is closed as a user would close it, and the program
 // must be alive afterwards with each window's captions from the interface
-// language. The commands are found by walking the windows, so that a new one
+// language, and every push button of every dialog met pressed by Return while
+// the focus is on it. The commands are found by walking the windows, so that a new one
 // is run too; the table gives each window the selection or the exercise its
 // commands need.
 
@@ -13,6 +14,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QWindow>
+#include <QGuiApplication>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -111,6 +118,46 @@ QStringList WrongCaptions(QWidget *form, const TIniFile &language)
         }
     }
     return wrong;
+}
+
+// The push buttons of a dialog that Return does not press while the focus is
+// on them. Each is pressed with its signals held and made a toggle for the
+// moment: it shows the press by its state and does nothing else.
+QStringList DeafToReturn(QWidget *window)
+{
+    QStringList deaf;
+    if (!qobject_cast<QDialog *>(window)) return deaf;
+    // Keys come to the window the user works in; another window's shortcuts
+    // would take a key sent to one behind it.
+    const auto focused = [window] { return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle(); };
+    if (!focused()) {
+        window->activateWindow();
+        if (!QTest::qWaitFor(focused)) return {ModalCloser::NameOf(window) + QStringLiteral(" never active")};
+    }
+    const QPointer<QWidget> focus = window->focusWidget();
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        // Buttons of windows the dialog owns are theirs, not its.
+        if (button->window() != window || !button->isVisibleTo(window) || !button->isEnabled()
+            || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        const bool checkable = button->isCheckable(), checked = button->isChecked();
+        const QSignalBlocker quiet(button);
+        button->setCheckable(true);
+        button->setChecked(false);
+        button->setFocus(Qt::TabFocusReason);
+        // A key no shortcut takes ends a key sequence an earlier command may
+        // have begun, which would take the Return that ends it.
+        QKeyEvent clear(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+        QApplication::sendEvent(button, &clear);
+        // Sent by the program, Return goes through the shortcuts first, as typed.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        if (!button->isChecked()) deaf << ModalCloser::NameOf(window) + u' ' + button->objectName();
+        button->setChecked(checked);
+        button->setCheckable(checkable);
+    }
+    if (focus) focus->setFocus();
+    return deaf;
 }
 
 // --- the commands a window offers ---
@@ -250,9 +297,10 @@ protected:
     // selection again before each.
     void RunAll(QWidget *window, const QList<TCommand> &commands, const std::function<void()> &prepare)
     {
-        QStringList wrong, untranslated;
+        QStringList wrong, untranslated, deaf;
         auto look = [&](QWidget *met) {
             wrong << WrongCaptions(met, Language);
+            deaf << DeafToReturn(met);
             if (SectionsOf(met).isEmpty()) untranslated << ModalCloser::NameOf(met);
         };
         ModalCloser closer(look);
@@ -283,6 +331,8 @@ protected:
         wrong << WrongCaptions(window, Language);
         wrong.removeDuplicates();
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        deaf.removeDuplicates();
+        EXPECT_TRUE(deaf.isEmpty()) << "Return does not press: " << deaf.join(u'\n').toStdString();
         for (const QString &line : Log) std::cout << "  " << line.toStdString() << '\n';
         // Windows that take no texts from the language file show their design captions.
         untranslated.removeDuplicates();

@@ -1,6 +1,7 @@
 #include "tests/authoring/EditFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,7 +148,19 @@ TEST_F(EditSaveTest, AnExtensionOfNoKindKeepsTheKind)
     EXPECT_TRUE(QFileInfo::exists(UserFile("x.txt.dep")));
 }
 
-TEST_F(EditSaveTest, ANewExerciseOfEveryKindIsSavedUnderItsOwnExtensionAndStaysThatKind)
+// Whether a file of that name is listed by the editor's open dialog, under
+// any of its filters (the dialogs match patterns whatever the letter case).
+bool ListedByTheOpenDialog(const QString &fileName)
+{
+    QStringList patterns;
+    for (const QString &entry : ToQtFilter(GetAllTypesFilter(false)).split(QStringLiteral(";;"))) {
+        const qsizetype open = entry.lastIndexOf(u'(');
+        patterns << entry.mid(open + 1).chopped(1).split(u' ');
+    }
+    return QDir::match(patterns, QFileInfo(fileName).fileName());
+}
+
+TEST_F(EditSaveTest, ANewExerciseOfEveryKindIsSavedUnderTheExtensionOfItsKindAndStaysThatKind)
 {
     for (bool typedWithoutExtension : {true, false}) {
         AddSuffix = typedWithoutExtension;
@@ -157,13 +170,67 @@ TEST_F(EditSaveTest, ANewExerciseOfEveryKindIsSavedUnderItsOwnExtensionAndStaysT
             const QString name = UserFile(QStringLiteral("own%1%2").arg(kind).arg(AddSuffix));
             Names = {name};
             ASSERT_TRUE(frm.acSaveAsExecute());
-            const QString expected = name + KindOwnExtension(kind).toLower();
+            const QString expected = name + KindSavedExtension(kind).toLower();
             EXPECT_EQ(Drill->FileName, expected);
             EXPECT_EQ(Drill->Header.FileType, kind);
             TFileHeader header;
             TDrill().ReadHeader(expected, header);
             EXPECT_EQ(header.FileType, kind);
+            // DEE has no pattern of its own in the dialog's filters.
+            if (kind != 17) EXPECT_TRUE(ListedByTheOpenDialog(expected));
         }
+    }
+}
+
+// A name typed with an extension: the one the kind is saved under keeps the
+// kind (".phr" is PHR's and PCU's alike), another kind's gives that kind.
+TEST_F(EditSaveTest, ATypedExtensionOfTheKindKeepsItAndAnotherKindsGivesThat)
+{
+    const struct {
+        int Kind;
+        const char *Typed;
+        int Saved;
+    } cases[] = {{18, "greet.phr", 18}, {18, "greet.PHR", 18}, {19, "trav.tra", 19}, {6, "phrases.phr", 6},
+                 {9, "words.TRA", 9},   {18, "greet.que", 8},  {19, "trav.fil", 5}, {6, "phrases.pcu", 18}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TEditFrm &frm = OpenNew(c.Kind);
+        Names = {UserFile(QLatin1String(c.Typed))};
+        ASSERT_TRUE(frm.acSaveAsExecute());
+        EXPECT_EQ(Drill->FileName, UserFile(QLatin1String(c.Typed)));
+        TFileHeader header;
+        TDrill().ReadHeader(UserFile(QLatin1String(c.Typed)), header);
+        EXPECT_EQ(header.FileType, c.Saved);
+        EXPECT_EQ(Drill->Header.FileType, c.Saved);
+    }
+}
+
+// The demo's phrases and translations of their own kinds, opened from the
+// exercise folder and saved under a name typed without an extension, as a
+// teacher saves a copy.
+TEST_F(EditSaveTest, ACopyOfADemoPhraseOrTranslationExerciseKeepsItsKindUnderThePhraseOrTranslationExtension)
+{
+    AddSuffix = true;
+    const struct {
+        const char *Demo;
+        int Kind;
+        const char *Saved;
+    } cases[] = {{"Greetings.PHR", 18, "Greetings8.phr"}, {"Travel.TRA", 19, "Travel8.tra"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Demo);
+        const QString demo = QStringLiteral(ZX_DEMO_DRILL_DIR "/") + QLatin1String(c.Demo);
+        const QString file = DataDir + QLatin1String(c.Demo);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(demo, file));
+        ASSERT_TRUE(OpenFile(file));
+        ASSERT_EQ(Drill->Header.FileType, c.Kind);
+        Names = {UserFile(QString::fromLatin1(c.Saved).section(u'.', 0, 0))};
+        ASSERT_TRUE(Frm->SaveStep());
+        EXPECT_EQ(Drill->FileName, UserFile(QLatin1String(c.Saved)));
+        TFileHeader header;
+        TDrill().ReadHeader(UserFile(QLatin1String(c.Saved)), header);
+        EXPECT_EQ(header.FileType, c.Kind);
+        EXPECT_TRUE(ListedByTheOpenDialog(Drill->FileName));
     }
 }
 

@@ -1187,6 +1187,62 @@ TEST(ExerciseList, AShiftClickAddsASortColumn)
     EXPECT_TRUE(order() == "abcd" || order() == "dcba") << order().toStdString();
 }
 
+struct ChosenRowsCase {
+    const char *Name;
+    QStringList Before, Selected;   // the files listed and the selected ones
+    QString Current;
+    QStringList After;              // the files listed when the list is read anew
+    QString ExpectedCurrent;
+    QStringList ExpectedSelected;
+};
+void PrintTo(const ChosenRowsCase &c, std::ostream *os) { *os << c.Name; }
+
+class ChosenRowsTest : public testing::TestWithParam<ChosenRowsCase> {};
+
+// The rows chosen before a list is read anew are chosen again afterwards,
+// wherever they are listed now.
+TEST_P(ChosenRowsTest, TheRowsChosenBeforeAreChosenAgain)
+{
+    const ChosenRowsCase &c = GetParam();
+    TExerciseList list;
+    const auto fill = [&list](const QStringList &files) {
+        list.ClearExerciseRows();
+        for (const QString &file : files) {
+            TExerciseRow row = ListRow(" " + file, " kind", "", "1");
+            row[colFileName] = file;
+            list.AddRow(row);
+        }
+    };
+    fill(c.Before);
+    for (int i = 0; i < list.RowCount(); ++i) {
+        const QString file = list.Row(i)[colFileName];
+        if (file == c.Current) list.setCurrentItem(list.Item(i), 0, QItemSelectionModel::NoUpdate);
+        list.Item(i)->setSelected(c.Selected.contains(file));
+    }
+    const TExerciseList::TChosenRows chosen = list.ChosenRows();
+    fill(c.After);
+    list.ChooseRows(chosen);
+    auto *current = static_cast<TExerciseItem *>(list.currentItem());
+    EXPECT_EQ(current ? current->Row[colFileName] : QString(), c.ExpectedCurrent);
+    QStringList selected;
+    for (int i = 0; i < list.RowCount(); ++i)
+        if (list.Item(i)->isSelected()) selected << list.Row(i)[colFileName];
+    EXPECT_EQ(selected, c.ExpectedSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExerciseList, ChosenRowsTest,
+    testing::Values(
+        ChosenRowsCase{"OneRow", {"a", "b", "c"}, {"b"}, "b", {"a", "b", "c"}, "b", {"b"}},
+        ChosenRowsCase{"ListedInAnotherOrder", {"a", "b", "c"}, {"b"}, "b", {"c", "b", "a"}, "b", {"b"}},
+        ChosenRowsCase{"SeveralRows", {"a", "b", "c", "d"}, {"a", "c"}, "c", {"a", "b", "c", "d"}, "c", {"a", "c"}},
+        ChosenRowsCase{"TheFocusedRowNotSelected", {"a", "b", "c"}, {"a"}, "c", {"a", "b", "c"}, "c", {"a"}},
+        ChosenRowsCase{"TheSelectedRowsGone", {"a", "b", "c"}, {"a"}, "c", {"b", "c"}, "c", {"c"}},
+        ChosenRowsCase{"TheFocusedRowGone", {"a", "b", "c"}, {"b"}, "b", {"c", "a"}, "c", {"c"}},
+        ChosenRowsCase{"NothingChosen", {"a", "b"}, {}, "", {"a", "b"}, "a", {"a"}},
+        ChosenRowsCase{"NoRowsNow", {"a", "b"}, {"a"}, "a", {}, "", {}}),
+    [](const testing::TestParamInfo<ChosenRowsCase> &info) { return std::string(info.param.Name); });
+
 TEST(BackgroundImage, CoversTheAreaCentred)
 {
     EXPECT_DOUBLE_EQ(TBackgroundImage::CoverScale(QSize(800, 600), QSize(400, 400)), 2.0);

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -263,5 +265,120 @@ INSTANTIATE_TEST_SUITE_P(
                                       o.DoubleClickMode = 2;
                                   }}),
     [](const testing::TestParamInfo<UntouchedCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+struct LanguageChangeCase {
+    const char *Name;
+    const char *From, *To;   // the interface languages' names
+    bool BrowserShown;       // the file browser's page, else a category's
+};
+
+void PrintTo(const LanguageChangeCase &c, std::ostream *os) { *os << c.Name; }
+
+class OptionsLanguageChange : public TreeEditFixture, public testing::WithParamInterface<LanguageChangeCase> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        Folders.WriteFile("program/pl.lng", "[Language]\r\nLanguage=Polski\r\n");
+        Folders.WriteFile("program/en.lng", "[Language]\r\nLanguage=English\r\n");
+        ZXOptions.Language = Language(GetParam().From);
+        // The dialog as the program's first opens it: listing these languages.
+        delete OptFrm;
+        OptFrm = nullptr;
+        for (const char *name : {"a.STM", "b.STM", "c.STM"}) WriteExercise(name, 10, 50, name);
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM", "b.STM", "c.STM"});
+        Open("T");
+        if (GetParam().BrowserShown) {
+            // The user's folder holds the exercises.
+            const auto reg = OpenUserRegistry();
+            reg->setValue("UserDrillPath", DrillDir);
+            reg->sync();
+            UserDrillDir = DrillDir;
+            Frm->SetBrowserFolder(DrillDir);
+            Frm->pnDrills->setCurrentIndex(Frm->FindFileBrowserPage());
+            Frm->pnDrillsChange();
+        } else {
+            Select("K");
+        }
+    }
+    void TearDown() override
+    {
+        // Nor does a later test get it, with languages of a folder gone.
+        delete OptFrm;
+        OptFrm = nullptr;
+        UserDrillDir = SavedUserDir;
+        TreeEditFixture::TearDown();
+    }
+    static TLanguageRec Language(const QString &name)
+    {
+        return {name, name == EnglishLanguageName ? QStringLiteral("en.lng") : QStringLiteral("pl.lng")};
+    }
+    // The file of a row, without the folder the browser's rows carry.
+    static QString FileOf(const TExerciseItem *item)
+    {
+        return item->Row[colFileName].section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+    }
+    void Choose(const QString &file)
+    {
+        TExerciseList *list = Frm->tlDrills;
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (FileOf(list->Item(i)) == file) list->setCurrentItem(list->Item(i), 0, QItemSelectionModel::ClearAndSelect);
+        Frm->UpdateActions();
+    }
+    QStringList SelectedFiles() const
+    {
+        QStringList files;
+        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i)
+            if (Frm->tlDrills->Item(i)->isSelected()) files << FileOf(Frm->tlDrills->Item(i));
+        return files;
+    }
+    QString CurrentFile() const
+    {
+        auto *item = static_cast<TExerciseItem *>(Frm->tlDrills->currentItem());
+        return item ? FileOf(item) : QString();
+    }
+    QString SavedUserDir = UserDrillDir;
+};
+
+// The row chosen before the interface language changes is the current and
+// selected one afterwards, the commands on it enabled, as before the change.
+TEST_P(OptionsLanguageChange, TheChosenRowStaysChosen)
+{
+    const LanguageChangeCase &c = GetParam();
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 3);
+    Choose("b.STM");
+    ASSERT_EQ(CurrentFile(), "b.STM");
+    ASSERT_TRUE(Frm->miLearn->isEnabled());
+    ModalScript options([&c](QDialog *dialog) {
+        auto *frm = qobject_cast<TOptFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        const int to = frm->cbLng->findText(QString::fromLatin1(c.To));
+        ASSERT_GE(to, 0);
+        frm->cbLng->setCurrentIndex(to);
+        frm->btClose->click();
+    });
+    Frm->miOOptionsExecute();
+    ASSERT_TRUE(options.Ran());
+    EXPECT_EQ(ZXOptions.Language.Name, QString::fromLatin1(c.To));
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+    EXPECT_EQ(CurrentFile(), "b.STM");
+    EXPECT_EQ(SelectedFiles(), QStringList{"b.STM"});
+    EXPECT_TRUE(Frm->miLearn->isEnabled());
+    EXPECT_TRUE(Frm->btLearn->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsLanguageChange,
+    testing::Values(LanguageChangeCase{"PolishToEnglish", "Polski", "English", false},
+                    LanguageChangeCase{"EnglishToPolish", "English", "Polski", false},
+                    LanguageChangeCase{"TheSameLanguage", "Polski", "Polski", false},
+                    LanguageChangeCase{"PolishToEnglishInTheFileBrowser", "Polski", "English", true},
+                    LanguageChangeCase{"EnglishToPolishInTheFileBrowser", "English", "Polski", true}),
+    [](const testing::TestParamInfo<LanguageChangeCase> &info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -302,4 +302,43 @@ TEST_F(SplitCommand, TheDialogOffersTheFirstRowsKindAndItsFamilysTemplates)
     EXPECT_EQ(choice.Kind, 3);
 }
 
+// The phrase and translation kinds of their own are saved under their
+// groups' extensions: the dialog offers that extension, and the parts keep
+// their kind in the header, whatever the extension would say.
+TEST_F(SplitCommand, PhrasesAndTranslationsOfTheirOwnKindsArePartedUnderTheGroupsExtensionAndKeepTheirKind)
+{
+    const struct {
+        quint8 Kind;
+        const char *Source, *Ext;
+    } cases[] = {{18, "a.PHR", "PHR"}, {19, "b.TRA", "TRA"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source);
+        Exercise(QLatin1String(c.Source), c.Kind, 3);
+        Category({QLatin1String(c.Source)});
+        Select({QLatin1String(c.Source)});
+        const QString ext = QLatin1String(c.Ext);
+        {
+            TSplitFrm frm;
+            frm.FillSplitterTypes(Frm->tlDrills->Row(0)[colTyp], c.Kind);
+            SaveDialogs.clear();
+            SaveAnswers = {UserFile("p." + ext)};
+            frm.eFileButtonClick();
+            ASSERT_EQ(SaveDialogs.size(), 1);
+            EXPECT_EQ(SaveDialogs[0].Suffix, ext);
+            EXPECT_TRUE(SaveDialogs[0].Filter.contains("*." + ext)) << SaveDialogs[0].Filter.toStdString();
+        }
+        Choice.FileName = UserFile("p." + ext);
+        Choice.PerPart = 2;
+        Boxes.Answers = {ZXResultNo};
+        Split();
+        for (int k = 1; k <= 2; ++k) {
+            const QString part = UserFile(QStringLiteral("p_%1.").arg(k) + ext);
+            ASSERT_TRUE(QFileInfo::exists(part)) << part.toStdString();
+            TFileHeader header;
+            TDrill().ReadHeader(part, header);
+            EXPECT_EQ(header.FileType, c.Kind);
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include "core/oldf.h"
 #include "platform/IniFile.h"
 #include "main/convert.h"
+#include "sessions/SessionFrame.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/OwnedGlobal.h"
 #include "tests/main/ListToolsFixture.h"
@@ -223,9 +226,10 @@ protected:
     void SetUp() override
     {
         ListTools::SetUp();
-        SetDirectionChooser([this](const QString &caption, const QString &title, const QString &, const QString &,
-                                   const QString &) {
+        SetDirectionChooser([this](const QString &caption, const QString &title, const QString &first,
+                                   const QString &second, const QString &) {
             Directions << caption + "|" + title;
+            DirectionButtons << first + "|" + second;
             return Direction;
         });
         Editor.OnEdit = [this](const QString &file) { EditedWhenAsked = Boxes.Texts.size(); (void)file; };
@@ -236,7 +240,7 @@ protected:
         ListTools::TearDown();
     }
     void Convert(const char *item) { Frm->findChild<QAction *>(item)->trigger(); }
-    QStringList Directions;
+    QStringList Directions, DirectionButtons;
     int Direction = 0;
     qsizetype EditedWhenAsked = -1;
 };
@@ -313,6 +317,81 @@ TEST_F(ConvertCommand, TwoWayToDictionaryAsksTheDirectionBeforeTheTarget)
     SaveDialogs.clear();
     Convert("miConvertDIC");
     EXPECT_TRUE(SaveDialogs.isEmpty());
+}
+
+// Both ways of asking the direction, converting a two-way drill and opening
+// it, name each direction: by its instruction in the interface language (its
+// first sentence), else by the one of the other language, else by which way
+// it goes with the first item that has an answer as its example.
+TEST_F(ConvertCommand, EveryDirectionIsNamedWhateverTextsTheExerciseGives)
+{
+    TOpenedWindow opened;
+    Register("TSTDTestFrm", opened);
+    const struct {
+        const char *Name;
+        bool English;
+        const char *Texts[4];   // Instruction1, Instruction2, Additional1, Additional2
+        std::vector<TTestItem> Items;
+        const char *Shown;
+    } cases[] = {
+        {"BothGiven", false, {"Napisz po angielsku. Podpowiedź.", "Type in English.", "Napisz po polsku.", "Type in Polish."},
+         {{"dom", {"house"}}}, "Napisz po angielsku.|Napisz po polsku."},
+        {"BothGivenInEnglish", true, {"Napisz po angielsku.", "Type in English. A hint.", "Napisz po polsku.", "Type in Polish."},
+         {{"dom", {"house"}}}, "Type in English.|Type in Polish."},
+        {"NoSecondDirection", false, {"Napisz po angielsku.", "Type in English.", "", ""},
+         {{"dom", {"house"}}}, "Napisz po angielsku.|Od odpowiedzi do pytania (house \u00BB dom)"},
+        {"OnlyTheOtherLanguage", false, {"", "Type in English.", " ", "Type in Polish."},
+         {{"dom", {"house"}}}, "Type in English.|Type in Polish."},
+        {"NoneInEnglish", true, {"", "", "", ""}, {{"", {"x"}}, {"dom", {}}, {"okno", {"window"}}},
+         "From the question to the answer (okno \u00BB window)|From the answer to the question (window \u00BB okno)"},
+        {"NoItemToShow", false, {"", "", "", ""}, {{"dom", {}}},
+         "Od pytania do odpowiedzi|Od odpowiedzi do pytania"},
+    };
+    const TLanguageRec polish = ZXOptions.Language;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZXOptions.Language = polish;
+        if (c.English) ZXOptions.Language.Name = EnglishLanguageName;
+        TDrillBuilder b(20);
+        b.Description("Dwa kierunki");
+        for (const TTestItem &item : c.Items) b.Item(item);
+        TFileHeader &h = b.Drill().Header;
+        h.Instruction1.Str = QString::fromUtf8(c.Texts[0]);
+        h.Instruction2.Str = QString::fromUtf8(c.Texts[1]);
+        h.Additional1.Str = QString::fromUtf8(c.Texts[2]);
+        h.Additional2.Str = QString::fromUtf8(c.Texts[3]);
+        const QString file = b.SaveTo(DrillDir + "/two.STD");
+        Category({"two.STD"});
+        Select({"two.STD"});
+        Direction = -1;
+        DirectionButtons.clear();
+        Convert("miConvertDIC");
+        Frm->OpenExercise(file, ModeLearn);
+        EXPECT_EQ(DirectionButtons, QStringList(2, QString::fromUtf8(c.Shown)));
+        EXPECT_EQ(opened.Count, 0);
+    }
+    ZXOptions.Language = polish;
+}
+
+// The demo's English to Polish words made a two-way drill: opened, it asks
+// both ways in the words of its instructions.
+TEST_F(ConvertCommand, TheDemosWordsConvertedToATwoWayDrillNameBothDirections)
+{
+    TOpenedWindow opened;
+    Register("TSTDTestFrm", opened);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_DRILL_DIR "/Food.DEP"), DrillDir + "/Food.DEP"));
+    Category({"Food.DEP"});
+    Select({"Food.DEP"});
+    const QString target = UserFile("Food.STD");
+    SaveAnswers = {target};
+    Boxes.Answers = {ZXResultYes};   // its alternative answers go
+    Convert("miConvertSTD");
+    ASSERT_TRUE(QFileInfo::exists(target));
+    Direction = 1;
+    Frm->OpenExercise(target, ModeLearn);
+    EXPECT_EQ(DirectionButtons, QStringList{QString::fromUtf8("Napisz polskie znaczenie słowa.|Napisz angielskie słowo.")});
+    EXPECT_EQ(opened.Count, 1);
+    EXPECT_EQ(opened.Fields.Direction, 1);
 }
 
 TEST_F(ConvertCommand, TranslationToDictionaryKeepsItsAdditionalTexts)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include "core/cfg.h"
+#include "core/ui/ButtonKeys.h"
 #include "core/students.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/StudentsFixture.h"
@@ -85,6 +87,35 @@ TEST_F(StudentNamePrompt, UntickingStoresThatTheDialogIsNotShownAgain)
     ZXOptions.ShowStudentsAtStart = true;
     LoadOptions();
     EXPECT_FALSE(ZXOptions.ShowStudentsAtStart);
+}
+
+// By keyboard alone: Tab, Tab from the name box to "Nowy", Return empties
+// the box for a new name; the name typed, Tab to "OK", Return takes it.
+TEST_F(StudentNamePrompt, ReturnPressesTheButtonTheFocusIsOn)
+{
+    TButtonReturn keys;
+    qApp->installEventFilter(&keys);
+    WriteStudents({"John"});
+    QString focusAfterTabs, textAfterNew, focusAfterOkTab;
+    bool openAfterNew = false;
+    ModalScript script([&](QDialog *dialog) {
+        for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusAfterTabs = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        textAfterNew = dialog->findChild<QComboBox *>("cbstudents")->currentText();
+        openAfterNew = dialog->isVisible();
+        QTest::keyClicks(QApplication::focusWidget(), "Ola");
+        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusAfterOkTab = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);   // the key did not take it
+    });
+    EXPECT_EQ(AskStudentName(), "Ola");
+    EXPECT_EQ(focusAfterTabs, "btAdd");
+    EXPECT_EQ(textAfterNew, "");
+    EXPECT_TRUE(openAfterNew);
+    EXPECT_EQ(focusAfterOkTab, "btOK");
+    EXPECT_EQ(StoredStudents(), (QStringList{"John", "Ola"}));
 }
 
 TEST_F(StudentNamePrompt, OnlyOkWithANameEndsIt)

@@ -69,6 +69,23 @@ TEST(DemoDrillsDirection, OneWordDrillDrawsItsDirection)
     EXPECT_FALSE(drill.Header.Additional2.Str.isEmpty());
 }
 
+// The demo's word drills are asked both ways, as two-way drills or once
+// converted to one: each names both directions in both languages, and the
+// two directions differently.
+TEST(DemoDrillsDirection, TwoWayDrillsNameBothDirectionsInBothLanguages)
+{
+    for (const char *file : {"Home.DIC", "Food.DEP", "Synonyms.DEE", "Animals.STD", "Family.STD"}) {
+        SCOPED_TRACE(file);
+        TDrill drill;
+        drill.LoadFromFile(QDir(QStringLiteral(ZX_DEMO_DRILL_DIR)).filePath(QLatin1String(file)), QString());
+        const TFileHeader &h = drill.Header;
+        for (const QString *text : {&h.Instruction1.Str, &h.Instruction2.Str, &h.Additional1.Str, &h.Additional2.Str})
+            EXPECT_FALSE(text->trimmed().isEmpty());
+        EXPECT_NE(h.Instruction1.Str, h.Additional1.Str);
+        EXPECT_NE(h.Instruction2.Str, h.Additional2.Str);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sessions, DemoDrills,
     ::testing::Values(DemoCase{"BeVerb.MLT", 0}, DemoCase{"Shapes.MPD", 1}, DemoCase{"Home.DIC", 2},

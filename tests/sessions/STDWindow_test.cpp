@@ -4,6 +4,7 @@
 #include "sessions/ChsDirection.h"
 #include "sessions/STDTest.h"
 #include "sessions/SkinButton.h"
+#include "tests/common/InterfaceLanguage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,6 +236,41 @@ TEST_F(STDWindowTest, LanguageFileOverridesTheDirectionTexts)
     EXPECT_EQ(ChooseDirection("C", "T", "0", "1", "X"), -1);
     EXPECT_EQ(first, "From the file");
     EXPECT_EQ(second, "1");
+}
+
+// A direction given no text, or a blank one, says which way it goes in the
+// interface language, from the message file or the built-in texts; one that
+// the language file leaves empty as well.
+TEST_F(STDWindowTest, ADirectionWithoutTextSaysWhichWayItGoes)
+{
+    const struct {
+        const char *There, *Back, *LanguageSection;
+        const char *Shown[2][2];   // Polish, English: btDir0, btDir1
+    } cases[] = {
+        {"", "  ", "", {{"Od pytania do odpowiedzi", "Od odpowiedzi do pytania"},
+                        {"From the question to the answer", "From the answer to the question"}}},
+        {"Tam", "", "", {{"Tam", "Od odpowiedzi do pytania"}, {"Tam", "From the answer to the question"}}},
+        {"Tam", "Z powrotem", "btDir0.Caption=\r\n",
+         {{"Od pytania do odpowiedzi", "Z powrotem"}, {"From the question to the answer", "Z powrotem"}}},
+    };
+    for (const TInterfaceLanguage &language : InterfaceLanguages) {
+        SCOPED_TRACE(language.Name);
+        const TSpeaking speaking(language, QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.There + std::string("|") + c.Back);
+            ZXOptions.Language.FileName = Folders.WriteFile(
+                QStringLiteral("test.lng"), QByteArray("[ChsDirectionFormCaptions]\r\n") + c.LanguageSection);
+            QString first, second;
+            WhenDialogShows([&](TChsDirectionFrm &d) {
+                first = d.btDir0->text();
+                second = d.btDir1->text();
+                d.btDir1->click();
+            });
+            EXPECT_EQ(ChooseDirection("C", "T", QString::fromUtf8(c.There), QString::fromUtf8(c.Back), "X"), 1);
+            EXPECT_EQ(first, QString::fromUtf8(c.Shown[language.English][0]));
+            EXPECT_EQ(second, QString::fromUtf8(c.Shown[language.English][1]));
+        }
+    }
 }
 
 // Every text of the dialog is whole, in either language and with the long

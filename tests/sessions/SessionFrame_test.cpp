@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "sessions/SkinButton.h"
+#include "tests/common/BackgroundDrag.h"
 
 namespace {
 
@@ -334,6 +335,31 @@ TEST_F(SessionTest, LookUpSearchesTheClickedLabelOnce)
     QTest::mouseClick(Form->lQuestion, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(Services.Searches.size(), 1);
 }
+
+// The window's background drags it as a message box's does; while a click
+// looks a word up it drags nothing.
+class SessionDragTest : public SessionTest, public testing::WithParamInterface<TDragCase> {};
+
+TEST_P(SessionDragTest, TheBackgroundDragsTheWindowAsABoxIsDragged)
+{
+    Open(ModeLearn, WriteSimple(2));
+    RunBackgroundDrag(Form.get(), Form->MainIMG, GetParam());
+}
+
+TEST_P(SessionDragTest, NothingIsDraggedWhileAClickLooksAWordUp)
+{
+    Open(ModeLearn, WriteSimple(2));
+    Form->btDictionaryClick();
+    ASSERT_TRUE(Form->LookUpMode);
+    TDragCase still = GetParam();
+    still.Moved = {};
+    still.PastTheScreen = false;
+    RunBackgroundDrag(Form.get(), Form->MainIMG, still);
+    EXPECT_TRUE(Services.Searches.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionWindow, SessionDragTest, testing::ValuesIn(BackgroundDragCases()),
+                         [](const testing::TestParamInfo<TDragCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(SessionTest, SoundTimerIsTheWatchdog)
 {

@@ -25,6 +25,7 @@
 #include "core/media.h"
 #include "core/resources.h"
 #include "core/struct.h"
+#include "tests/common/BackgroundDrag.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/TestFolders.h"
@@ -309,27 +310,19 @@ TEST(MessageBoxes, PictureOfTheIconAndSoundWhenTheBoxOpens)
     TempDir = oldTemp;
 }
 
-TEST(MessageBoxes, DraggingTheBackgroundMovesTheBoxOnlyWithTheLeftButton)
+// The background drags the box as a caption bar would, and only so far as
+// the box stays on the screen.
+class BoxDragTest : public testing::TestWithParam<TDragCase> {};
+
+TEST_P(BoxDragTest, TheBackgroundDragsTheBoxOnlyWhileTheLeftButtonIsHeldAfterAMove)
 {
     TZXMsgBoxFrm box;
     box.show();
-    const QPoint start = box.pos();
-    auto drag = [&](Qt::MouseButton button) {
-        QWidget *background = box.MainIMG;
-        const QPointF local(10, 10);
-        QMouseEvent press(QEvent::MouseButtonPress, local, background->mapToGlobal(local), button, button, Qt::NoModifier);
-        QApplication::sendEvent(background, &press);
-        const QPointF moved(50, 40);
-        QMouseEvent move(QEvent::MouseMove, moved, background->mapToGlobal(moved), Qt::NoButton, button, Qt::NoModifier);
-        QApplication::sendEvent(background, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, moved, background->mapToGlobal(moved), button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(background, &release);
-    };
-    drag(Qt::RightButton);
-    EXPECT_EQ(box.pos(), start);
-    drag(Qt::LeftButton);
-    EXPECT_EQ(box.pos(), start + QPoint(40, 30));
+    RunBackgroundDrag(&box, box.MainIMG, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(MessageBoxes, BoxDragTest, testing::ValuesIn(BackgroundDragCases()),
+                         [](const testing::TestParamInfo<TDragCase> &info) { return std::string(info.param.Name); });
 
 // Events of other kinds reach the picture as well (the sanitizer build checks
 // that none is taken for a mouse event); they neither move the box nor stop there.
