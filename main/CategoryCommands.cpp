@@ -177,12 +177,15 @@ class TTreeViewFilter : public QObject {
 public:
     TTreeViewFilter(TMainFrm *frm, TTreeViewEx *view) : QObject(view), Frm(frm), View(view) {}
 
+    // A command run here marks the view busy (filters come before the view's
+    // own handlers); other events come to the viewport even while the view is
+    // being destroyed, and leave it alone.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const TTreeViewEx::TBusy busy(View);
         switch (event->type()) {
         case QEvent::KeyPress:
             if (watched == View) {
+                const TTreeViewEx::TBusy busy(View);
                 bool used = false;
                 RunCommand([&] { used = Frm->TreeViewKeyDown(View, static_cast<QKeyEvent *>(event)); });
                 return used;
@@ -204,6 +207,7 @@ public:
             break;
         case QEvent::Drop:
             if (watched == View->viewport()) {
+                const TTreeViewEx::TBusy busy(View);
                 auto *drop = static_cast<QDropEvent *>(event);
                 RunCommand([&] { Drop(drop); });
                 drop->acceptProposedAction();
