@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <memory>
 
-#include <sys/stat.h>
 #include <zip.h>
 
 TResources *Resources = nullptr;
@@ -76,19 +75,6 @@ QString ExistingArchive(const QString &zipFile)
     return zipFile.isEmpty() ? QString() : FindFileNoCase(zipFile);
 }
 
-bool ReadFileStamp(const QString &path, qint64 &device, qint64 &inode, qint64 &size,
-                   qint64 &modified, qint64 &changed)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    device = static_cast<qint64>(st.st_dev);
-    inode = static_cast<qint64>(st.st_ino);
-    size = static_cast<qint64>(st.st_size);
-    modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    changed = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return true;
-}
-
 bool IsUsableFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -145,8 +131,7 @@ TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile, QString *rea
     const QString absolute = QFileInfo(path).absoluteFilePath();
 
     TFileStamp stamp;
-    if (!ReadFileStamp(absolute, stamp.Device, stamp.Inode, stamp.Size, stamp.ModifiedNs,
-                       stamp.ChangedNs)) {
+    if (!ReadFileStamp(absolute, stamp)) {
         if (reason) *reason = SystemErrorMessage(errno);
         return nullptr;
     }

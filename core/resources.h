@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/RawFile.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,10 +89,6 @@ public:
     void Clear() { FIndexes.clear(); }
 
 private:
-    struct TFileStamp {
-        qint64 Device = 0, Inode = 0, Size = -1, ModifiedNs = 0, ChangedNs = 0;
-        bool operator==(const TFileStamp &) const = default;
-    };
     struct TZipCloser {
         void operator()(zip *archive) const;
     };

@@ -7,6 +7,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <unordered_map>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -270,34 +270,6 @@ bool TStudents::LoadFromFile(const TPlaces &places, QString *problem)
 
 namespace {
 
-// What identifies a file's contents short of reading them.
-struct TFileStamp {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    qint64 Modified = 0, Changed = 0;   // nanoseconds since 1970
-    bool operator==(const TFileStamp &) const = default;
-};
-
-TFileStamp StampOf(const struct stat &st)
-{
-    TFileStamp stamp;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Size = st.st_size;
-    stamp.Modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.Changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-bool StampPath(const QString &path, TFileStamp &stamp)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    stamp = StampOf(st);
-    return true;
-}
-
 qint64 WallClockNs()
 {
     timespec now;
@@ -342,11 +314,9 @@ bool ReadStamped(const QString &path, QByteArray &bytes, TFileStamp &before, TFi
         error = errno;
         return false;
     }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok) before = StampOf(st);
+    bool ok = ReadFileStamp(fd, before);
     bytes.clear();
-    if (ok) bytes.reserve(qsizetype(qBound<off_t>(0, st.st_size, off_t(1) << 30)));
+    if (ok) bytes.reserve(qsizetype(qBound<qint64>(0, before.Size, qint64(1) << 30)));
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -360,8 +330,7 @@ bool ReadStamped(const QString &path, QByteArray &bytes, TFileStamp &before, TFi
             bytes.append(buffer, n);
         }
     }
-    if (ok && ::fstat(fd, &st) == 0) after = StampOf(st);
-    else if (ok) ok = false, error = errno;
+    if (ok && !ReadFileStamp(fd, after)) ok = false, error = errno;
     ::close(fd);
     if (!ok && error == 0) error = EIO;
     return ok;
@@ -384,7 +353,7 @@ std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, 
     TStoredRead &read = StoredRead(flat);
     const bool same = read.Students && read.Path == path && read.Default == DefaultStudent;
     TFileStamp stamp;
-    if (same && read.Settled && StampPath(path, stamp) && stamp == read.Stamp) return read.Students;
+    if (same && read.Settled && ReadFileStamp(path, stamp) && stamp == read.Stamp) return read.Students;
 
     const qint64 start = StoredClock();
     ++Reads;
@@ -404,7 +373,7 @@ std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, 
         read.Bytes = bytes;
     }
     read.Stamp = before;
-    read.Settled = after == before && qMax(before.Modified, before.Changed) + SettledNs < start;
+    read.Settled = after == before && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < start;
     return read.Students;
 }
 
@@ -623,7 +592,7 @@ void TStudents::SaveToFile(const QString &fileName)
     // once the file is seen to hold these very bytes.
     TStoredRead &read = StoredRead(false);
     read = TStoredRead();
-    if (!StampPath(path, read.Stamp)) return;
+    if (!ReadFileStamp(path, read.Stamp)) return;
     auto kept = std::make_shared<TStudents>();
     kept->Assign(*this);
     // As reading the file names them.

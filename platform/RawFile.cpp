@@ -46,7 +46,34 @@ qsizetype ReadFully(int fd, char *into, qsizetype size, int &failed)
     return done;
 }
 
+TFileStamp StampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.Device = qint64(st.st_dev);
+    stamp.Inode = qint64(st.st_ino);
+    stamp.Size = qint64(st.st_size);
+    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 } // namespace
+
+bool ReadFileStamp(const QString &path, TFileStamp &stamp)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    stamp = StampOf(st);
+    return true;
+}
+
+bool ReadFileStamp(int fd, TFileStamp &stamp)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    stamp = StampOf(st);
+    return true;
+}
 
 int ReadFileBytes(const QString &path, QByteArray &bytes)
 {

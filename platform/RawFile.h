@@ -18,6 +18,17 @@
 
 class QIODevice;
 
+// What tells a file's contents apart short of reading them: a file replaced
+// or written again gets another stamp (times in nanoseconds since 1970).
+struct TFileStamp {
+    qint64 Device = 0, Inode = 0, Size = -1, ModifiedNs = 0, ChangedNs = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+// The stamp of the file at path, or of an open descriptor; false (errno set)
+// when it cannot be had.
+bool ReadFileStamp(const QString &path, TFileStamp &stamp);
+bool ReadFileStamp(int fd, TFileStamp &stamp);
+
 // The whole file: open, fstat, read, close. A folder gives EISDIR. On
 // failure bytes is empty.
 int ReadFileBytes(const QString &path, QByteArray &bytes);
