@@ -978,6 +978,6 @@ QString RunDictionarySearch(const QString &text, int x, int y, int maxWidth, int
     // lost: it is not waited for on the disk, which would cost a click more
     // than the search; a failed write leaves the last page as it was.
     QString error;
-    if (!WriteScratchFile(pageFile, JoinTextLines(page), &error)) throw EInOutError(error);
+    if (!WriteFileUnsynced(pageFile, JoinTextLines(page), &error)) throw EInOutError(error);
     return pageFile;
 }

@@ -286,11 +286,6 @@ bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)>
     return WriteThroughTemporary(path, writer, error, true, path, reason);
 }
 
-bool WriteScratchFile(const QString &path, const QByteArray &data, QString *error)
-{
-    return WriteThroughTemporary(path, BytesWriter(data), error, false, path);
-}
-
 bool WriteFileSafely(const QString &path, const QByteArray &data, QString *error)
 {
     return WriteFileSafely(path, BytesWriter(data), error);

@@ -34,20 +34,16 @@ bool WriteFileSafelyAs(const QString &path, const QByteArray &data, const QStrin
 bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &writer,
                      QString *error = nullptr, QString *reason = nullptr);
 
-// The same for a file the program makes again whenever it needs it (a
-// result page): it is not waited for on the disk, since a lost one is only
-// made again, but it is never seen half written either.
-bool WriteScratchFile(const QString &path, const QByteArray &data, QString *error = nullptr);
-
 // Copies a file through the safe writer; an existing target is replaced only
 // by a complete copy.
 bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
 
-// --- files made durable together ---
-// Many files written at once (the copies of an export) are each put in place
-// whole, never seen half written, but not waited for one by one: one
-// SyncFileSystem afterwards waits for all of them, and only then is the
-// work told done.
+// --- files not waited for on the disk ---
+// Each is put in place whole, never seen half written, but not waited for:
+// a file the program makes again whenever it needs it (a result page), whose
+// loss only costs making it again, or one of many written at once (the
+// copies of an export), for all of which one SyncFileSystem afterwards
+// waits before the work is told done.
 bool WriteFileUnsynced(const QString &path, const QByteArray &data, QString *error = nullptr);
 bool WriteFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error = nullptr,
                        QString *reason = nullptr);

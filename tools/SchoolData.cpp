@@ -265,7 +265,7 @@ public:
         if (!FError.isEmpty()) return false;
         // Each file is put in place whole as every save does; the disk is
         // synced once for all of them at the end.
-        if (!WriteScratchFile(path, bytes, &FError)) return false;
+        if (!WriteFileUnsynced(path, bytes, &FError)) return false;
         FFigures.Bytes += bytes.size();
         return true;
     }
