@@ -316,19 +316,11 @@ bool ReadStamped(const QString &path, QByteArray &bytes, TFileStamp &before, TFi
     }
     bool ok = ReadFileStamp(fd, before);
     bytes.clear();
-    if (ok) bytes.reserve(qsizetype(qBound<qint64>(0, before.Size, qint64(1) << 30)));
-    char buffer[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            bytes.append(buffer, n);
-        }
+    // Room for the last read that finds the end too: the bytes are not moved.
+    if (ok) bytes.reserve(qsizetype(qBound<qint64>(0, before.Size, qint64(1) << 30)) + 64 * 1024);
+    if (ok) {
+        error = ReadToEnd(fd, bytes);
+        ok = error == 0;
     }
     if (ok && !ReadFileStamp(fd, after)) ok = false, error = errno;
     ::close(fd);

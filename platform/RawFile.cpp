@@ -75,6 +75,21 @@ bool ReadFileStamp(int fd, TFileStamp &stamp)
     return true;
 }
 
+int ReadToEnd(int fd, QByteArray &bytes)
+{
+    constexpr qsizetype Chunk = 64 * 1024;
+    qsizetype done = bytes.size();
+    int failed = 0;
+    while (!failed) {
+        bytes.resize(done + Chunk);
+        const qsizetype n = ReadFully(fd, bytes.data() + done, Chunk, failed);
+        done += n;
+        if (n < Chunk) break;
+    }
+    bytes.truncate(done);
+    return failed;
+}
+
 int ReadFileBytes(const QString &path, QByteArray &bytes)
 {
     bytes.clear();
@@ -92,15 +107,7 @@ int ReadFileBytes(const QString &path, QByteArray &bytes)
         bytes.truncate(ReadFully(fd, bytes.data(), bytes.size(), failed));
     } else {
         // No size known in advance (a pipe, a file of the proc kind): read to the end.
-        constexpr qsizetype Chunk = 64 * 1024;
-        qsizetype done = 0;
-        while (!failed) {
-            bytes.resize(done + Chunk);
-            const qsizetype n = ReadFully(fd, bytes.data() + done, Chunk, failed);
-            done += n;
-            if (n < Chunk) break;
-        }
-        bytes.truncate(done);
+        failed = ReadToEnd(fd, bytes);
     }
     ::close(fd);
     if (!error) error = failed;

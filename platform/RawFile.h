@@ -33,6 +33,11 @@ bool ReadFileStamp(int fd, TFileStamp &stamp);
 // failure bytes is empty.
 int ReadFileBytes(const QString &path, QByteArray &bytes);
 
+// Everything left to read from an open descriptor, appended to bytes: 0, or
+// the errno of the read that failed, the bytes read before it staying
+// appended for the caller to drop or keep.
+int ReadToEnd(int fd, QByteArray &bytes);
+
 // Up to size bytes from the start of the file into buffer: open, read,
 // close. got is the number of bytes read, 0 on failure. A folder gives EISDIR.
 int ReadFileHead(const QString &path, char *buffer, qsizetype size, qsizetype &got);

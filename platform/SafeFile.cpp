@@ -396,17 +396,9 @@ public:
     // The whole file; false with the system's reason.
     bool ReadAll(QByteArray &data, QString &reason) const
     {
-        char block[65536];
-        for (;;) {
-            const ssize_t got = ::read(Handle, block, sizeof block);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                reason = SystemReason(errno);
-                return false;
-            }
-            if (got == 0) return true;
-            data.append(block, got);
-        }
+        const int failed = ReadToEnd(Handle, data);
+        if (failed) reason = SystemReason(failed);
+        return failed == 0;
     }
 
 private:
