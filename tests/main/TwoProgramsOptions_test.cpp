@@ -57,7 +57,12 @@ public:
         return Done(command);
     }
     // The same in two halves, for commands two programs run at once.
-    void Give(const QString &command) { FProcess.write(command.toLocal8Bit() + '\n'); }
+    void Give(const QString &command)
+    {
+        FProcess.write(command.toLocal8Bit() + '\n');
+        // Sent now, not when this program's answer is next waited for.
+        FProcess.waitForBytesWritten();
+    }
     QStringList Done(const QString &command)
     {
         const QStringList lines = Answer("done");
@@ -305,17 +310,17 @@ TEST_P(TwoProgramsLists, EveryNameEachAddedStays)
     b.Give("add B" + command);
     a.Done("add");
     b.Done("add");
-    EXPECT_EQ(a.Told, QStringList());
-    EXPECT_EQ(b.Told, QStringList());
+    EXPECT_EQ(a.Told.size() + b.Told.size(), 0) << (a.Told + b.Told).value(0).toStdString();
     QStringList lines;
     ASSERT_TRUE(LoadStringsFromFile(lines, ListFile()));
-    QStringList expected;
+    QStringList missing;
     for (const char *prefix : {"A", "B"})
-        for (int i = 1; i <= names; ++i) expected << QStringLiteral("%1%2.STM").arg(QLatin1String(prefix)).arg(i);
-    lines.sort();
-    expected.sort();
-    EXPECT_EQ(lines.size(), expected.size());
-    EXPECT_EQ(lines, expected);
+        for (int i = 1; i <= names; ++i) {
+            const QString name = QStringLiteral("%1%2.STM").arg(QLatin1String(prefix)).arg(i);
+            if (!lines.contains(name)) missing << name;
+        }
+    EXPECT_EQ(lines.size(), 2 * names);
+    EXPECT_EQ(missing.size(), 0) << "missing " << missing.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, TwoProgramsLists, testing::Values("", "nfs"),

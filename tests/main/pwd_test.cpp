@@ -6,8 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 #include "authoring/dict.h"
 #include "core/cfg.h"
+#include "core/students.h"
+#include "main/opt.h"
 #include "platform/SafeFile.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/RecordingBoxes.h"
@@ -127,6 +131,8 @@ protected:
     void SetUp() override
     {
         TreeEditFixture::SetUp();
+        // The students a dialog shows, as the program's start makes them.
+        OldStudents = std::exchange(Students, &OwnStudents);
         ZXOptions.Program.EditingEnabled = true;
         ZXOptions.DictionaryEditEnabled = true;
         WriteExercise("a.STM", 10, 50, "Alpha");
@@ -145,8 +151,14 @@ protected:
     void TearDown() override
     {
         SetDictPasswordPrompt(nullptr);
+        // Nor does a later test get a dialog that a command here showed.
+        delete OptFrm;
+        OptFrm = nullptr;
+        Students = OldStudents;
         TreeEditFixture::TearDown();
     }
+    TStudents OwnStudents;
+    TStudents *OldStudents = nullptr;
 };
 
 // The password is asked for first; cancelled, the command does nothing.
