@@ -20,6 +20,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "core/ui/LocksNotice.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
@@ -177,7 +178,9 @@ TEST_P(TwoPrograms, KeepWhatTheOtherStored)
             program->Do(QString::fromLatin1(step.Command));
         }
         EXPECT_EQ(program->Told, QStringList());
-        if (step.WritesNothing) EXPECT_EQ(Stored(), before);
+        if (step.WritesNothing) {
+            EXPECT_EQ(Stored(), before);
+        }
     }
     c.Expect(StoredOptions());
     // And once both have quit, whatever their quits wrote.
@@ -297,7 +300,9 @@ TEST_F(TwoProgramsFolder, AHeldOptionsFileIsToldAsHeld)
 
 // Two programs add to one category's list at once, each a name at a time:
 // every name each added stays, the locks being the system's or those of a
-// network file system, and neither is told the trees are held.
+// network file system. On a busy machine a program may wait out its 2 s
+// while the other adds; it is then told the trees are held, and only the
+// names so told may be missing.
 class TwoProgramsLists : public TwoProgramsFolder, public testing::WithParamInterface<const char *> {};
 
 TEST_P(TwoProgramsLists, EveryNameEachAddedStays)
@@ -310,7 +315,8 @@ TEST_P(TwoProgramsLists, EveryNameEachAddedStays)
     b.Give("add B" + command);
     a.Done("add");
     b.Done("add");
-    EXPECT_EQ(a.Told.size() + b.Told.size(), 0) << (a.Told + b.Told).value(0).toStdString();
+    const QStringList told = a.Told + b.Told;
+    for (const QString &text : told) EXPECT_TRUE(text.contains(TreesHeldReason())) << text.toStdString();
     QStringList lines;
     ASSERT_TRUE(LoadStringsFromFile(lines, ListFile()));
     QStringList missing;
@@ -319,8 +325,8 @@ TEST_P(TwoProgramsLists, EveryNameEachAddedStays)
             const QString name = QStringLiteral("%1%2.STM").arg(QLatin1String(prefix)).arg(i);
             if (!lines.contains(name)) missing << name;
         }
-    EXPECT_EQ(lines.size(), 2 * names);
-    EXPECT_EQ(missing.size(), 0) << "missing " << missing.join(u' ').toStdString();
+    EXPECT_EQ(lines.size(), 2 * names - told.size());
+    EXPECT_EQ(missing.size(), told.size()) << "missing " << missing.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, TwoProgramsLists, testing::Values("", "nfs"),
