@@ -138,12 +138,11 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
 
 // Tab goes as the screen shows the window: into the item's answer or gaps
 // first, in their order, then over the buttons row by row from the top,
-// each row from the left, and on round again; no button is left out.
+// each row from the left, and on round again; no button is left out, and
+// Shift+Tab goes the same way back. Each mode shows buttons of its own.
 TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
 {
-    const int kind = GetParam().kind;
-    if (kind == 2 || kind == 3 || kind == 7 || kind == 17) GTEST_SKIP() << "Tab puts the typing back into the answer";
-    for (quint8 mode : {ModeTest, ModeLearn}) {
+    for (quint8 mode : Modes) {
         TSessionFrm &form = Open(mode);
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
