@@ -10,8 +10,10 @@
 #include "sessions/test.h"
 #include "tests/core/PrintQt.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/ChoiceTyping.h"
 #include "tests/sessions/TabChain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -604,6 +606,46 @@ TEST_F(MixedTest, GapSentenceAsOneText)
     EXPECT_EQ(Form->GetSentenceText(), "I  am  happy. ");
     Form->btNextClick();
     EXPECT_EQ(Drill->CorrectCount, 1);
+}
+
+// Letters typed into a sentence's pick list choose the word they spell, in
+// the closed list that has the keys when the item is shown as in an open
+// one, where Return takes it: a whole word before a longer one that begins
+// with it, wherever the list puts the two.
+TEST_F(MixedTest, TypedLettersChooseTheWordOfAPickList)
+{
+    const TKeyboardSearchWaits waits;
+    struct PickCase {
+        const char *typed;
+        bool open;
+        const char *chosen;
+    } const cases[] = {
+        {"go", false, "go"}, {"gon", false, "gone"}, {"going", false, "going"},
+        {"go", true, "go"},  {"GONE", true, "gone"}, {"x", false, ""},
+    };
+    for (int draw = 0; draw < 3; ++draw) {
+        for (const PickCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typed << (c.open ? " into the open list" : "") << ", draw " << draw);
+            TFixedDraw fixed(draw);
+            const TScopedRandomSource source(fixed);
+            Hold({{10, "We <going;go;gone> home.", {"We going home."}}});
+            Open(3);
+            Form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+            auto *pick = qobject_cast<QComboBox *>(Form->GapControls().value(1));
+            ASSERT_TRUE(pick);
+            ASSERT_EQ(QApplication::focusWidget(), pick);
+            if (c.open) {
+                pick->showPopup();
+                ASSERT_TRUE(pick->view()->isVisible());
+            }
+            for (const QChar ch : QString::fromLatin1(c.typed)) QTest::keyClicks(WhereKeysGo(*Form), QString(ch));
+            if (c.open) QTest::keyClick(WhereKeysGo(*Form), Qt::Key_Return);
+            EXPECT_FALSE(pick->view()->isVisible());
+            EXPECT_EQ(pick->currentText(), c.chosen);
+            Form.reset();
+        }
+    }
 }
 
 TEST_F(MixedTest, LongTextGapsShowTheLetterOfThePrefix)

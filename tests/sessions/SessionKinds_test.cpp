@@ -5,7 +5,9 @@
 #include "sessions/GapTextFrame.h"
 #include "sessions/MLTTest.h"
 #include "sessions/SkinButton.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/ChoiceTyping.h"
 #include "tests/sessions/TabChain.h"
 
 #include <QApplication>
@@ -171,6 +173,54 @@ TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
     }
 }
 
+// The gaps chosen from lists are answered by typing alone: the right word
+// typed into each gap and Return take it, in the first gap too, which has
+// the keys when the item is shown; Return again goes on to the next gap,
+// and from the last one checks the item, which is then right. However a
+// list orders its choices, a word is taken before a longer one that begins
+// with it ("big" before "bigger", "go" before "going").
+class ChosenGapKindTest : public SessionKindTest {};
+
+TEST_P(ChosenGapKindTest, TypedChoicesAnswerTheItemRight)
+{
+    const TKeyboardSearchWaits waits;
+    for (int draw = 0; draw < 3; ++draw) {
+        for (quint8 mode : {ModeTest, ModeLearn}) {
+            SCOPED_TRACE(testing::Message() << ModeName(mode) << ", draw " << draw);
+            TFixedDraw fixed(draw);
+            const TScopedRandomSource source(fixed);
+            TSessionFrm &form = Open(mode);
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            ASSERT_TRUE(WaitFor([&form] { return form.Activated(); }));   // past the instructions
+            DeliverPostedEvents();
+            auto &gaps = dynamic_cast<TGapTextFrm &>(form);
+            for (QWidget *w : gaps.ItemControls()) {
+                auto *list = qobject_cast<QComboBox *>(w);
+                if (!list) continue;
+                const QString right = list->property("Hint").toString();
+                SCOPED_TRACE(list->objectName().toStdString() + " " + right.toStdString());
+                ASSERT_EQ(form.focusWidget(), list);   // its open list, if any, has the keys meanwhile
+                for (const QChar ch : right) {
+                    ASSERT_TRUE(WhereKeysGo(form));
+                    QTest::keyClicks(WhereKeysGo(form), QString(ch));
+                    DeliverPostedEvents();
+                }
+                for (int enter = 0; enter < 2; ++enter) {
+                    ASSERT_TRUE(WhereKeysGo(form));
+                    QTest::keyClick(WhereKeysGo(form), Qt::Key_Return);
+                    DeliverPostedEvents();
+                    if (enter == 0) EXPECT_EQ(TGapTextFrm::GapEntry(list), right);
+                }
+            }
+            EXPECT_TRUE(form.Submitted);
+            ASSERT_NE(form.CurrentItem(), nullptr);
+            EXPECT_TRUE(form.CurrentItem()->Correct);
+            Window.reset();
+        }
+    }
+}
+
 // Return and keypad Enter on a button the learner tabbed to press that
 // button, whatever the window does with Enter elsewhere.
 TEST_P(SessionKindTest, EnterPressesTheFocusedLeavingButton)
@@ -300,6 +350,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{18, "Greetings.PHR", "pl"}, KindCase{19, "Travel.TRA", "en"},
                       KindCase{20, "Animals.STD", "pl"}),
     CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Demo, ChosenGapKindTest,
+                         ::testing::Values(KindCase{10, "Sentences.STM", "pl"}, KindCase{13, "Town.LTM", "en"}), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChoiceKindTest,
                          ::testing::Values(KindCase{0, "BeVerb.MLT", "pl"}, KindCase{1, "Shapes.MPD", "en"}), CaseName);
