@@ -148,13 +148,22 @@ TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
         TSessionFrm &form = Open(mode);
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        for (const bool checked : {false, true}) {
-            SCOPED_TRACE(testing::Message() << ModeName(mode) << (checked ? " after the check" : " before the check"));
-            if (checked) {
+        enum Stage { Answering, Checked, AllAnswersShown };
+        for (const Stage stage : {Answering, Checked, AllAnswersShown}) {
+            SCOPED_TRACE(testing::Message() << ModeName(mode)
+                                            << (stage == Answering ? " before the check"
+                                                : stage == Checked ? " after the check"
+                                                                   : " with every answer shown"));
+            if (stage == Checked) {
                 if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form))
                     choice->MLTAns1Click(1);
                 else
                     form.btOKClick();
+            }
+            if (stage == AllAnswersShown) {
+                if (!ShownAndEnabled(form.btShowAll, form)) continue;
+                form.btShowAll->click();
+                ASSERT_TRUE(form.pnShowAll->isVisibleTo(&form));
             }
             // The item's own controls, read-only once checked or not.
             QList<QWidget *> item;
@@ -167,6 +176,8 @@ TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
             QList<QWidget *> buttons;
             for (TSkinButton *b : form.findChildren<TSkinButton *>())
                 if (ShownAndEnabled(b, form) && (b->focusPolicy() & Qt::TabFocus)) buttons << b;
+            // The list of every answer is read with the keys too: they scroll it.
+            if (stage == AllAnswersShown) buttons << form.mShowAll;
             ExpectTabFollowsTheScreen(form, *form.MainIMG, item, buttons);
         }
         Window.reset();

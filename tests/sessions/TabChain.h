@@ -64,9 +64,10 @@ inline void ExpectBacktabReversesTab(QWidget &window, const QList<QWidget *> &fo
 }
 
 // Tab, once round from where the keyboard is, goes into the item's controls
-// first, exactly in the order given, then over buttons only, each after the
-// one before it on the screen, and leaves out none of those that must be
-// reached; Shift+Tab goes the same way back. A control inside a panel (a
+// first, exactly in the order given, then over buttons (and other controls
+// that must be reached) only, each after the one before it on the screen,
+// and leaves out none of those that must be reached; Shift+Tab goes the
+// same way back. A control inside a panel (a
 // child of a child of root) stands where its panel stands, so a panel's
 // buttons come together, in their own order. From the window itself,
 // holding the keys with nothing in it focused, Tab goes to what the screen
@@ -86,7 +87,7 @@ inline void ExpectTabFollowsTheScreen(QWidget &window, QWidget &root, const QLis
     EXPECT_EQ(cycle.mid(0, typed), itemControls) << walked;
     for (qsizetype i = typed; i < cycle.size(); ++i) {
         EXPECT_FALSE(ofTheItem(cycle[i])) << walked;
-        EXPECT_TRUE(qobject_cast<QAbstractButton *>(cycle[i]))
+        EXPECT_TRUE(qobject_cast<QAbstractButton *>(cycle[i]) || reached.contains(cycle[i]))
             << cycle[i]->objectName().toStdString() << " is a stop: " << walked;
     }
     auto inRoot = [&root](QWidget *w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
