@@ -245,7 +245,7 @@ void TStudFrm::done(int result)
 
 void TMainFrm::miOStudentClick()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) return;
+    if (!ProtectionAllows()) return;
     {
         TStudFrm dialog(this);
         if (dialog.exec() == QDialog::Accepted && !dialog.SwitchedName.isEmpty())
