@@ -23,7 +23,7 @@
 #include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "main/pwd.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"

@@ -1,11 +1,11 @@
-#include "main/CategoryLists.h"
+#include "navdata/CategoryLists.h"
 
 #include <QSet>
 
 #include "core/hmsg.h"
 #include "core/tools.h"
-#include "main/ExerciseRows.h"
-#include "main/TreeEdits.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/TreeEdits.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"

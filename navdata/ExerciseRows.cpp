@@ -1,4 +1,4 @@
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 
 #include <QDir>
 #include <QElapsedTimer>

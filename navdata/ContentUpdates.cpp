@@ -1,4 +1,4 @@
-#include "main/ContentUpdates.h"
+#include "navdata/ContentUpdates.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +10,10 @@
 #include "core/resources.h"
 #include "core/tools.h"
 #include "sessions/QuestionGaps.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "main/Main.h"
-#include "main/TreeEdits.h"
-#include "main/ZipArchive.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"

@@ -1,7 +1,7 @@
 // Handing a category tree to another installation: export to a zip archive
 // with copies of its exercises and resources, and import of such an archive.
 
-#include "main/TreeExport.h"
+#include "navdata/TreeExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +26,9 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/OpenCommands.h"
-#include "main/TreeEdits.h"
-#include "main/TreeFiles.h"
-#include "main/ZipArchive.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/TreeFiles.h"
+#include "navdata/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"

@@ -1,4 +1,4 @@
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 #include <QBuffer>
 
@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "core/tools.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "sessions/QuestionGaps.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
