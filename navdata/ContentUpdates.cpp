@@ -9,7 +9,6 @@
 #include "core/hmsg.h"
 #include "core/resources.h"
 #include "core/tools.h"
-#include "sessions/QuestionGaps.h"
 #include "navdata/ExerciseRows.h"
 #include "navdata/TreeEdits.h"
 #include "navdata/ZipArchive.h"

@@ -19,7 +19,6 @@
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
-#include "sessions/QuestionGaps.h"
 
 QString EscapeClipboardField(const QString &text)
 {

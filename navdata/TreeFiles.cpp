@@ -8,7 +8,6 @@
 
 #include "core/tools.h"
 #include "navdata/ExerciseRows.h"
-#include "sessions/QuestionGaps.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"
