@@ -324,6 +324,13 @@ QString ListNameOf(const QString &path)
     return ToStoredPath(native);
 }
 
+QString ListRowPath(const QString &line)
+{
+    QString path = FromStoredPath(line.startsWith(QLatin1Char(' ')) ? line.mid(1) : line);
+    ExpandDrillPath(path);
+    return path;
+}
+
 bool IsExerciseFile(const QString &fileName) { return IsKindFileName(fileName); }
 
 bool IsAlreadyListed(const TExerciseRows &rows, const QString &path)
