@@ -13,6 +13,7 @@
 #include "navdata/TreeEdits.h"
 #include "navdata/ZipArchive.h"
 #include "platform/Cp1250.h"
+#include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
