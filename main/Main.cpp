@@ -73,7 +73,6 @@ TMainFrm *MainFrm = nullptr;
 QWidget *ActiveExerciseForm = nullptr;
 QString TreeOrderFile;
 QString SystemTrees;
-QString FileMissingFormat = QStringLiteral("File %s is missing");
 
 namespace {
 

@@ -489,4 +489,3 @@ extern TMainFrm *MainFrm;
 extern QWidget *ActiveExerciseForm;
 extern QString TreeOrderFile;
 extern QString SystemTrees;
-extern QString FileMissingFormat;

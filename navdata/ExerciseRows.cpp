@@ -27,8 +27,7 @@ const char *const ListColumnNames[ListColumnCount] = {
     "Data", "Wynik", "HelpIndex", "FileName", "FileType", "Typowe", "SubType", "Prog", "WynikID", "NoMix",
     "Minimum"};
 
-// The missing-file text of the main window ("hmsgFileMissing").
-extern QString FileMissingFormat;
+QString FileMissingFormat = QStringLiteral("File %s is missing");
 
 namespace {
 

@@ -38,6 +38,10 @@ struct TExerciseRow {
 };
 using TExerciseRows = std::vector<TExerciseRow>;
 
+// The text of a missing file's row, "%s" for its name; the main window sets
+// it from the messages ("hmsgFileMissing") in the interface language.
+extern QString FileMissingFormat;
+
 // What building rows reads besides the exercise files.
 struct TRowContext {
     QStringList ExamLevels;
