@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QPushButton>
 #include <QFileInfo>
 
 #include <memory>
 
 #include "main/CategoryLists.h"
+#include "main/OpenCommands.h"
 #include "main/Splitter.h"
 #include "main/TreeEdits.h"
 #include "platform/IniFile.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/ListToolsFixture.h"
 
 namespace {
@@ -227,6 +232,28 @@ TEST_F(SplitCommand, PartsTheCategoryRefusesAreToldWithWhereTheyAre)
                                   + QDir::toNativeSeparators(UserDrillDir)
                                   + QString::fromUtf8("\", ale nie zostały dodane do kategorii \"Kat\"."));
     for (const char *part : {"part_1.MLT", "part_2.MLT", "part_3.MLT"}) EXPECT_TRUE(QFileInfo(UserFile(part)).isFile());
+}
+
+// The box that tells the parts not added, as the user sees it: its text
+// names the files, their folder and the category, with the exclamation
+// icon, and its OK closes it.
+TEST_F(SplitCommand, TheBoxOfPartsNotAddedNamesThemAndTheirFolder)
+{
+    SetZXMessageBoxes(nullptr);
+    QString shown;
+    ModalScript box([&](QDialog *dialog) {
+        auto *text = dialog->findChild<QLabel *>(QStringLiteral("lMsg"));
+        ASSERT_TRUE(text);
+        shown = text->text();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    TellFilesNotAdded({UserFile("part_1.MLT"), UserFile("part_2.MLT")}, QStringLiteral("Kat"));
+    SetZXMessageBoxes(&Boxes);
+    EXPECT_TRUE(box.Ran());
+    EXPECT_EQ(shown, QString::fromUtf8("Pliki part_1.MLT, part_2.MLT zostały zapisane w folderze \"")
+                         + QDir::toNativeSeparators(UserDrillDir)
+                         + QString::fromUtf8("\", ale nie zostały dodane do kategorii \"Kat\"."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(SplitCommand, ExistingPartsAreNamedOnceAndNoWritesNothing)
