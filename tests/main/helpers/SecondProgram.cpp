@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -18,7 +21,11 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "main/Main.h"
+#include "core/ui/tools_ui.h"
 #include "main/opt.h"
+#include "main/stud.h"
+#include "sessions/MLTTest.h"
+#include "sessions/SessionWindows.h"
 #include "tests/common/EventWait.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/main/helpers/SecondProgram.h"
@@ -88,6 +95,78 @@ void AnswerStartPrompt(QDialog *dialog)
     }
 }
 
+// Prints each box shown since the last command, then "done".
+void Tell(RecordingBoxes &boxes)
+{
+    for (const QString &text : boxes.Texts) std::printf("told %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    boxes.Texts.clear();
+    DeliverPostedEvents();
+    Say("done");
+}
+
+// "student add NAME", "student rename OLD NEW", "student delete NAME".
+void Student(TUser &user, RecordingBoxes &boxes, TMainFrm *frm, const QStringList &words)
+{
+    const QString action = words[1], name = words[2], typed = action == QLatin1String("rename") ? words.value(3) : name;
+    bool shown = false;
+    user.Answer([&](QDialog *dialog) {
+        if (auto *query = qobject_cast<TInputQueryDlg *>(dialog)) {
+            query->Edit->setText(typed);
+            query->OkButton->click();
+            return;
+        }
+        auto *students = qobject_cast<TStudFrm *>(dialog);
+        if (!students) Fail(QStringLiteral("not the students: ") + dialog->objectName());
+        if (shown) return;   // active again after its input query
+        shown = true;
+        // Clicked after this answer: the query the click opens is answered
+        // as it comes, which a poll still inside its answer cannot do.
+        QTimer::singleShot(0, students, [&, students] {
+            if (action == QLatin1String("add")) {
+                students->btAdd->click();
+            } else {
+                const auto rows = students->lbStudents->findItems(name, Qt::MatchExactly);
+                if (rows.size() != 1) Fail(QStringLiteral("no row ") + name);
+                students->lbStudents->setCurrentItem(rows.first());
+                if (action == QLatin1String("delete")) boxes.Answers = {ZXResultYes};
+                (action == QLatin1String("delete") ? students->btDelete : students->btRename)->click();
+            }
+            students->btOK->click();
+        });
+    });
+    frm->miOStudentClick();
+    if (!shown) Fail(QStringLiteral("no students dialog"));
+    Tell(boxes);
+}
+
+// "test FILE [NAME]": a choice exercise in TEST mode, every item answered right.
+void Test(TUser &user, TMainFrm *frm, const QString &file, const QString &name)
+{
+    QDialog *driven = nullptr;
+    user.Answer([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("StNameFrm")) {
+            if (name.isEmpty()) Fail(QStringLiteral("asked for the student's name"));
+            Child<QComboBox>(dialog, "cbstudents")->setEditText(name);
+            Child<QPushButton>(dialog, "btOK")->click();
+            return;
+        }
+        auto *session = qobject_cast<TMLTTestFrm *>(dialog);
+        if (!session) Fail(QStringLiteral("not a choice session: ") + dialog->objectName());
+        // Active again once a box or the prompt it showed has closed.
+        if (driven == session) return;
+        driven = session;
+        // Answered after this answer, so that the prompt the end may show is answered as it comes.
+        QTimer::singleShot(0, session, [session] {
+            for (int guard = 0; guard < 1000 && !session->Finished && session->isVisible(); ++guard) {
+                session->MLTAns1Click(session->CorrectButtonIndex());
+                session->btNextClick();
+            }
+        });
+    });
+    frm->OpenExercise(file, 1);
+    if (!driven) Fail(QStringLiteral("no session of ") + file);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,6 +184,7 @@ int main(int argc, char **argv)
     LoadOptions();
     Converter = new TConverter;
     SetDrillConverter(Converter);
+    RegisterSessionWindows();
     Drill = new TDrill;
     Students = new TStudents;
     StatisticsSummary = new TStatisticsSummary;
@@ -135,6 +215,17 @@ int main(int argc, char **argv)
             });
             frm->miOOptionsExecute();
             if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("student") && words.size() >= 3) {
+            Student(user, boxes, frm, words);
+            continue;
+        } else if (words.value(0) == QLatin1String("test") && words.size() >= 2) {
+            Test(user, frm, words[1], words.value(2));
+            Tell(boxes);
+            continue;
+        } else if (words.value(0) == QLatin1String("current")) {
+            std::printf("current %s\n", qPrintable(frm->StatusPanels[1]->text()));
+            Say("done");
+            continue;
         } else if (words.value(0) == QLatin1String("quit")) {
             user.Answer(nullptr);
             frm->close();
