@@ -5,6 +5,7 @@
 #include "core/marks.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/FileLock.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RawFile.h"
@@ -21,7 +22,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -640,24 +640,26 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     const QString existing = FindFileNoCase(FileName);
     const QString path = existing.isEmpty() ? FileName : existing;
 
+    // Every program appending to the file or changing it takes its lock, and
+    // takes it before the file is opened: a record never goes to a file that
+    // another put a new one in place of, and goes out in one write, so
+    // records of two programs never interleave.
+    TFileLock lock;
+    int lockError = 0;
+    if (!lock.Take(path, SharedFileWaitMs, &lockError))
+        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path) : SystemError(path, lockError));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw EInOutError(SystemError(path, errno));
-    // Every program appending to the file takes the lock, and the record goes
-    // out in one write: records of two programs never interleave.
-    int result;
-    do result = ::flock(fd, LOCK_EX); while (result != 0 && errno == EINTR);
-    const int lockError = result != 0 ? errno : 0;
 
     qsizetype written = 0;
     int writeError = 0;
-    while (lockError == 0 && written < record.size()) {
+    while (written < record.size()) {
         const ssize_t n = ::write(fd, record.constData() + written, static_cast<size_t>(record.size() - written));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) { writeError = n < 0 ? errno : EIO; break; }
         written += n;
     }
     const int closeError = ::close(fd) != 0 ? errno : 0;
-    if (lockError) throw EInOutError(SystemError(path, lockError));
     if (writeError) throw EInOutError(SystemError(path, writeError));
     if (closeError) throw EInOutError(SystemError(path, closeError));
 

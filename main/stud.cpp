@@ -303,7 +303,7 @@ void TStudFrm::done(int result)
 
 void TMainFrm::miOStudentClick()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) return;
+    if (!ProtectionAllows()) return;
     const QString student = ZXOptions.StudentName, defaultStudent = DefaultStudent;
     const bool usedDefault = ZXOptions.UseDefaultStudent;
     {

@@ -271,6 +271,27 @@ TEST_F(StudentsTest, FailedSaveReportsAndKeepsThePreviousFile)
                  EInOutError);
 }
 
+// Waits for the child processes; each must have ended by itself, with 0.
+void ExpectEndedWell(const std::vector<pid_t> &children)
+{
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// The students of a flat results file; the whole file must be records.
+TStudents ReadFlatFile(const QString &path)
+{
+    QFile file(path);
+    TStudents back;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    back.ReadFlatRecords(file);
+    EXPECT_TRUE(file.atEnd());
+    return back;
+}
+
 TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
 {
     const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
@@ -292,17 +313,9 @@ TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
         }
         children.push_back(pid);
     }
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    ExpectEndedWell(children);
 
-    QFile file(shared);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TStudents back;
-    back.ReadFlatRecords(file);
-    EXPECT_TRUE(file.atEnd());
+    const TStudents back = ReadFlatFile(shared);
     ASSERT_EQ(back.Count(), writers);
     for (const TStudentItem &student : back) {
         ASSERT_EQ(student.Stats.Count(), records) << student.Name.left(10).toStdString();
@@ -310,6 +323,47 @@ TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
         EXPECT_EQ(student.Name.left(9), QStringLiteral("Writer %1 ").arg(mark - 1));
         for (int r = 0; r < records; ++r) EXPECT_EQ(student.Stats[r], Result("a.MLT", 1, mark, r));
     }
+}
+
+// A program rewriting the shared file as stored (as the students dialog's
+// export does) while another appends to it: the appender takes the lock the
+// rewrite takes, before it opens the file, so no record goes to a file the
+// rewrite put a new one in place of.
+TEST_F(StudentsTest, AppendsAndRewritesOfTheSharedFileExcludeEachOther)
+{
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    constexpr int records = 150, rewrites = 150;
+    const auto run = [](const std::function<bool()> &work) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                _exit(work() ? 0 : 1);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        return pid;
+    };
+    const pid_t appender = run([&] {
+        TStudents own;
+        for (int r = 0; r < records; ++r) own.AppendResult(QStringLiteral("Ola"), Result("a.MLT", 1, 5, r), shared);
+        return true;
+    });
+    const pid_t rewriter = run([&] {
+        for (int i = 0; i < rewrites; ++i)
+            if (!ChangeFileLocked(shared, [](const QByteArray *stored) -> std::optional<QByteArray> {
+                    return stored ? *stored : QByteArray();
+                }))
+                return false;
+        return true;
+    });
+    ASSERT_GT(appender, 0);
+    ASSERT_GT(rewriter, 0);
+    ExpectEndedWell({appender, rewriter});
+    const TStudents back = ReadFlatFile(shared);
+    ASSERT_EQ(back.Count(), 1);
+    ASSERT_EQ(back[0].Stats.Count(), records);
+    for (int r = 0; r < records; ++r) EXPECT_EQ(back[0].Stats[r], Result("a.MLT", 1, 5, r));
 }
 
 struct SummaryCase {

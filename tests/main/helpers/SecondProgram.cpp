@@ -13,22 +13,48 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <utility>
 
 #include "core/cfg.h"
 #include "core/oldf.h"
 #include "core/struct.h"
 #include "core/students.h"
+#include "main/CategoryLists.h"
 #include "main/Main.h"
 #include "core/ui/tools_ui.h"
 #include "main/opt.h"
+#include "main/TTreeViewExUnit.h"
+#include "core/ui/LocksNotice.h"
 #include "main/stud.h"
 #include "sessions/MLTTest.h"
 #include "sessions/SessionWindows.h"
 #include "tests/common/EventWait.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/main/helpers/SecondProgram.h"
+
+// The program's locks go through flock, which this program finds here first.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    static const char *rule = std::getenv(secondprogram::LocksRule);
+    if (rule && std::strcmp(rule, "none") == 0) {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (rule && std::strcmp(rule, "nfs") == 0 && (operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return real(fd, operation);
+}
 
 namespace {
 
@@ -95,15 +121,6 @@ void AnswerStartPrompt(QDialog *dialog)
     }
 }
 
-// Prints each box shown since the last command, then "done".
-void Tell(RecordingBoxes &boxes)
-{
-    for (const QString &text : boxes.Texts) std::printf("told %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
-    boxes.Texts.clear();
-    DeliverPostedEvents();
-    Say("done");
-}
-
 // "student add NAME", "student rename OLD NEW", "student delete NAME".
 void Student(TUser &user, RecordingBoxes &boxes, TMainFrm *frm, const QStringList &words)
 {
@@ -136,7 +153,6 @@ void Student(TUser &user, RecordingBoxes &boxes, TMainFrm *frm, const QStringLis
     });
     frm->miOStudentClick();
     if (!shown) Fail(QStringLiteral("no students dialog"));
-    Tell(boxes);
 }
 
 // "test FILE [NAME]": a choice exercise in TEST mode, every item answered right.
@@ -190,6 +206,11 @@ int main(int argc, char **argv)
     StatisticsSummary = new TStatisticsSummary;
     RecordingBoxes boxes;
     SetZXMessageBoxes(&boxes);
+    InstallLocksRefusedNotice();
+    const auto tell = [&boxes] {
+        for (const QString &text : std::exchange(boxes.Texts, {}))
+            std::printf("told %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    };
 
     TUser user;
     user.Answer(AnswerStartPrompt);
@@ -198,6 +219,7 @@ int main(int argc, char **argv)
     frm->show();
     if (!WaitFor([frm] { return frm->Started(); })) Fail(QStringLiteral("no start"));
     DeliverPostedEvents();
+    tell();
     Say("started");
 
     char line[256];
@@ -215,22 +237,46 @@ int main(int argc, char **argv)
             });
             frm->miOOptionsExecute();
             if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("password") && words.size() == 2) {
+            bool shown = false;
+            user.Answer([&](QDialog *dialog) {
+                if (!qobject_cast<TOptFrm *>(dialog)) Fail(QStringLiteral("not the options: ") + dialog->objectName());
+                shown = true;
+                Child<QLineEdit>(dialog, "eProtect")->setText(words[1]);
+                Child<QPushButton>(dialog, "btClose")->click();
+            });
+            frm->miOOptionsExecute();
+            if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("options")) {
+            user.Answer([&](QDialog *dialog) {
+                if (dialog->objectName() == QLatin1String("PWDFrm")) Say("asked");
+                else if (qobject_cast<TOptFrm *>(dialog)) Say("shown");
+                else Fail(QStringLiteral("a dialog ") + dialog->objectName());
+                dialog->reject();
+            });
+            frm->miOOptionsExecute();
+        } else if (words.value(0) == QLatin1String("add") && words.size() == 3) {
+            TTreeViewEx *view = frm->CurrentTreeView();
+            if (!view || !view->Selected() || !view->Selected()->Data) Fail(QStringLiteral("no category shown"));
+            const TTreeNodeData category = *view->Selected()->Data;
+            for (int i = 1; i <= words[2].toInt(); ++i) {
+                const TCategoryListChange change{category, {words[1] + QString::number(i) + QStringLiteral(".STM")}, {}};
+                frm->ChangeCategoryLists({change});
+            }
+        } else if (words.value(0) == QLatin1String("language")) {
+            std::printf("language %s\n", qPrintable(ZXOptions.Language.FileName));
+            std::printf("caption %s\n", qPrintable(frm->findChild<QLabel *>(QStringLiteral("menuPanelCaption"))->text()));
         } else if (words.value(0) == QLatin1String("student") && words.size() >= 3) {
             Student(user, boxes, frm, words);
-            continue;
         } else if (words.value(0) == QLatin1String("test") && words.size() >= 2) {
             Test(user, frm, words[1], words.value(2));
-            Tell(boxes);
-            continue;
         } else if (words.value(0) == QLatin1String("current")) {
             std::printf("current %s\n", qPrintable(frm->StatusPanels[1]->text()));
-            Say("done");
-            continue;
         } else if (words.value(0) == QLatin1String("quit")) {
             user.Answer(nullptr);
             frm->close();
             DeliverPostedEvents();
-            if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+            tell();
             Say("done");
             // The unit finalizations are no part of what the test looks at.
             std::_Exit(0);
@@ -238,7 +284,7 @@ int main(int argc, char **argv)
             Fail(QStringLiteral("command ") + words.join(u' '));
         }
         DeliverPostedEvents();
-        if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+        tell();
         Say("done");
     }
     return 4;
