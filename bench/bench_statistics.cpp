@@ -14,14 +14,27 @@
 // file with what was read; the same steps are timed again once the times
 // have settled. A folder given keeps its students file as it was.
 //
-// Not a test: run it by hand.
+// With --window, the statistics window itself on the demo (a school at 1
+// time the demo: 3 students with 5 results each, 24 exercises) and on a
+// school (100 times by default: 1,000 students with 100 results each,
+// 10,000 exercise files in one folder), their times settled: the window
+// opened (shown, painted and closed) against the same window opened on an
+// empty data folder, the school's against the demo's (target: within 3
+// times), and a student chosen in the open window against that student's
+// history and chart series computed alone (what grows with the student's
+// results). The three folders are timed in turns, each made the current one
+// untimed before its turn.
+//
+// Not a test: run it by hand (QT_QPA_PLATFORM=offscreen).
 //
 //   bench_statistics [RESULTS]
 //   bench_statistics --school [SCALE | SCHOOL_FOLDER]
+//   bench_statistics --window [SCALE]
 #include "bench/BenchSchool.h"
 #include "bench/BenchTiming.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +49,7 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "main/StatSeries.h"
+#include "main/stat.h"
 #include "platform/SafeFile.h"
 #include "tools/SchoolData.h"
 
@@ -174,14 +188,135 @@ int School(QTextStream &out, const QString &given)
     return 0;
 }
 
+// A data folder the window is opened on.
+struct TWindowPlace {
+    QString Name;
+    QString Folder;
+    TDrillFolders Folders;
+    int Students = 0, Results = 0;
+    TFileKeys Keys;            // the floor's, kept as the window keeps its own
+    THeaderCache Headers;
+    int Next = 0;              // the student chosen next
+};
+
+int Window(QTextStream &out, int scale)
+{
+    QTemporaryDir scratch;
+    ProgramDir = scratch.filePath(QStringLiteral("program")) + QLatin1Char('/');
+    ZXOptions.SharedStatisticsFile.clear();
+    ZXOptions.StudentName = DefaultStudentKey;
+    StatisticsSummary = new TStatisticsSummary;
+    TWindowPlace places[3];
+    places[0].Name = QStringLiteral("an empty data folder");
+    places[1].Name = QStringLiteral("the demo");
+    places[2].Name = QStringLiteral("the school at %1 times the demo").arg(scale);
+    for (int i = 0; i < 3; ++i) {
+        TWindowPlace &place = places[i];
+        place.Folder = scratch.filePath(QStringLiteral("place%1").arg(i));
+        place.Folders.DrillFolders << place.Folder + QStringLiteral("/Drill");
+        if (i == 0) {
+            QDir().mkpath(place.Folder + QStringLiteral("/Drill"));
+            continue;
+        }
+        out << "making " << place.Name << " in " << place.Folder << "\n";
+        out.flush();
+        QString error;
+        if (!MakeSchool(place.Folder, SchoolShapeAt(i == 1 ? 1 : scale), QString(), &error)) {
+            out << "make_school: " << error << "\n";
+            return 1;
+        }
+    }
+    const auto use = [](TWindowPlace &place) {
+        DataDir = place.Folder + QLatin1Char('/');
+        DrillDir = place.Folder + QStringLiteral("/Drill");
+        SetLookupFolders(&place.Folders);
+        TStudents::Stored();
+    };
+    // Three seconds and a little more: the times of the folders' files tell a change now.
+    QThread::msleep(3200);
+    for (TWindowPlace &place : places) {
+        use(place);
+        const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+        place.Students = stored->Count();
+        for (const TStudentItem &student : *stored) place.Results += student.Stats.Count();
+        out << place.Name << ": " << place.Students << " students with " << place.Results << " results, "
+            << CountExerciseFiles(place.Folders.DrillFolders) << " exercise files\n";
+    }
+    out.flush();
+
+    const int runs = 11;
+    const auto open = [] {
+        TStatFrm form;
+        form.BranchMode = false;
+        form.show();
+        QCoreApplication::processEvents();
+        form.close();
+    };
+    QList<double> opened[3];
+    for (int run = 0; run < runs; ++run)
+        for (TWindowPlace &place : places) {
+            use(place);
+            opened[&place - places] << TimeMs(open);
+        }
+    const TTiming empty = Summary(opened[0]), demo = Summary(opened[1]), school = Summary(opened[2]);
+    const QString emptyFloor = QStringLiteral("the window opened on an empty data folder");
+    Report(out, "the statistics window opened on " + places[1].Name, demo, empty, emptyFloor);
+    Report(out, "the statistics window opened on " + places[2].Name, school, empty, emptyFloor);
+    Report(out, "the statistics window opened on " + places[2].Name, school, demo,
+           QStringLiteral("the same on the demo"));
+    out << "  the school's opening " << (school.Median <= 3 * demo.Median ? "within" : "over")
+        << " 3 times the demo's (medians)\n";
+
+    // A student chosen: each time one the window has not shown yet. Each
+    // folder in a block of its own: the students are kept for one file at a
+    // time, and a window whose students were read again in between would
+    // free its old copy in its next choice.
+    TTiming chosen[3];
+    const QString computedFloor = QStringLiteral("the student's history and series computed alone");
+    for (int i = 1; i < 3; ++i) {
+        TWindowPlace &place = places[i];
+        use(place);
+        TStatFrm form;
+        form.BranchMode = false;
+        form.show();
+        QCoreApplication::processEvents();
+        QComboBox *box = form.cbStudents;
+        int index = 0;
+        const auto choose = [&] {
+            index = ++place.Next % box->count();
+            box->setCurrentIndex(index);
+            QCoreApplication::processEvents();
+        };
+        const auto compute = [&] {
+            const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+            const TStudentItem &student = stored->GetItem(stored->IndexOfName(box->itemText(index)));
+            const TBranchFilter filter(false, {}, place.Keys);
+            BuildHistory(student, filter, place.Keys, place.Headers);
+            BuildChartSeries(student, filter, place.Keys, place.Headers);
+        };
+        const auto [op, floor] = TimeInTurns(runs, choose, compute);
+        chosen[i] = op;
+        Report(out,
+               "a student chosen on " + place.Name
+                   + QStringLiteral(" (%1 results a student)").arg(place.Results / qMax(1, place.Students)),
+               op, floor, computedFloor);
+    }
+    Report(out, "a student chosen on " + places[2].Name, chosen[2], chosen[1], QStringLiteral("the same on the demo"));
+    SetLookupFolders(nullptr);
+    delete std::exchange(StatisticsSummary, nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--school"))
         return School(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--window"))
+        return Window(out, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100);
     QTemporaryDir dir;
     const int files = 1000;
     const int results = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;

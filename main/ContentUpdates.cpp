@@ -216,12 +216,17 @@ QStringList MergeTreeOrderLines(const QStringList &target, const QStringList &so
     return merged;
 }
 
-bool MergeTreeOrder(const QString &Source, const QString &Target)
+bool MergeTreeOrder(const QString &Source, const QString &Target, const QString &TreesFolder)
 {
     QStringList source, target;
     if (!LoadStringsFromFile(source, Source)) return false;
+    const QString existing = FindFileNoCase(Target);
+    // Without an order every tree of the folder has a page: the update's
+    // lines join the order those trees would have been given, never stand
+    // in its place, or the trees there before would lose their pages.
+    if (existing.isEmpty()) target = BuildTreeOrderLines(TreesFolder);
     // An order that cannot be read is not written over; the update waits for a later start.
-    if (!LoadStringsIfPresent(target, FindFileNoCase(Target))) return false;
+    else if (!LoadStringsIfPresent(target, existing)) return false;
     if (!SaveStringsToFile(MergeTreeOrderLines(target, source), Target)) return false;
     const QString done = WithoutExtension(Source) + QStringLiteral(".txt");
     QFile::remove(done);
@@ -411,7 +416,7 @@ void ApplyContentUpdates(const TUpdatePlaces &places)
     here.UpdateFolder = update + '/';
     Guarded([&] {
         const QString order = FindFileNoCase(here.UpdateFolder + QStringLiteral("zx50.tro"));
-        if (!order.isEmpty()) MergeTreeOrder(order, here.TreeOrderFile);
+        if (!order.isEmpty()) MergeTreeOrder(order, here.TreeOrderFile, here.TreesFolder);
     });
     for (const QString &name : ListFolderSorted(here.UpdateFolder, true, false)) {
         if (QFileInfo(name).suffix().compare(QLatin1String("cat"), Qt::CaseInsensitive) != 0) continue;

@@ -19,7 +19,9 @@ struct TUpdatePlaces {
 // The update lines whose names (before "=", letter case ignored) the target
 // lacks, appended in order; the target's own lines stay as they are.
 QStringList MergeTreeOrderLines(const QStringList &target, const QStringList &source);
-bool MergeTreeOrder(const QString &Source, const QString &Target);
+// A missing Target is first given the trees of TreesFolder, as the start
+// would have written it, so the merged order keeps every one of them.
+bool MergeTreeOrder(const QString &Source, const QString &Target, const QString &TreesFolder);
 
 // --- lines of tree order and tree files ---
 // The last line whose key (its name before "=", upper-cased) is key; -1 none.

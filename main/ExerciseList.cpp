@@ -424,10 +424,11 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
         if (!ReadWholeFile(cache, bytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
         cached = ReadRowCache(bytes, context);
     }
-    // Every line of the list makes one row: a cache of another count was not
-    // made from these lines (one written while the list could not be read
-    // holds none) and is made again.
-    if (!cache.isEmpty() && cached.size() == size_t(lines.size() - lines.count(QString()))) {
+    // Every line of the list makes one row: a cache whose rows name other
+    // exercises was not made from these lines (one written while the list
+    // could not be read holds none, one left by a list written since names
+    // its old ones) and is made again.
+    if (!cache.isEmpty() && RowCacheFitsList(cached, lines)) {
         ClearExerciseRows();
         AddRows(cached);
     } else {

@@ -294,6 +294,19 @@ TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context)
     return rows;
 }
 
+bool RowCacheFitsList(const TExerciseRows &cached, const QStringList &lines)
+{
+    size_t row = 0;
+    for (const QString &line : lines) {
+        if (line.isEmpty()) continue;
+        // A row keeps the name its line gives, less the blank a line may begin with.
+        const QString name = line.startsWith(QLatin1Char(' ')) ? line.mid(1) : line;
+        if (row >= cached.size() || cached[row][colFileName] != name) return false;
+        ++row;
+    }
+    return row == cached.size();
+}
+
 QString ListNameOf(const QString &path)
 {
     const QString native = FromStoredPath(path);

@@ -86,6 +86,11 @@ bool CanCacheRow(const TExerciseRow &row);
 QByteArray WriteRowCache(const TExerciseRows &rows);
 TExerciseRow ReadRowCacheLine(const QString &line, const TRowContext &context);
 TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context);
+// Whether rows read from a cache are those of the list's lines: a row for
+// each line that names an exercise, naming it as the line does, in the
+// line's place. A cache left by a list written since can hold as many rows
+// as the list has lines, for other exercises.
+bool RowCacheFitsList(const TExerciseRows &cached, const QStringList &lines);
 
 // A duration in days as "hh:nn:ss", a stored date in the short date and time formats.
 QString DurationText(double days);

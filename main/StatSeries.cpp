@@ -1,6 +1,7 @@
 #include "main/StatSeries.h"
 
-#include <QDir>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/cfg.h"
@@ -13,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/Format.h"
+#include "platform/RawFile.h"
 #include "platform/StoredPath.h"
 
 const TFileKeys::TEntry &TFileKeys::Entry(const QString &fileName)
@@ -207,14 +209,69 @@ int ProgressAxisMaximum(bool branchMode, int branchFiles, int folderFileCount)
     return branchMode ? 5 * branchFiles : folderFileCount;
 }
 
+namespace {
+
+// A folder's count of exercise files as it was when last listed.
+struct TCountedFolder {
+    TFileStamp Stamp;
+    bool Settled = false;   // the stamp alone tells a change since
+    int Count = 0;
+};
+
+QHash<QString, TCountedFolder> &CountedFolders()
+{
+    static QHash<QString, TCountedFolder> folders;
+    return folders;
+}
+
+int FolderListings = 0;
+
+qint64 WallClockNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
+qint64 (*CountClock)() = WallClockNs;
+
+// A folder's times tick in steps (two seconds on FAT, a second on some
+// network folders): a file added within the step of the listing leaves the
+// folder's stamp as it was. A folder whose times lay this far before it was
+// listed cannot change without its stamp changing.
+constexpr qint64 SettledNs = 3000000000;
+
+int ListExerciseFiles(const QString &folder)
+{
+    ++FolderListings;
+    int count = 0;
+    ListFolderEntries(folder, [&](const TFolderEntry &entry) {
+        if (entry.Name()[0] == '.') return;   // hidden
+        if (entry.Kind() == TFolderEntry::File && IsExerciseFile(QFile::decodeName(entry.Name()))) ++count;
+    });
+    return count;
+}
+
+}  // namespace
+
 int CountExerciseFiles(const QStringList &folders)
 {
     int count = 0;
     for (const QString &folder : folders) {
         const QString real = FindFolderNoCase(folder);
         if (real.isEmpty()) continue;
-        for (const QFileInfo &info : QDir(real).entryInfoList(QDir::Files))
-            if (IsExerciseFile(info.fileName())) ++count;
+        TCountedFolder &counted = CountedFolders()[real];
+        TFileStamp before;
+        if (counted.Settled && ReadFileStamp(real, before) && before == counted.Stamp) {
+            count += counted.Count;
+            continue;
+        }
+        const qint64 start = CountClock();
+        const bool stamped = ReadFileStamp(real, before);
+        counted.Count = ListExerciseFiles(real);
+        TFileStamp after;
+        counted.Stamp = before;
+        counted.Settled = stamped && ReadFileStamp(real, after) && after == before
+                          && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < start;
+        count += counted.Count;
     }
     return count;
 }
+
+int ExerciseFolderListings() { return FolderListings; }
+
+void SetFolderCountClock(qint64 (*clock)()) { CountClock = clock ? clock : WallClockNs; }

@@ -123,5 +123,13 @@ bool IsTemporaryDrill(const QString &fileName);
 // The left-axis maximum of the progress chart.
 int ProgressAxisMaximum(bool branchMode, int branchFiles, int folderFileCount);
 // The exercise files of the folders (extensions of the exercise kinds).
+// A folder is listed again only once its stamp tells it changed: a school's
+// exercise folder holds ten thousand files, and the statistics window asks
+// at each opening.
 int CountExerciseFiles(const QStringList &folders);
+// How many folders the count has listed so far (for tests).
+int ExerciseFolderListings();
+// The clock that tells whether a folder's times lie far enough back (for
+// tests; nullptr: the wall clock), in nanoseconds since 1970.
+void SetFolderCountClock(qint64 (*clock)());
 

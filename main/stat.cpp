@@ -233,17 +233,21 @@ void TStatFrm::FormShow()
     // The students as stored now; the window changes nothing in them.
     FStudents = TStudents::Stored();
     const TStudents *students = FStudents.get();
+    // The names in one pass, each once: a school's thousand students are not
+    // each searched for in the box.
+    QStringList names;
+    QSet<QString> listed;
+    for (const TStudentItem &student : *students) {
+        const QString name = student.Name == DefaultStudentKey ? DefaultStudent : student.Name;
+        if (name.isEmpty() || listed.contains(name)) continue;
+        listed.insert(name);
+        names << name;
+    }
     cbStudents->blockSignals(true);
     cbStudents->clear();
-    {
-        for (const TStudentItem &student : *students) {
-            const QString name = student.Name == DefaultStudentKey ? DefaultStudent : student.Name;
-            if (name.isEmpty() || cbStudents->findText(name, Qt::MatchExactly) >= 0) continue;
-            cbStudents->addItem(name);
-        }
-    }
+    cbStudents->addItems(names);
     const QString current = ZXOptions.StudentName == DefaultStudentKey ? DefaultStudent : ZXOptions.StudentName;
-    cbStudents->setCurrentIndex(cbStudents->findText(current, Qt::MatchExactly));
+    cbStudents->setCurrentIndex(int(names.indexOf(current)));
     cbStudents->blockSignals(false);
     if (!FAttached) {
         FAttached = true;

@@ -300,6 +300,20 @@ TEST_F(Updates, ANewTreeIsCopiedAsDeliveredWithItsListsAndTheOrderGainsOnlyNewLi
     EXPECT_EQ(Lines(Places.TreesFolder + "New/lista.pl"), QStringList{"cache"});
 }
 
+// Without an order file the start gives every tree of the trees folder a
+// page: an update's order joins those trees, it never names its own alone.
+TEST_F(Updates, WithoutAnOrderFileTheUpdatesOrderJoinsEveryTreeOfTheFolder)
+{
+    Tree(Places.TreesFolder, "Typy", {Node("A", "Drill1.tvt")});
+    Tree(Places.TreesFolder, "gramatyka", {Node("B", "Drill1.tvt")});
+    List(Places.UpdateFolder + "zx50.tro", {"Upd.cat=0", "TYPY.cat=0"});
+    Tree(Places.UpdateFolder, "Upd", {Node("N", "Drill1.tvt")});
+    ASSERT_FALSE(QFileInfo::exists(Places.TreeOrderFile));
+    ApplyContentUpdates(Places);
+    EXPECT_EQ(Lines(Places.TreeOrderFile), QStringList({"gramatyka.cat=1", "Typy.cat=1", "Upd.cat=0"}));
+    EXPECT_TRUE(QFileInfo::exists(Places.TreesFolder + "Upd.cat"));
+}
+
 TEST_F(Updates, ResourcesGoToTheDataFolderCopyAndTheProgramFolderStaysAsItWas)
 {
     WriteZip(Places.ProgramResFolder + "sound.res", {{"old.wav", "old"}});

@@ -351,6 +351,42 @@ TEST_F(ExerciseRows, CellsWithStarsOrLineBreaksAreNotCached)
     EXPECT_FALSE(CanCacheRow(row));
 }
 
+// A cache is the list's only while its rows name the list's exercises as
+// the lines do, one by one: the count alone is no proof.
+TEST(RowCaches, FitTheirListOnlyWhenTheyNameItsExercisesInItsOrder)
+{
+    const auto rows = [](const QStringList &names) {
+        TExerciseRows made;
+        for (const QString &name : names) {
+            TExerciseRow row;
+            row[colFileName] = name;
+            made.push_back(row);
+        }
+        return made;
+    };
+    const struct {
+        const char *Name;
+        QStringList Cached, Lines;
+        bool Fits;
+    } cases[] = {
+        {"the same names", {"a.MLT", "C:\\x\\b.STM"}, {"a.MLT", "C:\\x\\b.STM"}, true},
+        {"empty lines make no row", {"a.MLT", "b.MLT"}, {"", "a.MLT", "", "b.MLT", ""}, true},
+        {"a line's first blank is not the name's", {"a.MLT"}, {" a.MLT"}, true},
+        {"an empty list and an empty cache", {}, {}, true},
+        {"as many rows for other exercises", {"Jedzenie.DIC", "b.MLT"}, {"W podrozy.DIC", "b.MLT"}, false},
+        {"the same exercises in another order", {"b.MLT", "a.MLT"}, {"a.MLT", "b.MLT"}, false},
+        {"a name in another letter case", {"A.mlt"}, {"a.MLT"}, false},
+        {"a bare name for a stored path", {"a.MLT"}, {"C:\\x\\a.MLT"}, false},
+        {"a row fewer", {"a.MLT"}, {"a.MLT", "b.MLT"}, false},
+        {"a row more", {"a.MLT", "b.MLT"}, {"a.MLT"}, false},
+        {"rows for an empty list", {"a.MLT"}, {""}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RowCacheFitsList(rows(c.Cached), c.Lines), c.Fits);
+    }
+}
+
 TEST_F(ExerciseRows, CacheNamesFollowTheLanguage)
 {
     EXPECT_EQ(RowCacheName("/t/Typy/Drill3.tvt", false), "/t/Typy/Drill3.pl");

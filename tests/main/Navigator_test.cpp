@@ -801,6 +801,36 @@ TEST_F(Navigator, CategoryListIsShownFromItsCacheUntilTheListIsWritten)
     EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
 }
 
+// A program stopped after writing a list and before taking its caches away
+// leaves a cache of the old lines; once the list has as many lines again,
+// the category still shows what its list names, and is cached anew.
+TEST_F(Navigator, ACacheLeftByAnEarlierListIsNotShownForTheListNow)
+{
+    WriteExercise("Jedzenie.MLT", "Jedzenie: słówka angielsko-polskie");
+    WriteExercise("Podroz.MLT", "W podróży");
+    WriteExercise("b.MLT", "Drugi");
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("Czasy", "Tenses", "Drill1.tvt")});
+    QDir().mkpath(Trees() + "Typy");
+    const QString list = Trees() + "Typy/Drill1.tvt";
+    WriteList(list, {"Jedzenie.MLT", "b.MLT"});
+    Create();
+    Frm->pnDrillsChange();
+    ASSERT_TRUE(QFile::exists(Trees() + "Typy/Drill1.pl"));
+
+    // Written as a stopped program left it: the cache of the lines before stays.
+    WriteList(list, {"b.MLT", "Podroz.MLT"});
+    Frm->pnDrillsChange();
+    QStringList shown;
+    for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) shown << Frm->tlDrills->Row(i)[colOpis];
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({" Drugi", " W podróży"}));
+    QStringList cache;
+    LoadStringsFromFile(cache, Trees() + "Typy/Drill1.pl");
+    ASSERT_EQ(cache.size(), 2);
+    EXPECT_TRUE(cache[0].contains("*FileName=b.MLT*")) << cache[0].toStdString();
+    EXPECT_TRUE(cache[1].contains("*FileName=Podroz.MLT*")) << cache[1].toStdString();
+}
+
 TEST_F(Navigator, ImportedTreeKeepsItsOwnFiles)
 {
     // Captions of another tree in a file of another name, as an import leaves it.

@@ -12,6 +12,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QPointer>
+#include <QDateTime>
+#include <QAbstractItemModel>
+
+#include <optional>
+#include <utility>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>
@@ -25,6 +30,7 @@
 #include "core/tools.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeFiles.h"
+#include "main/StatSeries.h"
 #include "main/stat.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
@@ -250,6 +256,76 @@ TEST_F(StatWindow, TheProgressAxisIsFiveTimesTheBranchOrTheFolderFileCount)
     branch.BranchFiles = {A, B};
     branch.FormShow();
     EXPECT_EQ(LeftAxis(branch.Chart1)->max(), 10);
+}
+
+// The exercise folders are listed once while they stay as they were: a
+// school's folder of ten thousand files is not listed at each opening. A
+// folder that changed is listed again, also when its times were too recent
+// to tell a change within their step.
+TEST_F(StatWindow, TheExerciseFoldersAreListedAgainOnlyOnceTheyChanged)
+{
+    WriteStudents({Result(A, 4)});
+    struct TFolderTimesSettled {
+        TFolderTimesSettled() { SetFolderCountClock(ADayLater); }
+        ~TFolderTimesSettled() { SetFolderCountClock(nullptr); }
+        static qint64 ADayLater() { return (QDateTime::currentSecsSinceEpoch() + 86400) * 1000000000; }
+    };
+    std::optional<TFolderTimesSettled> settled;
+    settled.emplace();
+    const auto open = [this] {
+        int count = -1;
+        ModalScript script([&](QDialog *dialog) {
+            auto *form = qobject_cast<TStatFrm *>(dialog);
+            ASSERT_NE(form, nullptr);
+            count = form->FolderFileCount;
+            form->btClose->click();
+        });
+        const int before = ExerciseFolderListings();
+        Frm->btStat->click();
+        EXPECT_TRUE(script.Ran());
+        return std::pair{count, ExerciseFolderListings() - before};
+    };
+    // The fixture's two exercise folders, each listed at the first opening.
+    EXPECT_EQ(open(), std::pair(3, 2));
+    EXPECT_EQ(open(), std::pair(3, 0));
+    EXPECT_EQ(open(), std::pair(3, 0));
+    WriteExercise("sub/d.MLT", 0, 50, "Delta");
+    EXPECT_EQ(open(), std::pair(4, 1));
+    EXPECT_EQ(open(), std::pair(4, 0));
+    // Read by the wall clock the folders changed a moment ago: each opening lists them.
+    settled.reset();
+    WriteExercise("e.MLT", 0, 50, "Epsilon");
+    EXPECT_EQ(open(), std::pair(5, 1));
+    EXPECT_EQ(open().second, 1);
+}
+
+// The student box is filled in one pass: each student's name once, in the
+// students' order, without a search of the box for each of them.
+TEST_F(StatWindow, TheStudentBoxIsFilledInOnePass)
+{
+    TStudents students;
+    QStringList expected;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = i == 7 ? QString(DefaultStudentKey) : QStringLiteral("Uczeń %1").arg(i % 40);
+        students.Add().Name = name;
+        // The default student by the name the language file gives it.
+        const QString shown = i == 7 ? QStringLiteral("Gość") : name;
+        if (!expected.contains(shown)) expected << shown;
+    }
+    students.Add().Name = QString();   // a blank name is left out
+    QDir().mkpath(DataDir + "Data");
+    students.SaveToFile(DataDir + "Data/zx50.sta");
+    ZXOptions.StudentName = "Uczeń 12";
+    TStatFrm form(Frm);
+    form.BranchMode = false;
+    int insertions = 0;
+    QObject::connect(form.cbStudents->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    form.FormShow();
+    QStringList shown;
+    for (int i = 0; i < form.cbStudents->count(); ++i) shown << form.cbStudents->itemText(i);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(form.cbStudents->currentText(), "Uczeń 12");
+    EXPECT_EQ(insertions, 1);
 }
 
 TEST_F(StatWindow, ARedrawnProgressChartLeavesNoLineBehind)
