@@ -1,7 +1,7 @@
 // Times a category chosen in the main window on a school's data folder
 // (tools/make_school), at 10 and 100 times the demo: the program started as
-// a user starts it, the largest tree shown, its first and last top
-// categories chosen in turns, each choice with the events it posts and the list
+// a user starts it, the largest tree shown, its first two top categories
+// chosen in turns, each choice with the events it posts and the list
 // painted. The floor, timed in turns with it: the same list's rows read
 // from its cache into a list of the same size shown beside the window, as
 // the choice reads them. A choice costs in proportion to its rows: its
@@ -51,15 +51,16 @@ TTreePage *LargestTree(TMainFrm *frm)
     return largest;
 }
 
-// The first and the last top category of the view: their lists are the
-// longest (a branch's revision besides its own exercises).
+// The first two top categories of the view: their lists are the longest (a
+// branch's revision besides its own exercises), and a choice from one to the
+// other, as the arrow keys make it, scrolls nothing.
 QList<TTreeNode *> TwoCategories(TTreeViewEx *view)
 {
     if (view->topLevelItemCount() < 2) return {};
     auto *first = static_cast<TTreeNode *>(view->topLevelItem(0));
-    auto *last = static_cast<TTreeNode *>(view->topLevelItem(view->topLevelItemCount() - 1));
-    if (!first->Data || !last->Data) return {};
-    return {first, last};
+    auto *second = static_cast<TTreeNode *>(view->topLevelItem(1));
+    if (!first->Data || !second->Data) return {};
+    return {first, second};
 }
 
 // One school in this process: the program started on it and its choices timed.
