@@ -126,12 +126,7 @@ protected:
     void WriteStartFiles(bool prompts)
     {
         QDir().mkpath(secondprogram::ProgramFolder(Root()));
-        QDir().mkpath(Data() + "Data");
-        QDir().mkpath(Data() + "Trees/T");
-        ASSERT_TRUE(SaveTreeFile(Data() + "Trees/T.cat", "T;T",
-                                 {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "K", "K (en)"))}));
-        ASSERT_TRUE(SaveStringsToFile({}, Data() + "Trees/T/Drill1.tvt"));
-        ASSERT_TRUE(SaveStringsToFile({"T.cat=1"}, Data() + "Data/zx50.tro"));
+        ASSERT_TRUE(secondprogram::WriteOneCategoryTree(Data()));
         TZXOptions stored;
         stored.ShowStudentsAtStart = prompts;
         stored.TipOfTheDay = prompts;

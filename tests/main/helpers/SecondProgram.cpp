@@ -6,12 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
-
-#include <QLabel>
-#include <QLineEdit>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,9 +29,13 @@
 #include "core/students.h"
 #include "navdata/CategoryLists.h"
 #include "main/Main.h"
+#include "core/ui/tools_ui.h"
 #include "main/opt.h"
 #include "main/TTreeViewExUnit.h"
 #include "core/ui/LocksNotice.h"
+#include "main/stud.h"
+#include "sessions/MLTTest.h"
+#include "sessions/SessionWindows.h"
 #include "tests/common/EventWait.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/main/helpers/SecondProgram.h"
@@ -117,6 +121,68 @@ void AnswerStartPrompt(QDialog *dialog)
     }
 }
 
+// "student add NAME", "student rename OLD NEW", "student delete NAME".
+void Student(TUser &user, RecordingBoxes &boxes, TMainFrm *frm, const QStringList &words)
+{
+    const QString action = words[1], name = words[2], typed = action == QLatin1String("rename") ? words.value(3) : name;
+    bool shown = false;
+    user.Answer([&](QDialog *dialog) {
+        if (auto *query = qobject_cast<TInputQueryDlg *>(dialog)) {
+            query->Edit->setText(typed);
+            query->OkButton->click();
+            return;
+        }
+        auto *students = qobject_cast<TStudFrm *>(dialog);
+        if (!students) Fail(QStringLiteral("not the students: ") + dialog->objectName());
+        if (shown) return;   // active again after its input query
+        shown = true;
+        // Clicked after this answer: the query the click opens is answered
+        // as it comes, which a poll still inside its answer cannot do.
+        QTimer::singleShot(0, students, [&, students] {
+            if (action == QLatin1String("add")) {
+                students->btAdd->click();
+            } else {
+                const auto rows = students->lbStudents->findItems(name, Qt::MatchExactly);
+                if (rows.size() != 1) Fail(QStringLiteral("no row ") + name);
+                students->lbStudents->setCurrentItem(rows.first());
+                if (action == QLatin1String("delete")) boxes.Answers = {ZXResultYes};
+                (action == QLatin1String("delete") ? students->btDelete : students->btRename)->click();
+            }
+            students->btOK->click();
+        });
+    });
+    frm->miOStudentClick();
+    if (!shown) Fail(QStringLiteral("no students dialog"));
+}
+
+// "test FILE [NAME]": a choice exercise in TEST mode, every item answered right.
+void Test(TUser &user, TMainFrm *frm, const QString &file, const QString &name)
+{
+    QDialog *driven = nullptr;
+    user.Answer([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("StNameFrm")) {
+            if (name.isEmpty()) Fail(QStringLiteral("asked for the student's name"));
+            Child<QComboBox>(dialog, "cbstudents")->setEditText(name);
+            Child<QPushButton>(dialog, "btOK")->click();
+            return;
+        }
+        auto *session = qobject_cast<TMLTTestFrm *>(dialog);
+        if (!session) Fail(QStringLiteral("not a choice session: ") + dialog->objectName());
+        // Active again once a box or the prompt it showed has closed.
+        if (driven == session) return;
+        driven = session;
+        // Answered after this answer, so that the prompt the end may show is answered as it comes.
+        QTimer::singleShot(0, session, [session] {
+            for (int guard = 0; guard < 1000 && !session->Finished && session->isVisible(); ++guard) {
+                session->MLTAns1Click(session->CorrectButtonIndex());
+                session->btNextClick();
+            }
+        });
+    });
+    frm->OpenExercise(file, 1);
+    if (!driven) Fail(QStringLiteral("no session of ") + file);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,6 +200,7 @@ int main(int argc, char **argv)
     LoadOptions();
     Converter = new TConverter;
     SetDrillConverter(Converter);
+    RegisterSessionWindows();
     Drill = new TDrill;
     Students = new TStudents;
     StatisticsSummary = new TStatisticsSummary;
@@ -199,6 +266,12 @@ int main(int argc, char **argv)
         } else if (words.value(0) == QLatin1String("language")) {
             std::printf("language %s\n", qPrintable(ZXOptions.Language.FileName));
             std::printf("caption %s\n", qPrintable(frm->findChild<QLabel *>(QStringLiteral("menuPanelCaption"))->text()));
+        } else if (words.value(0) == QLatin1String("student") && words.size() >= 3) {
+            Student(user, boxes, frm, words);
+        } else if (words.value(0) == QLatin1String("test") && words.size() >= 2) {
+            Test(user, frm, words[1], words.value(2));
+        } else if (words.value(0) == QLatin1String("current")) {
+            std::printf("current %s\n", qPrintable(frm->StatusPanels[1]->text()));
         } else if (words.value(0) == QLatin1String("quit")) {
             user.Answer(nullptr);
             frm->close();

@@ -18,6 +18,13 @@
 //                     category shown, each through the list command's change
 //   language          "language" and the language file of the options, then
 //                     "caption" and the navigator's title as the window shows it
+//   student add NAME | rename OLD NEW | delete NAME
+//                     the students dialog, the command given to the student
+//                     named (its row chosen), OK
+//   test FILE [NAME]  the exercise FILE (a choice exercise) opened in TEST
+//                     mode and every item answered right to its end; the
+//                     student-name prompt, should it come, answered NAME
+//   current           "current" and the student of the status line
 //   quit              the main window closed, as File > Exit closes it
 // Before "done" it prints "told" and the text of each message box the
 // command showed (line breaks as blanks). A dialog it does not know, or a
@@ -28,7 +35,11 @@
 // cannot write fails with EBADF), "none" as a file system that keeps no
 // locks (every lock refused with ENOLCK); otherwise the system's own.
 
+#include <QDir>
 #include <QString>
+
+#include "core/tools.h"
+#include "navdata/TreeFiles.h"
 
 namespace secondprogram {
 
@@ -39,6 +50,19 @@ inline QString ProgramFolder(const QString &root) { return root + QStringLiteral
 inline QString SettingsFolder(const QString &root, const QString &name)
 {
     return root + QStringLiteral("/settings-") + name;
+}
+
+// The folders of the data folder DATA (ending in '/') and a tree "T" of one
+// empty category, as a program opens it; false when a file is not written.
+inline bool WriteOneCategoryTree(const QString &data)
+{
+    QDir().mkpath(data + QStringLiteral("Data"));
+    QDir().mkpath(data + QStringLiteral("Trees/T"));
+    return SaveTreeFile(data + QStringLiteral("Trees/T.cat"), QStringLiteral("T;T"),
+                        {TTreeNodeRec::Category(TTreeNodeData(QStringLiteral("Drill1.tvt"), QStringLiteral("K"),
+                                                              QStringLiteral("K (en)")))})
+           && SaveStringsToFile({}, data + QStringLiteral("Trees/T/Drill1.tvt"))
+           && SaveStringsToFile({QStringLiteral("T.cat=1")}, data + QStringLiteral("Data/zx50.tro"));
 }
 
 } // namespace secondprogram
