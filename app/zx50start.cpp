@@ -214,6 +214,7 @@ void FreeProgramWindows()
 int RunProgram(QApplication &app)
 {
     ExitAfterFirstPaint(MainFrm);
+    ExitWhenUsable(MainFrm, &TMainFrm::Usable);
     MainFrm->show();
     return app.exec();
 }

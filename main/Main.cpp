@@ -857,6 +857,7 @@ void TMainFrm::FormActivate()
             if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
         });
     }
+    emit Usable();
     if (ZXOptions.TipOfTheDay) {
         const bool shown = ShowTipOfTheDay("Zentarix 5", QString(), true,
                                            GetMessageText("hmsgShowTips", "Show tips at startup"));

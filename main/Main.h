@@ -441,6 +441,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
+signals:
+    // The first activation has filled what the window shows (every tab, the
+    // list of the category shown with its results, the statistics line),
+    // before the tip of the day and a file named to open.
+    void Usable();
+
 private:
     void CreateParts();
     void FormCreate();
