@@ -429,8 +429,7 @@ void TStudents::Assign(const TStudents &other)
     for (const TStudentItem &student : other) {
         TStudentItem &copy = Add();
         copy.Name = student.Name;
-        copy.Stats.Reserve(student.Stats.Count());
-        for (const TStatItem &item : student.Stats) copy.Stats.Add() = item;
+        copy.Stats.CopyFrom(student.Stats);
     }
 }
 
@@ -456,14 +455,22 @@ bool TStudents::LoadShared(const TPlaces &places, QString *problem)
 
 namespace {
 
+using TSharedTexts = std::unordered_map<std::string_view, QString>;
+
 // The stored fields straight from a file's bytes, strictly: a field cut by
 // the end of the data fails, and what it is part of is left out. Equal texts
 // (the same exercise in many results) share one string.
 class TResultReader {
 public:
-    explicit TResultReader(const QByteArray &bytes) : In(bytes) {}
+    explicit TResultReader(const QByteArray &bytes) : In(bytes), FTexts(FOwnTexts) {}
+    // From offset on; the texts are shared with every reader given texts.
+    TResultReader(const QByteArray &bytes, qsizetype offset, TSharedTexts &texts)
+        : In(bytes.constData() + offset, bytes.size() - offset), FTexts(texts)
+    {
+    }
     bool AtEnd() const { return In.AtEnd(); }
     bool RanShort() const { return In.RanShort(); }
+    qsizetype Offset(const QByteArray &bytes) const { return In.Here() - bytes.constData(); }
     bool Text(QString &text)
     {
         const QByteArrayView raw = CutAtZero(In.SBytes());
@@ -471,6 +478,13 @@ public:
         auto it = FTexts.find(bytes);
         if (it == FTexts.end()) it = FTexts.emplace(bytes, In.Decode(raw.data(), raw.size())).first;
         text = it->second;
+        return !In.RanShort();
+    }
+    // Steps over a whole result; false when the data ends within it.
+    bool SkipResult()
+    {
+        In.SBytes();
+        In.Skip(ResultFixedBytes);
         return !In.RanShort();
     }
     bool Word(quint16 &value)
@@ -493,8 +507,34 @@ public:
     }
 
 private:
+    // IsTest, Date, Mark, Attempts, Questions, CorrectAnswers, WrongAnswers, Duration.
+    static constexpr qsizetype ResultFixedBytes = 1 + 8 + 1 + 2 + 2 + 2 + 2 + 8;
     TFieldCursor In;
-    std::unordered_map<std::string_view, QString> FTexts;
+    TSharedTexts FOwnTexts;
+    TSharedTexts &FTexts;
+};
+
+// A students file's bytes, where each of its results begins, and the texts
+// its results made so far.
+struct TResultsFile {
+    QByteArray Bytes;
+    std::vector<qsizetype> Offsets;
+    mutable TSharedTexts Texts;
+};
+
+// One student's results, made from the file's bytes as each is first reached.
+class TStudentResults : public TItemSource<TStatItem> {
+public:
+    TStudentResults(std::shared_ptr<const TResultsFile> file, size_t first) : File(std::move(file)), First(first) {}
+    void Fill(TStatItem &item, size_t ordinal) const override
+    {
+        TResultReader in(File->Bytes, File->Offsets[First + ordinal], File->Texts);
+        in.Result(item);
+    }
+
+private:
+    std::shared_ptr<const TResultsFile> File;
+    size_t First;   // the student's first result in File->Offsets
 };
 
 } // namespace
@@ -503,24 +543,40 @@ void TStudents::ReadStudents(QIODevice &f) { ReadStudents(f.readAll()); }
 
 void TStudents::ReadStudents(const QByteArray &bytes)
 {
-    // A file cut short keeps what it holds completely.
-    TResultReader in(bytes);
+    // A file cut short keeps what it holds completely. The students are read
+    // at once, their results only found: each is read when first reached, so
+    // that a file of a school's students costs what is asked of it.
+    auto file = std::make_shared<TResultsFile>();
+    file->Bytes = bytes;
+    TResultReader in(file->Bytes);
     QString signature;
     quint16 studentCount = 0;
     if (!in.Text(signature) || !in.Word(studentCount)) return;
-    for (int i = 0; i < studentCount; ++i) {
+    struct TFound {
+        TStudentItem *Student;
+        size_t First, Count;
+    };
+    std::vector<TFound> found;
+    // Room for as many results as the bytes can hold, touched only as far as used.
+    file->Offsets.reserve(size_t(bytes.size() / 28));
+    bool whole = true;
+    for (int i = 0; i < studentCount && whole; ++i) {
         QString name;
-        if (!in.Text(name)) return;
+        if (!in.Text(name)) break;
         TStudentItem &student = Add();
         student.Name = StoredStudentName(name);
         quint16 resultCount = 0;
-        if (!in.Word(resultCount)) return;
+        if (!in.Word(resultCount)) break;
+        const size_t first = file->Offsets.size();
         for (int j = 0; j < resultCount; ++j) {
-            TStatItem item;
-            if (!in.Result(item)) return;
-            student.Stats.Add() = item;
+            const qsizetype offset = in.Offset(file->Bytes);
+            if (!(whole = in.SkipResult())) break;
+            file->Offsets.push_back(offset);
         }
+        found.push_back({&student, first, file->Offsets.size() - first});
     }
+    for (const TFound &f : found)
+        if (f.Count > 0) f.Student->Stats.AddPending(std::make_shared<TStudentResults>(file, f.First), f.Count);
 }
 
 void TStudents::ReadFlatRecords(QIODevice &f) { ReadFlatRecords(f.readAll()); }

@@ -92,6 +92,34 @@ public:
         FSources.push_back({std::move(source), count});
         for (size_t i = 0; i < count; ++i) FItems.push_back(PendingEntry(index, i));
     }
+    // Makes this list a copy of other: its made items are copied, and those
+    // it has not made yet are left to be made here from the same sources,
+    // so that a copy costs what other has made, not what it holds.
+    void CopyFrom(const TCollection &other)
+    {
+        if (&other == this) return;
+        Clear();
+        size_t made = 0;
+        for (std::uintptr_t entry : other.FItems) made += IsPending(entry) ? 0 : 1;
+        if (made > 0) NewBlock(made);
+        FItems.reserve(other.FItems.size());
+        // other's source at each index, as this list numbers it.
+        std::vector<size_t> mine(other.FSources.size(), SIZE_MAX);
+        for (std::uintptr_t entry : other.FItems) {
+            if (IsPending(entry)) {
+                size_t &source = mine[SourceOf(entry)];
+                if (source == SIZE_MAX) {
+                    source = FSources.size();
+                    FSources.push_back({other.FSources[SourceOf(entry)].Source, 0});
+                }
+                ++FSources[source].Pending;
+                FItems.push_back(PendingEntry(source, OrdinalOf(entry)));
+                continue;
+            }
+            T *slot = Slot();
+            FItems.push_back(Entry(MakeIn(slot, [&] { return new (slot) T(*ItemOf(entry)); })));
+        }
+    }
     // The source of an item not made yet, with its ordinal there; nullptr
     // once the item is made. The item is not made by asking.
     const TItemSource<T> *PendingSource(int index, size_t &ordinal) const

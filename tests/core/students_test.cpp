@@ -163,6 +163,39 @@ TEST_F(StudentsTest, StudentsFileCutAnywhereKeepsWhatIsWhole)
     }
 }
 
+// A school's file holds a thousand students: what is read of it at once is
+// the students, and a result only when it is reached, from the bytes read.
+TEST_F(StudentsTest, AResultIsReadFromTheFileWhenItIsFirstReached)
+{
+    const TStatItem a = Result("a.MLT", 1, 5, 8), b = Result("b.MLT", 0, 4), c = Result("b.MLT", 1, 2, 3);
+    Student(List, "Anna").Stats.Add() = a;
+    TStudentItem &ola = Student(List, "Ola");
+    ola.Stats.Add() = b;
+    ola.Stats.Add() = c;
+    Student(List, "Ewa");
+    TStudents back;
+    back.ReadStudents(List.SaveToBytes());
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[1].Name, QStringLiteral("Ola"));
+    ASSERT_EQ(back[1].Stats.Count(), 2);
+    EXPECT_EQ(back[2].Stats.Count(), 0);
+    for (const TStudentItem &student : back)
+        for (int i = 0; i < student.Stats.Count(); ++i) EXPECT_EQ(student.Stats.IfMade(i), nullptr);
+
+    // A copy takes over what is not read yet, and reads it as the original does.
+    TStudents copy;
+    copy.Assign(back);
+    EXPECT_EQ(copy[1].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(back[1].Stats[1], c);
+    EXPECT_EQ(back[1].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(back[0].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(copy[1].Stats[0], b);
+    EXPECT_EQ(copy[1].Stats[1], c);
+    EXPECT_EQ(copy[0].Stats[0], a);
+    // The same exercise's name is one text.
+    EXPECT_TRUE(copy[1].Stats[0].FileName.isSharedWith(copy[1].Stats[1].FileName));
+}
+
 TEST_F(StudentsTest, StoredDisplayNameOfDefaultStudentReadsAsKey)
 {
     Student(List, "Uczeń").Stats.Add() = Result("a.MLT", 1, 5);
