@@ -15,6 +15,7 @@
 #include "core/ui/FocusStyle.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/HelpViewer.h"
+#include "core/ui/LocksNotice.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
 #include "core/comments.h"
@@ -168,6 +169,7 @@ void CreateProgramWindows(const QStringList &args)
 {
     InstallDialogOwners();
     InstallButtonReturn();
+    InstallLocksRefusedNotice();
     InstallPlainFocus();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");

@@ -276,6 +276,8 @@ void SetDictPasswordPrompt(TDictPasswordPrompt prompt) { PasswordPrompt = std::m
 
 bool TDictFrm::PasswordGate()
 {
+    // Another program on the data folder may have set the password since.
+    TakeStoredPassword();
     if (ZXOptions.Program.ProtectPassword.isEmpty() || PasswordGiven) return true;
     if (!PasswordPrompt || !PasswordPrompt()) return false;
     // Asked once a run, however often the window closes.

@@ -125,42 +125,76 @@ void VisitOptionsFile(V &v, O &...o)
 
 // A value that lies beyond the end of the data keeps what the record held,
 // texts included: a file written by an older version keeps the defaults of
-// what it lacks.
+// what it lacks. So does a value the data ends inside of: what is left of
+// it is no value that was stored (the first letters of a file name).
 class TOptionsReader {
 public:
     explicit TOptionsReader(QIODevice &f) : F(f) {}
     void B(bool &value)
     {
         quint8 b = value ? 1 : 0;
-        ReadB(F, b);
+        if (Whole(1)) ReadB(F, b);
         value = b != 0;
     }
-    void B(quint8 &value) { ReadB(F, value); }
+    void B(quint8 &value)
+    {
+        if (Whole(1)) ReadB(F, value);
+    }
     void I(quint32 &value)
     {
         qint32 i = static_cast<qint32>(value);
-        ReadI(F, i);
+        if (Whole(4)) ReadI(F, i);
         value = static_cast<quint32>(i);
     }
     void S(QString &value)
     {
-        if (!F.atEnd()) ReadS(F, value);
+        if (WholeText()) ReadS(F, value);
     }
     void Path(QString &value)
     {
-        if (!F.atEnd()) {
-            ReadS(F, value);
-            value = FromStoredPath(value);
-        }
+        if (!WholeText()) return;
+        ReadS(F, value);
+        value = FromStoredPath(value);
     }
     void ES(QString &value)
     {
-        if (!F.atEnd()) ReadES(F, value, OptionsKeyText);
+        if (WholeText()) ReadES(F, value, OptionsKeyText);
     }
+    TOptionsRead Result() const { return FCut ? TOptionsRead::Cut : FEnded ? TOptionsRead::Short : TOptionsRead::Whole; }
+    // How many values were read whole.
+    int Values() const { return FValues; }
 
 private:
+    // Whether the next size bytes are all there; the rest of a value the
+    // data ends inside of is passed over.
+    bool Whole(qint64 size)
+    {
+        const qint64 left = F.bytesAvailable();
+        if (left >= size) {
+            ++FValues;
+            return true;
+        }
+        if (left > 0) {
+            FCut = true;
+            F.skip(left);
+        }
+        FEnded = true;
+        return false;
+    }
+    bool WholeText()
+    {
+        const QByteArray length = F.peek(2);
+        if (length.size() < 2) return Whole(2);
+        return Whole(2 + (quint8(length[0]) | quint8(length[1]) << 8));
+    }
     QIODevice &F;
+    bool FEnded = false, FCut = false;
+    int FValues = 0;
 };
+
+// The place of the language file's name among the values: the language's
+// name comes just before it, and the two are one choice.
+constexpr int LanguageFileValue = 25;
 
 class TOptionsWriter {
 public:
@@ -213,15 +247,22 @@ std::optional<TKnownOptions> Known;
 // no file), read over mine so that what the file lacks is this program's,
 // with what this program changed since before put over them. Nothing when
 // it changed nothing of a file that is there. known: what is stored then.
+// A file that ends inside a value was cut: none of it is kept, mine are
+// stored whole (cut tells it).
 std::optional<QByteArray> MergedOptions(const TZXOptions &mine, const std::optional<TZXOptions> &before,
-                                        const QByteArray *storedBytes, TZXOptions &known)
+                                        const QByteArray *storedBytes, TZXOptions &known, bool &cut)
 {
     TZXOptions stored = mine;
+    cut = false;
     if (storedBytes) {
         QBuffer buffer;
         buffer.setData(*storedBytes);
         buffer.open(QIODevice::ReadOnly);
-        ReadOptions(buffer, stored);
+        if (ReadOptions(buffer, stored) == TOptionsRead::Cut) {
+            cut = true;
+            known = mine;
+            return OptionsToBytes(mine);
+        }
     }
     TZXOptions was = before ? *before : mine;
     // The start takes a stored "DSN" for the default student: the same
@@ -353,11 +394,15 @@ void LoadOptions()
     DefaultStudent = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
 }
 
-void ReadOptions(QIODevice &f, TZXOptions &options)
+TOptionsRead ReadOptions(QIODevice &f, TZXOptions &options)
 {
+    const TLanguageRec language = options.Language;
     TOptionsReader reader(f);
     VisitOptionsFile(reader, options);
+    // A name without its file would speak one language with another's texts.
+    if (reader.Values() < LanguageFileValue) options.Language = language;
     options.Program.KeyboardMapActive = options.Program.KeyboardMapOn;
+    return reader.Result();
 }
 
 QByteArray OptionsToBytes(const TZXOptions &options)
@@ -370,7 +415,17 @@ QByteArray OptionsToBytes(const TZXOptions &options)
     return bytes;
 }
 
-bool SaveOptions(QString *error)
+QString CutOptionsFileText(const QString &fileName)
+{
+    return FormatLocalMessage("hmsgOptionsFileCut",
+                              "Plik opcji \"%s\" był uszkodzony i nie dał się odczytać w całości. Zapisano go na nowo "
+                              "z opcjami tego programu.",
+                              "The options file \"%s\" was damaged and could not be read whole. It was written anew "
+                              "with this program's options.",
+                              {QDir::toNativeSeparators(fileName)});
+}
+
+bool SaveOptions(QString *error, QString *notice)
 {
     CreateRegistryKey();
     QDir().mkpath(DataDir + QStringLiteral("Data"));
@@ -379,11 +434,13 @@ bool SaveOptions(QString *error)
     const QString existing = FindFileNoCase(OptionsFileName());
     TZXOptions known;
     QString tooLong;
+    bool cut = false;
+    const QString path = existing.isEmpty() ? OptionsFileName() : existing;
     const bool saved = ChangeFileLocked(
-        existing.isEmpty() ? OptionsFileName() : existing,
+        path,
         [&](const QByteArray *stored) -> std::optional<QByteArray> {
             try {
-                return MergedOptions(ZXOptions, before, stored, known);
+                return MergedOptions(ZXOptions, before, stored, known, cut);
             } catch (const EZXError &e) {
                 // A text too long for its field: write nothing rather than half a file.
                 tooLong = e.Message;
@@ -397,29 +454,55 @@ bool SaveOptions(QString *error)
     }
     if (!saved) return false;
     Known = TKnownOptions{OptionsFileName(), known};
+    if (cut && notice) *notice = CutOptionsFileText(path);
     return true;
 }
 
-void TakeStoredOptions()
+namespace {
+
+// The options as stored, read over the record; nothing when this program
+// knows no stored options of its data folder, or the file was cut.
+std::optional<TZXOptions> StoredOptions()
 {
-    if (!Known || Known->File != OptionsFileName()) return;
+    if (!Known || Known->File != OptionsFileName()) return std::nullopt;
     const QString fileName = FindFileNoCase(OptionsFileName());
     QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     TZXOptions stored = ZXOptions;
-    ReadOptions(file, stored);
+    if (ReadOptions(file, stored) == TOptionsRead::Cut) return std::nullopt;
+    return stored;
+}
+
+// A field takes the stored value while this program has not changed it
+// since it knew the file.
+template <class T>
+void TakeStoredField(T &field, T &known, const T &stored)
+{
+    if (field != known) return;
+    field = stored;
+    known = stored;
+}
+
+}  // namespace
+
+void TakeStoredOptions()
+{
+    std::optional<TZXOptions> stored = StoredOptions();
+    if (!stored) return;
     // What this program shows and uses as its own choice stays its own.
-    stored.DrillCategoryFile = ZXOptions.DrillCategoryFile;
-    stored.LastPlace = ZXOptions.LastPlace;
-    stored.StudentName = ZXOptions.StudentName;
-    stored.Program.KeyboardMapOn = ZXOptions.Program.KeyboardMapOn;
-    EachOptionsField(
-        [](auto &field, auto &known, const auto &storedField) {
-            if (field != known) return;
-            field = storedField;
-            known = storedField;
-        },
-        ZXOptions, Known->Record, std::as_const(stored));
+    stored->DrillCategoryFile = ZXOptions.DrillCategoryFile;
+    stored->LastPlace = ZXOptions.LastPlace;
+    stored->StudentName = ZXOptions.StudentName;
+    stored->Program.KeyboardMapOn = ZXOptions.Program.KeyboardMapOn;
+    EachOptionsField([](auto &field, auto &known, const auto &storedField) { TakeStoredField(field, known, storedField); },
+                     ZXOptions, Known->Record, std::as_const(*stored));
+}
+
+void TakeStoredPassword()
+{
+    if (const std::optional<TZXOptions> stored = StoredOptions())
+        TakeStoredField(ZXOptions.Program.ProtectPassword, Known->Record.Program.ProtectPassword,
+                        stored->Program.ProtectPassword);
 }
 
 void CreateRegistryKey()

@@ -169,21 +169,33 @@ void LoadOptions();
 // untouched when nothing changed; after SetDefaultOptions, or with another
 // data folder, every field counts as changed. False (with a reason in error)
 // when the file could not be read or written; the old file then stays as it
-// was, and the changes are stored by the next save that goes through.
-bool SaveOptions(QString *error = nullptr);
+// was, and the changes are stored by the next save that goes through. A
+// file that is there but was cut inside a value keeps nothing: this
+// program's options are stored whole, and notice tells the user so.
+bool SaveOptions(QString *error = nullptr, QString *notice = nullptr);
+// What notice tells of the cut options file fileName, in the interface language.
+QString CutOptionsFileText(const QString &fileName);
 // Takes into the record what another program on the same data folder stored
 // of the fields this program has not changed since it read or stored the
 // file, so that the options dialog shows the options as stored. What this
 // program chose for itself stays: the tree and the place in it, the
-// student, the keyboard map.
+// student, the keyboard map. A cut file gives nothing.
 void TakeStoredOptions();
+// The same for the protection password alone, before a command it guards
+// decides whether to ask for it: the rest of the record stays as the
+// windows apply it.
+void TakeStoredPassword();
 void CreateRegistryKey();
 
 // The options file as bytes, for tests and for SaveOptions.
 QByteArray OptionsToBytes(const TZXOptions &options);
-// Reads the 68 values from f into options; values beyond the end of the data
-// keep what options held before.
-void ReadOptions(QIODevice &f, TZXOptions &options);
+// How much of the 68 values the data held: all of them, fewer (the data
+// ends between two values, as a file of an older version does), or the
+// data ends inside a value (a cut file).
+enum class TOptionsRead { Whole, Short, Cut };
+// Reads the 68 values from f into options; values beyond the end of the data,
+// and one it ends inside of, keep what options held before.
+TOptionsRead ReadOptions(QIODevice &f, TZXOptions &options);
 
 void LoadPathsIni();
 void LoadKeyboardMap(const QString &fileName);

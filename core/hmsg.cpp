@@ -65,6 +65,7 @@ const TReasonText SystemReasonTexts[] = {
 
 [[maybe_unused]] const bool FailureTextsInstalled = (SetWriteFailureText(&WriteFailureMessage),
                                                      SetReadFailureText(&ReadFailureMessage),
+                                                     SetHeldFileText(&HeldFileMessage),
                                                      SetSystemReasonText(&SystemErrorMessage), true);
 } // namespace
 
@@ -93,6 +94,16 @@ QString WriteFailureMessage(const QString &fileName, const QString &reason)
 {
     return FileFailureMessage("hmsgFileNotSaved", "Nie udało się zapisać pliku \"%s\": %s",
                               "The file \"%s\" could not be saved: %s", fileName, reason);
+}
+
+QString HeldFileMessage(const QString &fileName)
+{
+    return FormatLocalMessage("hmsgFileHeldElsewhere",
+                              "Inny program zmienia teraz plik \"%s\", więc nie udało się go zapisać. Spróbuj "
+                              "ponownie za chwilę.",
+                              "Another program is changing the file \"%s\" now, so it could not be saved. Try again "
+                              "in a moment.",
+                              {QDir::toNativeSeparators(fileName)});
 }
 
 QString FolderFailureMessage(const QString &folder, const QString &reason)

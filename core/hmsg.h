@@ -62,6 +62,9 @@ QString ReadFailureMessage(const QString &fileName, const QString &reason);
 // failures in it; a writer of its own names the user's file, never the
 // temporary one it wrote.
 QString WriteFailureMessage(const QString &fileName, const QString &reason);
+// A file that another program held while this one waited to change it,
+// the same way: that program is named as the cause, not the system's lock.
+QString HeldFileMessage(const QString &fileName);
 // A folder that could not be made, and a file that could not be removed, the
 // same way.
 QString FolderFailureMessage(const QString &folder, const QString &reason);

@@ -15,7 +15,9 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include <zip.h>
 
@@ -54,11 +56,16 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipHandle OpenArchive(const QString &path, QString *reason = nullptr)
+// The archive of a file opened for reading, which it takes over: closed
+// with the archive, or at once when it is none.
+ZipHandle OpenArchive(int fd, QString *reason = nullptr)
 {
     int error = 0;
-    ZipHandle archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-    if (!archive && reason) *reason = ZipErrorReason(error);
+    ZipHandle archive(zip_fdopen(fd, 0, &error));
+    if (!archive) {
+        ::close(fd);
+        if (reason) *reason = ZipErrorReason(error);
+    }
     return archive;
 }
 
@@ -130,16 +137,26 @@ TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile, QString *rea
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
 
+    auto found = FIndexes.find(absolute);
+    if (found != FIndexes.end() && FCheck == TArchiveCheck::AsOpened) return &found->second;
+    // The stamp is taken from the file opened, not looked up: a network
+    // client tells another machine's change only to one that opens it. The
+    // same opening serves the archive when it is read anew.
+    const int fd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_CLOEXEC);
     TFileStamp stamp;
-    if (!ReadFileStamp(absolute, stamp)) {
-        if (reason) *reason = SystemErrorMessage(errno);
+    if (fd < 0 || !ReadFileStamp(fd, stamp)) {
+        const int error = errno != 0 ? errno : EIO;
+        if (fd >= 0) ::close(fd);
+        if (reason) *reason = SystemErrorMessage(error);
         return nullptr;
     }
-    auto found = FIndexes.find(absolute);
-    if (found != FIndexes.end() && found->second.Stamp == stamp) return &found->second;
+    if (found != FIndexes.end() && found->second.Stamp == stamp) {
+        ::close(fd);
+        return &found->second;
+    }
 
     if (found != FIndexes.end()) FIndexes.erase(found);
-    ZipHandle archive = OpenArchive(absolute, reason);
+    ZipHandle archive = OpenArchive(fd, reason);
     if (!archive) return nullptr;
 
     TPackIndex index;

@@ -50,7 +50,12 @@ QString ZipErrorReason(int code);
 
 class TResources {
 public:
-    TResources() = default;
+    // How an archive read before is taken again: checked at each use
+    // through its file opened anew, so that another program's or another
+    // machine's change is seen; or, by the short-lived resources of one
+    // command that reads an archive member by member, as it was opened.
+    enum class TArchiveCheck { EachUse, AsOpened };
+    explicit TResources(TArchiveCheck check = TArchiveCheck::EachUse) : FCheck(check) {}
     TResources(const TResources &) = delete;
     TResources &operator=(const TResources &) = delete;
 
@@ -105,6 +110,7 @@ private:
     // file changed; nullptr when the archive is missing or unreadable (reason
     // then says why, when given).
     TPackIndex *IndexOf(const QString &ZipFile, QString *reason = nullptr);
+    TArchiveCheck FCheck;
     // The member's bytes given to write as a copy to run on the target's
     // device; readReason says why the archive did not give them.
     using TMemberCopy = std::function<bool(QIODevice &)>;

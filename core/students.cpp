@@ -5,6 +5,7 @@
 #include "core/marks.h"
 #include "core/tools.h"
 #include "platform/Cp1250.h"
+#include "platform/FileLock.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RawFile.h"
@@ -16,11 +17,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -305,25 +306,16 @@ TStoredRead &StoredRead(bool flat)
 
 int Parses = 0, Reads = 0;
 
-// The whole file through one descriptor; false (errno in error) when it
-// cannot be opened or read.
-bool ReadStamped(const QString &path, QByteArray &bytes, TFileStamp &before, TFileStamp &after, int &error)
+// The rest of a file opened as fd; false (errno in error) when it cannot be
+// read. before is the stamp it had when opened.
+bool ReadStamped(int fd, const TFileStamp &before, QByteArray &bytes, TFileStamp &after, int &error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    bool ok = ReadFileStamp(fd, before);
     bytes.clear();
     // Room for the last read that finds the end too: the bytes are not moved.
-    if (ok) bytes.reserve(qsizetype(qBound<qint64>(0, before.Size, qint64(1) << 30)) + 64 * 1024);
-    if (ok) {
-        error = ReadToEnd(fd, bytes);
-        ok = error == 0;
-    }
+    bytes.reserve(qsizetype(qBound<qint64>(0, before.Size, qint64(1) << 30)) + 64 * 1024);
+    error = ReadToEnd(fd, bytes);
+    bool ok = error == 0;
     if (ok && !ReadFileStamp(fd, after)) ok = false, error = errno;
-    ::close(fd);
     if (!ok && error == 0) error = EIO;
     return ok;
 }
@@ -338,20 +330,56 @@ std::shared_ptr<TStudents> ParseStudents(const QByteArray &bytes, bool flat, boo
     return students;
 }
 
+// The students this program has seen stored in its run, by file: the first
+// result each name had when it was last seen (none for a student without
+// results). A current student missing from the file later was renamed or
+// deleted by another program.
+using TSeenStudents = QHash<QString, std::optional<TStatItem>>;
+QHash<QString, TSeenStudents> &SeenStudents()
+{
+    static QHash<QString, TSeenStudents> seen;
+    return seen;
+}
+
+void NoteSeen(const QString &path, const TStudents &students)
+{
+    TSeenStudents &seen = SeenStudents()[path];
+    // Of two students of one name the first counts, as IndexOfName finds it.
+    for (int i = students.Count() - 1; i >= 0; --i) {
+        const TStudentItem &student = students[i];
+        seen.insert(student.Name, student.Stats.IsEmpty() ? std::nullopt : std::optional(student.Stats[0]));
+    }
+}
+
 // The students of a file that is there; nullptr (errno in error) when it
 // cannot be read.
 std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, int &error)
 {
     TStoredRead &read = StoredRead(flat);
     const bool same = read.Students && read.Path == path && read.Default == DefaultStudent;
-    TFileStamp stamp;
-    if (same && read.Settled && ReadFileStamp(path, stamp) && stamp == read.Stamp) return read.Students;
-
     const qint64 start = StoredClock();
+    // Opened every time, also to tell that it is unchanged: a network client
+    // asks the server what became of a file it caches only when the file is
+    // opened (close-to-open), and the stamp is taken from the open file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closing{fd};
+    TFileStamp before, after;
+    if (!ReadFileStamp(fd, before)) {
+        error = errno != 0 ? errno : EIO;
+        return nullptr;
+    }
+    if (same && read.Settled && before == read.Stamp) return read.Students;
+
     ++Reads;
     QByteArray bytes;
-    TFileStamp before, after;
-    if (!ReadStamped(path, bytes, before, after, error)) {
+    if (!ReadStamped(fd, before, bytes, after, error)) {
         // What could be read of a file that failed midway is read, as the
         // readers always did, and kept nowhere.
         if (bytes.isEmpty()) return nullptr;
@@ -363,6 +391,7 @@ std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, 
         read.Path = path;
         read.Default = DefaultStudent;
         read.Bytes = bytes;
+        NoteSeen(path, *read.Students);
     }
     read.Stamp = before;
     read.Settled = after == before && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < start;
@@ -425,6 +454,7 @@ void TStudents::Assign(const TStudents &other)
 {
     if (&other == this) return;
     Clear();
+    FSource = other.FSource;
     Reserve(other.Count());
     for (const TStudentItem &student : other) {
         TStudentItem &copy = Add();
@@ -469,6 +499,7 @@ public:
     {
     }
     bool AtEnd() const { return In.AtEnd(); }
+    const char *Here() const { return In.Here(); }
     bool RanShort() const { return In.RanShort(); }
     qsizetype Offset(const QByteArray &bytes) const { return In.Here() - bytes.constData(); }
     bool Text(QString &text)
@@ -648,6 +679,7 @@ void TStudents::SaveToFile(const QString &fileName)
     read.Path = path;
     read.Default = DefaultStudent;
     read.Bytes = bytes;
+    NoteSeen(path, *kept);
     read.Students = std::move(kept);
 }
 
@@ -664,24 +696,26 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     const QString existing = FindFileNoCase(FileName);
     const QString path = existing.isEmpty() ? FileName : existing;
 
+    // Every program appending to the file or changing it takes its lock, and
+    // takes it before the file is opened: a record never goes to a file that
+    // another put a new one in place of, and goes out in one write, so
+    // records of two programs never interleave.
+    TFileLock lock;
+    int lockError = 0;
+    if (!lock.Take(path, SharedFileWaitMs, &lockError))
+        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path) : SystemError(path, lockError));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw EInOutError(SystemError(path, errno));
-    // Every program appending to the file takes the lock, and the record goes
-    // out in one write: records of two programs never interleave.
-    int result;
-    do result = ::flock(fd, LOCK_EX); while (result != 0 && errno == EINTR);
-    const int lockError = result != 0 ? errno : 0;
 
     qsizetype written = 0;
     int writeError = 0;
-    while (lockError == 0 && written < record.size()) {
+    while (written < record.size()) {
         const ssize_t n = ::write(fd, record.constData() + written, static_cast<size_t>(record.size() - written));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) { writeError = n < 0 ? errno : EIO; break; }
         written += n;
     }
     const int closeError = ::close(fd) != 0 ? errno : 0;
-    if (lockError) throw EInOutError(SystemError(path, lockError));
     if (writeError) throw EInOutError(SystemError(path, writeError));
     if (closeError) throw EInOutError(SystemError(path, closeError));
 
@@ -692,6 +726,7 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     auto kept = std::make_shared<TStudents>();
     kept->Assign(*read.Students);
     kept->ReadFlatRecords(record);
+    NoteSeen(path, *kept);
     read.Students = std::move(kept);
     read.Bytes += record;
     read.Settled = false;
@@ -726,6 +761,202 @@ int TStudents::AddStudentRaw(const QString &Name)
     Add().Name = Name;
     SaveToFile();
     return Count() - 1;
+}
+
+namespace {
+
+// The students a change of the students file starts from, as LoadFromFile
+// reads them: the shared results file when one is set and can be read, else
+// the students file's bytes as stored (stored nullptr: no file); nullptr when
+// there is neither. source: the file they come from.
+std::shared_ptr<TStudents> StoredBase(const TStudents::TPlaces &places, const QString &path, const QByteArray *stored,
+                                      QString &source)
+{
+    auto base = std::make_shared<TStudents>();
+    if (!places.SharedFile.isEmpty()) {
+        const QString shared = FindFileNoCase(places.SharedFile);
+        int error = 0;
+        if (!shared.isEmpty())
+            if (const std::shared_ptr<const TStudents> read = ReadStoredFile(shared, true, error)) {
+                base->Assign(*read);
+                source = shared;
+                return base;
+            }
+    }
+    source = path;
+    const TStoredRead &read = StoredRead(false);
+    if (stored && read.Students && read.Path == path && read.Default == DefaultStudent && read.Bytes == *stored)
+        base->Assign(*read.Students);
+    else if (stored)
+        base = ParseStudents(*stored, false);
+    else
+        return nullptr;
+    return base;
+}
+
+// Another program holds the students file for one read and one write: a
+// wait this long means it is stuck, and a session's result is worth waiting for.
+constexpr int StudentsWaitMs = 10000;
+
+} // namespace
+
+bool TStudents::ChangeStored(const TChange &change) { return ChangeStored(ProgramPlaces(), change); }
+
+bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
+{
+    ReadDefaultStudent(places);
+    const QString existing = FindFileNoCase(places.StudentsFile);
+    const QString path = existing.isEmpty() ? places.StudentsFile : existing;
+    std::shared_ptr<TStudents> result;
+    QByteArray written;
+    QString tooMany;
+    std::exception_ptr failure;
+    QString error;
+    const bool done = ChangeFileLocked(
+        path,
+        [&](const QByteArray *stored) -> std::optional<QByteArray> {
+            written.clear();
+            tooMany.clear();
+            failure = nullptr;
+            try {
+                QString source;
+                result = StoredBase(places, path, stored, source);
+                if (!result) {
+                    result = std::make_shared<TStudents>();
+                    result->AddFallbackStudent();
+                }
+                result->FSource = source;
+                if (!change(*result)) return std::nullopt;
+                written = result->SaveToBytes();
+                return written;
+            } catch (const ERangeError &e) {
+                tooMany = e.Message;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            written.clear();
+            return std::nullopt;
+        },
+        &error, StudentsWaitMs);
+    if (failure) std::rethrow_exception(failure);
+    if (!tooMany.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooMany));
+    if (!done || !result) throw EInOutError(error);
+    if (written.isEmpty()) {
+        Assign(*result);
+        return false;
+    }
+    // As reading the file names them.
+    for (TStudentItem &student : *result) student.Name = StoredStudentName(student.Name);
+    Assign(*result);
+    NoteSeen(path, *result);
+    // The next reader takes these students without parsing the file again,
+    // once the file is seen to hold these very bytes.
+    TStoredRead &read = StoredRead(false);
+    read = TStoredRead();
+    if (!ReadFileStamp(path, read.Stamp)) return true;
+    read.Path = path;
+    read.Default = DefaultStudent;
+    read.Bytes = written;
+    read.Students = std::move(result);
+    return true;
+}
+
+bool TStudents::AddStoredStudent(const QString &Name)
+{
+    bool added = false;
+    ChangeStored([&](TStudents &stored) {
+        added = stored.IndexOfName(Name) < 0;
+        if (added) stored.Add().Name = Name;
+        return added;
+    });
+    return added;
+}
+
+TStudents::TFate TStudents::FateOf(const QString &storedName, QString *newName) const
+{
+    for (const TStudentItem &student : *this)
+        if (student.Name == storedName) return TFate::Stored;
+    const auto file = SeenStudents().constFind(FSource);
+    if (file == SeenStudents().constEnd()) return TFate::NeverSeen;
+    const auto seen = file->constFind(storedName);
+    if (seen == file->constEnd()) return TFate::NeverSeen;
+    if (!seen->has_value()) return TFate::Gone;
+    // A rename keeps the results: the one student whose results begin with
+    // the first the old name had.
+    const TStudentItem *found = nullptr;
+    for (const TStudentItem &student : *this) {
+        if (student.Stats.IsEmpty() || !(student.Stats[0] == **seen)) continue;
+        if (found && found->Name != student.Name) return TFate::Gone;
+        if (!found) found = &student;
+    }
+    if (!found) return TFate::Gone;
+    if (newName) *newName = found->Name;
+    return TFate::Renamed;
+}
+
+QByteArray TStudents::FlatRecordsChanged(const QByteArray &bytes, const QString &storedName, const QString &newName,
+                                         bool *changed)
+{
+    TFieldWriter out(bytes.size() + 64);
+    TResultReader in(bytes);
+    bool any = false;
+    const char *copied = bytes.constData();   // what lies before is in out
+    while (!in.AtEnd()) {
+        const char *record = in.Here();
+        QString name;
+        quint16 skipped = 0;
+        TStatItem item;
+        if (!in.Text(name)) break;
+        const char *nameAt = record;
+        if (name == StatisticsSignature) {
+            if (!in.Word(skipped)) break;
+            nameAt = in.Here();
+            if (!in.Text(name)) break;
+        }
+        const char *fields = in.Here();
+        if (!in.Result(item)) break;
+        if (StoredStudentName(name) != storedName) continue;
+        any = true;
+        if (newName.isEmpty()) {
+            // Taken out whole, with the header it carries.
+            out.Raw(QByteArrayView(copied, record - copied));
+        } else {
+            out.Raw(QByteArrayView(copied, nameAt - copied));
+            out.S(newName);
+            out.Raw(QByteArrayView(fields, in.Here() - fields));
+        }
+        copied = in.Here();
+    }
+    if (changed) *changed = any;
+    if (!any) return bytes;
+    out.Raw(QByteArrayView(copied, bytes.constData() + bytes.size() - copied));
+    return out.Take();
+}
+
+void TStudents::ChangeFlatRecordsOf(const QString &FileName, const QString &storedName, const QString &newName)
+{
+    const QString existing = FindFileNoCase(FileName);
+    const QString path = existing.isEmpty() ? FileName : existing;
+    QString error, tooLong;
+    const bool done = ChangeFileLocked(
+        path,
+        [&](const QByteArray *stored) -> std::optional<QByteArray> {
+            tooLong.clear();
+            // No file, no records to change: none is made for it.
+            if (!stored) return std::nullopt;
+            try {
+                bool changed = false;
+                QByteArray bytes = FlatRecordsChanged(*stored, storedName, newName, &changed);
+                if (!changed) return std::nullopt;
+                return bytes;
+            } catch (const ERangeError &e) {
+                tooLong = e.Message;
+                return std::nullopt;
+            }
+        },
+        &error);
+    if (!tooLong.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooLong));
+    if (!done) throw EInOutError(error);
 }
 
 int TStudents::IndexOfStudent(const QString &Name) const

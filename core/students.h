@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -188,10 +189,53 @@ public:
     void ExportToFile(const QString &FileName);
     QByteArray ExportToBytes() const;
 
+    // Add this collection's student and save this collection as it is.
     int AddStudent(const QString &Name);
     int AddStudentRaw(const QString &Name);
     int IndexOfStudent(const QString &Name) const;
     int IndexOfName(const QString &Name) const;
+
+    // --- the program's changes of the students file ---
+    // Programs on several machines may share one data folder: every change
+    // the program makes is one change of the students as stored. Under the
+    // students file's lock change is given the students as the file holds
+    // them now, read as LoadFromFile reads them (so from the shared results
+    // file when one is set and can be read), and changes them; what it
+    // leaves is written to the students file before the lock is let go, so
+    // that what another program stored meanwhile stays. change may run more
+    // than once, each time on a fresh copy, and returns false to write
+    // nothing. This collection then holds the students as stored (and
+    // written). Gives whether it wrote; raises EInOutError when the file
+    // cannot be read or written, ERangeError (naming the file) when it cannot
+    // hold what change leaves, and what change raises.
+    using TChange = std::function<bool(TStudents &stored)>;
+    bool ChangeStored(const TChange &change);
+    bool ChangeStored(const TPlaces &places, const TChange &change);
+    // AddStudentRaw on the students as stored: the name as given is added
+    // unless IndexOfName finds it there; whether it was added.
+    bool AddStoredStudent(const QString &Name);
+
+    // What became of a student this program has seen stored in its run,
+    // among the students ChangeStored gives its change: still stored under
+    // its name; renamed by another program, when exactly one other student's
+    // results begin with the first result it had then (newName its stored
+    // name); gone (deleted, or renamed beyond telling); or never seen here,
+    // so a new one.
+    enum class TFate { Stored, Renamed, Gone, NeverSeen };
+    TFate FateOf(const QString &storedName, QString *newName = nullptr) const;
+
+    // The students dialog's rename or delete applied to the shared results
+    // file as stored: every record of the student stored as storedName takes
+    // newName, or is taken out when newName is empty; every other record,
+    // those other installations appended meanwhile included, stays as it is
+    // and where it is. Under the file's lock, the one the appends take.
+    // Nothing is written when the file holds no record of the student.
+    // Raises EInOutError on failure.
+    static void ChangeFlatRecordsOf(const QString &FileName, const QString &storedName, const QString &newName);
+    // The same on the bytes of a flat file; changed tells whether a record
+    // was the student's. A last record cut short stays as it is.
+    static QByteArray FlatRecordsChanged(const QByteArray &bytes, const QString &storedName, const QString &newName,
+                                         bool *changed = nullptr);
 
     // Fills StatisticsSummary (or summary) from the results in stored order.
     void BuildSummary() const;
@@ -204,6 +248,8 @@ public:
 private:
     void AddFallbackStudent();
     static void ReadDefaultStudent(const TPlaces &places);
+    // The file the students were read from, for FateOf.
+    QString FSource;
 };
 
 // The default student's display name. The program folder is never written,

@@ -71,8 +71,10 @@ TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QStrin
 {
     if (storedTree) storedTree->reset();
     TTreeEdit hold(treeOrderFile, treesFolder);
-    // No folder to hold the trees by: no other program's edit can be under way there.
-    if (!hold.HoldWaiting(0)) {
+    // Another program holds the trees for moments, while it writes a list or
+    // a cache: the change waits for it as the start's writes do. No folder
+    // to hold the trees by: no other program's edit can be under way there.
+    if (!hold.HoldWaiting(TreesHoldWaitMs)) {
         reason = TreesHeldReason();
         return TListChangeResult::Failed;
     }

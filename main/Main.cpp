@@ -79,6 +79,12 @@ namespace {
 IExerciseEditor *Editor = nullptr;
 TDirectionChooser DirectionChooser;
 
+// The current student in the status bar's panel.
+void ShowCurrentStudent(QLabel *panel)
+{
+    panel->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
+}
+
 void SetStatus(const char *key, const char *deflt)
 {
     if (SplashFrm) SplashFrm->SetStatus(GetMessageText(QString::fromLatin1(key), QString::fromUtf8(deflt)));
@@ -207,6 +213,7 @@ TMainFrm::TMainFrm(QWidget *parent, bool drawnFirst) : QMainWindow(parent), FDra
     ilEdit.MakeWith(EditPictures);
     SetRecordingFrames(&iRec);
     SetEditPictures(&ilEdit);
+    SetStudentNamePrompt([] { return AskStudentName(); });
     SetProgramHelp(&HTMLHelp, &GramHelp);
 
     Media = new TMedia(this, TMedia::TAudioStart::OnFirstUse);
@@ -372,6 +379,7 @@ TMainFrm::~TMainFrm()
     if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
     SetRecordingFrames(nullptr);
     SetEditPictures(nullptr);
+    SetStudentNamePrompt(nullptr);
     SetProgramHelp(nullptr, nullptr);
     if (MediaServices() == Media) SetMediaServices(nullptr);
     SetConvertOverwriteQuestion(nullptr);
@@ -841,7 +849,7 @@ void TMainFrm::FormActivate()
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
-    StatusPanels[1]->setText(ZXOptions.UseDefaultStudent ? DefaultStudent : ZXOptions.StudentName);
+    ShowCurrentStudent(StatusPanels[1]);
     Guarded([] { RefreshStatisticsSummary(); });
     {
         const TExerciseList::TToldOnce toldOnce(tlDrills);
@@ -1002,6 +1010,8 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
         // The mixed-kind unit keeps its one window and only sets its fields again.
         if (QDialog *TestFrm = mixed(fields)) TestFrm->exec();
         if (Students) Guarded([] { Students->LoadFromFile(); });
+        // The session may have found the student renamed, or asked who it is.
+        ShowCurrentStudent(StatusPanels[1]);
         Guarded([] { RefreshStatisticsSummary(); });
         return;
     }
@@ -1031,5 +1041,6 @@ void TMainFrm::OpenExercise(const QString &FileName, int Mode)
     ActiveExerciseForm = nullptr;
     delete window.data();
     if (Students) Guarded([] { Students->LoadFromFile(); });
+    ShowCurrentStudent(StatusPanels[1]);
     Guarded([] { RefreshStatisticsSummary(); });
 }

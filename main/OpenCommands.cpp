@@ -210,7 +210,7 @@ void TMainFrm::tbTestClick() { OpenByDialog(1); }
 
 void TMainFrm::tbEditClick()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) return;
+    if (!ProtectionAllows()) return;
     OpenByDialog(0);
 }
 
@@ -316,7 +316,7 @@ void TMainFrm::tlDrillsDblClick()
 
 void TMainFrm::pmEditClick()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) {
+    if (!ProtectionAllows()) {
         FocusList(tlDrills);
         return;
     }

@@ -10,12 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/hmsg.h"
 #include "core/tools.h"
+#include "platform/FileLock.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
@@ -319,29 +319,12 @@ void Tell(QString *error, QString *reason, const QString &text, const QString &w
 }
 
 // --- the hold on the trees ---
-// A lock on the folder of the tree order file; the handle, or -1 with the
-// errno: EWOULDBLOCK while another edit holds the trees.
-int TakeHold(const QString &orderFile, int &why)
+// The lock of the tree order file; false with the errno: EWOULDBLOCK while
+// another edit holds the trees.
+bool TakeHold(TFileLock &hold, const QString &orderFile, int &why)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(orderFile).absolutePath());
-    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) {
-        why = errno;
-        return -1;
-    }
-    // A file system without locks holds nothing: the edit goes on as the only one.
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        why = errno;
-        ::close(handle);
-        return -1;
-    }
-    return handle;
-}
-
-void LetGo(int &handle)
-{
-    if (handle >= 0) ::close(handle);
-    handle = -1;
+    why = 0;
+    return hold.Take(orderFile, 0, &why);
 }
 
 struct TJournalStep {
@@ -638,10 +621,10 @@ void TTreeEdit::Drop(const QString &path) { FSteps.push_back({'d', QDir::cleanPa
 
 bool TTreeEdit::Hold(QString *error, QString *reason)
 {
-    if (FHold >= 0) return true;
+    if (FHeld) return true;
     int why = 0;
-    FHold = TakeHold(FOrderFile, why);
-    if (FHold < 0) {
+    FHeld = TakeHold(FHold, FOrderFile, why);
+    if (!FHeld) {
         const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
         Tell(error, reason, text, text);
         return false;
@@ -658,13 +641,13 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
 
 bool TTreeEdit::HoldWaiting(int waitMs)
 {
-    if (FHold >= 0) return true;
+    if (FHeld) return true;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         int why = 0;
-        FHold = TakeHold(FOrderFile, why);
-        if (FHold >= 0) {
+        FHeld = TakeHold(FHold, FOrderFile, why);
+        if (FHeld) {
             if (!Exists(TreeEditJournal(FOrderFile))) return true;
             // An edit left to complete comes first, and waiting does not complete it.
             Release();
@@ -676,7 +659,11 @@ bool TTreeEdit::HoldWaiting(int waitMs)
     }
 }
 
-void TTreeEdit::Release() { LetGo(FHold); }
+void TTreeEdit::Release()
+{
+    FHold.Release();
+    FHeld = false;
+}
 
 bool TTreeEdit::Begin(QString *error, QString *reason)
 {
@@ -794,8 +781,8 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     const QString journal = TreeEditJournal(orderFile);
     if (!Exists(journal)) return TLeftTreeEdit::None;
     int why = 0;
-    int hold = TakeHold(orderFile, why);
-    if (hold < 0) {
+    TFileLock hold;
+    if (!TakeHold(hold, orderFile, why)) {
         if (why == EWOULDBLOCK) return TLeftTreeEdit::Held;
         Tell(error, reason, TreeEditNotCompletedText(SystemReason(why)), SystemReason(why));
         return TLeftTreeEdit::Failed;
@@ -865,7 +852,6 @@ TLeftTreeEdit FinishTreeEdit(const QString &treeOrderFile, const QString &treesF
     }
     if (result == TLeftTreeEdit::Failed || result == TLeftTreeEdit::SetAside) Tell(error, reason, told, failure);
     ClearLookupCache();
-    LetGo(hold);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main/TreeFiles.h"
+#include "platform/FileLock.h"
 
 // --- category clipboard ---
 // A copied branch is one line per category in tree order: its node line
@@ -141,7 +142,8 @@ private:
     std::vector<TStep> FSteps;
     bool FBegun = false;
     size_t FJournaled = 0;   // the steps the journal names
-    int FHold = -1;          // the hold on the trees while this edit has it
+    TFileLock FHold;         // the hold on the trees while this edit has it
+    bool FHeld = false;      // ... or none to take there
 };
 QString TreeEditJournal(const QString &treeOrderFile);
 // Where a journal that can never be completed is set aside, beside the

@@ -433,7 +433,7 @@ std::vector<TListTake> PlanListTakes(TTreeNodes &nodes, const QStringList &store
 bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, TTreeImport &result, TTreeEdit *edit)
 {
     result = TTreeImport();
-    TResources resources;
+    TResources resources(TResources::TArchiveCheck::AsOpened);
     QStringList entries;
     resources.ListArchive(ZipFileName, entries);
     QString treeEntry;

@@ -833,6 +833,7 @@ bool TMainFrm::ShowOptions()
 {
     if (!OptFrm) OptFrm = new TOptFrm;
     // Another program on the data folder may have stored options since.
+    const QString language = ZXOptions.Language.FileName;
     TakeStoredOptions();
     OptFrm->FormShow(Image1);
     if (QScreen *screen = OptFrm->screen()) {
@@ -848,74 +849,119 @@ bool TMainFrm::ShowOptions()
         reg->sync();
     }
     UserDrillDir = folder;
-    LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
+    // The message file of another language; the one in use is kept.
+    if (ZXOptions.Language.FileName != language || !MessageIni)
+        LoadMessages(QFileInfo(ZXOptions.Language.FileName).completeBaseName() + ".msg");
     return ok;
 }
 
+namespace {
+
+// Whether any of the fields differs between the two records.
+template <class... F>
+bool AnyDiffers(const TZXOptions &a, const TZXOptions &b, F TZXOptions::*...field)
+{
+    return ((a.*field != b.*field) || ...);
+}
+
+}  // namespace
+
 void TMainFrm::miOOptionsExecute()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) return;
-    const bool showWallpaper = ZXOptions.ShowWallpaper;
+    if (!ProtectionAllows()) return;
+    // The window shows the options as they were before the dialog: what the
+    // dialog or another program changed is applied, and only that.
+    const TZXOptions was = ZXOptions;
+    const QString wasFolder = UserDrillDir;
     ShowOptions();
-    Guarded([this] {
-        ApplyListColors();
-        if (ZXOptions.DisableColors) tlDrills->SetHighlightColor(palette().color(QPalette::Highlight));
-    });
-    LoadFormTexts(this, ProgramDir + ZXOptions.Language.FileName, "MainFormCaptions");
-    DefaultStudent = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
-    if (ZXOptions.UseDefaultStudent) {
-        // The default student goes by the new language's name, and stays the default student.
-        ZXOptions.StudentName = DefaultStudent;
-        StatusPanels[1]->setText(DefaultStudent);
-    }
-    FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
-    RefreshPageCaptions();
+    // The file browser comes back to the user's folder; it is listed again
+    // below only when it showed another one.
+    const auto browsed = [this] { return FolderTree1 ? BrowserFolder() : FWaitingBrowserFolder; };
+    const QString browsedBefore = browsed();
+    ChooseMyFilesFolder();
+    const bool browserMoved = browsed() != browsedBefore;
     // The editing switch and the password reach every command that edits, in
     // the menus as on the toolbar and the list.
     EnableToolbar(true);
     UpdateActions();
-    const struct {
-        TComments *Set;
-        quint8 Kind, Language, Number;
-        const char *Extension;
-    } sets[] = {
-        {InvectivesComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.InvectiveLanguage, "inv"},
-        {CongratulationsComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
-         ZXOptions.CongratulationLanguage, "gra"},
-        {HintOverComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.HintInvectiveLanguage,
-         "inh"},
-        {CongratulationsHComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
-         ZXOptions.HintCongratulationLanguage, "grh"},
-    };
-    for (const auto &s : sets) {
-        if (!s.Set) continue;
-        Guarded([&s] {
-            s.Set->Clear();
-            s.Set->LoadFromFile(s.Kind, s.Language, QStringLiteral("ZComm_%1.%2").arg(s.Number).arg(s.Extension));
+    const TZXOptions &now = ZXOptions;
+    if (now == was && UserDrillDir == wasFolder && !browserMoved) return;
+    const bool language = now.Language != was.Language;
+    if (AnyDiffers(now, was, &TZXOptions::LearnedColor, &TZXOptions::LearnedBold, &TZXOptions::LearnedItalic,
+                   &TZXOptions::UnacceptedColor, &TZXOptions::UnacceptedBold, &TZXOptions::UnacceptedItalic,
+                   &TZXOptions::SatisfyingColor, &TZXOptions::SatisfyingBold, &TZXOptions::SatisfyingItalic,
+                   &TZXOptions::PerfectColor, &TZXOptions::PerfectBold, &TZXOptions::PerfectItalic,
+                   &TZXOptions::SatisfyingMark, &TZXOptions::HighlightColor, &TZXOptions::DisableColors))
+        Guarded([this] {
+            ApplyListColors();
+            if (ZXOptions.DisableColors) tlDrills->SetHighlightColor(palette().color(QPalette::Highlight));
+        });
+    if (language) {
+        LoadFormTexts(this, ProgramDir + ZXOptions.Language.FileName, "MainFormCaptions");
+        DefaultStudent = ReadDefaultStudentName(ProgramDir + ZXOptions.Language.FileName);
+        if (ZXOptions.UseDefaultStudent) {
+            // The default student goes by the new language's name, and stays the default student.
+            ZXOptions.StudentName = DefaultStudent;
+            StatusPanels[1]->setText(DefaultStudent);
+        }
+        FileMissingFormat = GetMessageText("hmsgFileMissing", FileMissingFormat);
+        RefreshPageCaptions();
+    }
+    if (language
+        || AnyDiffers(now, was, &TZXOptions::CongratulationLanguage, &TZXOptions::InvectiveLanguage,
+                      &TZXOptions::HintCongratulationLanguage, &TZXOptions::HintInvectiveLanguage)) {
+        const struct {
+            TComments *Set;
+            quint8 Kind, Language, Number;
+            const char *Extension;
+        } sets[] = {
+            {InvectivesComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.InvectiveLanguage,
+             "inv"},
+            {CongratulationsComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
+             ZXOptions.CongratulationLanguage, "gra"},
+            {HintOverComments, TComments::KindInvective, ZXOptions.InvectiveLanguage, ZXOptions.HintInvectiveLanguage,
+             "inh"},
+            {CongratulationsHComments, TComments::KindCongratulation, ZXOptions.CongratulationLanguage,
+             ZXOptions.HintCongratulationLanguage, "grh"},
+        };
+        for (const auto &s : sets) {
+            if (!s.Set) continue;
+            Guarded([&s] {
+                s.Set->Clear();
+                s.Set->LoadFromFile(s.Kind, s.Language, QStringLiteral("ZComm_%1.%2").arg(s.Number).arg(s.Extension));
+            });
+        }
+    }
+    // The list shows its rows in the interface language, with marks as the
+    // options make them.
+    const bool rows = language || AnyDiffers(now, was, &TZXOptions::PlusMinusMarks, &TZXOptions::CorrectionDemand,
+                                             &TZXOptions::AutoFit);
+    // The language names the default student: the results shown follow it.
+    if (language) Guarded([] { RefreshStatisticsSummary(); });
+    // The list is read anew below; the rows chosen in it stay chosen.
+    const TExerciseList::TChosenRows chosen = tlDrills->ChosenRows();
+    if (rows) {
+        Guarded([this] {
+            if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
+            pnDrillsChange();
+            pnDrills->update();
+        });
+        Guarded([this] {
+            if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
         });
     }
-    // The language names the default student: the results shown follow it.
-    Guarded([] { RefreshStatisticsSummary(); });
-    // The list is read anew below, in the new language; the rows chosen in it
-    // stay chosen.
-    const TExerciseList::TChosenRows chosen = tlDrills->ChosenRows();
-    Guarded([this] {
-        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-        pnDrillsChange();
-        pnDrills->update();
-    });
-    Guarded([this] {
-        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    });
-    if (ZXOptions.ShowWallpaper != showWallpaper) LoadRandomWallpaper();
+    if (now.ShowWallpaper != was.ShowWallpaper) LoadRandomWallpaper();
     // The blend the dialog showed, moved or not.
     Image1->SetOpacity(OptFrm->tbBlend->value());
     Image1->SetColor(WindowsColor(ZXOptions.MainColor));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, WindowsColor(ZXOptions.MainColor));
     setPalette(windowPalette);
-    ApplySmallIcons();
-    ShowMyFilesFolder();
-    tlDrills->ChooseRows(chosen);
+    if (now.SmallIcons != was.SmallIcons) ApplySmallIcons();
+    if (rows || browserMoved) {
+        const int page = FindFileBrowserPage();
+        if (page >= 0 && page == pnDrills->currentIndex()) Guarded([this] { FolderTree1Click(); });
+    }
+    if (rows) tlDrills->ChooseRows(chosen);
     UpdateActions();
 }

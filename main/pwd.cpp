@@ -77,3 +77,9 @@ bool AskProtectionPassword()
     TPWDFrm PWDFrm;
     return PWDFrm.exec() == QDialog::Accepted;
 }
+
+bool ProtectionAllows()
+{
+    TakeStoredPassword();
+    return ZXOptions.Program.ProtectPassword.isEmpty() || AskProtectionPassword();
+}

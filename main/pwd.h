@@ -34,3 +34,8 @@ private:
 // True when the user typed the protection password and confirmed it; false
 // when the prompt was cancelled. Callers ask only while ProtectPassword is set.
 bool AskProtectionPassword();
+// The guard of every command the password protects: the password taken as
+// stored (another program on the data folder may have set, changed or
+// cleared it since), then asked for when one is set. True when the command
+// may go on.
+bool ProtectionAllows();

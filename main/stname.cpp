@@ -127,9 +127,10 @@ void TStNameFrm::btOKClick()
         return;
     }
     cbstudents->setEditText(name);
-    if (Students && Students->IndexOfName(name) < 0) {
+    if (Students) {
         try {
-            Students->AddStudentRaw(name);
+            // Added unless the file holds the name by now, whoever stored it.
+            Students->AddStoredStudent(name);
         } catch (const EZXError &e) {
             // The name is still taken for this run; the file keeps what it held.
             ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);

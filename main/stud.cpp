@@ -29,25 +29,56 @@ constexpr int StudentsHelpContext = 13200;
 
 QString DisplayName(const QString &stored) { return stored == DefaultStudentKey ? DefaultStudent : stored; }
 
-// Writes the students file, and the shared results file when one is in use.
-// A failed save of the students file is shown; false then.
-bool SaveStudents()
+// A change of the students as stored (Add, Rename, Delete each make one); a
+// failure to read or write the file is shown, false then.
+bool ChangeStudents(const TStudents::TChange &change)
 {
     try {
-        Students->SaveToFile();
+        Students->ChangeStored(change);
+        return true;
     } catch (const EZXError &e) {
         ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
         return false;
     }
-    const QString shared = ZXOptions.SharedStatisticsFile;
-    if (!shared.isEmpty() && QFileInfo(FindFileNoCase(shared)).isFile())
-        Guarded([&] { Students->ExportToFile(FindFileNoCase(shared)); });
-    return true;
+}
+
+// The same change of one student's records in the shared results file, when
+// one is in use: newName, or taken out when it is empty. A failure is shown:
+// the shared file is what the students are read from.
+void ChangeSharedRecords(const QString &storedName, const QString &newName)
+{
+    const QString shared = FindFileNoCase(ZXOptions.SharedStatisticsFile);
+    if (ZXOptions.SharedStatisticsFile.isEmpty() || !QFileInfo(shared).isFile()) return;
+    try {
+        TStudents::ChangeFlatRecordsOf(shared, storedName, newName);
+    } catch (const EZXError &e) {
+        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
+    }
+}
+
+// A student shown in the list that another program deleted or renamed since.
+void ReportNotStored(const QString &name)
+{
+    ZXMessageBox("Zentarix 5", QString(),
+                 FormatLocalMessage("hmsgStudentNotStored",
+                                    "Ucznia %s nie ma już w pliku uczniów: inny program usunął go lub zmienił jego "
+                                    "nazwę. Nic nie zmieniono; lista pokazuje uczniów zapisanych w pliku.",
+                                    "The student %s is no longer in the students file: another program has deleted "
+                                    "or renamed them. Nothing was changed; the list shows the students as stored.",
+                                    {name}),
+                 2, 0);
 }
 
 // A name typed for a student: trimmed and in the files' character set; empty
 // when nothing is left.
 QString TypedName(const QString &typed) { return ReduceToCp1250(typed).trimmed(); }
+
+void ReportSingleStudent()
+{
+    ZXMessageBox("Zentarix 5", QString(),
+                 GetMessageText("hmsgCannotDeleteSingleUser", QString::fromUtf8("Nie można usunąć jedynego użytkownika.")),
+                 1, 0);
+}
 
 void ReportTakenName(const QString &name)
 {
@@ -149,16 +180,15 @@ void TStudFrm::btAddClick()
         return;
     const QString name = TypedName(typed);
     if (name.isEmpty()) return;
-    // The default student's display name counts as taken.
-    if (Students->IndexOfName(name) >= 0) return ReportTakenName(name);
-    try {
-        Students->AddStudentRaw(name);
-    } catch (const EZXError &e) {
-        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
-        // The list shows what the file holds, not a student that was not saved.
-        const int added = Students->IndexOfName(name);
-        if (added >= 0) Students->Delete(added);
-    }
+    bool taken = false;
+    const bool done = ChangeStudents([&](TStudents &stored) {
+        // The default student's display name counts as taken.
+        taken = stored.IndexOfName(name) >= 0;
+        if (taken) return false;
+        stored.Add().Name = name;
+        return true;
+    });
+    if (done && taken) ReportTakenName(name);
     FillList();
 }
 
@@ -173,12 +203,27 @@ void TStudFrm::btRenameClick()
         return;
     const QString newName = TypedName(typed);
     if (newName.isEmpty() || newName == oldName) return;
-    const int index = Students->IndexOfName(oldName);
-    if (index < 0) return;
-    // Two students never merge under one name.
-    if (Students->IndexOfName(newName) >= 0) return ReportTakenName(newName);
-    if (oldName == DefaultStudent) {
+    const bool renamingDefault = oldName == DefaultStudent;
+    enum class TOutcome { Renamed, Gone, Taken } outcome = TOutcome::Renamed;
+    QString storedName;
+    const bool done = ChangeStudents([&](TStudents &stored) {
+        const int index = stored.IndexOfName(oldName);
+        outcome = index < 0 ? TOutcome::Gone : stored.IndexOfName(newName) >= 0 ? TOutcome::Taken : TOutcome::Renamed;
+        if (outcome != TOutcome::Renamed) return false;
+        storedName = stored[index].Name;
         // The default student keeps its stored name; only its display name changes.
+        if (renamingDefault) return false;
+        stored[index].Name = newName;
+        return true;
+    });
+    if (!done || outcome != TOutcome::Renamed) {
+        // Two students never merge under one name, and a student gone meanwhile is not made again.
+        if (outcome == TOutcome::Gone) ReportNotStored(oldName);
+        if (outcome == TOutcome::Taken) ReportTakenName(newName);
+        FillList();
+        return;
+    }
+    if (renamingDefault) {
         QString error;
         if (!WriteDefaultStudentName(newName, &error)) {
             ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
@@ -186,11 +231,7 @@ void TStudFrm::btRenameClick()
         }
         DefaultStudent = newName;
     } else {
-        Students->GetItem(index).Name = newName;
-        if (!SaveStudents()) {
-            FillList();
-            return;
-        }
+        ChangeSharedRecords(storedName, newName);
     }
     if (oldName == ZXOptions.StudentName) {
         ZXOptions.StudentName = newName;
@@ -203,12 +244,7 @@ void TStudFrm::btRenameClick()
 
 void TStudFrm::btDeleteClick()
 {
-    if (lbStudents->count() == 1) {
-        ZXMessageBox("Zentarix 5", QString(),
-                     GetMessageText("hmsgCannotDeleteSingleUser", QString::fromUtf8("Nie można usunąć jedynego użytkownika.")),
-                     1, 0);
-        return;
-    }
+    if (lbStudents->count() == 1) return ReportSingleStudent();
     const QString name = SelectedName();
     if (name.isEmpty()) return;
     const int answer = ZXMessageBox(
@@ -218,11 +254,26 @@ void TStudFrm::btDeleteClick()
         0, 2);
     // A box closed without a button deletes nothing.
     if (answer != ZXResultYes) return;
-    for (int index = Students->IndexOfName(name); index >= 0; index = Students->IndexOfName(name))
-        Students->Delete(index);
-    SaveStudents();
+    enum class TOutcome { Deleted, Gone, Last } outcome = TOutcome::Deleted;
+    QString storedName;
+    const bool done = ChangeStudents([&](TStudents &stored) {
+        const int first = stored.IndexOfName(name);
+        outcome = TOutcome::Gone;
+        if (first < 0) return false;
+        storedName = stored[first].Name;
+        // Others may have gone meanwhile: the last student stays, as in the list.
+        outcome = TOutcome::Last;
+        for (const TStudentItem &student : stored)
+            if (student.Name != storedName) outcome = TOutcome::Deleted;
+        if (outcome == TOutcome::Last) return false;
+        for (int index = first; index >= 0; index = stored.IndexOfName(name)) stored.Delete(index);
+        return true;
+    });
+    if (done && outcome == TOutcome::Gone) ReportNotStored(name);
+    if (done && outcome == TOutcome::Last) ReportSingleStudent();
+    if (done && outcome == TOutcome::Deleted) ChangeSharedRecords(storedName, QString());
     FillList();
-    if (name == ZXOptions.StudentName && lbStudents->count() > 0) {
+    if (done && outcome == TOutcome::Deleted && name == ZXOptions.StudentName && lbStudents->count() > 0) {
         ZXOptions.StudentName = lbStudents->item(0)->text();
         ShowCurrent(ZXOptions.StudentName);
     }
@@ -232,6 +283,13 @@ void TStudFrm::btSwitchClick()
 {
     const QString name = SelectedName();
     if (name.isEmpty()) return;
+    // Chosen as the file holds the students now.
+    Guarded([] { Students->LoadFromFile(); });
+    if (Students->IndexOfName(name) < 0) {
+        ReportNotStored(name);
+        FillList();
+        return;
+    }
     SwitchedName = name;
     ShowCurrent(name);
 }
@@ -245,7 +303,9 @@ void TStudFrm::done(int result)
 
 void TMainFrm::miOStudentClick()
 {
-    if (!ZXOptions.Program.ProtectPassword.isEmpty() && !AskProtectionPassword()) return;
+    if (!ProtectionAllows()) return;
+    const QString student = ZXOptions.StudentName, defaultStudent = DefaultStudent;
+    const bool usedDefault = ZXOptions.UseDefaultStudent;
     {
         TStudFrm dialog(this);
         if (dialog.exec() == QDialog::Accepted && !dialog.SwitchedName.isEmpty())
@@ -253,6 +313,11 @@ void TMainFrm::miOStudentClick()
     }
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     StatusPanels[1]->setText(ZXOptions.StudentName);
+    // The list shows the current student's results: while the same student
+    // is current they are what the list shows already, whatever else changed.
+    if (ZXOptions.StudentName == student && DefaultStudent == defaultStudent
+        && ZXOptions.UseDefaultStudent == usedDefault)
+        return;
     // The list shows the results of the student chosen, under the names the dialog left.
     Guarded([] { RefreshStatisticsSummary(); });
     Guarded([this] {

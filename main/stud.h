@@ -1,8 +1,9 @@
 #pragma once
 // The students dialog: lists the students whose results are recorded, adds,
 // renames and deletes them, and chooses the current one. Add, Rename and
-// Delete change Students and the students file at once; only the switch
-// waits for OK.
+// Delete each change the students file as stored at once (and Students with
+// it); a student another program deleted or renamed since the list was
+// filled is told and nothing written. Only the switch waits for OK.
 
 #include <QDialog>
 #include <QString>

@@ -61,10 +61,16 @@ TFileStamp StampOf(const struct stat &st)
 
 bool ReadFileStamp(const QString &path, TFileStamp &stamp)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    stamp = StampOf(st);
-    return true;
+    // Opened, not only looked at: a network client may answer stat from
+    // what it cached of the file's attributes for up to a minute, but asks
+    // the server again whenever the file is opened (close-to-open).
+    const int fd = Open(path);
+    if (fd < 0) return false;
+    const bool got = ReadFileStamp(fd, stamp);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return got;
 }
 
 bool ReadFileStamp(int fd, TFileStamp &stamp)

@@ -25,7 +25,9 @@ struct TFileStamp {
     bool operator==(const TFileStamp &) const = default;
 };
 // The stamp of the file at path, or of an open descriptor; false (errno set)
-// when it cannot be had.
+// when it cannot be had. The file at path is opened for it, so that a
+// network client gives the stamp the server holds now, not one it cached:
+// what it tells of another machine's save is as fresh as a read.
 bool ReadFileStamp(const QString &path, TFileStamp &stamp);
 bool ReadFileStamp(int fd, TFileStamp &stamp);
 

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileLock.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 TWriteFailureText FailureText = nullptr;
 TWriteFailureText ReadText = nullptr;
+THeldFileText HeldText = nullptr;
 TSystemReasonText ReasonText = nullptr;
 qint64 WriteLimit = -1;
 
@@ -78,7 +80,9 @@ public:
                 reason = SystemReason(errno);
                 return false;
             }
-            if (::flock(Handle, LOCK_EX) != 0) {
+            // Where the file system keeps no locks, no clean-up can take
+            // one either: it leaves the file alone.
+            if (::flock(Handle, LOCK_EX) != 0 && !LocksRefused(errno)) {
                 reason = SystemReason(errno);
                 ::unlink(making.constData());
                 Discard();
@@ -182,14 +186,6 @@ private:
     qint64 Written = 0;
 };
 
-// The file a write to path replaces: a link is followed to what it names,
-// so the link stays a link.
-QString FinalName(const QString &path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
-}
 
 // Why no file can be written there, before a temporary file is tried: the
 // usual causes in errno's texts.
@@ -233,6 +229,15 @@ QString WriteFailureText(const QString &fileName, const QString &reason)
 }
 
 void SetReadFailureText(TWriteFailureText text) { ReadText = text; }
+void SetHeldFileText(THeldFileText text) { HeldText = text; }
+
+QString HeldFileText(const QString &fileName)
+{
+    if (HeldText) return HeldText(fileName);
+    return QStringLiteral("Another program is changing the file \"%1\" now, so it could not be saved. Try again in a "
+                          "moment.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
 void SetSystemReasonText(TSystemReasonText text) { ReasonText = text; }
 
 QString ReadFailureText(const QString &fileName, const QString &reason)
@@ -254,7 +259,7 @@ bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevi
                            bool wait, const QString &shown, QString *why = nullptr, bool replace = true)
 {
     if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT), why);
-    const QString target = FinalName(path);
+    const QString target = FinalFileName(path);
     QString reason = RefusalReason(target);
     if (!reason.isEmpty()) return Fail(error, shown, reason, why);
     TTemporaryFile temporary;
@@ -365,83 +370,36 @@ bool SyncFileSystem(const QString &folder, QString *error, QString *reason)
 
 bool ReadWholeFile(const QString &path, QByteArray &data) { return ReadFileBytes(path, data) == 0; }
 
-namespace {
-
-// An open file, closed (and its lock let go) when the object goes.
-class THeldFile {
-public:
-    explicit THeldFile(int handle) : Handle(handle) {}
-    ~THeldFile() { ::close(Handle); }
-    THeldFile(const THeldFile &) = delete;
-    THeldFile &operator=(const THeldFile &) = delete;
-    // Waits up to waitMs for the lock; false while another still holds it.
-    // A file system without locks holds nothing: the change goes on as the
-    // only one.
-    bool Lock(int waitMs) const
-    {
-        for (int waited = 0;; waited += 10) {
-            if (::flock(Handle, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return true;
-            if (waited >= waitMs) return false;
-            ::usleep(10000);
-        }
-    }
-    // Whether name still names this file: a change that put a new file in
-    // its place while this one waited for the lock leaves it an old copy.
-    bool IsNamedBy(const QByteArray &name) const
-    {
-        struct stat held {}, named {};
-        return ::fstat(Handle, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-               && held.st_ino == named.st_ino;
-    }
-    // The whole file; false with the system's reason.
-    bool ReadAll(QByteArray &data, QString &reason) const
-    {
-        const int failed = ReadToEnd(Handle, data);
-        if (failed) reason = SystemReason(failed);
-        return failed == 0;
-    }
-
-private:
-    int Handle;
-};
-
-}  // namespace
-
 bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error, int waitMs)
 {
     if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
-    const QString target = FinalName(path);
-    const QByteArray name = QFile::encodeName(target);
-    // Each round ends in the change made, or begins again on the file that
-    // another program put in place meanwhile.
+    const QString target = FinalFileName(path);
+    // Every program that changes or appends to the file takes its lock
+    // before it reads it, and puts the new file in place before it lets go.
+    TFileLock lock;
+    int why = 0;
+    if (!lock.Take(target, waitMs, &why)) {
+        if (why != EWOULDBLOCK) return Fail(error, path, SystemReason(why));
+        if (error) *error = HeldFileText(path);
+        return false;
+    }
+    // Each round ends in the change made, or begins again on the file that a
+    // program taking no lock (an earlier build) made meanwhile.
     for (int round = 0; round < 1000; ++round) {
-        const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (handle < 0) {
-            if (errno != ENOENT) {
-                if (error) *error = ReadFailureText(path, SystemReason(errno));
-                return false;
-            }
+        QByteArray stored;
+        const int unread = ReadFileBytes(target, stored);
+        if (unread == ENOENT) {
             const std::optional<QByteArray> data = change(nullptr);
             if (!data) return true;
             if (WriteThroughTemporary(target, BytesWriter(*data), error, true, path, nullptr, false)) return true;
-            // Made by another program meanwhile: the change is made on its file.
             if (!QFileInfo::exists(target)) return false;
             continue;
         }
-        const THeldFile file(handle);
-        // Another program holds it for moments only; one that was stopped
-        // while it held it must not stop this one for good.
-        if (!file.Lock(waitMs)) return Fail(error, path, SystemReason(EWOULDBLOCK));
-        if (!file.IsNamedBy(name)) continue;
-        QByteArray stored;
-        QString reason;
-        if (!file.ReadAll(stored, reason)) {
-            if (error) *error = ReadFailureText(path, reason);
+        if (unread != 0) {
+            if (error) *error = ReadFailureText(path, SystemReason(unread));
             return false;
         }
         const std::optional<QByteArray> data = change(&stored);
-        // Put in place while the old file is still held: whoever waits for it
-        // then finds it replaced and reads the new one.
         return !data || WriteThroughTemporary(target, BytesWriter(*data), error, true, path);
     }
     return Fail(error, path, SystemReason(EAGAIN));
@@ -541,7 +499,10 @@ int RemoveLeftovers(const QString &folder, const QStringList &names)
         if (!IsSafeWriteTemporary(candidate) && !HasMarkAndLetters(candidate, MakingMark)) continue;
         if (!names.isEmpty() && !leftOverOfNamed(candidate)) continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + candidate);
-        const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Opened for writing where it may be: a network file system tries
+        // an exclusive lock only on a descriptor that can write.
+        int handle = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (handle < 0) handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (handle < 0) continue;
         struct stat info {};
         // A write under way holds its file locked; only a file nobody

@@ -66,9 +66,14 @@ bool ReadWholeFile(const QString &path, QByteArray &data);
 // anew never replaces one another program made meanwhile: change is then
 // given that one. change may be called more than once, and gives the same
 // for the same bytes. False with the failure's text when the file could not
-// be read or written, or when another still held it after waitMs.
+// be read or written, or when another still held it after waitMs (told in
+// HeldFileText). The lock is the file's TFileLock (platform/FileLock.h):
+// whatever else changes the file, an append too, takes that same lock.
 using TFileChange = std::function<std::optional<QByteArray>(const QByteArray *stored)>;
-bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr, int waitMs = 2000);
+// How long a change or an append waits while another program holds the file.
+constexpr int SharedFileWaitMs = 2000;
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr,
+                      int waitMs = SharedFileWaitMs);
 
 // --- files replaced together ---
 // Replaces several files so that a reader never sees some new and some old:
@@ -108,6 +113,10 @@ QString WriteFailureText(const QString &fileName, const QString &reason);
 // The same for a failed read (of a file being copied).
 void SetReadFailureText(TWriteFailureText text);
 QString ReadFailureText(const QString &fileName, const QString &reason);
+// The same for a file that another program held longer than the wait.
+using THeldFileText = QString (*)(const QString &fileName);
+void SetHeldFileText(THeldFileText text);
+QString HeldFileText(const QString &fileName);
 // The reason of an errno value. The message unit installs the one in the
 // interface language; without it Qt's, which is English for most values.
 using TSystemReasonText = QString (*)(int error);

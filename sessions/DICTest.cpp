@@ -5,7 +5,6 @@
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,8 +31,6 @@ TDICTestFrm::TDICTestFrm(TShape shape, QWidget *parent) : TSessionFrm(shape, par
     lbGrammar->hide();
 
     AddRecordingKeys(true, true, true);
-    connect(AddAction(QStringLiteral("acTab"), Qt::Key_Tab, nullptr, nullptr), &QAction::triggered, this,
-            &TDICTestFrm::acTabExecute);
 }
 
 bool TDICTestFrm::IsCorrectAnswer(const QString &Text)
@@ -75,8 +72,6 @@ void TDICTestFrm::ShowNextHint()
 }
 
 int TDICTestFrm::SetHelpContext() const { return KindCode == 3 || KindCode == 17 ? 11030 : 11020; }
-
-void TDICTestFrm::acTabExecute() { answer->setFocus(); }
 
 void TDICTestFrm::FormShown()
 {

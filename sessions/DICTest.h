@@ -20,7 +20,6 @@ public:
     void ShowNextHint() override;
     QString FillQuestionGaps(const QString &Question, const QString &Answer) const;
     int SetHelpContext() const;
-    void acTabExecute();
 
 protected:
     // The picture window's own constructor builds a large window.

@@ -81,8 +81,6 @@ TFIXTestFrm::TFIXTestFrm(QWidget *parent) : TSessionFrm(TShape::Large, parent)
 
     AddRecordingKeys(true, true, true);
     AddGrammarKey();
-    connect(AddAction(QStringLiteral("actab"), Qt::Key_Tab, nullptr, nullptr), &QAction::triggered, this,
-            &TFIXTestFrm::actabExecute);
 
     FormCreate();
 }
@@ -122,11 +120,6 @@ QString TFIXTestFrm::FillQuestionGaps(const QString &Text, const QString &Answer
 }
 
 void TFIXTestFrm::ShowNextHint() { ShowNextWordHint(QString()); }
-
-void TFIXTestFrm::actabExecute()
-{
-    answer->setFocus();
-}
 
 bool TFIXTestFrm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -22,7 +22,6 @@ public:
     // The question's "_" gaps filled with the answer's parts when the
     // exercise asks for it (WordField2 not a multiple of 100).
     QString FillQuestionGaps(const QString &Text, const QString &Answer) const;
-    void actabExecute();
 
 protected:
     void ShowItem(TQuestionItem &item) override;

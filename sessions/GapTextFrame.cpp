@@ -663,6 +663,7 @@ void TGapTextFrm::OpenList(QWidget *gap)
 
 void TGapTextFrm::ShowList(QComboBox *list)
 {
+    FSearch.Reset();
     list->showPopup();
     // Nothing chosen yet, nothing highlighted: Tab or Return then passes
     // over the gap and leaves it empty.
@@ -689,7 +690,7 @@ bool TGapTextFrm::OpenListKey(QAbstractItemView *view, QKeyEvent *key)
         if (row >= 0) view->setCurrentIndex(list->model()->index(row, list->modelColumn(), list->rootModelIndex()));
         return true;
     }
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return FSearch.Type(*list, *key);
     const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
     if (at.isValid()) list->setCurrentIndex(at.row());
     list->hidePopup();
@@ -786,6 +787,14 @@ bool TGapTextFrm::eventFilter(QObject *watched, QEvent *event)
         if (list && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
             !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
             if (!LookUpMode && !list->view()->isVisible()) ShowList(list);
+            return true;
+        }
+        // Letters typed into a closed list, as into one the learner moved
+        // into, open it at the choice they spell: the first gap, which has
+        // the focus when the item is shown, takes typing as the others do.
+        if (list && !LookUpMode && !list->view()->isVisible() && IsSearchKey(*key, false)) {
+            ShowList(list);
+            FSearch.Type(*list, *key);
             return true;
         }
         break;

@@ -12,6 +12,7 @@
 // alternatives, its right option or the line-break mark), never a tool tip.
 // The text steps themselves are GapText.h.
 
+#include "sessions/ChoiceSearch.h"
 #include "sessions/GapText.h"
 #include "sessions/SessionFrame.h"
 
@@ -146,7 +147,8 @@ private:
     // Opens a gap's list; one with nothing chosen highlights nothing.
     void ShowList(QComboBox *list);
     // A key in the open list of a gap: Alt+Down steps as Down does, Tab and
-    // Shift+Tab take the highlighted entry and go on; true when taken.
+    // Shift+Tab take the highlighted entry and go on, letters highlight the
+    // choice they spell; true when taken.
     bool OpenListKey(QAbstractItemView *view, QKeyEvent *key);
     // The point of a press on the list itself is on its arrow.
     static bool OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos);
@@ -154,4 +156,5 @@ private:
     void SetGapColor(QWidget *gap, const QColor &color, bool bold);
 
     QPointer<QComboBox> FPressedList;   // a list pressed outside its arrow, opened on the release
+    TChoiceSearch FSearch;              // the letters typed into the open list
 };

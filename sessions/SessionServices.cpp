@@ -9,16 +9,99 @@
 #include "core/struct.h"
 #include "sessions/MixedItems.h"
 #include "core/help.h"
+#include "core/hmsg.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 
 namespace {
 
 TSessionServices *Installed = nullptr;
 const QList<QPixmap> *RecordingFrameList = nullptr;
 const TLazyPictures *EditPictureList = nullptr;
+TStudentNamePrompt NamePrompt;
+
+const QString StudentBoxCaption = QStringLiteral("Zentarix 5");
+
+// The stored name IndexOfStudent looks a student up by.
+QString StudentKey(const QString &name)
+{
+    if (ZXOptions.UseDefaultStudent) return DefaultStudentKey;
+    return name;
+}
+
+void MakeCurrent(bool current, const QString &name)
+{
+    if (!current) return;
+    ZXOptions.StudentName = name;
+    ZXOptions.UseDefaultStudent = name == DefaultStudent;
+}
+
+// Changes the results of the current student (student) as one change of the
+// students as stored, through change (given the stored students and the
+// student's name; false: nothing to write). A student another program
+// renamed since this program saw it is changed under its new name, one it
+// deleted under the name the learner gives when asked; each is told and
+// becomes the current student. A student this program never saw stored is
+// added when add is set. Gives the name the results went under.
+QString ChangeStudentResults(TSessionServices &services, const QString &student, bool add,
+                             const std::function<bool(TStudents &, const QString &)> &change)
+{
+    QString name = student;
+    const bool current = student == ZXOptions.StudentName;
+    // Names the learner gave for a student that was gone: stored as given.
+    QSet<QString> given;
+    for (int round = 0;; ++round) {
+        TStudents::TFate fate = TStudents::TFate::Stored;
+        QString renamed;
+        const QString key = StudentKey(name);
+        // A student renamed over and over meanwhile is not followed for good.
+        if (round >= 20) given.insert(key);
+        Students->ChangeStored([&](TStudents &stored) {
+            fate = TStudents::TFate::Stored;
+            if (stored.IndexOfStudent(name) < 0) {
+                fate = given.contains(key) ? TStudents::TFate::NeverSeen : stored.FateOf(key, &renamed);
+                if (fate == TStudents::TFate::Renamed || fate == TStudents::TFate::Gone) return false;
+                if (!add && !given.contains(key)) return false;
+                stored.Add().Name = key;
+            }
+            return change(stored, name);
+        });
+        if (fate == TStudents::TFate::Renamed) {
+            const QString shown = renamed == DefaultStudentKey ? DefaultStudent : renamed;
+            services.MessageBox(StudentBoxCaption, QString(),
+                                FormatLocalMessage("hmsgStudentRenamedElsewhere",
+                                                   "Inny program zmienił nazwę ucznia %s na %s. "
+                                                   "Wynik zapisano pod nową nazwą.",
+                                                   "Another program has renamed the student %s to %s. "
+                                                   "The result is saved under the new name.",
+                                                   {name, shown}),
+                                1, 0);
+            MakeCurrent(current, shown);
+            name = shown;
+            continue;
+        }
+        if (fate == TStudents::TFate::Gone) {
+            services.MessageBox(StudentBoxCaption, QString(),
+                                FormatLocalMessage("hmsgStudentGoneElsewhere",
+                                                   "Ucznia %s nie ma już w pliku uczniów: inny program usunął go "
+                                                   "lub zmienił jego nazwę. Podaj, pod jakim imieniem zapisać wynik.",
+                                                   "The student %s is no longer in the students file: another "
+                                                   "program has deleted or renamed them. Say under which name the "
+                                                   "result is to be saved.",
+                                                   {name}),
+                                1, 0);
+            const QString asked = services.AskStudentName(name);
+            MakeCurrent(current, asked);
+            name = asked;
+            given.insert(StudentKey(name));
+            continue;
+        }
+        return name;
+    }
+}
 
 TComments *CommentsOf(TCommentSet set)
 {
@@ -60,11 +143,18 @@ void TSessionServices::UpdateTestStatistics(const QString &student, const QStrin
                                             int questions, int correct, double durationDays)
 {
     if (!Students) return;
-    Students->LoadFromFile();
-    if (UpdatePercentRecord(*Students, student, fileName, percent, questions, correct, QDate::currentDate(),
-                            durationDays))
-        Students->SaveToFile();
+    const QDate today = QDate::currentDate();
+    ChangeStudentResults(*this, student, false, [&](TStudents &stored, const QString &name) {
+        return UpdatePercentRecord(stored, name, fileName, percent, questions, correct, today, durationDays);
+    });
 }
+
+QString TSessionServices::AskStudentName(const QString &current)
+{
+    return NamePrompt ? NamePrompt() : current;
+}
+
+void SetStudentNamePrompt(TStudentNamePrompt prompt) { NamePrompt = std::move(prompt); }
 
 QPixmap TSessionServices::RecordingFrame(int index)
 {
@@ -177,17 +267,14 @@ void TSessionServices::PickRandomComment(TCommentSet set)
 void TSessionServices::AppendStatistics(const QString &student, const TStatItem &record)
 {
     if (!Students) return;
-    Students->LoadFromFile();
-    int i = Students->IndexOfStudent(student);
-    if (i == -1) {
-        Students->AddStudent(student);
-        i = Students->IndexOfStudent(student);
-    }
-    if (i < 0) return;
-    (*Students)[i].Stats.Add() = record;
-    Students->SaveToFile();
+    const QString stored = ChangeStudentResults(*this, student, true, [&](TStudents &students, const QString &name) {
+        const int i = students.IndexOfStudent(name);
+        if (i < 0) return false;
+        students[i].Stats.Add() = record;
+        return true;
+    });
     if (!ZXOptions.SharedStatisticsFile.isEmpty())
-        Students->AppendResult(student, record, ZXOptions.SharedStatisticsFile);
+        Students->AppendResult(stored, record, ZXOptions.SharedStatisticsFile);
 }
 
 void TSessionServices::DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "core/students.h"
 #include "core/ui/LazyPictures.h"
 
@@ -62,15 +64,27 @@ public:
     virtual void PlayCommentSound(TCommentSet set);
     virtual void PickRandomComment(TCommentSet set);
 
-    // --- statistics: appends one record for the student (reloading and
-    // saving the students file, and the shared results file when one is set) ---
+    // --- statistics: appends one record for the student as one change of
+    // the students file as stored, and one record to the shared results file
+    // when one is set ---
+    // student is the current one. Another program may have renamed or
+    // deleted it since this program saw it stored: a renamed student's
+    // record goes under its new name, which becomes the current student; for
+    // a deleted one the learner is told and asked who is learning
+    // (AskStudentName) before anything is stored. Either way the record is
+    // kept, and a box says what became of the student.
     virtual void AppendStatistics(const QString &student, const TStatItem &record);
-    // The mixed-kind test's one record per exercise file: reloads the
-    // students, updates the student's record of the bare file name
-    // (UpdatePercentRecord) and saves them; a student missing from the file
-    // gets nothing. No shared file.
+    // The mixed-kind test's one record per exercise file, as one change of
+    // the students file as stored: the student's record of the bare file
+    // name updated (UpdatePercentRecord); a student the file never held gets
+    // nothing, a renamed or deleted one is found as for AppendStatistics. No
+    // shared file.
     virtual void UpdateTestStatistics(const QString &student, const QString &fileName, int percent, int questions,
                                       int correct, double durationDays);
+    // Who is learning, once the current student is gone from the students
+    // file: the student-name prompt's answer (it stores a new name itself).
+    // Without a prompt installed, current as it is.
+    virtual QString AskStudentName(const QString &current);
 
     // --- dictionary, help, handbook ---
     virtual void DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,
@@ -100,4 +114,7 @@ void SetSessionServices(TSessionServices *services);
 void SetRecordingFrames(const QList<QPixmap> *frames);
 // The main window's editing pictures, drawn on first use; nullptr: none.
 void SetEditPictures(const TLazyPictures *pictures);
+// The student-name prompt AskStudentName shows; none: nothing is asked.
+using TStudentNamePrompt = std::function<QString()>;
+void SetStudentNamePrompt(TStudentNamePrompt prompt);
 

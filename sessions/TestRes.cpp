@@ -2,13 +2,16 @@
 
 #include "core/cfg.h"
 #include "core/tools.h"
+#include "core/ui/ButtonKeys.h"
 #include "sessions/SessionServices.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,7 +52,15 @@ TTestResFrm::TTestResFrm(QWidget *parent) : QDialog(parent)
     TBToolbar1->setGeometry(0, 0, 739, 26);
     TBItem1 = TBToolbar1->addAction(SessionServices().EditPicture(6), QStringLiteral("Zapisz"));
     TBItem1->setObjectName(QStringLiteral("TBItem1"));
+    // The button's own caption marks its key (Alt+Z), as OK's does.
+    TBItem1->setIconText(QStringLiteral("&Zapisz"));
     connect(TBItem1, &QAction::triggered, this, &TTestResFrm::TBItem1Click);
+    // A tool bar's buttons are for the mouse; this one, the window's only
+    // way to save, is a stop of Tab too and takes Return as a button does.
+    QWidget *save = TBToolbar1->widgetForAction(TBItem1);
+    save->setObjectName(QStringLiteral("TBItem1Button"));
+    save->setFocusPolicy(Qt::TabFocus);
+    save->installEventFilter(this);
 
     tlItems = new QTreeWidget(this);
     tlItems->setObjectName(QStringLiteral("tlItems"));
@@ -65,7 +76,7 @@ TTestResFrm::TTestResFrm(QWidget *parent) : QDialog(parent)
     tlItems->header()->setStretchLastSection(true);
     connect(tlItems, &QTreeWidget::itemClicked, this, &TTestResFrm::ShowAnswers);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(320, 496, 75, 25);
     Button1->setAutoDefault(false);
@@ -73,6 +84,28 @@ TTestResFrm::TTestResFrm(QWidget *parent) : QDialog(parent)
     // grid, which opens with the focus, passes the key on.
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TTestResFrm::Button1Click);
+
+    // Tab goes as the window reads: the tool bar, the grid, OK.
+    QWidget::setTabOrder(save, tlItems);
+    QWidget::setTabOrder(tlItems, Button1);
+}
+
+void TTestResFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The list opens to be read: the keys start in the grid, whatever had
+    // them when the kept window closed last.
+    tlItems->setFocus(Qt::OtherFocusReason);
+}
+
+bool TTestResFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *save = qobject_cast<QToolButton *>(TBToolbar1->widgetForAction(TBItem1));
+    if (watched == save && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+        PressOnEnter(save, static_cast<QKeyEvent *>(event)))
+        return type == QEvent::KeyPress;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TTestResFrm::AddRow(const TResultRow &row)

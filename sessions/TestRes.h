@@ -38,6 +38,10 @@ public:
     // Saves now and shows a failure in a box.
     void TBItem1Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void ShowAnswers(QTreeWidgetItem *item, int column);
 };

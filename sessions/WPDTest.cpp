@@ -5,7 +5,6 @@
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,8 +27,6 @@ TWPDTestFrm::TWPDTestFrm(QWidget *parent) : TDICTestFrm(TShape::Large, parent)
     btShowAll->setGeometry(25, 290, 512, 18);
     pnShowAll->setGeometry(250, 40, 290, 240);
     mShowAll->setGeometry(2, 2, 286, 236);
-    // Tab moves between the controls here.
-    if (QAction *tab = findChild<QAction *>(QStringLiteral("acTab"))) delete tab;
     FormCreate();
 }
 

@@ -19,6 +19,7 @@
 #include "sessions/TestRes.h"
 #include "sessions/TypedAnswers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -1532,6 +1533,16 @@ bool TTestFrm::FormShortCut(QKeyEvent *key)
     return true;
 }
 
+QComboBox *TTestFrm::TypedPick(QObject *watched) const
+{
+    auto *list = qobject_cast<QComboBox *>(watched);
+    if (auto *view = qobject_cast<QAbstractItemView *>(watched); view && view->isVisible())
+        for (QWidget *w = view->parentWidget(); w && !list; w = w->parentWidget()) list = qobject_cast<QComboBox *>(w);
+    else if (list && list != QApplication::focusWidget())
+        return nullptr;
+    return list && list->parentWidget() == FSentenceBox && list->window() == this ? list : nullptr;
+}
+
 bool TTestFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == scLTE && event->type() == QEvent::Resize) {
@@ -1548,6 +1559,10 @@ bool TTestFrm::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    // Letters typed into a pick list find the word they spell, a whole
+    // word before a longer one that begins with it.
+    if (QComboBox *pick = TypedPick(watched); pick && FSearch.Type(*pick, *static_cast<QKeyEvent *>(event)))
+        return true;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -14,9 +14,11 @@
 #include <functional>
 
 #include "sessions/ChoiceAnswers.h"
+#include "sessions/ChoiceSearch.h"
 #include "sessions/SessionFrame.h"
 #include "sessions/WordTile.h"
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -198,10 +200,14 @@ private:
     bool MaskKey(QWidget *widget, QKeyEvent *key);
     bool FormShortCut(QKeyEvent *key);
     bool FormKeyDown(QKeyEvent *key);
+    // The sentence's pick list a key is typed into: the focused list, or the
+    // one whose open view watched is; else nullptr.
+    QComboBox *TypedPick(QObject *watched) const;
     int ItemCount() const;
     void FitContents(QScrollArea *box);
 
     TChoiceBoard FBoard;
+    TChoiceSearch FSearch;   // the letters typed into a pick list
     QWidget *FSentenceBox, *FTextBox;
     QHash<QString, TWordTile *> FTiles;
     quint64 FItemSerial = 0;

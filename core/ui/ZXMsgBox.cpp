@@ -372,8 +372,9 @@ bool TZXMessageBoxes::MessageCheck(const QString &Caption, const QString &SoundF
 
 bool SaveOptionsReporting()
 {
-    QString error;
-    if (SaveOptions(&error)) return true;
-    ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), error, 2, 0);
-    return false;
+    QString error, notice;
+    const bool saved = SaveOptions(&error, &notice);
+    const QString told = saved ? notice : error;
+    if (!told.isEmpty()) ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), told, 2, 0);
+    return saved;
 }

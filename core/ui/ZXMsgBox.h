@@ -47,7 +47,8 @@ bool ZXMessageCheck(const QString &Caption, const QString &SoundFile, const QStr
                     const QString &CheckCaption, bool Checked);
 
 // Saves the options after a change the user made; a failure is shown in a
-// message box with the file and the system's reason, and false returned.
+// message box with the file and the system's reason, and false returned. A
+// cut file written anew whole is told the same way.
 bool SaveOptionsReporting();
 
 // What both box windows share: the rounded outline, the background picture,

@@ -34,6 +34,7 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "core/ui/FormTexts.h"
+#include "core/ui/LocksNotice.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
@@ -434,6 +435,11 @@ protected:
                 (main.*command)();
             RecordMenus(main, QStringLiteral("en"));
             RecordMenus(main, QStringLiteral("pl"));
+            // What is told of a file another program holds, of a folder
+            // whose locks are refused and of a cut options file.
+            HeldFileMessage(OptionsFileName());
+            LocksRefusedText(OptionsFileName());
+            CutOptionsFileText(OptionsFileName());
             main.OpenExercise(DrillDir + QStringLiteral("/none.FIX"), 2);   // a missing file
             TDrill other;
             other.Header.FileType = 10;   // a kind without a window here
@@ -466,7 +472,7 @@ TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
     // The collection itself works: keys of the frame, the opener and the
     // kinds' names, and the windows' sections.
     for (const char *key : {"hmsgLearnIndicatorText", "hmsgFileMissing", "hmsgKindNotAvailable", "hmsgFileType7",
-                            "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone", "hmsgStatResultsTitle",
+                            "hmsgFileHeldElsewhere", "hmsgLocksRefused", "hmsgOptionsFileCut", "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone", "hmsgStatResultsTitle",
                             "hmsgBranchStat", "hmsgBranchSubsStat", "hmsgTreeStat"})
         EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
     for (const char *section :

@@ -7,8 +7,10 @@
 
 #include "core/Crypt.h"
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/struct.h"
 #include "platform/Cp1250.h"
+#include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
@@ -544,4 +546,134 @@ TEST_F(SharedOptions, WhatTheOtherStoredIsTakenWhereThisProgramChangedNothing)
     TZXOptions expected = ReadBack(theirs);
     expected.HintLimit = 1;
     EXPECT_EQ(StoredBytes(), OptionsToBytes(expected));
+}
+
+namespace {
+
+struct CutCase {
+    const char *Name;
+    // How many bytes of the file of ChangedOptions stay, from the end of
+    // the text that names the language file.
+    int FromLanguageFile;
+    TOptionsRead Read;
+    bool LanguageFileRead;
+};
+void PrintTo(const CutCase &c, std::ostream *os) { *os << c.Name; }
+
+class OptionsCut : public testing::TestWithParam<CutCase> {};
+
+// A file that ends between two values is one of fewer values; one that
+// ends inside a value was cut, and what is left of that value is not taken.
+TEST_P(OptionsCut, WhatTheDataEndsInsideOfKeepsItsDefault)
+{
+    const CutCase &c = GetParam();
+    const QByteArray full = OptionsToBytes(ChangedOptions());
+    const QByteArray name = S("zx50en.lng");
+    const qsizetype end = full.indexOf(name) + name.size();
+    QBuffer buffer;
+    buffer.setData(full.left(end + c.FromLanguageFile));
+    buffer.open(QIODevice::ReadOnly);
+    TZXOptions read;
+    EXPECT_EQ(ReadOptions(buffer, read), c.Read);
+    // The language's name and file are one choice: neither is taken without the other.
+    EXPECT_TRUE(read.Language == (c.LanguageFileRead ? ChangedOptions().Language : TLanguageRec()));
+    EXPECT_EQ(read.StudentName, TZXOptions().StudentName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsCut,
+    testing::Values(CutCase{"BetweenTwoValues", 0, TOptionsRead::Short, true},
+                    CutCase{"InsideAText", -4, TOptionsRead::Cut, false},
+                    CutCase{"InsideATextsLength", -11, TOptionsRead::Cut, false},
+                    CutCase{"InsideTheNextText", 3, TOptionsRead::Cut, true},
+                    // The tree files' two texts, the comment sets' four bytes, then inside a colour.
+                    CutCase{"InsideANumber", 2 + 20 + 2 + 11 + 6 + 2, TOptionsRead::Cut, true}),
+    [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+// A file another program or the disk cut inside a value is told at the save
+// and written whole from this program's options, none of it spliced in; one
+// of fewer values is merged as ever.
+TEST_F(SharedOptions, ACutFileIsToldAndWrittenWholeFromThisProgramsOptions)
+{
+    StartOn();
+    ZXOptions.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+    Save();
+    QFile file(OptionsFileName());
+    const qsizetype languageEnd = StoredBytes().indexOf(S("zx50en.lng")) + S("zx50en.lng").size();
+    ASSERT_TRUE(file.resize(languageEnd - 4));
+    // The dialog takes nothing of it.
+    TakeStoredOptions();
+    TakeStoredPassword();
+    EXPECT_EQ(ZXOptions.Language.FileName, QStringLiteral("zx50en.lng"));
+    ZXOptions.ShowFileName = true;
+    QString error, notice;
+    ASSERT_TRUE(SaveOptions(&error, &notice)) << error.toStdString();
+    EXPECT_EQ(notice, CutOptionsFileText(OptionsFileName()));
+    EXPECT_EQ(StoredBytes(), OptionsToBytes(ZXOptions));
+    // Whole again: the next save merges and tells nothing.
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.SmallIcons = true; }));
+    ZXOptions.TipOfTheDay = false;
+    notice.clear();
+    ASSERT_TRUE(SaveOptions(&error, &notice));
+    EXPECT_TRUE(notice.isEmpty());
+    EXPECT_TRUE(StoredNow().SmallIcons);
+    EXPECT_FALSE(StoredNow().TipOfTheDay);
+    EXPECT_TRUE(StoredNow().ShowFileName);
+}
+
+// The start on a file cut inside the language file's name speaks the
+// default language, not a name of four letters.
+TEST_F(SharedOptions, AStartOnACutFileKeepsTheDefaultLanguage)
+{
+    TZXOptions stored;
+    stored.Language = {QStringLiteral("English"), QStringLiteral("zx50en.lng")};
+    const QByteArray bytes = OptionsToBytes(stored);
+    Folders.WriteFile("data/Data/zx50.dat", bytes.left(bytes.indexOf(S("zx50en.lng")) + 6));
+    LoadOptions();
+    EXPECT_TRUE(ZXOptions.Language == TLanguageRec());
+}
+
+// Before a guarded command asks, the password another program stored is
+// taken, and only it: the rest stays as the windows apply it. One this
+// program changed since is its own.
+TEST_F(SharedOptions, ThePasswordTheOtherStoredIsTakenAlone)
+{
+    StartOn();
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) {
+        o.Program.ProtectPassword = "teacher";
+        o.ShowFileName = true;
+    }));
+    TakeStoredPassword();
+    EXPECT_EQ(ZXOptions.Program.ProtectPassword, QStringLiteral("teacher"));
+    EXPECT_FALSE(ZXOptions.ShowFileName);
+    // Cleared by the other, it is cleared here too.
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.Program.ProtectPassword.clear(); }));
+    TakeStoredPassword();
+    EXPECT_TRUE(ZXOptions.Program.ProtectPassword.isEmpty());
+    // Set here and not yet stored, it stays this program's.
+    ZXOptions.Program.ProtectPassword = "mine";
+    ASSERT_NO_FATAL_FAILURE(StoreAsAnotherProgram([](TZXOptions &o) { o.Program.ProtectPassword = "theirs"; }));
+    TakeStoredPassword();
+    EXPECT_EQ(ZXOptions.Program.ProtectPassword, QStringLiteral("mine"));
+}
+
+// While another program holds the file beyond the wait, the save says that
+// program holds it, and the file stays as it was.
+TEST_F(SharedOptions, AHeldFileIsToldAsHeldByAnotherProgram)
+{
+    StartOn();
+    const QByteArray before = StoredBytes();
+    ZXOptions.ShowFileName = true;
+    TFileLock other;
+    ASSERT_TRUE(other.Take(OptionsFileName()));
+    QString error;
+    EXPECT_FALSE(SaveOptions(&error));
+    EXPECT_EQ(error, HeldFileMessage(OptionsFileName()));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Inny program")));
+    EXPECT_EQ(StoredBytes(), before);
+    other.Release();
+    Save();
+    EXPECT_TRUE(StoredNow().ShowFileName);
 }

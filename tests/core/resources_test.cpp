@@ -3,6 +3,7 @@
 #include "core/cfg.h"
 #include "core/kinds.h"
 
+#include "tests/common/FileOpens.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/ZipFixture.h"
 
@@ -86,6 +87,18 @@ TEST_F(ResourceArchive, ChangedArchiveIsListedAgain)
     WriteZip(Pack, {{"Fresh/New.wav", "new"}});
     EXPECT_EQ(Res.FindInPack(QStringLiteral("new.wav"), Pack), QStringLiteral("FRESH/NEW.WAV"));
     EXPECT_EQ(Res.FindInPack(QStringLiteral("root.mp3"), Pack), QStringLiteral("root.mp3"));
+}
+
+// A network client tells that another machine replaced the archive only to
+// a program that opens it: an archive kept open is checked through the file
+// opened again at each look-up.
+TEST_F(ResourceArchive, TheKeptArchiveIsCheckedThroughTheOpenFile)
+{
+    ASSERT_EQ(Res.FindInPack(QStringLiteral("root.mp3"), Pack), QStringLiteral("ROOT.MP3"));
+    TFileOpens opens(Folders.Root() + QStringLiteral("/res"));
+    ASSERT_TRUE(opens.Watching());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Res.FindInPack(QStringLiteral("root.mp3"), Pack), QStringLiteral("ROOT.MP3"));
+    EXPECT_EQ(opens.Opens(QStringLiteral("sound.res")), 3);
 }
 
 TEST_F(ResourceArchive, NonAsciiMemberNamesMatchWhateverTheirEncoding)

@@ -2,6 +2,8 @@
 
 #include "core/cfg.h"
 #include "platform/Cp1250.h"
+#include "platform/SafeFile.h"
+#include "tests/common/FileOpens.h"
 #include "tests/common/SettledStudents.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -301,6 +304,27 @@ TEST_F(StudentsTest, FailedSaveReportsAndKeepsThePreviousFile)
                  EInOutError);
 }
 
+// Waits for the child processes; each must have ended by itself, with 0.
+void ExpectEndedWell(const std::vector<pid_t> &children)
+{
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// The students of a flat results file; the whole file must be records.
+TStudents ReadFlatFile(const QString &path)
+{
+    QFile file(path);
+    TStudents back;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    back.ReadFlatRecords(file);
+    EXPECT_TRUE(file.atEnd());
+    return back;
+}
+
 TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
 {
     const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
@@ -322,17 +346,9 @@ TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
         }
         children.push_back(pid);
     }
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    ExpectEndedWell(children);
 
-    QFile file(shared);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TStudents back;
-    back.ReadFlatRecords(file);
-    EXPECT_TRUE(file.atEnd());
+    const TStudents back = ReadFlatFile(shared);
     ASSERT_EQ(back.Count(), writers);
     for (const TStudentItem &student : back) {
         ASSERT_EQ(student.Stats.Count(), records) << student.Name.left(10).toStdString();
@@ -340,6 +356,47 @@ TEST_F(StudentsTest, ConcurrentAppendsNeverInterleave)
         EXPECT_EQ(student.Name.left(9), QStringLiteral("Writer %1 ").arg(mark - 1));
         for (int r = 0; r < records; ++r) EXPECT_EQ(student.Stats[r], Result("a.MLT", 1, mark, r));
     }
+}
+
+// A program rewriting the shared file as stored (as the students dialog's
+// export does) while another appends to it: the appender takes the lock the
+// rewrite takes, before it opens the file, so no record goes to a file the
+// rewrite put a new one in place of.
+TEST_F(StudentsTest, AppendsAndRewritesOfTheSharedFileExcludeEachOther)
+{
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    constexpr int records = 150, rewrites = 150;
+    const auto run = [](const std::function<bool()> &work) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                _exit(work() ? 0 : 1);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        return pid;
+    };
+    const pid_t appender = run([&] {
+        TStudents own;
+        for (int r = 0; r < records; ++r) own.AppendResult(QStringLiteral("Ola"), Result("a.MLT", 1, 5, r), shared);
+        return true;
+    });
+    const pid_t rewriter = run([&] {
+        for (int i = 0; i < rewrites; ++i)
+            if (!ChangeFileLocked(shared, [](const QByteArray *stored) -> std::optional<QByteArray> {
+                    return stored ? *stored : QByteArray();
+                }))
+                return false;
+        return true;
+    });
+    ASSERT_GT(appender, 0);
+    ASSERT_GT(rewriter, 0);
+    ExpectEndedWell({appender, rewriter});
+    const TStudents back = ReadFlatFile(shared);
+    ASSERT_EQ(back.Count(), 1);
+    ASSERT_EQ(back[0].Stats.Count(), records);
+    for (int r = 0; r < records; ++r) EXPECT_EQ(back[0].Stats[r], Result("a.MLT", 1, 5, r));
 }
 
 struct SummaryCase {
@@ -687,6 +744,258 @@ INSTANTIATE_TEST_SUITE_P(
         OneStudentCase{"TheStudentEndingWithAName", "Ola;Anna", {{"Ola;Anna", "x.MLT"}, {"Anna", "x.MLT;Ola"}, {"Ola;Anna", "x.MLT"}}},
         OneStudentCase{"DefaultStudent", "DSN", {{"DSN", "a.MLT"}, {"Ola", "a.MLT"}, {"DSN", "a.MLT"}}}),
     [](const testing::TestParamInfo<OneStudentCase> &info) { return std::string(info.param.name); });
+
+// Another program stores something between this program's read and its
+// change: the change is made on the file as stored, and what the other
+// stored stays.
+struct StoredChangeCase {
+    const char *name;
+    bool shared;   // the students come from the shared results file
+    std::function<bool(TStudents &)> change;
+    QStringList students;   // stored afterwards, each with its results' files
+};
+void PrintTo(const StoredChangeCase &c, std::ostream *os) { *os << c.name; }
+
+class StoredChangeCases : public StudentsTest, public testing::WithParamInterface<StoredChangeCase> {};
+
+QStringList Described(const TStudents &students)
+{
+    QStringList out;
+    for (const TStudentItem &student : students) {
+        QString line = student.Name + QLatin1Char(':');
+        for (const TStatItem &item : student.Stats) line += QLatin1Char(' ') + item.FileName;
+        out << line;
+    }
+    return out;
+}
+
+TEST_P(StoredChangeCases, TheChangeIsMadeOnTheFileAsStored)
+{
+    const StoredChangeCase &c = GetParam();
+    const TStatItem a = Result("a.MLT", 1, 5, 5), b = Result("b.MLT", 0, 3, 3);
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    if (c.shared) {
+        ZXOptions.SharedStatisticsFile = shared;
+        Folders.WriteFile(QStringLiteral("shared.dat"), S("Ola") + ResultBytes(a));
+    } else {
+        Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Ola", a}}));
+    }
+    ASSERT_TRUE(List.LoadFromFile());
+    // What another program stores meanwhile.
+    if (c.shared)
+        Folders.WriteFile(QStringLiteral("shared.dat"), S("Ola") + ResultBytes(a) + S("Bolek") + ResultBytes(b));
+    else
+        Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Ola", a}, {"Bolek", b}}));
+    const QByteArray before = ReadAll(StudentsFile);
+
+    const bool wrote = List.ChangeStored(c.change);
+    EXPECT_EQ(Described(List), c.students);
+    if (!wrote) {
+        EXPECT_EQ(ReadAll(StudentsFile), before);
+        return;
+    }
+    TStudents back;
+    back.ReadStudents(ReadAll(StudentsFile));
+    EXPECT_EQ(Described(back), c.students);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StoredChangeCases,
+    testing::Values(
+        StoredChangeCase{"AResult", false,
+                         [](TStudents &s) {
+                             s[s.IndexOfName(QStringLiteral("Ola"))].Stats.Add() = Result("c.MLT", 1, 4);
+                             return true;
+                         },
+                         {"Ola: a.MLT c.MLT", "Bolek: b.MLT"}},
+        StoredChangeCase{"AStudent", false,
+                         [](TStudents &s) {
+                             s.Add().Name = QStringLiteral("Ala");
+                             return true;
+                         },
+                         {"Ola: a.MLT", "Bolek: b.MLT", "Ala:"}},
+        StoredChangeCase{"ADeletion", false,
+                         [](TStudents &s) {
+                             s.Delete(s.IndexOfName(QStringLiteral("Ola")));
+                             return true;
+                         },
+                         {"Bolek: b.MLT"}},
+        StoredChangeCase{"NothingToWrite", false, [](TStudents &) { return false; }, {"Ola: a.MLT", "Bolek: b.MLT"}},
+        // The students file then holds what the shared file holds, and the change.
+        StoredChangeCase{"AResultFromTheSharedFile", true,
+                         [](TStudents &s) {
+                             s[s.IndexOfName(QStringLiteral("Ola"))].Stats.Add() = Result("c.MLT", 1, 4);
+                             return true;
+                         },
+                         {"Ola: a.MLT c.MLT", "Bolek: b.MLT"}}),
+    [](const testing::TestParamInfo<StoredChangeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StudentsTest, AChangeOfNoFileMakesItFromTheOneStudentTheProgramStartsWith)
+{
+    ASSERT_FALSE(QFileInfo::exists(StudentsFile));
+    EXPECT_TRUE(List.ChangeStored([](TStudents &s) {
+        s[0].Stats.Add() = Result("a.MLT", 1, 5);
+        return true;
+    }));
+    TStudents back;
+    back.ReadStudents(ReadAll(StudentsFile));
+    EXPECT_EQ(Described(back), QStringList({"Anna: a.MLT"}));
+    // A change that writes nothing makes no file either.
+    QFile::remove(StudentsFile);
+    EXPECT_FALSE(List.ChangeStored([](TStudents &) { return false; }));
+    EXPECT_FALSE(QFileInfo::exists(StudentsFile));
+}
+
+TEST_F(StudentsTest, AFailedChangeRaisesAndKeepsTheFile)
+{
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Ola", Result("a.MLT", 1, 5)}}));
+    const QByteArray before = ReadAll(StudentsFile);
+    SetSafeWriteLimit(10);
+    EXPECT_THROW(List.ChangeStored([](TStudents &s) {
+        s.Add().Name = QStringLiteral("Ala");
+        return true;
+    }),
+                 EInOutError);
+    SetSafeWriteLimit(-1);
+    EXPECT_EQ(ReadAll(StudentsFile), before);
+    // What the change itself raises reaches the caller, nothing written.
+    EXPECT_THROW(List.ChangeStored([](TStudents &) -> bool { throw EListError(QStringLiteral("no")); }), EListError);
+    EXPECT_EQ(ReadAll(StudentsFile), before);
+}
+
+// What became of a student this program saw, once another program changed
+// the students file.
+struct FateCase {
+    const char *name;
+    QList<std::pair<const char *, TStatItem>> seen;     // the file as this program read it
+    QList<std::pair<const char *, TStatItem>> stored;   // as the other program left it
+    const char *student;
+    TStudents::TFate fate;
+    const char *newName;
+};
+void PrintTo(const FateCase &c, std::ostream *os) { *os << c.name; }
+
+class FateCases : public StudentsTest, public testing::WithParamInterface<FateCase> {};
+
+TEST_P(FateCases, AStudentSeenIsFoundRenamedOrGone)
+{
+    const FateCase &c = GetParam();
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes(c.seen));
+    ASSERT_TRUE(List.LoadFromFile());
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes(c.stored));
+    TStudents::TFate fate = TStudents::TFate::Stored;
+    QString newName;
+    List.ChangeStored([&](TStudents &stored) {
+        fate = stored.FateOf(QString::fromUtf8(c.student), &newName);
+        return false;
+    });
+    EXPECT_EQ(int(fate), int(c.fate));
+    EXPECT_EQ(newName, QString::fromUtf8(c.newName));
+}
+
+const TStatItem First = Result("a.MLT", 1, 5, 5, 45001.25);
+const TStatItem Other = Result("b.MLT", 1, 2, 2, 45002.75);
+
+INSTANTIATE_TEST_SUITE_P(
+    Fates, FateCases,
+    testing::Values(
+        FateCase{"StillStored", {{"Bartek", First}}, {{"Bartek", First}, {"Ola", Other}}, "Bartek",
+                 TStudents::TFate::Stored, ""},
+        FateCase{"Renamed", {{"Bartek", First}, {"Ola", Other}}, {{"Bartosz", First}, {"Ola", Other}}, "Bartek",
+                 TStudents::TFate::Renamed, "Bartosz"},
+        FateCase{"Deleted", {{"Bartek", First}, {"Ola", Other}}, {{"Ola", Other}}, "Bartek", TStudents::TFate::Gone, ""},
+        // Two students begin with its first result: which one it became cannot be told.
+        FateCase{"RenamedBeyondTelling", {{"Bartek", First}}, {{"Bartosz", First}, {"Bartłomiej", First}}, "Bartek",
+                 TStudents::TFate::Gone, ""},
+        FateCase{"NeverSeen", {{"Ola", Other}}, {{"Ola", Other}}, "Bartek", TStudents::TFate::NeverSeen, ""}),
+    [](const testing::TestParamInfo<FateCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StudentsTest, AStudentSeenWithoutResultsThatIsNoLongerStoredIsGone)
+{
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"),
+                      S("Zentarix 5.0 statistics") + W(2) + S("Bartek") + W(0) + S("Ola") + W(0));
+    ASSERT_TRUE(List.LoadFromFile());
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), S("Zentarix 5.0 statistics") + W(1) + S("Bartosz") + W(0));
+    TStudents::TFate fate = TStudents::TFate::Stored;
+    List.ChangeStored([&](TStudents &stored) {
+        fate = stored.FateOf(QStringLiteral("Bartek"));
+        return false;
+    });
+    EXPECT_EQ(int(fate), int(TStudents::TFate::Gone));
+}
+
+// The dialog's rename or delete on the shared results file: the student's
+// records change, every other byte stays where it is.
+struct FlatChangeCase {
+    const char *name;
+    QByteArray before;
+    const char *student, *newName;
+    QByteArray after;
+};
+void PrintTo(const FlatChangeCase &c, std::ostream *os) { *os << c.name; }
+
+class FlatChangeCases : public StudentsTest, public testing::WithParamInterface<FlatChangeCase> {};
+
+TEST_P(FlatChangeCases, OnlyTheStudentsRecordsChange)
+{
+    const FlatChangeCase &c = GetParam();
+    DefaultStudent = QString::fromUtf8("Uczeń");
+    bool changed = false;
+    EXPECT_EQ(TStudents::FlatRecordsChanged(c.before, QString::fromUtf8(c.student), QString::fromUtf8(c.newName),
+                                            &changed),
+              c.after);
+    EXPECT_EQ(changed, c.before != c.after);
+}
+
+const QByteArray RecordA = ResultBytes(Result("a.MLT", 1, 5)), RecordB = ResultBytes(Result("b.MLT", 0, 3));
+const QByteArray Header = S("Zentarix 5.0 statistics") + W(7);
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FlatChangeCases,
+    testing::Values(
+        FlatChangeCase{"Renamed", S("Ola") + RecordA + S("Ewa") + RecordB + S("Ola") + RecordB, "Ola", "Aleksandra",
+                       S("Aleksandra") + RecordA + S("Ewa") + RecordB + S("Aleksandra") + RecordB},
+        FlatChangeCase{"TakenOut", S("Ola") + RecordA + S("Ewa") + RecordB + S("Ola") + RecordB, "Ola", "",
+                       S("Ewa") + RecordB},
+        FlatChangeCase{"RenamedAfterAHeader", Header + S("Ola") + RecordA + S("Ewa") + RecordB, "Ola", "Ala",
+                       Header + S("Ala") + RecordA + S("Ewa") + RecordB},
+        FlatChangeCase{"TakenOutWithItsHeader", Header + S("Ola") + RecordA + S("Ewa") + RecordB, "Ola", "",
+                       S("Ewa") + RecordB},
+        // The default student's records under its display name are its own.
+        FlatChangeCase{"TheDefaultStudentByEitherName", S("DSN") + RecordA + S(ToCp1250(QString::fromUtf8("Uczeń")))
+                                                                            + RecordB + S("Ewa") + RecordB,
+                       "DSN", "", S("Ewa") + RecordB},
+        // A record another program is appending right now stays as it is.
+        FlatChangeCase{"ARecordCutShortStays", S("Ola") + RecordA + S("Ola") + RecordB.left(9), "Ola", "Ala",
+                       S("Ala") + RecordA + S("Ola") + RecordB.left(9)},
+        FlatChangeCase{"NoRecordOfTheStudent", S("Ewa") + RecordB, "Ola", "Ala", S("Ewa") + RecordB}),
+    [](const testing::TestParamInfo<FlatChangeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StudentsTest, TheSharedFilesRecordsChangeAsStoredAndNoFileIsMade)
+{
+    const QString shared = Folders.WriteFile(QStringLiteral("shared.dat"), S("Ola") + RecordA + S("Ewa") + RecordB);
+    TStudents::ChangeFlatRecordsOf(shared, QStringLiteral("Ola"), QStringLiteral("Ala"));
+    EXPECT_EQ(ReadAll(shared), S("Ala") + RecordA + S("Ewa") + RecordB);
+    const QString missing = Folders.Root() + QStringLiteral("/none.dat");
+    TStudents::ChangeFlatRecordsOf(missing, QStringLiteral("Ola"), QStringLiteral("Ala"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A network client tells another machine's save only to a program that
+// opens the file: the kept students are checked through an open file
+// also long after the file's last change.
+TEST_F(StudentsTest, TheKeptStudentsAreCheckedThroughTheOpenFile)
+{
+    Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes({{"Ola", Result("a.MLT", 1, 5)}}));
+    const SettledStudents later;
+    ASSERT_TRUE(TStudents::Stored());
+    TFileOpens opens(DataDir + QStringLiteral("Data"));
+    ASSERT_TRUE(opens.Watching());
+    const int reads = TStudents::StoredReads();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TStudents::Stored());
+    EXPECT_EQ(TStudents::StoredReads(), reads);
+    EXPECT_EQ(opens.Opens(QStringLiteral("zx50.sta")), 3);
+}
 
 TEST(StudentDates, DayCountsFromTheLastDayOf1899)
 {

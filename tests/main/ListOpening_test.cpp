@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <QToolButton>
 
@@ -32,6 +33,7 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/OwnedGlobal.h"
+#include "tests/common/RecordingBoxes.h"
 #include "tests/common/SettledStudents.h"
 #include "tests/core/PrintQt.h"
 #include "tests/main/OpenFixture.h"
@@ -332,6 +334,77 @@ TEST_F(ListOpening, ChoosingAnotherStudentShowsTheirResultsWithoutParsingTheStud
     EXPECT_EQ(RowCells("b.STM")[colWynik], CalcMarkName(50, 100) + " (100 %)");
     EXPECT_EQ(TStudents::StoredParses(), parses);
 }
+
+// The students dialog closed with the same student current leaves the list
+// as it is: its rows show that student's results already. Another student
+// made current shows theirs.
+struct StudentsClosedCase {
+    const char *Name;
+    std::function<void(TStudFrm *, RecordingBoxes &)> Steps;   // they end with OK or Cancel
+    bool Rebuilt;
+};
+void PrintTo(const StudentsClosedCase &c, std::ostream *os) { *os << c.Name; }
+
+class StudentsClosed : public ListOpening, public testing::WithParamInterface<StudentsClosedCase> {};
+
+TEST_P(StudentsClosed, TheListIsBuiltAgainOnlyForAnotherStudent)
+{
+    const StudentsClosedCase &c = GetParam();
+    const TOwnedGlobal<TStudents> programStudents(Students);
+    {
+        TStudents students;
+        students.Add().Name = DefaultStudentKey;
+        students.Add().Name = "Ola";
+        students.SaveToFile();
+    }
+    // A mark in a result cell that only building the rows again takes away.
+    const int row = RowOf("a.STM");
+    Frm->tlDrills->Item(row)->Row[colWynik] = "as before";
+    ModalScript script([&](QDialog *dialog) {
+        auto *frm = qobject_cast<TStudFrm *>(dialog);
+        ASSERT_NE(frm, nullptr);
+        c.Steps(frm, Boxes);
+    });
+    Frm->miOStudentClick();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(RowCells("a.STM")[colWynik] != "as before", c.Rebuilt);
+    EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+}
+
+void Choose(TStudFrm *frm, const QString &name)
+{
+    const auto found = frm->lbStudents->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    frm->lbStudents->setCurrentItem(found.first());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, StudentsClosed,
+    testing::Values(StudentsClosedCase{"NothingDone", [](TStudFrm *frm, RecordingBoxes &) { frm->btOK->click(); },
+                                       false},
+                    StudentsClosedCase{"ASwitchCancelled",
+                                       [](TStudFrm *frm, RecordingBoxes &) {
+                                           Choose(frm, "Ola");
+                                           frm->btSwitch->click();
+                                           frm->btCancel->click();
+                                       },
+                                       false},
+                    StudentsClosedCase{"AnotherStudentDeleted",
+                                       [](TStudFrm *frm, RecordingBoxes &boxes) {
+                                           Choose(frm, "Ola");
+                                           boxes.Answers = {ZXResultYes};
+                                           frm->btDelete->click();
+                                           frm->btOK->click();
+                                       },
+                                       false},
+                    StudentsClosedCase{"AnotherStudentChosen",
+                                       [](TStudFrm *frm, RecordingBoxes &) {
+                                           Choose(frm, "Ola");
+                                           frm->btSwitch->click();
+                                           frm->btOK->click();
+                                       },
+                                       true}),
+    [](const testing::TestParamInfo<StudentsClosedCase> &info) { return std::string(info.param.Name); });
 
 // On a folder whose students file changed long before, the line of another
 // category reads nothing.

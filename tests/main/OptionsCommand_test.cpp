@@ -19,6 +19,7 @@
 #include "core/cfg.h"
 #include "core/students.h"
 #include "main/BackgroundImage.h"
+#include "main/ExerciseRows.h"
 #include "main/opt.h"
 #include "platform/Registry.h"
 #include "sessions/SkinButton.h"
@@ -380,5 +381,60 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageChangeCase{"PolishToEnglishInTheFileBrowser", "Polski", "English", true},
                     LanguageChangeCase{"EnglishToPolishInTheFileBrowser", "English", "Polski", true}),
     [](const testing::TestParamInfo<LanguageChangeCase> &info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+struct RebuildCase {
+    const char *Name;
+    // What the user changes in the dialog; nothing when empty.
+    std::function<void(TOptFrm *)> Change;
+    bool ListReadAgain;
+};
+
+void PrintTo(const RebuildCase &c, std::ostream *os) { *os << c.Name; }
+
+class OptionsRebuild : public TreeEditFixture, public testing::WithParamInterface<RebuildCase> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        WriteExercise("a.STM", 10, 50, "Alpha");
+        WriteExercise("b.STM", 10, 50, "Beta");
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM"});
+        Open("T");
+        Select("K");
+        ASSERT_TRUE(SaveOptions());
+    }
+};
+
+// The window redoes what the options it shows depend on, and only when they
+// changed: closed with nothing changed, or with a setting the list does not
+// show, the list is not read again (it still shows its row, not the one
+// another program has added to the list meanwhile).
+TEST_P(OptionsRebuild, OnlyWhatChangedIsRedone)
+{
+    ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
+    ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM"}, List("T", "Drill1.tvt")));
+    DeleteRowCaches(List("T", "Drill1.tvt"));
+    ModalScript options([](QDialog *dialog) {
+        auto *frm = qobject_cast<TOptFrm *>(dialog);
+        ASSERT_TRUE(frm);
+        if (GetParam().Change) GetParam().Change(frm);
+        frm->btClose->click();
+    });
+    Frm->miOOptionsExecute();
+    ASSERT_TRUE(options.Ran());
+    EXPECT_EQ(Frm->tlDrills->RowCount(), GetParam().ListReadAgain ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsRebuild,
+    testing::Values(RebuildCase{"NothingChanged", nullptr, false},
+                    RebuildCase{"ASettingTheListDoesNotShow", [](TOptFrm *frm) { frm->cbShowFileName->click(); }, false},
+                    RebuildCase{"TheMarksTheListShows", [](TOptFrm *frm) { frm->cbPlusMinus->click(); }, true}),
+    [](const testing::TestParamInfo<RebuildCase> &info) { return std::string(info.param.Name); });
 
 }  // namespace

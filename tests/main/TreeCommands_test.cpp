@@ -1193,3 +1193,25 @@ TEST(TreeOrderMerge, TheUsersOrderGoesOverTheOrderAsStored)
 }
 
 }  // namespace
+
+namespace {
+
+// A list command made while another program holds the trees for a moment
+// (while it writes a list or a cache) waits for it, as the start's writes
+// do: the exercise is added once the other lets go, and nothing is told.
+TEST_F(WholeTrees, AListCommandWaitsWhileTheTreesAreHeldForAMoment)
+{
+    Select("X");
+    auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
+    ASSERT_TRUE(other->Hold());
+    HoldTries::OnHeld = [&] { other.reset(); };
+    Frm->ExerciseClipboard = {"y.STM"};
+    Frm->UpdateActions();
+    Frm->acFPasteExecute();
+    HoldTries::OnHeld = nullptr;
+    EXPECT_FALSE(other);
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    EXPECT_EQ(Lines(List("A", "Drill1.tvt")), QStringList({"x.STM", "y.STM"}));
+}
+
+}  // namespace

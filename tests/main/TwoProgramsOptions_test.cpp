@@ -1,19 +1,28 @@
 // Two programs on one data folder, each with its own settings, as two
 // windows on two displays: the options one of them sets stay set whatever
-// the other then saves, and a program that changed nothing writes nothing.
+// the other then saves, and a program that changed nothing writes nothing;
+// the password one stores guards the other; a file one holds or a file cut
+// is told; the lists both change keep what each added, on a network file
+// system too.
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <map>
 #include <memory>
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
+#include "core/ui/LocksNotice.h"
+#include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
+#include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
 #include "tests/main/helpers/SecondProgram.h"
@@ -23,11 +32,17 @@ namespace {
 // A running program and the commands given to it.
 class TProgram {
 public:
-    TProgram(const QString &root, const QString &name) : Name(name)
+    // locks: the rule its locks follow (SecondProgram.h), empty for the system's.
+    TProgram(const QString &root, const QString &name, const QByteArray &locks = {}) : Name(name)
     {
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!locks.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(secondprogram::LocksRule), QString::fromLatin1(locks));
+            FProcess.setProcessEnvironment(environment);
+        }
         FProcess.start(QStringLiteral(ZX_SECOND_PROGRAM), {root, name});
-        Expect("started");
+        Answer("started");
     }
     ~TProgram()
     {
@@ -35,27 +50,52 @@ public:
         FProcess.kill();
         FProcess.waitForFinished();
     }
-    void Do(const QString &command)
+    // Gives the command and waits for it; what it printed before "done",
+    // its told boxes apart, which go to Told.
+    QStringList Do(const QString &command)
+    {
+        Give(command);
+        return Done(command);
+    }
+    // The same in two halves, for commands two programs run at once.
+    void Give(const QString &command)
     {
         FProcess.write(command.toLocal8Bit() + '\n');
-        Expect("done");
-        if (command != QLatin1String("quit")) return;
-        EXPECT_TRUE(FProcess.waitForFinished(60000)) << Name.toStdString();
-        EXPECT_EQ(FProcess.exitCode(), 0) << Name.toStdString();
+        // Sent now, not when this program's answer is next waited for.
+        FProcess.waitForBytesWritten();
+    }
+    QStringList Done(const QString &command)
+    {
+        const QStringList lines = Answer("done");
+        if (command == QLatin1String("quit")) {
+            EXPECT_TRUE(FProcess.waitForFinished(60000)) << Name.toStdString();
+            EXPECT_EQ(FProcess.exitCode(), 0) << Name.toStdString();
+        }
+        return lines;
     }
     bool Running() const { return FProcess.state() != QProcess::NotRunning; }
     const QString Name;
+    QStringList Told;
 
 private:
-    void Expect(const QByteArray &answer)
+    QStringList Answer(const QByteArray &answer)
     {
-        // A backstop for a program that hangs, never a measure of speed.
-        while (!FProcess.canReadLine())
-            if (!FProcess.waitForReadyRead(60000) && !FProcess.canReadLine()) {
-                ADD_FAILURE() << Name.toStdString() << " gave no answer";
-                return;
-            }
-        EXPECT_EQ(FProcess.readLine().trimmed(), answer) << Name.toStdString();
+        QStringList lines;
+        for (;;) {
+            // A backstop for a program that hangs, never a measure of speed.
+            while (!FProcess.canReadLine())
+                if (!FProcess.waitForReadyRead(120000) && !FProcess.canReadLine()) {
+                    ADD_FAILURE() << Name.toStdString() << " gave no answer";
+                    return lines;
+                }
+            const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
+            if (line == QLatin1String(answer)) return lines;
+            if (line.startsWith(QLatin1String("told "))) Told << line.mid(5);
+            else if (line.startsWith(QLatin1String("failed"))) {
+                ADD_FAILURE() << Name.toStdString() << " " << line.toStdString();
+                return lines;
+            } else lines << line;
+        }
     }
     QProcess FProcess;
 };
@@ -75,7 +115,7 @@ struct TTwoProgramsCase {
 
 void PrintTo(const TTwoProgramsCase &c, std::ostream *os) { *os << c.Name; }
 
-class TwoPrograms : public testing::TestWithParam<TTwoProgramsCase> {
+class TwoProgramsFolder : public testing::Test {
 protected:
     QString Root() const { return Folders.Root(); }
     QString Data() const { return QDir::cleanPath(secondprogram::DataFolder(Root())) + '/'; }
@@ -86,12 +126,7 @@ protected:
     void WriteStartFiles(bool prompts)
     {
         QDir().mkpath(secondprogram::ProgramFolder(Root()));
-        QDir().mkpath(Data() + "Data");
-        QDir().mkpath(Data() + "Trees/T");
-        ASSERT_TRUE(SaveTreeFile(Data() + "Trees/T.cat", "T;T",
-                                 {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "K", "K (en)"))}));
-        ASSERT_TRUE(SaveStringsToFile({}, Data() + "Trees/T/Drill1.tvt"));
-        ASSERT_TRUE(SaveStringsToFile({"T.cat=1"}, Data() + "Data/zx50.tro"));
+        ASSERT_TRUE(secondprogram::WriteOneCategoryTree(Data()));
         TZXOptions stored;
         stored.ShowStudentsAtStart = prompts;
         stored.TipOfTheDay = prompts;
@@ -106,17 +141,21 @@ protected:
         EXPECT_TRUE(ReadWholeFile(OptionsFile(), bytes));
         return bytes;
     }
-    TZXOptions StoredOptions() const
+    TZXOptions StoredOptions(TOptionsRead *read = nullptr) const
     {
         QBuffer buffer;
         buffer.setData(Stored());
         buffer.open(QIODevice::ReadOnly);
         TZXOptions options;
-        ReadOptions(buffer, options);
+        const TOptionsRead got = ReadOptions(buffer, options);
+        if (read) *read = got;
         return options;
     }
+    QString ListFile() const { return Data() + "Trees/T/Drill1.tvt"; }
     TestFolders Folders;
 };
+
+class TwoPrograms : public TwoProgramsFolder, public testing::WithParamInterface<TTwoProgramsCase> {};
 
 TEST_P(TwoPrograms, KeepWhatTheOtherStored)
 {
@@ -133,12 +172,17 @@ TEST_P(TwoPrograms, KeepWhatTheOtherStored)
             ASSERT_TRUE(program && program->Running());
             program->Do(QString::fromLatin1(step.Command));
         }
-        if (step.WritesNothing) EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(program->Told, QStringList());
+        if (step.WritesNothing) {
+            EXPECT_EQ(Stored(), before);
+        }
     }
     c.Expect(StoredOptions());
     // And once both have quit, whatever their quits wrote.
-    for (auto &[name, program] : programs)
+    for (auto &[name, program] : programs) {
         if (program->Running()) program->Do("quit");
+        EXPECT_EQ(program->Told, QStringList());
+    }
     c.Expect(StoredOptions());
 }
 
@@ -185,5 +229,124 @@ INSTANTIATE_TEST_SUITE_P(
                              EXPECT_EQ(o.StudentName, QStringLiteral("Ola"));
                          }}),
     [](const testing::TestParamInfo<TTwoProgramsCase> &info) { return std::string(info.param.Name); });
+
+// B sets a protection password while A runs: A's options ask for it,
+// whatever A knew of the password when it started.
+TEST_F(TwoProgramsFolder, ThePasswordTheOtherStoredIsAskedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
+    TProgram a(Root(), "A"), b(Root(), "B");
+    b.Do("password teacher");
+    EXPECT_EQ(StoredOptions().Program.ProtectPassword, "teacher");
+    EXPECT_EQ(a.Do("options"), QStringList{"asked"});
+    EXPECT_EQ(StoredOptions().Program.ProtectPassword, "teacher");
+    EXPECT_EQ(a.Told + b.Told, QStringList());
+}
+
+// The options file cut inside the language's file name while A runs: A's OK
+// tells it and writes A's options whole, and the next start speaks A's
+// language.
+TEST_F(TwoProgramsFolder, ACutOptionsFileIsToldAndWrittenWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
+    for (const char *name : {"zx50pl.lng", "zx50pl.msg", "zx50en.lng", "zx50en.msg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_PROGRAM_DIR "/") + name,
+                                secondprogram::ProgramFolder(Root()) + name));
+    TProgram a(Root(), "A");
+    QFile cut(OptionsFile());
+    ASSERT_TRUE(cut.resize(40));
+    ASSERT_EQ(Stored().right(4), "zx50");
+    a.Do("tick cbShowFileName on");
+    EXPECT_EQ(a.Told, QStringList{CutOptionsFileText(OptionsFile())});
+    TOptionsRead read = TOptionsRead::Cut;
+    const TZXOptions stored = StoredOptions(&read);
+    EXPECT_EQ(read, TOptionsRead::Whole);
+    EXPECT_EQ(stored.Language.FileName, "zx50pl.lng");
+    EXPECT_EQ(stored.Language.Name, "Polski");
+    EXPECT_TRUE(stored.ShowFileName);
+    EXPECT_EQ(stored.StudentName, "Ola");
+    TProgram next(Root(), "C");
+    EXPECT_EQ(next.Do("language"), QStringList({"language zx50pl.lng", QString::fromUtf8("caption Nawigator ćwiczeń")}));
+    EXPECT_EQ(next.Told, QStringList());
+}
+
+// While another program holds the options file, OK tells that program as
+// the cause and leaves the file as it was; once it lets go, the next OK
+// stores the change.
+TEST_F(TwoProgramsFolder, AHeldOptionsFileIsToldAsHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
+    TProgram b(Root(), "B");
+    const QByteArray before = Stored();
+    {
+        TFileLock other;
+        ASSERT_TRUE(other.Take(OptionsFile()));
+        ASSERT_TRUE(other.Holds());
+        b.Do("tick cbShowFileName on");
+        EXPECT_EQ(b.Told, QStringList{HeldFileMessage(OptionsFile())});
+        EXPECT_TRUE(b.Told.value(0).startsWith("Inny program"));
+        EXPECT_EQ(Stored(), before);
+    }
+    b.Told.clear();
+    b.Do("tick cbShowFileName on");
+    EXPECT_EQ(b.Told, QStringList());
+    EXPECT_TRUE(StoredOptions().ShowFileName);
+}
+
+// Two programs add to one category's list at once, each a name at a time:
+// every name each added stays, the locks being the system's or those of a
+// network file system. On a busy machine a program may wait out its 2 s
+// while the other adds; it is then told the trees are held, and only the
+// names so told may be missing.
+class TwoProgramsLists : public TwoProgramsFolder, public testing::WithParamInterface<const char *> {};
+
+TEST_P(TwoProgramsLists, EveryNameEachAddedStays)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
+    constexpr int names = 200;
+    TProgram a(Root(), "A", GetParam()), b(Root(), "B", GetParam());
+    const QString command = QStringLiteral(" %1").arg(names);
+    a.Give("add A" + command);
+    b.Give("add B" + command);
+    a.Done("add");
+    b.Done("add");
+    const QStringList told = a.Told + b.Told;
+    for (const QString &text : told) EXPECT_TRUE(text.contains(TreesHeldReason())) << text.toStdString();
+    QStringList lines;
+    ASSERT_TRUE(LoadStringsFromFile(lines, ListFile()));
+    QStringList missing;
+    for (const char *prefix : {"A", "B"})
+        for (int i = 1; i <= names; ++i) {
+            const QString name = QStringLiteral("%1%2.STM").arg(QLatin1String(prefix)).arg(i);
+            if (!lines.contains(name)) missing << name;
+        }
+    EXPECT_EQ(lines.size(), 2 * names - told.size());
+    EXPECT_EQ(missing.size(), told.size()) << "missing " << missing.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, TwoProgramsLists, testing::Values("", "nfs"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(*info.param ? info.param : "local");
+                         });
+
+// On a file system that refuses every lock, a program says so once, at the
+// first lock it could not take, and goes on: its lists and options are
+// written all the same.
+TEST_F(TwoProgramsFolder, LocksRefusedAreToldOnceAndTheProgramGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
+    TProgram a(Root(), "A", "none");
+    a.Do("add A 3");
+    a.Do("tick cbShowFileName on");
+    a.Do("add B 2");
+    a.Do("tick cbSmallIcons on");
+    a.Do("quit");
+    EXPECT_EQ(a.Told, QStringList{LocksRefusedText(OptionsFile())});
+    QStringList lines;
+    ASSERT_TRUE(LoadStringsFromFile(lines, ListFile()));
+    EXPECT_EQ(lines, QStringList({"A1.STM", "A2.STM", "A3.STM", "B1.STM", "B2.STM"}));
+    EXPECT_TRUE(StoredOptions().ShowFileName);
+    EXPECT_TRUE(StoredOptions().SmallIcons);
+}
 
 } // namespace

@@ -6,10 +6,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
+#include "authoring/dict.h"
 #include "core/cfg.h"
+#include "core/students.h"
+#include "main/opt.h"
+#include "platform/SafeFile.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
+#include "tests/main/TreeEditFixture.h"
 
 namespace {
 
@@ -110,5 +117,77 @@ TEST_F(PasswordPrompt, HasItsCaptionAndSize)
     EXPECT_EQ(frm.size(), QSize(276, 123));
     EXPECT_EQ(frm.eProtect->echoMode(), QLineEdit::Password);
 }
+
+// Every command the password guards, run after another program on the data
+// folder stored a protection password that this program's copy lacks.
+struct GuardedCase {
+    const char *Name;
+    std::function<void(TMainFrm &)> Command;
+};
+void PrintTo(const GuardedCase &c, std::ostream *os) { *os << c.Name; }
+
+class PasswordStoredElsewhere : public TreeEditFixture, public testing::WithParamInterface<GuardedCase> {
+protected:
+    void SetUp() override
+    {
+        TreeEditFixture::SetUp();
+        // The students a dialog shows, as the program's start makes them.
+        OldStudents = std::exchange(Students, &OwnStudents);
+        ZXOptions.Program.EditingEnabled = true;
+        ZXOptions.DictionaryEditEnabled = true;
+        WriteExercise("a.STM", 10, 50, "Alpha");
+        WriteTree("T", {Node("K", "Drill1.tvt")});
+        WriteCategory("T", "Drill1.tvt", {"a.STM"});
+        Open("T");
+        Select("K");
+        Frm->tlDrills->SelectOnly(0);
+        // This program's options as stored, then the other's password over them.
+        ASSERT_TRUE(SaveOptions());
+        TZXOptions theirs = ZXOptions;
+        theirs.Program.ProtectPassword = "teacher";
+        ASSERT_TRUE(WriteFileSafely(OptionsFileName(), OptionsToBytes(theirs)));
+        ASSERT_TRUE(ZXOptions.Program.ProtectPassword.isEmpty());
+    }
+    void TearDown() override
+    {
+        SetDictPasswordPrompt(nullptr);
+        // Nor does a later test get a dialog that a command here showed.
+        delete OptFrm;
+        OptFrm = nullptr;
+        Students = OldStudents;
+        TreeEditFixture::TearDown();
+    }
+    TStudents OwnStudents;
+    TStudents *OldStudents = nullptr;
+};
+
+// The password is asked for first; cancelled, the command does nothing.
+TEST_P(PasswordStoredElsewhere, IsAskedForBeforeTheCommandGoesOn)
+{
+    QString first;
+    ModalScript script([&first](QDialog *dialog) {
+        first = dialog->objectName();
+        dialog->reject();
+    });
+    GetParam().Command(*Frm);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(first, "PWDFrm");
+    EXPECT_EQ(ZXOptions.Program.ProtectPassword, "teacher");
+    EXPECT_TRUE(OpenDialogs.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PasswordStoredElsewhere,
+    testing::Values(GuardedCase{"Options", [](TMainFrm &frm) { frm.miOOptionsExecute(); }},
+                    GuardedCase{"Students", [](TMainFrm &frm) { frm.miOStudentClick(); }},
+                    GuardedCase{"EditFromTheToolbar", [](TMainFrm &frm) { frm.tbEditClick(); }},
+                    GuardedCase{"EditFromTheList", [](TMainFrm &frm) { frm.pmEditClick(); }},
+                    GuardedCase{"DictionaryChanges",
+                                [](TMainFrm &) {
+                                    SetDictPasswordPrompt(AskProtectionPassword);
+                                    TDictFrm dictionary;
+                                    EXPECT_FALSE(dictionary.PasswordGate());
+                                }}),
+    [](const testing::TestParamInfo<GuardedCase> &info) { return std::string(info.param.Name); });
 
 }  // namespace

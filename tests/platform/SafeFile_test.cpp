@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FullDisk.h"
@@ -439,7 +441,8 @@ TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
     for (std::thread &t : running) t.join();
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(Bytes(path), QByteArray::number(programs * additions));
-    EXPECT_EQ(NamesIn(folder.path()), QStringList{"zx50.dat"});
+    // Beside it only its lock file.
+    EXPECT_EQ(NamesIn(folder.path()), QStringList({".zx50.dat.lock", "zx50.dat"}));
 }
 
 // A file another program makes while this one makes it anew stays: the
@@ -486,9 +489,9 @@ TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("zx50.dat"));
     ASSERT_TRUE(WriteFileSafely(path, "stored"));
-    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto held = std::make_unique<TFileLock>();
+    ASSERT_TRUE(held->Take(path));
+    ASSERT_TRUE(held->Holds());
     bool asked = false;
     const auto mine = [&](const QByteArray *) -> std::optional<QByteArray> {
         asked = true;
@@ -496,10 +499,10 @@ TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
     };
     QString error;
     EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0));
-    EXPECT_EQ(error, WriteFailureText(path, SystemReason(EWOULDBLOCK)));
+    EXPECT_EQ(error, HeldFileText(path));
     EXPECT_FALSE(asked);
     EXPECT_EQ(Bytes(path), "stored");
-    ::close(held);
+    held.reset();
     EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0));
     EXPECT_EQ(Bytes(path), "mine");
 }

@@ -1,8 +1,10 @@
 #include "tests/sessions/WindowFixture.h"
 #include "tests/common/EventWait.h"
 
+#include "core/random.h"
 #include "sessions/LTETest.h"
 #include "sessions/STMTest.h"
+#include "tests/sessions/ChoiceTyping.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -65,13 +67,26 @@ protected:
 
     // Esc as the display delivers it: to an open list, which holds the
     // keyboard, else to the window's focus widget.
-    void Escape()
+    void Escape() { Key(Qt::Key_Escape); }
+
+    // A key as the display delivers it.
+    void Key(Qt::Key key)
     {
-        QWidget *popup = QApplication::activePopupWidget();
-        QWidget *focus = popup ? popup->focusWidget() : Window->focusWidget();
+        QWidget *focus = WhereKeysGo(*Window);
         ASSERT_TRUE(focus);
-        QTest::keyClick(focus, Qt::Key_Escape);
+        QTest::keyClick(focus, key);
         DeliverPostedEvents();
+    }
+
+    // Letters typed one by one, each to where the keys are when it comes.
+    void Type(const QString &text)
+    {
+        for (const QChar ch : text) {
+            QWidget *focus = WhereKeysGo(*Window);
+            ASSERT_TRUE(focus);
+            QTest::keyClicks(focus, QString(ch));
+            DeliverPostedEvents();
+        }
     }
 };
 
@@ -155,6 +170,58 @@ TEST_P(ChosenGapTest, TheKeysOpenStepTakeAndLeaveTheList)
         EXPECT_TRUE(Services.QuestionBoxes().isEmpty()) << "a key in the list asked to close the window";
         if (list->view()->isVisible()) list->hidePopup();
         Window.reset();
+    }
+}
+
+// Letters typed into a list gap highlight the choice they spell, and Return
+// takes it: in a closed list, as the first gap is when the item is shown
+// with the keys in it, as in one that Tab or Shift+Tab opened. A whole
+// choice comes before a longer one that begins with it, wherever the list
+// puts the two ("go" before "gone"). A checked list takes no letters.
+TEST_P(ChosenGapTest, TypedLettersChooseTheChoiceTheySpell)
+{
+    const TKeyboardSearchWaits waits;
+    enum Way { AsShown, TabbedIn, BacktabbedIn };
+    for (int draw = 0; draw < 3; ++draw) {
+        for (Way way : {AsShown, TabbedIn, BacktabbedIn}) {
+            SCOPED_TRACE(testing::Message() << "draw " << draw << ", "
+                                            << (way == AsShown ? "as shown" : way == TabbedIn ? "Tab" : "Shift+Tab"));
+            TFixedDraw fixed(draw);
+            const TScopedRandomSource source(fixed);
+            TGapTextFrm &form = OpenCase();
+            auto *list = qobject_cast<QComboBox *>(FirstGap(form));
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(list->hasFocus());
+            ASSERT_FALSE(list->view()->isVisible());
+            if (way != AsShown) {
+                QTest::keyClick(list, way == TabbedIn ? Qt::Key_Backtab : Qt::Key_Tab,
+                                way == TabbedIn ? Qt::ShiftModifier : Qt::NoModifier);
+                ASSERT_NE(form.focusWidget(), list);
+                QTest::keyClick(form.focusWidget(), way == TabbedIn ? Qt::Key_Tab : Qt::Key_Backtab,
+                                way == TabbedIn ? Qt::NoModifier : Qt::ShiftModifier);
+                DeliverPostedEvents();
+                ASSERT_TRUE(list->view()->isVisible());
+            }
+            QStringList choices;
+            for (int i = 0; i < list->count(); ++i) choices << list->itemText(i);
+            for (const QString &choice : choices) {
+                Type(choice);
+                EXPECT_TRUE(list->view()->isVisible()) << choice.toStdString();
+                Key(Qt::Key_Return);
+                EXPECT_EQ(TGapTextFrm::GapEntry(list), choice) << "in " << choices.join(u';').toStdString();
+                EXPECT_TRUE(list->hasFocus());
+            }
+            EXPECT_TRUE(Services.QuestionBoxes().isEmpty());
+            if (way == AsShown && draw == 0) {
+                const QString chosen = TGapTextFrm::GapEntry(list);
+                form.btOKClick();
+                list->setFocus();
+                Type(choices.first() == chosen ? choices.last() : choices.first());
+                EXPECT_FALSE(list->view()->isVisible());
+                EXPECT_EQ(TGapTextFrm::GapEntry(list), chosen) << "a checked list changed";
+            }
+            Window.reset();
+        }
     }
 }
 

@@ -9,9 +9,12 @@
 #include "sessions/TestRes.h"
 #include "sessions/test.h"
 #include "tests/core/PrintQt.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/ChoiceTyping.h"
 #include "tests/sessions/TabChain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +29,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -606,6 +611,46 @@ TEST_F(MixedTest, GapSentenceAsOneText)
     EXPECT_EQ(Drill->CorrectCount, 1);
 }
 
+// Letters typed into a sentence's pick list choose the word they spell, in
+// the closed list that has the keys when the item is shown as in an open
+// one, where Return takes it: a whole word before a longer one that begins
+// with it, wherever the list puts the two.
+TEST_F(MixedTest, TypedLettersChooseTheWordOfAPickList)
+{
+    const TKeyboardSearchWaits waits;
+    struct PickCase {
+        const char *typed;
+        bool open;
+        const char *chosen;
+    } const cases[] = {
+        {"go", false, "go"}, {"gon", false, "gone"}, {"going", false, "going"},
+        {"go", true, "go"},  {"GONE", true, "gone"}, {"x", false, ""},
+    };
+    for (int draw = 0; draw < 3; ++draw) {
+        for (const PickCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typed << (c.open ? " into the open list" : "") << ", draw " << draw);
+            TFixedDraw fixed(draw);
+            const TScopedRandomSource source(fixed);
+            Hold({{10, "We <going;go;gone> home.", {"We going home."}}});
+            Open(3);
+            Form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+            auto *pick = qobject_cast<QComboBox *>(Form->GapControls().value(1));
+            ASSERT_TRUE(pick);
+            ASSERT_EQ(QApplication::focusWidget(), pick);
+            if (c.open) {
+                pick->showPopup();
+                ASSERT_TRUE(pick->view()->isVisible());
+            }
+            for (const QChar ch : QString::fromLatin1(c.typed)) QTest::keyClicks(WhereKeysGo(*Form), QString(ch));
+            if (c.open) QTest::keyClick(WhereKeysGo(*Form), Qt::Key_Return);
+            EXPECT_FALSE(pick->view()->isVisible());
+            EXPECT_EQ(pick->currentText(), c.chosen);
+            Form.reset();
+        }
+    }
+}
+
 TEST_F(MixedTest, LongTextGapsShowTheLetterOfThePrefix)
 {
     Hold({{12, "This is my <house>.", {"This is my house."}, 0, QStringLiteral("2")}});
@@ -1082,22 +1127,77 @@ TEST_F(ResultListTest, ReturnInTheGridPressesOK)
     }
 }
 
-// Tab goes down the window as it stands: the grid, then OK, and round.
+// Tab goes down the window as it stands: the grid, OK, then "Zapisz" at
+// the top, and round; Shift+Tab the same way back.
 TEST_F(ResultListTest, TabGoesFromTheGridToOKAndBack)
 {
     TTestResFrm &res = *TestResForm();
     res.AddRow({"Q1", "A1", "1", "A1\r\n"});
-    QList<QWidget *> walk;
+    QList<QWidget *> walk, back;
     ModalScript script([&](QDialog *) {
         for (int i = 0; i < 4 && res.focusWidget(); ++i) {
             walk << res.focusWidget();
             QTest::keyClick(res.focusWidget(), Qt::Key_Tab);
         }
+        for (int i = 0; i < 4 && res.focusWidget(); ++i) {
+            back << res.focusWidget();
+            QTest::keyClick(res.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
         res.reject();
     });
     res.exec();
-    QWidget *grid = res.tlItems, *ok = res.Button1;
-    EXPECT_EQ(walk, QList<QWidget *>({grid, ok, grid, ok}));
+    QWidget *grid = res.tlItems, *ok = res.Button1, *save = res.TBToolbar1->widgetForAction(res.TBItem1);
+    EXPECT_EQ(walk, QList<QWidget *>({grid, ok, save, grid}));
+    EXPECT_EQ(back, QList<QWidget *>({ok, grid, save, ok}));
+}
+
+// Every button of the list is in the keys' reach: its underlined key
+// presses it, and so do Return and Space on it once Tab has put the keys
+// there. Saving leaves the list open; OK closes it.
+TEST_F(ResultListTest, TheKeysPressEveryButton)
+{
+    const QString oldData = DataDir;
+    DataDir = Folders.DataDir();
+    TTestResFrm &res = *TestResForm();
+    res.AddRow({"Q1", "A1", "1", "A1\r\n"});
+    QWidget *save = res.TBToolbar1->widgetForAction(res.TBItem1);
+    QDir stats(Folders.DataDir() + QStringLiteral("Stats"));
+    auto saved = [&stats] { return !stats.entryList({QStringLiteral("*.trs")}, QDir::Files).isEmpty(); };
+    struct KeyCase {
+        const char *name;
+        QWidget *on;   // the button Tab puts the keys on first, or null
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool saves;
+    };
+    const KeyCase cases[] = {
+        {"Alt+Z", nullptr, Qt::Key_Z, Qt::AltModifier, true},
+        {"Return on Zapisz", save, Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter on Zapisz", save, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Space on Zapisz", save, Qt::Key_Space, Qt::NoModifier, true},
+        {"Alt+O", nullptr, Qt::Key_O, Qt::AltModifier, false},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        stats.removeRecursively();
+        bool stayed = false;
+        ModalScript script([&](QDialog *) {
+            for (int tabs = 0; c.on && tabs < 3 && res.focusWidget() != c.on; ++tabs)
+                QTest::keyClick(res.focusWidget(), Qt::Key_Tab);
+            if (c.on) ASSERT_EQ(res.focusWidget(), c.on);
+            QTest::keyClick(res.focusWidget(), c.key, c.mods);
+            EXPECT_TRUE(WaitFor([&] { return saved() || !res.isVisible(); }));
+            stayed = res.isVisible();
+            if (stayed) res.reject();
+        });
+        const int result = res.exec();
+        EXPECT_TRUE(script.Ran());
+        EXPECT_EQ(saved(), c.saves);
+        EXPECT_EQ(stayed, c.saves);
+        EXPECT_EQ(result, c.saves ? QDialog::Rejected : QDialog::Accepted);
+    }
+    EXPECT_TRUE(Services.Boxes.isEmpty());
+    DataDir = oldData;
 }
 
 TEST_F(ResultListTest, WindowOfItsDesign)
@@ -1106,7 +1206,9 @@ TEST_F(ResultListTest, WindowOfItsDesign)
     EXPECT_EQ(res.windowTitle(), QStringLiteral("Wyniki testu"));
     EXPECT_EQ(res.size(), QSize(739, 537));
     EXPECT_EQ(res.TBItem1->text(), "Zapisz");
-    EXPECT_EQ(res.Button1->text(), "OK");
+    // Each caption shows the button's key underlined.
+    EXPECT_EQ(qobject_cast<QToolButton *>(res.TBToolbar1->widgetForAction(res.TBItem1))->text(), "&Zapisz");
+    EXPECT_EQ(res.Button1->text(), "&OK");
     res.AddRow({"Q1", "A1", "1", "A1\r\nA2\r\n"});
     EXPECT_EQ(res.Rows()[0].Answers, "A1\r\nA2\r\n");
 }

@@ -5,7 +5,9 @@
 #include "sessions/GapTextFrame.h"
 #include "sessions/MLTTest.h"
 #include "sessions/SkinButton.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
+#include "tests/sessions/ChoiceTyping.h"
 #include "tests/sessions/TabChain.h"
 
 #include <QApplication>
@@ -138,22 +140,30 @@ TEST_P(SessionKindTest, TheFocusIsOnTheItemWheneverOneIsShown)
 
 // Tab goes as the screen shows the window: into the item's answer or gaps
 // first, in their order, then over the buttons row by row from the top,
-// each row from the left, and on round again; no button is left out.
+// each row from the left, and on round again; no button is left out, and
+// Shift+Tab goes the same way back. Each mode shows buttons of its own.
 TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
 {
-    const int kind = GetParam().kind;
-    if (kind == 2 || kind == 3 || kind == 7 || kind == 17) GTEST_SKIP() << "Tab puts the typing back into the answer";
-    for (quint8 mode : {ModeTest, ModeLearn}) {
+    for (quint8 mode : Modes) {
         TSessionFrm &form = Open(mode);
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        for (const bool checked : {false, true}) {
-            SCOPED_TRACE(testing::Message() << ModeName(mode) << (checked ? " after the check" : " before the check"));
-            if (checked) {
+        enum Stage { Answering, Checked, AllAnswersShown };
+        for (const Stage stage : {Answering, Checked, AllAnswersShown}) {
+            SCOPED_TRACE(testing::Message() << ModeName(mode)
+                                            << (stage == Answering ? " before the check"
+                                                : stage == Checked ? " after the check"
+                                                                   : " with every answer shown"));
+            if (stage == Checked) {
                 if (auto *choice = dynamic_cast<TMLTTestFrm *>(&form))
                     choice->MLTAns1Click(1);
                 else
                     form.btOKClick();
+            }
+            if (stage == AllAnswersShown) {
+                if (!ShownAndEnabled(form.btShowAll, form)) continue;
+                form.btShowAll->click();
+                ASSERT_TRUE(form.pnShowAll->isVisibleTo(&form));
             }
             // The item's own controls, read-only once checked or not.
             QList<QWidget *> item;
@@ -166,9 +176,59 @@ TEST_P(SessionKindTest, TabFollowsTheScreensOrder)
             QList<QWidget *> buttons;
             for (TSkinButton *b : form.findChildren<TSkinButton *>())
                 if (ShownAndEnabled(b, form) && (b->focusPolicy() & Qt::TabFocus)) buttons << b;
+            // The list of every answer is read with the keys too: they scroll it.
+            if (stage == AllAnswersShown) buttons << form.mShowAll;
             ExpectTabFollowsTheScreen(form, *form.MainIMG, item, buttons);
         }
         Window.reset();
+    }
+}
+
+// The gaps chosen from lists are answered by typing alone: the right word
+// typed into each gap and Return take it, in the first gap too, which has
+// the keys when the item is shown; Return again goes on to the next gap,
+// and from the last one checks the item, which is then right. However a
+// list orders its choices, a word is taken before a longer one that begins
+// with it ("big" before "bigger", "go" before "going").
+class ChosenGapKindTest : public SessionKindTest {};
+
+TEST_P(ChosenGapKindTest, TypedChoicesAnswerTheItemRight)
+{
+    const TKeyboardSearchWaits waits;
+    for (int draw = 0; draw < 3; ++draw) {
+        for (quint8 mode : {ModeTest, ModeLearn}) {
+            SCOPED_TRACE(testing::Message() << ModeName(mode) << ", draw " << draw);
+            TFixedDraw fixed(draw);
+            const TScopedRandomSource source(fixed);
+            TSessionFrm &form = Open(mode);
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            ASSERT_TRUE(WaitFor([&form] { return form.Activated(); }));   // past the instructions
+            DeliverPostedEvents();
+            auto &gaps = dynamic_cast<TGapTextFrm &>(form);
+            for (QWidget *w : gaps.ItemControls()) {
+                auto *list = qobject_cast<QComboBox *>(w);
+                if (!list) continue;
+                const QString right = list->property("Hint").toString();
+                SCOPED_TRACE(list->objectName().toStdString() + " " + right.toStdString());
+                ASSERT_EQ(form.focusWidget(), list);   // its open list, if any, has the keys meanwhile
+                for (const QChar ch : right) {
+                    ASSERT_TRUE(WhereKeysGo(form));
+                    QTest::keyClicks(WhereKeysGo(form), QString(ch));
+                    DeliverPostedEvents();
+                }
+                for (int enter = 0; enter < 2; ++enter) {
+                    ASSERT_TRUE(WhereKeysGo(form));
+                    QTest::keyClick(WhereKeysGo(form), Qt::Key_Return);
+                    DeliverPostedEvents();
+                    if (enter == 0) EXPECT_EQ(TGapTextFrm::GapEntry(list), right);
+                }
+            }
+            EXPECT_TRUE(form.Submitted);
+            ASSERT_NE(form.CurrentItem(), nullptr);
+            EXPECT_TRUE(form.CurrentItem()->Correct);
+            Window.reset();
+        }
     }
 }
 
@@ -301,6 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{18, "Greetings.PHR", "pl"}, KindCase{19, "Travel.TRA", "en"},
                       KindCase{20, "Animals.STD", "pl"}),
     CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Demo, ChosenGapKindTest,
+                         ::testing::Values(KindCase{10, "Sentences.STM", "pl"}, KindCase{13, "Town.LTM", "en"}), CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChoiceKindTest,
                          ::testing::Values(KindCase{0, "BeVerb.MLT", "pl"}, KindCase{1, "Shapes.MPD", "en"}), CaseName);

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <string>
 
-// The controls Tab reaches from where the keyboard is, once round: a gap's
-// open list stands for its gap. Where no control holds the keys (the one
-// that did was freed), they go to the window.
-inline QList<QWidget *> TabCycle(QWidget &window)
+// The controls Tab (or Shift+Tab, backwards) reaches from where the
+// keyboard is, once round: a gap's open list stands for its gap. Where no
+// control holds the keys (the one that did was freed), they go to the window.
+inline QList<QWidget *> TabCycle(QWidget &window, bool backwards = false)
 {
     auto stop = [&window]() -> QWidget * {
         QWidget *focus = QApplication::focusWidget();
@@ -31,9 +31,14 @@ inline QList<QWidget *> TabCycle(QWidget &window)
         if (at->window() != &window) break;
         if (const qsizetype seen = walk.indexOf(at); seen >= 0) return walk.mid(seen);
         if (at != &window) walk << at;
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        // As the display sends them: Shift+Tab comes as Backtab with Shift.
+        if (backwards)
+            QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(keys, Qt::Key_Tab);
     }
-    ADD_FAILURE() << "Tab went round no circle";
+    ADD_FAILURE() << (backwards ? "Shift+Tab" : "Tab") << " went round no circle";
     return {};
 }
 
@@ -44,13 +49,29 @@ inline std::string Names(const QList<QWidget *> &list)
     return names;
 }
 
+// Shift+Tab, once round from where the keyboard is, goes through the same
+// circle as Tab, the other way round.
+inline void ExpectBacktabReversesTab(QWidget &window, const QList<QWidget *> &forward)
+{
+    QList<QWidget *> back = TabCycle(window, true);
+    ASSERT_FALSE(back.isEmpty());
+    const std::string walked = Names(back);
+    ASSERT_TRUE(forward.contains(back.first())) << walked << "| Tab: " << Names(forward);
+    QList<QWidget *> expected = forward;
+    std::rotate(expected.begin(), expected.begin() + expected.indexOf(back.first()), expected.end());
+    std::reverse(expected.begin() + 1, expected.end());
+    EXPECT_EQ(back, expected) << "Shift+Tab: " << walked << "| Tab: " << Names(forward);
+}
+
 // Tab, once round from where the keyboard is, goes into the item's controls
-// first, exactly in the order given, then over buttons only, each after the
-// one before it on the screen, and leaves out none of those that must be
-// reached. A control inside a panel (a child of a child of root) stands where
-// its panel stands, so a panel's buttons come together, in their own order.
-// From the window itself, holding the keys with nothing in it focused, Tab
-// goes to what the screen shows first.
+// first, exactly in the order given, then over buttons (and other controls
+// that must be reached) only, each after the one before it on the screen,
+// and leaves out none of those that must be reached; Shift+Tab goes the
+// same way back. A control inside a panel (a
+// child of a child of root) stands where its panel stands, so a panel's
+// buttons come together, in their own order. From the window itself,
+// holding the keys with nothing in it focused, Tab goes to what the screen
+// shows first.
 inline void ExpectTabFollowsTheScreen(QWidget &window, QWidget &root, const QList<QWidget *> &itemControls,
                                       const QList<QWidget *> &reached)
 {
@@ -66,7 +87,7 @@ inline void ExpectTabFollowsTheScreen(QWidget &window, QWidget &root, const QLis
     EXPECT_EQ(cycle.mid(0, typed), itemControls) << walked;
     for (qsizetype i = typed; i < cycle.size(); ++i) {
         EXPECT_FALSE(ofTheItem(cycle[i])) << walked;
-        EXPECT_TRUE(qobject_cast<QAbstractButton *>(cycle[i]))
+        EXPECT_TRUE(qobject_cast<QAbstractButton *>(cycle[i]) || reached.contains(cycle[i]))
             << cycle[i]->objectName().toStdString() << " is a stop: " << walked;
     }
     auto inRoot = [&root](QWidget *w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
@@ -93,6 +114,7 @@ inline void ExpectTabFollowsTheScreen(QWidget &window, QWidget &root, const QLis
             << walked;
     for (QWidget *w : reached) EXPECT_TRUE(cycle.contains(w)) << w->objectName().toStdString() << " left out: " << walked;
     const QList<QWidget *> order = cycle.mid(0, typed) + buttons;
+    ExpectBacktabReversesTab(window, order);
     window.setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&window, Qt::Key_Tab);
     QWidget *first = QApplication::focusWidget();

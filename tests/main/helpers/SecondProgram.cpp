@@ -6,22 +6,55 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <utility>
 
 #include "core/cfg.h"
 #include "core/oldf.h"
 #include "core/struct.h"
 #include "core/students.h"
+#include "main/CategoryLists.h"
 #include "main/Main.h"
+#include "core/ui/tools_ui.h"
 #include "main/opt.h"
+#include "main/TTreeViewExUnit.h"
+#include "core/ui/LocksNotice.h"
+#include "main/stud.h"
+#include "sessions/MLTTest.h"
+#include "sessions/SessionWindows.h"
 #include "tests/common/EventWait.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/main/helpers/SecondProgram.h"
+
+// The program's locks go through flock, which this program finds here first.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    static const char *rule = std::getenv(secondprogram::LocksRule);
+    if (rule && std::strcmp(rule, "none") == 0) {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (rule && std::strcmp(rule, "nfs") == 0 && (operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return real(fd, operation);
+}
 
 namespace {
 
@@ -88,6 +121,68 @@ void AnswerStartPrompt(QDialog *dialog)
     }
 }
 
+// "student add NAME", "student rename OLD NEW", "student delete NAME".
+void Student(TUser &user, RecordingBoxes &boxes, TMainFrm *frm, const QStringList &words)
+{
+    const QString action = words[1], name = words[2], typed = action == QLatin1String("rename") ? words.value(3) : name;
+    bool shown = false;
+    user.Answer([&](QDialog *dialog) {
+        if (auto *query = qobject_cast<TInputQueryDlg *>(dialog)) {
+            query->Edit->setText(typed);
+            query->OkButton->click();
+            return;
+        }
+        auto *students = qobject_cast<TStudFrm *>(dialog);
+        if (!students) Fail(QStringLiteral("not the students: ") + dialog->objectName());
+        if (shown) return;   // active again after its input query
+        shown = true;
+        // Clicked after this answer: the query the click opens is answered
+        // as it comes, which a poll still inside its answer cannot do.
+        QTimer::singleShot(0, students, [&, students] {
+            if (action == QLatin1String("add")) {
+                students->btAdd->click();
+            } else {
+                const auto rows = students->lbStudents->findItems(name, Qt::MatchExactly);
+                if (rows.size() != 1) Fail(QStringLiteral("no row ") + name);
+                students->lbStudents->setCurrentItem(rows.first());
+                if (action == QLatin1String("delete")) boxes.Answers = {ZXResultYes};
+                (action == QLatin1String("delete") ? students->btDelete : students->btRename)->click();
+            }
+            students->btOK->click();
+        });
+    });
+    frm->miOStudentClick();
+    if (!shown) Fail(QStringLiteral("no students dialog"));
+}
+
+// "test FILE [NAME]": a choice exercise in TEST mode, every item answered right.
+void Test(TUser &user, TMainFrm *frm, const QString &file, const QString &name)
+{
+    QDialog *driven = nullptr;
+    user.Answer([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("StNameFrm")) {
+            if (name.isEmpty()) Fail(QStringLiteral("asked for the student's name"));
+            Child<QComboBox>(dialog, "cbstudents")->setEditText(name);
+            Child<QPushButton>(dialog, "btOK")->click();
+            return;
+        }
+        auto *session = qobject_cast<TMLTTestFrm *>(dialog);
+        if (!session) Fail(QStringLiteral("not a choice session: ") + dialog->objectName());
+        // Active again once a box or the prompt it showed has closed.
+        if (driven == session) return;
+        driven = session;
+        // Answered after this answer, so that the prompt the end may show is answered as it comes.
+        QTimer::singleShot(0, session, [session] {
+            for (int guard = 0; guard < 1000 && !session->Finished && session->isVisible(); ++guard) {
+                session->MLTAns1Click(session->CorrectButtonIndex());
+                session->btNextClick();
+            }
+        });
+    });
+    frm->OpenExercise(file, 1);
+    if (!driven) Fail(QStringLiteral("no session of ") + file);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,11 +200,17 @@ int main(int argc, char **argv)
     LoadOptions();
     Converter = new TConverter;
     SetDrillConverter(Converter);
+    RegisterSessionWindows();
     Drill = new TDrill;
     Students = new TStudents;
     StatisticsSummary = new TStatisticsSummary;
     RecordingBoxes boxes;
     SetZXMessageBoxes(&boxes);
+    InstallLocksRefusedNotice();
+    const auto tell = [&boxes] {
+        for (const QString &text : std::exchange(boxes.Texts, {}))
+            std::printf("told %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    };
 
     TUser user;
     user.Answer(AnswerStartPrompt);
@@ -118,6 +219,7 @@ int main(int argc, char **argv)
     frm->show();
     if (!WaitFor([frm] { return frm->Started(); })) Fail(QStringLiteral("no start"));
     DeliverPostedEvents();
+    tell();
     Say("started");
 
     char line[256];
@@ -135,11 +237,46 @@ int main(int argc, char **argv)
             });
             frm->miOOptionsExecute();
             if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("password") && words.size() == 2) {
+            bool shown = false;
+            user.Answer([&](QDialog *dialog) {
+                if (!qobject_cast<TOptFrm *>(dialog)) Fail(QStringLiteral("not the options: ") + dialog->objectName());
+                shown = true;
+                Child<QLineEdit>(dialog, "eProtect")->setText(words[1]);
+                Child<QPushButton>(dialog, "btClose")->click();
+            });
+            frm->miOOptionsExecute();
+            if (!shown) Fail(QStringLiteral("no options dialog"));
+        } else if (words.value(0) == QLatin1String("options")) {
+            user.Answer([&](QDialog *dialog) {
+                if (dialog->objectName() == QLatin1String("PWDFrm")) Say("asked");
+                else if (qobject_cast<TOptFrm *>(dialog)) Say("shown");
+                else Fail(QStringLiteral("a dialog ") + dialog->objectName());
+                dialog->reject();
+            });
+            frm->miOOptionsExecute();
+        } else if (words.value(0) == QLatin1String("add") && words.size() == 3) {
+            TTreeViewEx *view = frm->CurrentTreeView();
+            if (!view || !view->Selected() || !view->Selected()->Data) Fail(QStringLiteral("no category shown"));
+            const TTreeNodeData category = *view->Selected()->Data;
+            for (int i = 1; i <= words[2].toInt(); ++i) {
+                const TCategoryListChange change{category, {words[1] + QString::number(i) + QStringLiteral(".STM")}, {}};
+                frm->ChangeCategoryLists({change});
+            }
+        } else if (words.value(0) == QLatin1String("language")) {
+            std::printf("language %s\n", qPrintable(ZXOptions.Language.FileName));
+            std::printf("caption %s\n", qPrintable(frm->findChild<QLabel *>(QStringLiteral("menuPanelCaption"))->text()));
+        } else if (words.value(0) == QLatin1String("student") && words.size() >= 3) {
+            Student(user, boxes, frm, words);
+        } else if (words.value(0) == QLatin1String("test") && words.size() >= 2) {
+            Test(user, frm, words[1], words.value(2));
+        } else if (words.value(0) == QLatin1String("current")) {
+            std::printf("current %s\n", qPrintable(frm->StatusPanels[1]->text()));
         } else if (words.value(0) == QLatin1String("quit")) {
             user.Answer(nullptr);
             frm->close();
             DeliverPostedEvents();
-            if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+            tell();
             Say("done");
             // The unit finalizations are no part of what the test looks at.
             std::_Exit(0);
@@ -147,7 +284,7 @@ int main(int argc, char **argv)
             Fail(QStringLiteral("command ") + words.join(u' '));
         }
         DeliverPostedEvents();
-        if (!boxes.Texts.isEmpty()) Fail(QStringLiteral("told ") + boxes.Texts.join(u'|'));
+        tell();
         Say("done");
     }
     return 4;

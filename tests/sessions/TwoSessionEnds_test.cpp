@@ -1,0 +1,160 @@
+// Two programs end sessions on one students file at once, each through the
+// sessions' own saving of a result: every result of both is kept, each end
+// being one change of the file as stored.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "core/students.h"
+#include "tests/common/TestFolders.h"
+#include "tests/sessions/helpers/ResultWriter.h"
+
+namespace {
+
+constexpr int Ends = 100;
+
+struct TEndsCase {
+    const char *Name;
+    const char *Mode;                      // "append" or "update"
+    std::array<const char *, 2> Students;  // the current student of each program
+    bool StudentsStored;                   // the students file holds them before
+    bool Shared;                           // a shared results file is set
+};
+void PrintTo(const TEndsCase &c, std::ostream *os) { *os << c.Name; }
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A line of a writer's output; a backstop for one that hangs, never a measure of speed.
+QByteArray NextLine(QProcess &writer)
+{
+    while (!writer.canReadLine())
+        if (!writer.waitForReadyRead(120000) && !writer.canReadLine()) return "<no answer>";
+    return writer.readLine().trimmed();
+}
+
+class TwoPrograms : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folders.WriteFile(QStringLiteral("program/") + QString::fromLatin1(resultwriter::LanguageFile),
+                          resultwriter::LanguageBytes);
+        QDir().mkpath(Folders.DataDir() + QStringLiteral("Data"));
+    }
+    // Two writers, each given STUDENT COUNT MODE ARGUMENT... (the helper's
+    // arguments after the folders), started together.
+    void RunTogether(const std::array<QStringList, 2> &arguments)
+    {
+        std::array<std::unique_ptr<QProcess>, 2> writers;
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = std::make_unique<QProcess>();
+            writers[w]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const QStringList all = QStringList{Folders.DataDir(), Folders.ProgramDir()} + arguments[w];
+            writers[w]->start(QStringLiteral(ZX_RESULT_WRITER), all);
+        }
+        for (auto &writer : writers) ASSERT_EQ(NextLine(*writer), "ready");
+        // Both at once: each line goes out now, not when its writer is next waited for.
+        for (auto &writer : writers) {
+            writer->write("go\n");
+            ASSERT_TRUE(writer->waitForBytesWritten(120000));
+        }
+        for (auto &writer : writers) {
+            EXPECT_EQ(NextLine(*writer), "done");
+            ASSERT_TRUE(writer->waitForFinished(120000));
+            EXPECT_EQ(writer->exitCode(), 0);
+        }
+    }
+    TestFolders Folders;
+};
+
+class TwoSessionEnds : public TwoPrograms, public testing::WithParamInterface<TEndsCase> {};
+
+TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
+{
+    const TEndsCase &c = GetParam();
+    const QString studentsFile = Folders.DataDir() + QStringLiteral("Data/zx50.sta");
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    if (c.StudentsStored) {
+        TStudents students;
+        for (const char *name : c.Students)
+            if (students.IndexOfName(QString::fromLatin1(name)) < 0) students.Add().Name = QString::fromLatin1(name);
+        students.SaveToFile(studentsFile);
+    }
+
+    std::array<QStringList, 2> arguments;
+    for (int w = 0; w < 2; ++w) {
+        arguments[w] = QStringList{QString::fromLatin1(c.Students[w]), QString::number(Ends), QString::fromLatin1(c.Mode),
+                                   QString::number(w + 1)};
+        if (c.Shared) arguments[w] << shared;
+    }
+    ASSERT_NO_FATAL_FAILURE(RunTogether(arguments));
+
+    TStudents stored;
+    if (c.Shared) stored.ReadFlatRecords(ReadBytes(shared));
+    else stored.ReadStudents(ReadBytes(studentsFile));
+    for (int w = 0; w < 2; ++w) {
+        const QString name = QString::fromLatin1(c.Students[w]);
+        SCOPED_TRACE(name.toStdString());
+        // One student of each name, never one made twice.
+        int named = 0;
+        for (const TStudentItem &student : stored) named += student.Name == name;
+        EXPECT_EQ(named, 1);
+        const int i = stored.IndexOfName(name);
+        ASSERT_GE(i, 0);
+        if (QByteArray(c.Mode) == "update") {
+            const bool alone = c.Students[0] != c.Students[1];
+            ASSERT_EQ(stored[i].Stats.Count(), 1);
+            EXPECT_EQ(stored[i].Stats[0].Attempts, alone ? Ends : 2 * Ends);
+            continue;
+        }
+        // Every record of this program, each once.
+        QList<int> rights;
+        for (const TStatItem &record : stored[i].Stats)
+            if (record.Mark == w + 1) rights << record.CorrectAnswers;
+        std::sort(rights.begin(), rights.end());
+        ASSERT_EQ(rights.size(), Ends);
+        for (int r = 0; r < Ends; ++r) EXPECT_EQ(rights[r], r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, TwoSessionEnds,
+    testing::Values(TEndsCase{"ResultsOfOneStudent", "append", {"Ala", "Ala"}, true, false},
+                    TEndsCase{"ResultsOfTwoStudentsWhoAreNotStoredYet", "append", {"Ala", "Bolek"}, false, false},
+                    TEndsCase{"ResultsWithASharedResultsFile", "append", {"Ala", "Bolek"}, true, true},
+                    TEndsCase{"MixedTestRecordsOfOneStudent", "update", {"Ala", "Ala"}, true, false}),
+    [](const testing::TestParamInfo<TEndsCase> &info) { return std::string(info.param.Name); });
+
+// The students dialog's rename of the shared results file and the appends
+// of another program's session ends exclude each other: every record
+// appended meanwhile stays. The appends come many to each rewrite, so that
+// a rewrite that lets one in is all but sure to be caught.
+TEST_F(TwoPrograms, AppendsToTheSharedFileSurviveTheDialogsRewrites)
+{
+    constexpr int Appends = 20000;
+    const QString shared = Folders.WriteFile(QStringLiteral("shared.dat"),
+                                             TStudents::FlatRecord(QStringLiteral("Ola"), TStatItem()));
+    ASSERT_NO_FATAL_FAILURE(RunTogether({QStringList{"Ala", QString::number(Appends), "record", "1", shared},
+                                         QStringList{"Ola", QString::number(Ends), "rename", "Olek", shared}}));
+    TStudents stored;
+    EXPECT_TRUE(stored.ReadFlatRecords(ReadBytes(shared)));
+    EXPECT_EQ(stored.Count(), 2);
+    const int ala = stored.IndexOfName(QStringLiteral("Ala")), ola = stored.IndexOfName(QStringLiteral("Ola"));
+    ASSERT_GE(ala, 0);
+    ASSERT_GE(ola, 0);
+    EXPECT_EQ(stored[ola].Stats.Count(), 1);
+    ASSERT_EQ(stored[ala].Stats.Count(), Appends);
+    for (int r = 0; r < Appends; ++r) ASSERT_EQ(stored[ala].Stats[r].CorrectAnswers, r);
+}
+
+} // namespace
