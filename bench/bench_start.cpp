@@ -20,6 +20,7 @@
 // each makes what the first start makes (the options, the list's cache).
 //
 //   bench_start [runs] [SCHOOL_FOLDER]
+#include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "core/cfg.h"
 
@@ -29,43 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <vector>
-
-extern char **environ;
-
 namespace {
-
-// Runs program to its end; false when it could not be started or failed.
-bool Run(const QByteArray &program, const std::vector<QByteArray> &environment)
-{
-    std::vector<char *> env;
-    for (const QByteArray &e : environment) env.push_back(const_cast<char *>(e.constData()));
-    env.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(program.constData()), nullptr};
-    // The offscreen platform's notes on what it cannot do are not the benchmark's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The environment with the data folder replaced.
-std::vector<QByteArray> WithDataFolder(std::vector<QByteArray> environment, const QString &folder)
-{
-    for (QByteArray &entry : environment)
-        if (entry.startsWith("ZX50_DATA_DIR=")) entry = "ZX50_DATA_DIR=" + QFile::encodeName(folder);
-    return environment;
-}
 
 // Stores in the data folder's options that a start asks no student's name
 // and shows no tip, as a user who turned both off: the start then goes on to
@@ -99,26 +64,7 @@ int main(int argc, char *argv[])
     const QByteArray program = QFile::encodeName(bin + "/zx50"), bare = QFile::encodeName(bin + "/bench_bare_window");
 
     QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath("run");
-    QFile::setPermissions(scratch.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    std::vector<QByteArray> environment;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        for (const char *replaced :
-             {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "ZX50_DATA_DIR=", "ZX50_EXIT_AFTER_PAINT=",
-              "ZX50_EXIT_WHEN_USABLE="})
-            if (entry.startsWith(replaced)) goto skip;
-        environment.push_back(entry);
-    skip:;
-    }
-    environment.push_back("HOME=" + QFile::encodeName(scratch.path()));
-    environment.push_back("XDG_CONFIG_HOME=" + QFile::encodeName(scratch.filePath(".config")));
-    environment.push_back("XDG_RUNTIME_DIR=" + QFile::encodeName(scratch.filePath("run")));
-    environment.push_back("ZX50_DATA_DIR=" + QFile::encodeName(scratch.filePath("data")));
-    environment.push_back("ZX50_EXIT_AFTER_PAINT=1");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) environment.push_back("SDL_AUDIODRIVER=dummy");
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::vector<QByteArray> environment = ProgramEnvironment(scratch.path(), true);
 
     // The first start fills the data folder; it and a first bare window are not timed.
     bool ok = Run(program, environment) && Run(bare, environment);

@@ -30,6 +30,7 @@
 //   bench_statistics [RESULTS]
 //   bench_statistics --school [SCALE | SCHOOL_FOLDER]
 //   bench_statistics --window [SCALE]
+#include "bench/BenchSchool.h"
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
@@ -71,24 +72,9 @@ QStringList LongestList(const QString &trees)
 int School(QTextStream &out, const QString &given)
 {
     QTemporaryDir scratch;
-    bool isScale = false;
-    const int scale = given.isEmpty() ? 100 : given.toInt(&isScale);
-    QString folder = QDir(given).absolutePath();
-    if (given.isEmpty() || isScale) {
-        folder = scratch.filePath(QStringLiteral("school"));
-        QString error;
-        out << "making a school at " << scale << " times the demo in " << folder << "\n";
-        out.flush();
-        if (!MakeSchool(folder, SchoolShapeAt(scale), QString(), &error)) {
-            out << "make_school: " << error << "\n";
-            return 1;
-        }
-    }
+    const QString folder = SchoolFolder(out, given, scratch.filePath(QStringLiteral("school")), QString());
+    if (folder.isEmpty()) return 2;
     const QString studentsFile = folder + QStringLiteral("/Data/zx50.sta");
-    if (!QFileInfo(studentsFile).isFile()) {
-        out << "no school's data folder: " << folder << " (make one with make_school)\n";
-        return 2;
-    }
     DataDir = folder + QLatin1Char('/');
     ProgramDir = scratch.filePath(QStringLiteral("program")) + QLatin1Char('/');
     DrillDir = folder + QStringLiteral("/Drill");

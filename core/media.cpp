@@ -309,10 +309,17 @@ TMedia *MediaServices() { return InstalledMedia; }
 
 TMedia::TMedia(QObject *parent, TAudioStart start) : QObject(parent)
 {
-    if (start == TAudioStart::Now) StartAudio();
     FRecordPoll = new QTimer(this);
     FRecordPoll->setInterval(50);
     connect(FRecordPoll, &QTimer::timeout, this, &TMedia::PollRecorder);
+    FMixerQuiet = new QTimer(this);
+    FMixerQuiet->setObjectName(QStringLiteral("MixerQuiet"));
+    FMixerQuiet->setSingleShot(true);
+    FMixerQuiet->setInterval(MixerQuietMs);
+    connect(FMixerQuiet, &QTimer::timeout, this, [this] {
+        if (FPlayer == TPlayer::None) CloseMixer();
+    });
+    if (start == TAudioStart::Now) StartAudio();
     if (!InstalledMedia) InstalledMedia = this;
     if (!CommentSound()) SetCommentSound(this);
 }
@@ -329,10 +336,36 @@ void TMedia::StartAudio() const
     FSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     FSdl->Mix_Init(MIX_INIT_MP3);
-    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    // Whether a sound can play is known from the device opened once; it is
+    // closed again until a sound plays (see OpenMixer).
+    if (!OpenMixer()) return;
     FAudioReady = true;
+    const_cast<TMedia *>(this)->CloseMixer();
+}
+
+bool TMedia::OpenMixer() const
+{
+    if (FMixerOpen) return true;
+    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    FMixerOpen = true;
     HookTarget = const_cast<TMedia *>(this);
     FSdl->Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
+    return true;
+}
+
+void TMedia::CloseMixer()
+{
+    if (!FMixerOpen) return;
+    FMixerQuiet->stop();
+    // Setting the hook takes the mixer's lock, so no report runs after it.
+    FSdl->Mix_HookMusicFinished(nullptr);
+    HookTarget = nullptr;
+    FSdl->Mix_HaltMusic();
+    if (FMusic) FSdl->Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
+    FMusic = nullptr;
+    FPlayer = TPlayer::None;
+    FSdl->Mix_CloseAudio();
+    FMixerOpen = false;
 }
 
 bool TMedia::AudioReady() const
@@ -348,15 +381,8 @@ TMedia::~TMedia()
     if (InstalledMedia == this) InstalledMedia = nullptr;
     if (CommentSound() == this) SetCommentSound(nullptr);
     CloseRecorder();
-    if (FAudioReady) {
-        // Setting the hook takes the mixer's lock, so no report runs after it.
-        FSdl->Mix_HookMusicFinished(nullptr);
-        HookTarget = nullptr;
-        FSdl->Mix_HaltMusic();
-        if (FMusic) FSdl->Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
-        FSdl->Mix_CloseAudio();
-        FSdl->Mix_Quit();
-    }
+    CloseMixer();
+    if (FAudioReady) FSdl->Mix_Quit();
     if (FSdl) FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -370,7 +396,7 @@ void TMedia::MusicFinishedHook()
 void TMedia::MusicStopped()
 {
     // A report can arrive after a newer sound has started: it is stale then.
-    if (FPlayer == TPlayer::None || FSdl->Mix_PlayingMusic()) return;
+    if (FPlayer == TPlayer::None || (FMixerOpen && FSdl->Mix_PlayingMusic())) return;
     const TPlayer ended = FPlayer;
     if (ended == TPlayer::Snd) SndNotify();
     else BASSPlayer1PlayEnd();
@@ -397,6 +423,9 @@ void TMedia::ClosePlayer(TPlayer player)
     FSdl->Mix_HaltMusic();
     FSdl->Mix_FreeMusic(static_cast<Mix_Music *>(FMusic));
     FMusic = nullptr;
+    // The device closes once no sound has played for a while: sounds in a
+    // row keep it, and at rest nothing mixes silence.
+    FMixerQuiet->start();
 }
 
 void TMedia::CloseSnd() { ClosePlayer(TPlayer::Snd); }
@@ -410,7 +439,7 @@ void TMedia::StopSound()
 
 bool TMedia::SndPlaying() const
 {
-    return FPlayer == TPlayer::Snd && FAudioReady && FSdl->Mix_PlayingMusic();
+    return FPlayer == TPlayer::Snd && FMixerOpen && FSdl->Mix_PlayingMusic();
 }
 
 void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
@@ -418,8 +447,10 @@ void TMedia::OpenAndPlay(const QString &FileName, TPlayer player)
     // Both players share the mixer's music stream: a new sound replaces
     // whatever the other player still holds.
     ClosePlayer(FPlayer);
-    Mix_Music *music = FSdl->Mix_LoadMUS(QFile::encodeName(FileName).constData());
+    FMixerQuiet->stop();
+    Mix_Music *music = OpenMixer() ? FSdl->Mix_LoadMUS(QFile::encodeName(FileName).constData()) : nullptr;
     if (!music) {
+        FMixerQuiet->start();
         SoundPlaying = false;
         if (player == TPlayer::Mp3) return;   // the MP3 player plays nothing, silently
         throw EInOutError(QStringLiteral("Cannot open the sound file %1: %2").arg(FileName, QString::fromUtf8(FSdl->SDL_GetError())));

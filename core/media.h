@@ -80,9 +80,12 @@ public:
     // each wave sound; the main window supplies it.
     std::function<QObject *()> ActiveExerciseForm;
 
-    // Whether the audio device is open. The audio is started by the first
-    // thing that needs it: asking this, a sound or a recording.
+    // Whether a sound can play: an audio device could be opened. The audio
+    // is started by the first thing that needs it: asking this, a sound or a
+    // recording. The device is open only while sounds play, and for
+    // MixerQuietMs after the last one ends ("MixerQuiet", a single shot).
     bool AudioReady() const;
+    static constexpr int MixerQuietMs = 5000;
     // What the main window does each time it is shown.
     void UpdateSoundAvailability();
 
@@ -130,10 +133,14 @@ private:
     QString StandardRecordingPath() const;
     static void MusicFinishedHook();
     void StartAudio() const;
+    bool OpenMixer() const;
+    void CloseMixer();
 
     // The audio is started once, on first need, from const questions too.
     mutable bool FAudioStarted = false;
     mutable bool FAudioReady = false;
+    mutable bool FMixerOpen = false;
+    QTimer *FMixerQuiet = nullptr;
     mutable const TSdl *FSdl = nullptr;
     void *FMusic = nullptr;   // Mix_Music of the player in FPlayer
     TPlayer FPlayer = TPlayer::None;

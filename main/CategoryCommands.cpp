@@ -388,12 +388,6 @@ void CreateCategoryCommands(TMainFrm *frm)
                          [title, tabPopup](const QPoint &at) { tabPopup(-1, title->mapToGlobal(at)); });
     }
 
-    // The idle update of the clipboard commands and the row removal.
-    auto *idle = new QTimer(frm);
-    idle->setObjectName("alMainUpdate");
-    idle->setInterval(200);
-    QObject::connect(idle, &QTimer::timeout, frm, [frm] { UpdateCategoryActions(frm); });
-    idle->start();
 }
 
 void AttachTreeViewCommands(TMainFrm *frm, TTreeViewEx *view)
@@ -415,35 +409,84 @@ void AttachTreeViewCommands(TMainFrm *frm, TTreeViewEx *view)
     });
 }
 
+namespace {
+
+// Whether a move of the node can change anything (see MoveNodeUp and the others).
+bool CanMoveUp(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    return PreviousSibling(view, node) || (node->parent() && PreviousSibling(view, node->parent()));
+}
+bool CanMoveDown(TTreeViewEx *view, QTreeWidgetItem *node)
+{
+    return NextSibling(view, node) || (node->parent() && NextSibling(view, node->parent()));
+}
+
+const char *const CategoryCommands[] = {
+    "acDAddM",     "acDAddC",      "acDDelC",   "acDEdit",    "acDCut",      "acDCopy",      "acDPaste",
+    "acDPasteMain", "btPanFoldNew", "btPanFolDel", "btPanFolCut", "btPanFolPaste", "btPanFolCopy", "btPanMinus",
+    "acDDelF",     "Usuplik1",     "btPanPlus", "acDAddF",    "Dodajpliki1", "sbUp",         "sbDown",
+    "sbLeft",      "sbRight",      "btPanPaste", "acFPaste",  "Wklej2",      "btPanCut",     "acFCut",
+    "Wytnij2",     "btPanCopy",    "acFCopy",   "Kopiuj2"};
+
+}  // namespace
+
+QStringList CategoryCommandNames()
+{
+    QStringList names;
+    for (const char *name : CategoryCommands) names << QString::fromLatin1(name);
+    return names;
+}
+
 void UpdateCategoryActions(TMainFrm *frm)
 {
-    const bool tree = frm->EditablePage() != nullptr;
-    const bool system = tree && frm->EditablePage()->PageHint == QLatin1String("0");
-    const bool writable = tree && !system;
+    TTreePage *page = frm->EditablePage();
+    const bool tree = page != nullptr;
+    const bool writable = tree && page->PageHint != QLatin1String("0");
+    TTreeViewEx *view = tree ? page->View : nullptr;
+    TTreeNode *node = view ? view->Selected() : nullptr;
+    // The commands on the category chosen need one.
+    const bool chosen = node != nullptr;
     const bool paste = writable && !frm->CategoryClipboard.isEmpty();
     // A list can be changed only for a category that owns a list file.
-    const bool list = tree && !frm->CurrentListFile.isEmpty();
+    const bool list = chosen && node->Data && !frm->CurrentListFile.isEmpty();
     const bool focused = list && frm->tlDrills->currentItem() != nullptr;
+    const bool rows = list && frm->tlDrills->SelectedCount() > 0;
     const struct {
         const char *Name;
         bool Enabled;
-    } states[] = {{"acDAddM", writable},      {"acDAddC", writable},       {"acDDelC", writable},
-                  {"acDEdit", writable},      {"acDCut", writable},        {"acDCopy", tree},
-                  {"acDPaste", paste},        {"acDPasteMain", paste},     {"btPanFoldNew", writable},
-                  {"btPanFolDel", writable},  {"btPanFolCut", writable},   {"btPanFolPaste", paste},
-                  {"btPanFolCopy", tree},     {"btPanMinus", focused},     {"acDDelF", focused},
-                  {"Usuplik1", focused},      {"btPanPlus", list},         {"acDAddF", list},
-                  {"Dodajpliki1", list},      {"sbUp", writable},          {"sbDown", writable},
-                  {"sbLeft", writable},       {"sbRight", writable}};
-    for (const auto &s : states)
-        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(s.Name)))
-            object->setProperty("enabled", s.Enabled);
-    const bool pasteRows = list && !frm->ExerciseClipboard.isEmpty();
-    const bool copyRows = list && frm->tlDrills->SelectedCount() > 0;
-    for (const char *name : {"btPanPaste", "acFPaste", "Wklej2"})
-        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(name))) object->setProperty("enabled", pasteRows);
-    for (const char *name : {"btPanCut", "acFCut", "Wytnij2"})
-        for (QObject *object : frm->findChildren<QObject *>(QString::fromLatin1(name))) object->setProperty("enabled", copyRows);
+    } states[] = {{"acDAddM", writable},
+                  {"acDAddC", writable},
+                  {"acDDelC", writable && chosen},
+                  {"acDEdit", writable && chosen},
+                  {"acDCut", writable && chosen},
+                  {"acDCopy", chosen},
+                  {"acDPaste", paste},
+                  {"acDPasteMain", paste},
+                  {"btPanFoldNew", writable},
+                  {"btPanFolDel", writable && chosen},
+                  {"btPanFolCut", writable && chosen},
+                  {"btPanFolPaste", paste},
+                  {"btPanFolCopy", chosen},
+                  {"btPanMinus", focused},
+                  {"acDDelF", focused},
+                  {"Usuplik1", focused},
+                  {"btPanPlus", list},
+                  {"acDAddF", list},
+                  {"Dodajpliki1", list},
+                  {"sbUp", writable && chosen && CanMoveUp(view, node)},
+                  {"sbDown", writable && chosen && CanMoveDown(view, node)},
+                  {"sbLeft", writable && chosen && node->parent()},
+                  {"sbRight", writable && chosen && PreviousSibling(view, node)},
+                  {"btPanPaste", list && !frm->ExerciseClipboard.isEmpty()},
+                  {"acFPaste", list && !frm->ExerciseClipboard.isEmpty()},
+                  {"Wklej2", list && !frm->ExerciseClipboard.isEmpty()},
+                  {"btPanCut", rows},
+                  {"acFCut", rows},
+                  {"Wytnij2", rows},
+                  {"btPanCopy", rows},
+                  {"acFCopy", rows},
+                  {"Kopiuj2", rows}};
+    for (const auto &s : states) frm->SetCommandEnabled(QString::fromLatin1(s.Name), s.Enabled);
 }
 
 TTreePage *TMainFrm::EditablePage() const
@@ -575,6 +618,8 @@ void TMainFrm::acDCopyExecute()
     ClipboardSourceTree = CurrentTreeView()->objectName();
     ClipboardSourcePage = pnDrills->currentIndex();
     CopyCategories();
+    // Pasting follows the clipboard.
+    UpdateActions();
 }
 
 void TMainFrm::CopyCategories()
@@ -753,6 +798,8 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
         if (moved) PutBack(view, node, place);
     });
     ShowListCaption();
+    // Where the category stands now tells which moves are left.
+    UpdateActions();
 }
 
 bool TMainFrm::TreeViewKeyDown(TTreeViewEx *View, QKeyEvent *Event)
@@ -864,6 +911,8 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     hold.Undo();
     FBuildingPages = building;
     if (View->Selected() != selected) menuTVDrillsChange(View, View->Selected());
+    // The tree's new shape tells which moves and commands are left.
+    UpdateActions();
     return true;
 }
 

@@ -4,6 +4,8 @@
 // the page tabs. TMainFrm's own routines behind them live in
 // CategoryCommands.cpp, TreeCommands.cpp and CategoryExercises.cpp.
 
+#include <QStringList>
+
 class TMainFrm;
 class TTreeViewEx;
 
@@ -12,7 +14,10 @@ class TTreeViewEx;
 void CreateCategoryCommands(TMainFrm *frm);
 // A new tree view takes the popup, the keys and the drops.
 void AttachTreeViewCommands(TMainFrm *frm, TTreeViewEx *view);
-// The enabling that depends on a writable category, after the list's own.
+// The enabling that depends on a writable category and the category chosen,
+// after the list's own.
 void UpdateCategoryActions(TMainFrm *frm);
+// The component names whose enabling that sets.
+QStringList CategoryCommandNames();
 // The exercise list's buttons and row-menu items that change a category.
 void CreateCategoryExerciseCommands(TMainFrm *frm);

@@ -157,7 +157,7 @@ bool TMainFrm::StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category)
     } else if (!Category) {
         reason = TreeChangedElsewhereReason();
     } else if (!TreeHoldsCategory(ReadTreeData(*stored).Nodes, *Category)) {
-        reason = CategoryGoneElsewhereReason();
+        reason = CategoryGoneElsewhereReason(*Category);
     }
     // A tree file that cannot be read now is told by the edit itself.
     if (reason.isEmpty()) return true;
@@ -172,6 +172,7 @@ void TMainFrm::acDAddFExecute()
     TTreeViewEx *view = CurrentTreeView();
     if (!view || !view->Selected() || CurrentListPath().isEmpty() || !CheckListRead()) return;
     if (view->Selected()->Data && !StillAsStored(TTreeEditKind::Changed, view->Selected()->Data.get())) return;
+    const QString category = view->Selected()->NodeText();
     const QStringList chosen = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ToQtFilter(GetAllTypesFilter(true)),
                                                GetTypeFilterCount(true) - 1, true);
     // A file counts once, whichever path form named it.
@@ -210,7 +211,12 @@ void TMainFrm::acDAddFExecute()
     for (const QString &file : toAdd)
         if (IsExerciseFile(file)) added << file;
     // The category is loaded again also when nothing was chosen.
-    SaveCategoryList(added, {});
+    if (SaveCategoryList(added, {}) || !anyOld) return;
+    // The older files were converted on the way: those copies stay, and where they are is told.
+    QStringList converted;
+    for (const QString &file : added)
+        if (!candidates.contains(file)) converted << file;
+    TellFilesNotAdded(converted, category);
 }
 
 void TMainFrm::acDDelFExecute()

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "main/ExerciseRows.h"
@@ -55,13 +56,15 @@ bool TreeHoldsCategory(const TTreeNodes &nodes, const TTreeNodeData &category)
     return found;
 }
 
-QString CategoryGoneElsewhereReason()
+QString CategoryGoneElsewhereReason(const TTreeNodeData &category)
 {
-    return GetLocalMessageText(
-        QStringLiteral("hmsgCategoryGoneElsewhere"),
-        QString::fromUtf8("Inny program usunął tę kategorię lub ją zmienił. Drzewa są teraz pokazane tak, "
-                          "jak zostały zapisane"),
-        QStringLiteral("Another program deleted or changed this category. The trees are now shown as they are stored"));
+    // The category a refused drop or command concerns need not be the one chosen.
+    return FormatLocalMessage("hmsgCategoryGoneElsewhere",
+                              "Inny program usunął kategorię \"%s\" lub ją zmienił. Drzewa są teraz pokazane tak, "
+                              "jak zostały zapisane.",
+                              "Another program deleted or changed the category \"%s\". The trees are now shown as "
+                              "they are stored.",
+                              {EnglishInterface() ? category.Caption2 : category.Caption1});
 }
 
 TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QString &treesFolder, const QString &treeFile,
@@ -94,7 +97,7 @@ TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QStrin
         const TTextTree stored = ReadTreeData(bytes);
         for (const TCategoryListChange &change : changes)
             if (!TreeHoldsCategory(stored.Nodes, change.Category)) {
-                reason = CategoryGoneElsewhereReason();
+                reason = CategoryGoneElsewhereReason(change.Category);
                 return TListChangeResult::Refused;
             }
     }

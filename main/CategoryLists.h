@@ -33,8 +33,9 @@ bool SameCategory(const TTreeNodeData &a, const TTreeNodeData &b);
 bool TreeHoldsCategory(const TTreeNodes &nodes, const TTreeNodeData &category);
 
 // Why a list change of a category another program deleted, renamed or gave
-// another list meanwhile does not go on, in the interface language.
-QString CategoryGoneElsewhereReason();
+// another list meanwhile does not go on, in the interface language, naming
+// the category by its caption as the window showed it.
+QString CategoryGoneElsewhereReason(const TTreeNodeData &category);
 
 enum class TListChangeResult {
     Done,

@@ -55,6 +55,7 @@
 #include "main/BackgroundImage.h"
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
+#include "main/StoredWatch.h"
 #include "main/TTreeViewExUnit.h"
 #include "main/TreeEdits.h"
 #include "main/TreeFiles.h"
@@ -140,6 +141,11 @@ QList<QPixmap> EditPictures()
 
 void RunCommand(const std::function<void()> &command)
 {
+    // What is due to be shown again as stored waits until the command is over.
+    struct TCommand {
+        TCommand() { TMainFrm::CommandBegins(); }
+        ~TCommand() { TMainFrm::CommandEnds(); }
+    } running;
     try {
         command();
     } catch (const EZXError &e) {
@@ -180,6 +186,7 @@ QString SessionWindowClass(int kind)
 
 TMainFrm::TMainFrm(QWidget *parent, bool drawnFirst) : QMainWindow(parent), FDrawnFirst(drawnFirst)
 {
+    KeepFrame(this, true);
     setObjectName("MainFrm");
     setWindowTitle("Zentarix 5");
     // The smallest size is what the layouts need, so that no control is cut
@@ -263,6 +270,10 @@ void TMainFrm::CreateParts()
     for (const auto &b : buttons) {
         b.Button = new TSkinButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Caption), buttonRow);
         b.Button->setToolTip(QString::fromUtf8(b.Caption));
+        // The keys stay in the navigator: Tab moves them between its tree
+        // and its list, and a tree view made anew hands them on to its
+        // successor, never to a tool bar button (their letters still press them).
+        b.Button->setFocusPolicy(Qt::NoFocus);
         buttonRow->addWidget(b.Button);
     }
     // Their bitmaps are faces without words: the captions come in the interface
@@ -362,6 +373,8 @@ void TMainFrm::CreateParts()
     connect(tlDrills, &TExerciseList::SelectionCountChanged, this, [this] { UpdateActions(); });
     connect(tlDrills, &QTreeWidget::itemClicked, this, [this] { UpdateActions(); });
     connect(tlDrills, &TExerciseList::RowMenuAboutToShow, this, [this] { UpdateActions(); });
+    // The commands on the focused row follow it.
+    connect(tlDrills, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
     CreateOpenCommands(this);
     CreateCategoryCommands(this);
     CreateCategoryExerciseCommands(this);
@@ -371,10 +384,45 @@ void TMainFrm::CreateParts()
     CreateDialogCommands(this);
     CreateStatCommands(this);
     CreateHelpCommands(this);
+    HoldCommandControls();
+}
+
+void TMainFrm::HoldCommandControls()
+{
+    // Every command whose enabling follows the window's state, found once
+    // here: an update then sets the controls it holds, without a search.
+    QStringList names;
+    for (const TActionState &state : ListActionStates(TListActionInputs()))
+        if (!names.contains(state.Name)) names << state.Name;
+    for (const QString &name : CategoryCommandNames())
+        if (!names.contains(name)) names << name;
+    FCommandControls.clear();
+    for (const QString &name : names)
+        for (QObject *object : findChildren<QObject *>(name)) FCommandControls[name] << object;
+    UpdateActions();
+}
+
+void TMainFrm::SetCommandEnabled(const QString &Name, bool Enabled)
+{
+    const auto found = FCommandControls.constFind(Name);
+    if (found == FCommandControls.constEnd()) return;
+    for (const QPointer<QObject> &object : *found) {
+        if (auto *action = qobject_cast<QAction *>(object.data())) action->setEnabled(Enabled);
+        else if (auto *widget = qobject_cast<QWidget *>(object.data())) widget->setEnabled(Enabled);
+    }
+}
+
+QList<QObject *> TMainFrm::CommandControls(const QString &Name) const
+{
+    QList<QObject *> controls;
+    for (const QPointer<QObject> &object : FCommandControls.value(Name))
+        if (object) controls << object.data();
+    return controls;
 }
 
 TMainFrm::~TMainFrm()
 {
+    KeepFrame(this, false);
     FormDestroy();
     if (LookupFolders() == &Folders) SetLookupFolders(nullptr);
     SetRecordingFrames(nullptr);
@@ -708,12 +756,20 @@ void TMainFrm::SaveWindowSettings()
     reg->sync();
 }
 
+namespace {
+std::shared_ptr<const TStudents> Summarised;
+}
+
 void TMainFrm::RefreshStatisticsSummary()
 {
     // The list shows the current student's results: the rest of the summary
     // is made only if anything asks for it.
-    if (StatisticsSummary) StatisticsSummary->Summarise(TStudents::Stored(), CurrentStudentKey());
+    if (!StatisticsSummary) return;
+    Summarised = TStudents::Stored();
+    StatisticsSummary->Summarise(Summarised, CurrentStudentKey());
 }
+
+std::shared_ptr<const TStudents> TMainFrm::SummarisedStudents() { return Summarised; }
 
 void TMainFrm::ClearTempFolder()
 {
@@ -748,6 +804,10 @@ void TMainFrm::setVisible(bool visible)
 void TMainFrm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (FStarted && !FWatch) {
+        WatchStored();
+        ShowWhatIsStored();
+    }
     if (!FShown) {
         FShown = true;
         // Again once the window system knows the frame's margins: the frame, not only the inside, fits.
@@ -789,7 +849,28 @@ void TMainFrm::changeEvent(QEvent *event)
             });
         }
     }
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FShown) {
+        // Activated again: what another program stored meanwhile is shown
+        // before any command of this window can act on it.
+        if (FStarted) ShowWhatIsStored();
+        else FormActivate();
+    }
+}
+
+void TMainFrm::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // A window not shown watches nothing; it looks again when it is shown.
+    delete FWatch;
+    FWatch = nullptr;
+}
+
+void TMainFrm::WatchStored()
+{
+    if (FWatch || !FStarted || !isVisible()) return;
+    FWatch = new TStoredWatch(this);
+    connect(FWatch, &TStoredWatch::Changed, this, &TMainFrm::ShowWhatIsStored);
+    UpdateWatch();
 }
 
 void TMainFrm::FormShow()
@@ -883,6 +964,7 @@ void TMainFrm::FormActivate()
         HideNavigator(!navigator);
     }
     FStarted = true;
+    WatchStored();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

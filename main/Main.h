@@ -6,12 +6,16 @@
 // on top of it.
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/help.h"
@@ -40,6 +44,8 @@ class TTreeEdit;
 class TTreeNode;
 class TTreePage;
 class TTreeViewEx;
+class TStoredWatch;
+class TStudents;
 struct TCategoryListChange;
 struct TFileHeader;
 struct TTreeNodeData;
@@ -158,6 +164,8 @@ public:
     // Removes the temporary files that saves of a stopped program left.
     void RemoveSaveLeftovers();
     static void RefreshStatisticsSummary();
+    // The students the summary was last made from.
+    static std::shared_ptr<const TStudents> SummarisedStudents();
     static void ClearTempFolder();
     void TimerTimer();
 
@@ -311,6 +319,13 @@ public:
     bool StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category = nullptr);
     void ClearExerciseRows();
     void UpdateActions();
+    // Enables or disables every control of a command by its component name
+    // (its action, its buttons and its menu items): the controls the window
+    // made, held since it made them.
+    void SetCommandEnabled(const QString &Name, bool Enabled);
+    QList<QObject *> CommandControls(const QString &Name) const;
+    // The component names whose controls the window holds.
+    QStringList CommandNames() const { return FCommandControls.keys(); }
 
     // --- categories: editing, clipboard and dragging (CategoryCommands.cpp) ---
     // Branches copied or cut, as clipboard lines, and where they came from.
@@ -373,6 +388,20 @@ public:
     // current tree kept, once the command under way has returned: it may
     // run inside the events of a page it would delete.
     void ShowStoredTreesLater();
+    // Shows the trees (tabs and categories), the shown category's list and
+    // the students' results as they are stored, changing only what another
+    // program changed and keeping the tab, the category chosen, the rows
+    // chosen and the keys: at each activation of the window, and a moment
+    // after the watch of their files sees a change while it is shown. What
+    // is as shown is not built again. While a command runs, a modal window
+    // is open or a tree view handles an event, it waits until that is over.
+    void ShowWhatIsStored();
+    // The watch of the stored files (null while the window is not shown).
+    TStoredWatch *StoredWatch() const { return FWatch; }
+    // A command of the user begins and ends (RunCommand): what is due to be
+    // shown again waits for the outermost one to end.
+    static void CommandBegins();
+    static void CommandEnds();
     void NewTree();
     void mdTreeAddClick() { NewTree(); }
     void tbUsunClick();
@@ -438,6 +467,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
@@ -479,12 +509,49 @@ private:
     int FStartHoldWaitMs = 0;
     bool FStoredTreesDue = false;
     // The trees are shown again as stored once no page's view is busy with
-    // an event and no modal window is open: a view freed inside its own
-    // event (a drag, a key, a box of a command) would be used afterwards.
-    QTimer *FStoredTreesTimer = nullptr;
+    // an event, no modal window is open and no command runs: a view freed
+    // inside its own event (a drag, a key, a box of a command) would be used
+    // afterwards. What holds the window tells when it lets go; nothing is
+    // polled meanwhile.
     bool FStoredTreesKeys = false;
-    void ShowStoredTreesNow();
+    bool FStoredCheckDue = false;
+    bool FShowDuePosted = false;
+    void ShowDueWhenFree();
+    void ShowDueNow();
+    // Whatever holds the window back from building its pages again now, with
+    // what it lets go by arranged to run ShowDueWhenFree; false when nothing does.
+    bool HeldBack();
+    // The pages read again from the tree order and tree files, keeping the
+    // tab, the category chosen (by its list file when it was renamed), the
+    // rows chosen and the keys. After the tree order dialog (OrderChosen)
+    // the file browser's tab comes back with the trees' tabs.
+    void ShowStoredTreesNow(bool OrderChosen = false);
+    // A page's tree read again in its own view, as shown in it.
+    void ShowStoredTree(TTreePage *page);
+    // The shown category's list read again when its file is not as shown.
+    void ShowStoredList();
+    // The students' results in the list and its line, when the students as
+    // stored are not those shown.
+    void ShowStoredStudents();
+    // The tree order as stored (as LoadTrees reads it), false when it cannot be read.
+    bool StoredOrder(QStringList &Lines) const;
     bool PageViewBusy() const;
+    // The keys go to the navigator's tree (or its folder tree) when they
+    // were there, nowhere, or on the tool bar.
+    bool KeysInNavigator() const;
+    void KeysToNavigator();
+    // The shown list's file as it was read, none when it was not there.
+    std::optional<QByteArray> FShownList;
+    QString FShownListPath;
+    TStoredWatch *FWatch = nullptr;
+    // Watches while the window is shown, once it has started.
+    void WatchStored();
+    // The folders and files the watch looks at now.
+    void UpdateWatch();
+    QHash<QString, QList<QPointer<QObject>>> FCommandControls;
+    void HoldCommandControls();
+    // The windows a command's end may let show what is stored.
+    static void KeepFrame(TMainFrm *frm, bool alive);
     // A page change selects the tree's first category when none is chosen;
     // not when the trees are shown again after a refusal.
     bool FSelectFirstNode = true;

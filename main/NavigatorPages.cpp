@@ -394,8 +394,7 @@ TTreePage *TMainFrm::CurrentPage() const { return qobject_cast<TTreePage *>(pnDr
 TTreeViewEx *TMainFrm::CurrentTreeView() const
 {
     TTreePage *page = CurrentPage();
-    if (!page) return nullptr;
-    return page->findChild<TTreeViewEx *>(QStringLiteral("menuTVDrills%1").arg(page->Tag));
+    return page ? page->View : nullptr;
 }
 
 void TMainFrm::pnDrillsChange()
@@ -430,6 +429,8 @@ void TMainFrm::pnDrillsChange()
         Guarded([this] { FolderTree1Click(); });
     }
     UpdateActions();
+    // The lists watched are the shown tree's.
+    UpdateWatch();
 }
 
 void TMainFrm::ShowListCaption()
@@ -441,6 +442,11 @@ void TMainFrm::ShowListCaption()
     } else if (pnDrills->currentIndex() >= 0 && pnDrills->currentIndex() == FindFileBrowserPage()) {
         prefix = BrowserFolder();
         IncludeBackslash(prefix);
+    } else if (CurrentPage()) {
+        // No category chosen: the page's caption, as its tab shows it now.
+        menudrillinfo->setText(QStringLiteral(" ") + pnDrills->tabText(pnDrills->currentIndex()));
+        ShowStatisticsLine(menudrillinfo->text());
+        return;
     } else {
         return;
     }
@@ -471,7 +477,12 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     CurrentListFile = Node->Data->ListFile;
     const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
     // Whatever stands in the list's place is read, and a failure told.
-    if (!ResolvePathCase(listFile).isEmpty()) IndexList(listFile);
+    const QString existing = ResolvePathCase(listFile);
+    if (!existing.isEmpty()) IndexList(listFile);
+    // The list as it was read: another program's change of it is shown again.
+    FShownListPath = listFile;
+    FShownList.reset();
+    if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0) FShownList = bytes;
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {
@@ -656,8 +667,6 @@ void TMainFrm::UpdateActions()
     in.NodeSelected = view && view->Selected();
     in.Editing = EditingAvailable();
     in.Editor = ExerciseEditor() != nullptr;
-    for (const TActionState &state : ListActionStates(in))
-        for (QObject *object : findChildren<QObject *>(state.Name))
-            object->setProperty("enabled", state.Enabled);
+    for (const TActionState &state : ListActionStates(in)) SetCommandEnabled(state.Name, state.Enabled);
     UpdateCategoryActions(this);
 }

@@ -3,6 +3,7 @@
 #include <QToolBar>
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -389,11 +390,42 @@ QStringList SelectedRowFiles(const TExerciseList *list)
 
 QString CurrentCategoryListFile(TMainFrm *frm) { return CategoryListFile(frm); }
 
-void AddFilesToCategory(TMainFrm *frm, const QStringList &files)
+bool AddFilesToCategory(TMainFrm *frm, const QStringList &files)
 {
-    if (CategoryListFile(frm).isEmpty() || !frm->CheckListRead()) return;
+    if (CategoryListFile(frm).isEmpty() || !frm->CheckListRead()) return false;
     QStringList added;
     for (const QString &file : files)
         if (IsExerciseFile(file)) added << file;
-    frm->SaveCategoryList(added, {});
+    return frm->SaveCategoryList(added, {});
+}
+
+QString ChosenCategoryCaption(TMainFrm *frm)
+{
+    TTreeViewEx *view = frm->CurrentTreeView();
+    return view && view->Selected() && !frm->CurrentListFile.isEmpty() ? view->Selected()->NodeText() : QString();
+}
+
+void TellFilesNotAdded(const QStringList &files, const QString &category)
+{
+    if (files.isEmpty()) return;
+    QStringList names;
+    for (const QString &file : files) names << QFileInfo(file).fileName();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(files.first()).absolutePath());
+    struct TText {
+        const char *Key, *Polish, *English;
+    };
+    // One file or several, to a category named or to none.
+    static const TText texts[2][2] = {
+        {{"hmsgFileNotAdded", "Plik \"%s\" został zapisany w folderze \"%s\", ale nie został dodany do kategorii \"%s\".",
+          "The file \"%s\" was saved in the folder \"%s\" but was not added to the category \"%s\"."},
+         {"hmsgFileNotAddedNowhere", "Plik \"%s\" został zapisany w folderze \"%s\", ale nie został dodany do żadnej kategorii.",
+          "The file \"%s\" was saved in the folder \"%s\" but was not added to any category."}},
+        {{"hmsgFilesNotAdded", "Pliki %s zostały zapisane w folderze \"%s\", ale nie zostały dodane do kategorii \"%s\".",
+          "The files %s were saved in the folder \"%s\" but were not added to the category \"%s\"."},
+         {"hmsgFilesNotAddedNowhere", "Pliki %s zostały zapisane w folderze \"%s\", ale nie zostały dodane do żadnej kategorii.",
+          "The files %s were saved in the folder \"%s\" but were not added to any category."}}};
+    const TText &text = texts[names.size() > 1 ? 1 : 0][category.isEmpty() ? 1 : 0];
+    QList<TFormatArg> args{names.size() > 1 ? names.join(QStringLiteral(", ")) : names.first(), folder};
+    if (!category.isEmpty()) args << category;
+    ZXMessageBox("Zentarix 5", QString(), FormatLocalMessage(text.Key, text.Polish, text.English, args), 2, 0);
 }

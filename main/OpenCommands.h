@@ -32,5 +32,11 @@ QStringList SelectedRowFiles(const TExerciseList *list);
 QString CurrentCategoryListFile(TMainFrm *frm);
 // The files that are exercise files and not listed yet are added to the
 // category list as stored (a failure said), and the category reloaded.
-// Nothing off a tree page.
-void AddFilesToCategory(TMainFrm *frm, const QStringList &files);
+// Nothing off a tree page. False when they were not added: no category was
+// chosen, or the list could not be read or changed.
+bool AddFilesToCategory(TMainFrm *frm, const QStringList &files);
+// The category files are added to: its caption, "" when none is chosen.
+QString ChosenCategoryCaption(TMainFrm *frm);
+// Tells which files a command made, in which folder, and that they were not
+// added to the category (by its caption; none chosen when it is "").
+void TellFilesNotAdded(const QStringList &files, const QString &category);

@@ -354,7 +354,10 @@ void OfferPartsToCategory(TMainFrm *frm, const QStringList &parts)
                                                    "Czy chcesz dodać nowo utworzone pliki do bieżącej gałęzi?"),
                                     0, 2);
     if (answer == ZXResultNo) return;
-    AddFilesToCategory(frm, parts);
+    // The category as it was chosen: a refusal shows the trees again after it.
+    const QString category = ChosenCategoryCaption(frm);
+    // The file browser lists folders: it has no category to add to.
+    if (!AddFilesToCategory(frm, parts) && frm->CurrentPage()) TellFilesNotAdded(parts, category);
 }
 
 void acPodzielExecute(TMainFrm *frm)

@@ -70,13 +70,20 @@ public:
     class TBusy {
     public:
         explicit TBusy(TTreeViewEx *view) : FView(view) { ++FView->FBusy; }
-        ~TBusy() { --FView->FBusy; }
+        ~TBusy()
+        {
+            if (--FView->FBusy == 0) emit FView->BusyEnded();
+        }
         TBusy(const TBusy &) = delete;
         TBusy &operator=(const TBusy &) = delete;
 
     private:
         TTreeViewEx *FView;
     };
+
+signals:
+    // The view is busy no more: what waited for it may free it now.
+    void BusyEnded();
 
 protected:
     bool event(QEvent *event) override;

@@ -96,71 +96,6 @@ bool TMainFrm::TreesUpToDate()
     return false;
 }
 
-void TMainFrm::ShowStoredTreesLater()
-{
-    // The keys stay in the navigator when they were there: its tree views are made anew.
-    FStoredTreesKeys = FStoredTreesKeys || pnDrills->isAncestorOf(QApplication::focusWidget());
-    if (FStoredTreesDue) return;
-    FStoredTreesDue = true;
-    if (!FStoredTreesTimer) {
-        FStoredTreesTimer = new QTimer(this);
-        FStoredTreesTimer->setSingleShot(true);
-        connect(FStoredTreesTimer, &QTimer::timeout, this, [this] {
-            if (PageViewBusy() || QApplication::activeModalWidget()) {
-                FStoredTreesTimer->start(20);
-                return;
-            }
-            ShowStoredTreesNow();
-        });
-    }
-    FStoredTreesTimer->start(0);
-}
-
-bool TMainFrm::PageViewBusy() const
-{
-    for (int i = 0; i < pnDrills->count(); ++i)
-        if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i)); page && page->View && page->View->Busy())
-            return true;
-    return false;
-}
-
-void TMainFrm::ShowStoredTreesNow()
-{
-    FStoredTreesDue = false;
-    const bool navigatorKeys = FStoredTreesKeys || pnDrills->isAncestorOf(QApplication::focusWidget());
-    FStoredTreesKeys = false;
-    // The category chosen stays chosen where the stored tree still holds it; else none is.
-    std::optional<TTreeNodeData> chosen;
-    if (TTreeViewEx *view = CurrentTreeView(); view && view->Selected() && view->Selected()->Data)
-        chosen = *view->Selected()->Data;
-    const QString current = ZXOptions.DrillCategoryFile;
-    const bool building = FBuildingPages;
-    const bool browser = MyComputerVisible;
-    FBuildingPages = true;
-    Guarded([this] { LoadTrees(); });
-    CreateFileBrowserPage();
-    // The trees are shown again as they are: the file browser's tab stays as the user left it.
-    HideFileBrowserPage(!browser);
-    if (QFileInfo(FindFileNoCase(current)).isFile()) SelectTreePage(current);
-    if (TTreeViewEx *view = CurrentTreeView()) {
-        view->setCurrentItem(nullptr);
-        if (chosen)
-            for (TTreeNode *node : view->AllNodes())
-                if (node->Data && SameCategory(*node->Data, *chosen)) {
-                    view->setCurrentItem(node);
-                    break;
-                }
-    }
-    FBuildingPages = building;
-    FSelectFirstNode = false;
-    Guarded([this] { pnDrillsChange(); });
-    FSelectFirstNode = true;
-    RefreshPageCaptions();
-    // The pages are shown once the event loop lays them out.
-    if (TTreeViewEx *view = navigatorKeys ? CurrentTreeView() : nullptr)
-        QTimer::singleShot(0, view, [view] { view->setFocus(); });
-}
-
 namespace {
 
 // Commits edit; a failure is told with the tree's name and the reason, and
@@ -372,10 +307,6 @@ void TMainFrm::TBXItem4Click()
         if (!TreeOrdFrm.ReadError.isEmpty()) throw EZXError(TreeOrdFrm.ReadError);
         if (TreeOrdFrm.exec() != QDialog::Accepted) return;
     }
-    const bool building = FBuildingPages;
-    FBuildingPages = true;
-    LoadTrees();
-    CreateFileBrowserPage();
-    FBuildingPages = building;
-    Guarded([this] { pnDrillsChange(); });
+    // The tabs come in their new order; the tab, the category and the rows chosen stay.
+    ShowStoredTreesNow(true);
 }

@@ -215,8 +215,8 @@ QString TreeGoneElsewhereReason()
     return GetLocalMessageText(
         QStringLiteral("hmsgTreeGoneElsewhere"),
         QString::fromUtf8("Inny program zmienił nazwę tego drzewa lub je usunął. Drzewa są teraz pokazane tak, "
-                          "jak zostały zapisane"),
-        QStringLiteral("Another program renamed or deleted the tree. The trees are now shown as they are stored"));
+                          "jak zostały zapisane."),
+        QStringLiteral("Another program renamed or deleted the tree. The trees are now shown as they are stored."));
 }
 
 QString TreeChangedElsewhereReason()
@@ -224,8 +224,8 @@ QString TreeChangedElsewhereReason()
     return GetLocalMessageText(
         QStringLiteral("hmsgTreeChangedElsewhere"),
         QString::fromUtf8("Inny program zmienił w międzyczasie to drzewo. Jest ono teraz pokazane tak, "
-                          "jak zostało zapisane"),
-        QStringLiteral("Another program changed the tree meanwhile. It is now shown as it is stored"));
+                          "jak zostało zapisane."),
+        QStringLiteral("Another program changed the tree meanwhile. It is now shown as it is stored."));
 }
 
 QString TreeEditFailureText(TTreeEditKind kind, const QString &tree, const QString &reason)

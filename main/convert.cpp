@@ -132,7 +132,11 @@ void ConvertSelected(TMainFrm *frm, int targetKind)
         return;
     }
 
-    Guarded([&] { AddFilesToCategory(frm, {target}); });
+    const QString category = ChosenCategoryCaption(frm);
+    bool added = false;
+    Guarded([&] { added = AddFilesToCategory(frm, {target}); });
+    // The file browser lists folders: it has no category to add to.
+    if (!added && frm->CurrentPage()) TellFilesNotAdded({target}, category);
     const int row = FindRowOfFile(list, target);
     if (row >= 0) {
         SelectListRow(list, row);

@@ -320,6 +320,39 @@ TEST_F(MediaTest, AudioPutOffToFirstUseOpensWithTheFirstSound)
     EXPECT_FALSE(media.SoundUnavailable);
 }
 
+// An open device's thread mixes silence all the time: the device is open
+// only while sounds play, kept between sounds in a row, and closed a while
+// after the last one ends; at rest nothing is open.
+TEST_F(MediaTest, TheDeviceIsOpenOnlyWhileSoundsPlay)
+{
+    const int openBefore = OpenDevices();
+    TMedia media;
+    media.ActiveExerciseForm = [this] { return &Form; };
+    ASSERT_TRUE(media.AudioReady());
+    EXPECT_EQ(OpenDevices(), openBefore);
+    auto *quiet = media.findChild<QTimer *>(QStringLiteral("MixerQuiet"));
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(quiet->isActive());
+    for (const char *sound : {"first.wav", "second.wav"}) {
+        media.PlaySoundFile(Wave(QString::fromLatin1(sound), 200));
+        EXPECT_EQ(OpenDevices(), openBefore + 1) << sound;
+        EXPECT_FALSE(quiet->isActive()) << sound;
+        ASSERT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000)) << sound;
+        EXPECT_EQ(OpenDevices(), openBefore + 1) << sound;
+        EXPECT_TRUE(quiet->isActive() && quiet->isSingleShot()) << sound;
+    }
+    // A file that cannot be played leaves the device to close as well.
+    EXPECT_THROW(media.PlaySoundFile(Dir.path() + QStringLiteral("/none.wav")), EInOutError);
+    EXPECT_TRUE(quiet->isActive());
+    // Its quiet time over (at once here), the device closes; the next sound opens it again.
+    quiet->setInterval(0);
+    ASSERT_TRUE(WaitUntil([&] { return OpenDevices() == openBefore; }, 20000));
+    EXPECT_FALSE(quiet->isActive());
+    media.PlaySoundFile(Wave("third.wav", 200));
+    EXPECT_EQ(OpenDevices(), openBefore + 1);
+    EXPECT_TRUE(media.SndPlaying());
+}
+
 TEST_F(MediaTest, DeleteRecordingRemovesOnlyTheProgramsOwnRecording)
 {
     TMedia media;

@@ -358,6 +358,29 @@ TEST_F(Exercises, OlderFilesAskForAFolderOnceAndCancelAddsNothing)
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
 }
 
+// Another program removes the category while the folder of the converted
+// copies is asked for: the add is refused, and the copies made are told with
+// where they are and that the category did not take them.
+TEST_F(Exercises, ConvertedCopiesTheCategoryRefusesAreToldWithWhereTheyAre)
+{
+    const QByteArray old = "english\r\npolski\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nhouse\r\ndom\r\n\r\n\r\n\r\n\r\n\r\n";
+    ChosenFiles = {Folders.WriteFile("drill/old1.DEP", old), Folders.WriteFile("drill/old2.DEP", old), A};
+    ChosenFolder = Folders.Root() + "/converted";
+    QDir().mkpath(ChosenFolder);
+    SetFolderChooser([this](const QString &, const QString &) {
+        WriteTree("T", {Node("L", "Drill2.tvt")});
+        return ChosenFolder;
+    });
+    Boxes.Texts.clear();
+    Frm->acDAddFExecute();
+    EXPECT_EQ(Lines(List("T", "Drill1.tvt")), QStringList());
+    QStringList copies = QDir(ChosenFolder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2);
+    ASSERT_EQ(Boxes.Texts.size(), 2) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(Boxes.Texts[1], QStringLiteral("Pliki %1 zostały zapisane w folderze \"%2\", ale nie zostały dodane do kategorii \"K\".")
+                                  .arg(copies.join(", "), QDir::toNativeSeparators(ChosenFolder)));
+}
+
 TEST_F(Exercises, RemovingAsksByTheNumberOfRowsAndNoKeepsThem)
 {
     WriteExercise("b.STM", 10, 50, "Beta");

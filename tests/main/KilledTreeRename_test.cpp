@@ -786,7 +786,9 @@ TEST_P(StaleLists, ChangeOnlyWhatTheCommandChangesInTheListAsStored)
         EXPECT_EQ(Frm->tlDrills->RowCount(), Lines(List("Gramatyka", shownList)).size());
         return;
     }
-    const QString reason = other == "rename" ? TreeGoneElsewhereReason() : CategoryGoneElsewhereReason();
+    // The refusal names the category the other program changed, whichever is chosen.
+    const QString reason = other == "rename" ? TreeGoneElsewhereReason()
+                                             : CategoryGoneElsewhereReason(TTreeNodeData("Drill1.tvt", "Czasowniki", ""));
     EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "Gramatyka", reason)})
         << Boxes.Texts.join('|').toStdString();
     EXPECT_EQ(TreeFiles(), changed);
@@ -794,11 +796,16 @@ TEST_P(StaleLists, ChangeOnlyWhatTheCommandChangesInTheListAsStored)
     DeliverPostedEvents();
     EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
               StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
-    // The category chosen is chosen still where it stands as it was, else none is.
+    // The category chosen is chosen still where it stands, under its new
+    // name when the other program renamed it (its list is the same), else none is.
     ASSERT_TRUE(View());
     const bool kept = other != "rename" && chosen == "Przyimki";
-    EXPECT_EQ(View()->Selected() ? View()->Selected()->Data->Caption1 : QString(), kept ? chosen : QString());
-    EXPECT_EQ(Frm->tlDrills->RowCount(), kept ? Lines(List("Gramatyka", "Drill3.tvt")).size() : 0);
+    const bool renamed = other == "renamecategory" && !kept;
+    EXPECT_EQ(View()->Selected() ? View()->Selected()->Data->Caption1 : QString(),
+              kept ? chosen : renamed ? QStringLiteral("Nauka") : QString());
+    EXPECT_EQ(Frm->tlDrills->RowCount(), kept      ? Lines(List("Gramatyka", "Drill3.tvt")).size()
+                                         : renamed ? Lines(List("Gramatyka", "Drill1.tvt")).size()
+                                                   : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

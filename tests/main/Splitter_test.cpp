@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QPushButton>
 #include <QFileInfo>
 
 #include <memory>
 
+#include "main/CategoryLists.h"
+#include "main/OpenCommands.h"
 #include "main/Splitter.h"
+#include "main/TreeEdits.h"
 #include "platform/IniFile.h"
+#include "tests/common/ModalScript.h"
 #include "tests/main/ListToolsFixture.h"
 
 namespace {
@@ -201,6 +208,52 @@ TEST_F(SplitCommand, YesAddsThePartsOnceToTheCategory)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines.contains(ToStoredPath(UserFile("part_1.MLT")))) << lines.join('|').toStdString();
     EXPECT_EQ(Frm->tlDrills->RowCount(), 3);
+}
+
+// Another program renames the category while the question is asked: the
+// parts cannot join it, and the user is told which files were made, where,
+// and that the category did not take them.
+TEST_F(SplitCommand, PartsTheCategoryRefusesAreToldWithWhereTheyAre)
+{
+    Exercise("a.MLT", 0, 25);
+    Category({"a.MLT"});
+    Select({"a.MLT"});
+    Boxes.Answers = {ZXResultYes};
+    Boxes.WhileOpen = [this] {
+        if (Boxes.Texts.isEmpty())
+            ASSERT_TRUE(SaveTreeFile(TreeFile, "T;T", {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "Wyjazdy", "Trips"))}));
+    };
+    Split();
+    EXPECT_EQ(ListLines(), QStringList{"a.MLT"});
+    ASSERT_EQ(Boxes.Texts.size(), 3) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(Boxes.Texts[1], TreeEditFailureText(TTreeEditKind::Changed, "T",
+                                                  CategoryGoneElsewhereReason(TTreeNodeData("Drill1.tvt", "Kat", "Cat"))));
+    EXPECT_EQ(Boxes.Texts[2], QString::fromUtf8("Pliki part_1.MLT, part_2.MLT, part_3.MLT zostały zapisane w folderze \"")
+                                  + QDir::toNativeSeparators(UserDrillDir)
+                                  + QString::fromUtf8("\", ale nie zostały dodane do kategorii \"Kat\"."));
+    for (const char *part : {"part_1.MLT", "part_2.MLT", "part_3.MLT"}) EXPECT_TRUE(QFileInfo(UserFile(part)).isFile());
+}
+
+// The box that tells the parts not added, as the user sees it: its text
+// names the files, their folder and the category, with the exclamation
+// icon, and its OK closes it.
+TEST_F(SplitCommand, TheBoxOfPartsNotAddedNamesThemAndTheirFolder)
+{
+    SetZXMessageBoxes(nullptr);
+    QString shown;
+    ModalScript box([&](QDialog *dialog) {
+        auto *text = dialog->findChild<QLabel *>(QStringLiteral("lMsg"));
+        ASSERT_TRUE(text);
+        shown = text->text();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    TellFilesNotAdded({UserFile("part_1.MLT"), UserFile("part_2.MLT")}, QStringLiteral("Kat"));
+    SetZXMessageBoxes(&Boxes);
+    EXPECT_TRUE(box.Ran());
+    EXPECT_EQ(shown, QString::fromUtf8("Pliki part_1.MLT, part_2.MLT zostały zapisane w folderze \"")
+                         + QDir::toNativeSeparators(UserDrillDir)
+                         + QString::fromUtf8("\", ale nie zostały dodane do kategorii \"Kat\"."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(SplitCommand, ExistingPartsAreNamedOnceAndNoWritesNothing)

@@ -12,6 +12,8 @@
 
 #include "core/oldf.h"
 #include "platform/IniFile.h"
+#include "main/CategoryLists.h"
+#include "main/TreeEdits.h"
 #include "main/convert.h"
 #include "sessions/SessionFrame.h"
 #include "tests/common/ModalScript.h"
@@ -285,6 +287,30 @@ TEST_F(ConvertCommand, APlainDictionaryConvertsUnaskedJoinsTheCategoryOnceAndOpe
     Select({"plain.DIC"});
     Convert("miConvertSTD");
     EXPECT_EQ(ListLines().size(), 2);
+}
+
+// Another program renames the category while the target is chosen: the
+// converted file cannot join it, which is told with where the file is.
+TEST_F(ConvertCommand, AFileTheCategoryRefusesIsToldWithWhereItIs)
+{
+    Exercise("plain.DIC", 2, 3);
+    Category({"plain.DIC"});
+    Select({"plain.DIC"});
+    const QString target = UserFile("plain.STD");
+    SetSaveFileChooser([&](const QString &, const QString &, const QString &, const QString &, const QString &) {
+        EXPECT_TRUE(SaveTreeFile(TreeFile, "T;T", {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "Wyjazdy", "Trips"))}));
+        return target;
+    });
+    Convert("miConvertSTD");
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(ListLines(), QStringList{"plain.DIC"});
+    EXPECT_EQ(Boxes.Texts,
+              (QStringList{TreeEditFailureText(TTreeEditKind::Changed, "T",
+                                               CategoryGoneElsewhereReason(TTreeNodeData("Drill1.tvt", "Kat", "Cat"))),
+                           QString::fromUtf8("Plik \"plain.STD\" został zapisany w folderze \"")
+                               + QDir::toNativeSeparators(UserDrillDir)
+                               + QString::fromUtf8("\", ale nie został dodany do kategorii \"Kat\"."),
+                           "Plik został skonwertowany i zapisany jako: " + target}));
 }
 
 TEST_F(ConvertCommand, TwoWayToDictionaryAsksTheDirectionBeforeTheTarget)
