@@ -157,6 +157,7 @@ public:
         FMoreBlocks.clear();
         FFirstBlock.reset();
         FNext = FEnd = nullptr;
+        FPlaces = 0;
     }
     void Exchange(int a, int b)
     {
@@ -265,6 +266,7 @@ private:
         auto block = std::make_unique_for_overwrite<TSlot[]>(count);
         FNext = block.get();
         FEnd = FNext + count;
+        FPlaces += count;
         if (!FFirstBlock) FFirstBlock = std::move(block);
         else FMoreBlocks.push_back(std::move(block));
     }
@@ -276,8 +278,9 @@ private:
             FFree.pop_back();
             return slot;
         }
-        // Blocks grow with the list, so adding one by one stays cheap.
-        if (FNext == FEnd) NewBlock(std::max<size_t>(4, FItems.size()));
+        // Blocks grow with the items made, so adding one by one stays cheap,
+        // and making a few of many pending ones takes room for a few.
+        if (FNext == FEnd) NewBlock(std::max<size_t>(4, FPlaces));
         return reinterpret_cast<T *>(FNext++);
     }
     template <class Maker>
@@ -313,6 +316,7 @@ private:
         FMoreBlocks = std::move(other.FMoreBlocks);
         FNext = std::exchange(other.FNext, nullptr);
         FEnd = std::exchange(other.FEnd, nullptr);
+        FPlaces = std::exchange(other.FPlaces, 0);
         other.FItems.clear();
         other.FSources.clear();
         other.FFree.clear();
@@ -329,4 +333,5 @@ private:
     mutable std::unique_ptr<TSlot[]> FFirstBlock;
     mutable std::vector<std::unique_ptr<TSlot[]>> FMoreBlocks;
     mutable TSlot *FNext = nullptr, *FEnd = nullptr;   // the unused rest of the last block
+    mutable size_t FPlaces = 0;                          // in all blocks
 };

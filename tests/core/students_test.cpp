@@ -545,6 +545,47 @@ TEST_F(StudentsTest, StudentsAreParsedOnceWhileTheFileIsUnchanged)
     EXPECT_EQ(TStudents::StoredParses(), parses + 1);
 }
 
+// The start reads the students file beside the making of its windows: the
+// first reading of the stored students takes that, once, while the file is
+// as it was read, and reads the file itself when it changed meanwhile.
+struct ReadAheadCase {
+    const char *Name;
+    bool ChangedAfter;    // the file is written again after it was read ahead
+    bool OtherDefault;    // the language file names the default student otherwise by then
+};
+void PrintTo(const ReadAheadCase &c, std::ostream *os) { *os << c.Name; }
+
+class ReadAheadCases : public StudentsTest, public testing::WithParamInterface<ReadAheadCase> {};
+
+TEST_P(ReadAheadCases, TheStoredStudentsAreAsTheFileHoldsThem)
+{
+    const ReadAheadCase &c = GetParam();
+    const TStatItem a = Result("a.MLT", 1, 5, 5), b = Result("b.MLT", 0, 3);
+    const QString file = QStringLiteral("data/Data/zx50.sta");
+    Folders.WriteFile(file, StudentsBytes({{"Ola", a}, {"Uczeń", a}}));
+    TStudents::ReadAhead();
+    if (c.ChangedAfter) Folders.WriteFile(file, StudentsBytes({{"Ewa", b}, {"Ola", a}, {"Uczeń", b}}));
+    if (c.OtherDefault)
+        Folders.WriteFile(QStringLiteral("program/test.lng"), ToCp1250(QString::fromUtf8("[Main]\r\nDefaultStudentName=Ola\r\n")));
+    const int parses = TStudents::StoredParses(), reads = TStudents::StoredReads();
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    EXPECT_EQ(TStudents::StoredReads(), reads + 1);
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    QStringList names;
+    for (const TStudentItem &student : *stored) names << student.Name;
+    const QStringList expected = c.ChangedAfter   ? QStringList{"Ewa", "Ola", "DSN"}
+                                 : c.OtherDefault ? QStringList{"DSN", QString::fromUtf8("Uczeń")}
+                                                  : QStringList{"Ola", "DSN"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(stored->GetItem(stored->Count() - 1).Stats[0], c.ChangedAfter ? b : a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadAheadCases,
+                         testing::Values(ReadAheadCase{"Unchanged", false, false},
+                                         ReadAheadCase{"ChangedAfter", true, false},
+                                         ReadAheadCase{"DefaultStudentRenamed", false, true}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 TEST_F(StudentsTest, StudentsSavedHereAreTakenWithoutParsing)
 {
     // As the start has read it.
