@@ -216,6 +216,7 @@ void FreeProgramWindows()
 int RunProgram(QApplication &app)
 {
     ExitAfterFirstPaint(MainFrm);
+    ExitWhenUsable(MainFrm, &TMainFrm::Usable);
     MainFrm->show();
     return app.exec();
 }

@@ -28,11 +28,13 @@ inline std::vector<QByteArray> ProgramEnvironment(const QString &scratch, bool e
     for (char **e = environ; *e; ++e) {
         const QByteArray entry(*e);
         bool replaced = false;
-        for (const char *name : {"HOME=", "XDG_RUNTIME_DIR=", "ZX50_DATA_DIR=", "ZX50_EXIT_AFTER_PAINT="})
+        for (const char *name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "ZX50_DATA_DIR=",
+                                 "ZX50_EXIT_AFTER_PAINT=", "ZX50_EXIT_WHEN_USABLE="})
             replaced = replaced || entry.startsWith(name);
         if (!replaced) environment.push_back(entry);
     }
     environment.push_back("HOME=" + QFile::encodeName(scratch));
+    environment.push_back("XDG_CONFIG_HOME=" + QFile::encodeName(scratch + QStringLiteral("/.config")));
     environment.push_back("XDG_RUNTIME_DIR=" + QFile::encodeName(run));
     environment.push_back("ZX50_DATA_DIR=" + QFile::encodeName(scratch + QStringLiteral("/data")));
     if (exitAfterPaint) environment.push_back("ZX50_EXIT_AFTER_PAINT=1");

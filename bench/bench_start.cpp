@@ -12,15 +12,43 @@
 // folder of those runs as it is (they keep their options and list caches in
 // it); an untimed first start on it comes before the turns.
 //
+// With the school, the start to usable is timed as well (ZX50_EXIT_WHEN_USABLE:
+// every tab, the list of the category shown and the statistics line filled,
+// and the window painted with them) on the school against the demo's start
+// to the same point. Those runs ask no student's name and show no tip of
+// the day: both data folders store the options so, and an untimed start on
+// each makes what the first start makes (the options, the list's cache).
+//
 //   bench_start [runs] [SCHOOL_FOLDER]
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
+#include "core/cfg.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+namespace {
+
+// Stores in the data folder's options that a start asks no student's name
+// and shows no tip, as a user who turned both off: the start then goes on to
+// usable without a dialog. The rest of the options stay as stored.
+bool StartWithoutQuestions(const QString &folder, const QString &home)
+{
+    // What the options' save keeps beside them goes to the runs' home, not the user's.
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    qputenv("ZX50_DATA_DIR", QFile::encodeName(folder));
+    InitDataFolder();
+    LoadOptions();
+    ZXOptions.ShowStudentsAtStart = false;
+    ZXOptions.TipOfTheDay = false;
+    return SaveOptions();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -47,17 +75,35 @@ int main(int argc, char *argv[])
     } else {
         const std::vector<QByteArray> onSchool = WithDataFolder(environment, school);
         ok = Run(program, onSchool) && ok;
-        QList<double> demo, big, window;
+        // The same starts, each ending once it is usable.
+        std::vector<QByteArray> usable = environment;
+        for (QByteArray &entry : usable)
+            if (entry.startsWith("ZX50_EXIT_AFTER_PAINT=")) entry = "ZX50_EXIT_WHEN_USABLE=1";
+        const std::vector<QByteArray> usableOnSchool = WithDataFolder(usable, school);
+        ok = StartWithoutQuestions(scratch.filePath("data"), scratch.path())
+             && StartWithoutQuestions(school, scratch.path()) && ok;
+        ok = Run(program, usable) && Run(program, usableOnSchool) && ok;
+        QList<double> demo, big, window, demoUsable, bigUsable;
         for (int i = 0; i < runs; ++i) {
             demo << TimeMs([&] { ok = Run(program, environment) && ok; });
             big << TimeMs([&] { ok = Run(program, onSchool) && ok; });
             window << TimeMs([&] { ok = Run(bare, environment) && ok; });
+            demoUsable << TimeMs([&] { ok = Run(program, usable) && ok; });
+            bigUsable << TimeMs([&] { ok = Run(program, usableOnSchool) && ok; });
         }
         Report(out, "start to the main window painted", Summary(demo), Summary(window),
                "a bare Qt widgets window started the same way");
         Report(out, "start on " + school, Summary(big), Summary(demo), "the demo's start");
-        const double ratio = Summary(big).Median / Summary(demo).Median;
-        out << (ratio <= 1.5 ? "within" : "over") << " 1.5 times the demo's start (medians)\n";
+        const auto within = [&out](const QList<double> &op, const QList<double> &floor, const char *floorName) {
+            const double ratio = Summary(op).Median / Summary(floor).Median;
+            out << (ratio <= 1.5 ? "within" : "over") << " 1.5 times " << floorName << " (medians)\n";
+        };
+        within(big, demo, "the demo's start");
+        Report(out, "start to usable on the demo", Summary(demoUsable), Summary(window),
+               "a bare Qt widgets window started the same way");
+        Report(out, "start to usable on " + school, Summary(bigUsable), Summary(demoUsable),
+               "the demo's start to usable");
+        within(bigUsable, demoUsable, "the demo's start to usable");
     }
     if (!ok) out << "a start failed\n";
     return ok ? 0 : 1;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <exception>
 #include <cstring>
+#include <future>
 #include <string_view>
 #include <unordered_map>
 #include <fcntl.h>
@@ -330,6 +331,45 @@ std::shared_ptr<TStudents> ParseStudents(const QByteArray &bytes, bool flat, boo
     return students;
 }
 
+// A students file read ahead (ReadAhead) and its students, as ReadStoredFile
+// would have read them when it began.
+struct TReadAheadResult {
+    int Error = 0;
+    TFileStamp Before, After;
+    QByteArray Bytes;
+    std::shared_ptr<TStudents> Students;
+};
+struct TReadAheadFile {
+    QString Path;
+    QString Default;   // DefaultStudent it was read with
+    qint64 Start = 0;  // StoredClock when it began
+    std::future<TReadAheadResult> Result;
+};
+TReadAheadFile &ReadAheadFile()
+{
+    static TReadAheadFile ahead;
+    return ahead;
+}
+
+// The file read ahead when it is path and still as it was read: bytes,
+// after, students and start then are what it read. The read ahead is taken
+// or dropped either way.
+bool TakeReadAhead(const QString &path, const TFileStamp &before, QByteArray &bytes, TFileStamp &after,
+                   std::shared_ptr<TStudents> &students, qint64 &start)
+{
+    TReadAheadFile &ahead = ReadAheadFile();
+    if (!ahead.Result.valid()) return false;
+    TReadAheadResult read = ahead.Result.get();
+    if (ahead.Path != path || ahead.Default != DefaultStudent || read.Error != 0 || !read.Students
+        || read.Before != before || read.After != before)
+        return false;
+    bytes = read.Bytes;
+    after = read.After;
+    students = std::move(read.Students);
+    start = ahead.Start;
+    return true;
+}
+
 // The students this program has seen stored in its run, by file: the first
 // result each name had when it was last seen (none for a student without
 // results). A current student missing from the file later was renamed or
@@ -379,22 +419,33 @@ std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, 
 
     ++Reads;
     QByteArray bytes;
-    if (!ReadStamped(fd, before, bytes, after, error)) {
-        // What could be read of a file that failed midway is read, as the
-        // readers always did, and kept nowhere.
-        if (bytes.isEmpty()) return nullptr;
-        read = TStoredRead();
-        return ParseStudents(bytes, flat);
+    std::shared_ptr<TStudents> ahead;
+    qint64 readStart = start;
+    if (flat || !TakeReadAhead(path, before, bytes, after, ahead, readStart)) {
+        ahead.reset();
+        if (!ReadStamped(fd, before, bytes, after, error)) {
+            // What could be read of a file that failed midway is read, as the
+            // readers always did, and kept nowhere.
+            if (bytes.isEmpty()) return nullptr;
+            read = TStoredRead();
+            return ParseStudents(bytes, flat);
+        }
     }
     if (!same || bytes != read.Bytes) {
-        read.Students = ParseStudents(bytes, flat, &read.Whole);
+        if (ahead) {
+            ++Parses;
+            read.Students = std::move(ahead);
+            read.Whole = true;
+        } else {
+            read.Students = ParseStudents(bytes, flat, &read.Whole);
+        }
         read.Path = path;
         read.Default = DefaultStudent;
         read.Bytes = bytes;
         NoteSeen(path, *read.Students);
     }
     read.Stamp = before;
-    read.Settled = after == before && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < start;
+    read.Settled = after == before && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < readStart;
     return read.Students;
 }
 
@@ -404,6 +455,39 @@ QString ReadProblem(const QString &path, int error)
 }
 
 } // namespace
+
+void TStudents::ReadAhead() { ReadAhead(ProgramPlaces()); }
+
+void TStudents::ReadAhead(const TPlaces &places)
+{
+    TReadAheadFile &ahead = ReadAheadFile();
+    if (ahead.Result.valid()) ahead.Result.wait();
+    ahead = TReadAheadFile();
+    if (!places.SharedFile.isEmpty()) return;
+    const QString path = FindFileNoCase(places.StudentsFile);
+    if (path.isEmpty()) return;
+    ahead.Path = path;
+    ahead.Default = ReadDefaultStudentName(places.LanguageFile);
+    ahead.Start = StoredClock();
+    // The thread reads and parses the bytes alone; what it made is handed
+    // over whole through the future.
+    ahead.Result = std::async(std::launch::async, [path, defaultStudent = ahead.Default] {
+        TReadAheadResult read;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            read.Error = errno != 0 ? errno : EIO;
+            return read;
+        }
+        if (!ReadFileStamp(fd, read.Before)) read.Error = errno != 0 ? errno : EIO;
+        else ReadStamped(fd, read.Before, read.Bytes, read.After, read.Error);
+        ::close(fd);
+        if (read.Error == 0) {
+            read.Students = std::make_shared<TStudents>();
+            read.Students->ReadStudentsAs(read.Bytes, defaultStudent);
+        }
+        return read;
+    });
+}
 
 int TStudents::StoredParses() { return Parses; }
 
@@ -459,8 +543,7 @@ void TStudents::Assign(const TStudents &other)
     for (const TStudentItem &student : other) {
         TStudentItem &copy = Add();
         copy.Name = student.Name;
-        copy.Stats.Reserve(student.Stats.Count());
-        for (const TStatItem &item : student.Stats) copy.Stats.Add() = item;
+        copy.Stats.CopyFrom(student.Stats);
     }
 }
 
@@ -486,15 +569,23 @@ bool TStudents::LoadShared(const TPlaces &places, QString *problem)
 
 namespace {
 
+using TSharedTexts = std::unordered_map<std::string_view, QString>;
+
 // The stored fields straight from a file's bytes, strictly: a field cut by
 // the end of the data fails, and what it is part of is left out. Equal texts
 // (the same exercise in many results) share one string.
 class TResultReader {
 public:
-    explicit TResultReader(const QByteArray &bytes) : In(bytes) {}
+    explicit TResultReader(const QByteArray &bytes) : In(bytes), FTexts(FOwnTexts) {}
+    // From offset on; the texts are shared with every reader given texts.
+    TResultReader(const QByteArray &bytes, qsizetype offset, TSharedTexts &texts)
+        : In(bytes.constData() + offset, bytes.size() - offset), FTexts(texts)
+    {
+    }
     bool AtEnd() const { return In.AtEnd(); }
     const char *Here() const { return In.Here(); }
     bool RanShort() const { return In.RanShort(); }
+    qsizetype Offset(const QByteArray &bytes) const { return In.Here() - bytes.constData(); }
     bool Text(QString &text)
     {
         const QByteArrayView raw = CutAtZero(In.SBytes());
@@ -502,6 +593,13 @@ public:
         auto it = FTexts.find(bytes);
         if (it == FTexts.end()) it = FTexts.emplace(bytes, In.Decode(raw.data(), raw.size())).first;
         text = it->second;
+        return !In.RanShort();
+    }
+    // Steps over a whole result; false when the data ends within it.
+    bool SkipResult()
+    {
+        In.SBytes();
+        In.Skip(ResultFixedBytes);
         return !In.RanShort();
     }
     bool Word(quint16 &value)
@@ -524,33 +622,87 @@ public:
     }
 
 private:
+    // IsTest, Date, Mark, Attempts, Questions, CorrectAnswers, WrongAnswers, Duration.
+    static constexpr qsizetype ResultFixedBytes = 1 + 8 + 1 + 2 + 2 + 2 + 2 + 8;
     TFieldCursor In;
-    std::unordered_map<std::string_view, QString> FTexts;
+    TSharedTexts FOwnTexts;
+    TSharedTexts &FTexts;
+};
+
+// A students file's bytes and the texts its results made so far.
+struct TResultsFile {
+    QByteArray Bytes;
+    mutable TSharedTexts Texts;
+};
+
+// One student's results, made from the file's bytes as each is first
+// reached. They are most often reached in order: each is found from the one
+// before; one reached out of order has them all found once.
+class TStudentResults : public TItemSource<TStatItem> {
+public:
+    TStudentResults(std::shared_ptr<const TResultsFile> file, qsizetype first, size_t count)
+        : File(std::move(file)), FirstOffset(first), Count(count), NextOffset(first)
+    {
+    }
+    void Fill(TStatItem &item, size_t ordinal) const override
+    {
+        if (ordinal < Next && Offsets.empty()) {
+            TResultReader all(File->Bytes, FirstOffset, File->Texts);
+            Offsets.reserve(Count);
+            for (size_t i = 0; i < Count; ++i) {
+                Offsets.push_back(all.Offset(File->Bytes));
+                all.SkipResult();
+            }
+        }
+        if (!Offsets.empty()) {
+            TResultReader(File->Bytes, Offsets[ordinal], File->Texts).Result(item);
+            return;
+        }
+        TResultReader in(File->Bytes, NextOffset, File->Texts);
+        for (; Next < ordinal; ++Next) in.SkipResult();
+        in.Result(item);
+        Next = ordinal + 1;
+        NextOffset = in.Offset(File->Bytes);
+    }
+
+private:
+    std::shared_ptr<const TResultsFile> File;
+    qsizetype FirstOffset;
+    size_t Count;
+    mutable size_t Next = 0;         // the result that begins at NextOffset
+    mutable qsizetype NextOffset;
+    mutable std::vector<qsizetype> Offsets;   // of every result, once one was reached out of order
 };
 
 } // namespace
 
 void TStudents::ReadStudents(QIODevice &f) { ReadStudents(f.readAll()); }
 
-void TStudents::ReadStudents(const QByteArray &bytes)
+void TStudents::ReadStudents(const QByteArray &bytes) { ReadStudentsAs(bytes, DefaultStudent); }
+
+void TStudents::ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent)
 {
-    // A file cut short keeps what it holds completely.
-    TResultReader in(bytes);
+    // A file cut short keeps what it holds completely. The students are read
+    // at once, their results only found: each is read when first reached, so
+    // that a file of a school's students costs what is asked of it.
+    auto file = std::make_shared<TResultsFile>();
+    file->Bytes = bytes;
+    TResultReader in(file->Bytes);
     QString signature;
     quint16 studentCount = 0;
     if (!in.Text(signature) || !in.Word(studentCount)) return;
-    for (int i = 0; i < studentCount; ++i) {
+    bool whole = true;
+    for (int i = 0; i < studentCount && whole; ++i) {
         QString name;
-        if (!in.Text(name)) return;
+        if (!in.Text(name)) break;
         TStudentItem &student = Add();
-        student.Name = StoredStudentName(name);
+        student.Name = name == defaultStudent ? DefaultStudentKey : name;
         quint16 resultCount = 0;
-        if (!in.Word(resultCount)) return;
-        for (int j = 0; j < resultCount; ++j) {
-            TStatItem item;
-            if (!in.Result(item)) return;
-            student.Stats.Add() = item;
-        }
+        if (!in.Word(resultCount)) break;
+        const qsizetype first = in.Offset(file->Bytes);
+        size_t complete = 0;
+        while (complete < resultCount && (whole = in.SkipResult())) ++complete;
+        if (complete > 0) student.Stats.AddPending(std::make_shared<TStudentResults>(file, first, complete), complete);
     }
 }
 

@@ -168,6 +168,12 @@ public:
     // read (parsed or only compared).
     static int StoredParses();
     static int StoredReads();
+    // Starts reading the students file that Stored reads, beside the
+    // caller's work (the start's windows): the next Stored takes what was
+    // read while the file is still as it was then, and reads it itself
+    // otherwise. Nothing is read ahead of a shared results file.
+    static void ReadAhead();
+    static void ReadAhead(const TPlaces &places);
     // The clock Stored tells how long ago a file changed by (nanoseconds
     // since 1970); tests set their own, nullptr gives back the system's.
     static void SetStoredClock(qint64 (*clock)());
@@ -246,6 +252,8 @@ public:
     void BuildSummary(TStatisticsSummary &summary, const QString &student) const;
 
 private:
+    // ReadStudents with the default student's display name given.
+    void ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent);
     void AddFallbackStudent();
     static void ReadDefaultStudent(const TPlaces &places);
     // The file the students were read from, for FateOf.

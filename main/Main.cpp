@@ -532,6 +532,9 @@ void TMainFrm::FormCreate()
         pnDrills->setCurrentIndex(FindFileBrowserPage());
     FBuildingPages = false;
     MakeTreeView(CurrentPage());
+    // Captioned while the window is not shown yet, where the tabs are not laid
+    // out for each caption: the first showing finds them as they should be.
+    RefreshPageCaptions();
     // Trees are written to the current tree file: it is the active page's,
     // never a path the options file holds without a page of its own.
     if (TTreePage *page = CurrentPage()) ZXOptions.DrillCategoryFile = page->TreeFile;
@@ -539,6 +542,9 @@ void TMainFrm::FormCreate()
     btEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
+    // The first activation lists the students' results: their file is read
+    // meanwhile, beside the window's first showing.
+    if (FDrawnFirst) TStudents::ReadAhead();
     if (!FDrawnFirst) RemoveSaveLeftovers();
     ApplySmallIcons();
     ShowStartedWallpaper();
@@ -781,12 +787,12 @@ namespace {
 std::shared_ptr<const TStudents> Summarised;
 }
 
-void TMainFrm::RefreshStatisticsSummary()
+void TMainFrm::RefreshStatisticsSummary(std::shared_ptr<const TStudents> students)
 {
     // The list shows the current student's results: the rest of the summary
     // is made only if anything asks for it.
     if (!StatisticsSummary) return;
-    Summarised = TStudents::Stored();
+    Summarised = students ? std::move(students) : TStudents::Stored();
     StatisticsSummary->Summarise(Summarised, CurrentStudentKey());
 }
 
@@ -935,38 +941,33 @@ void TMainFrm::FormActivate()
     }
     FormResize();
     QCoreApplication::processEvents();
-    MakeTreeViews();
-    FStartHoldWaitMs = 0;
-    if (FDrawnFirst) RemoveSaveLeftovers();
     FBuildingPages = building;
-    // The audio starts, and tells whether it can play, once the window is
-    // drawn: the first screen plays nothing, and the sound libraries cost the
-    // start as much as the window itself. Until then sounds play as while the
-    // window was made.
-    QTimer::singleShot(0, this, [this] {
-        Media->UpdateSoundAvailability();
-        SoundUnavailable = Media->SoundUnavailable;
-    });
-    if (Students) Guarded([] { Students->LoadFromFile(); });
+    // The students are read once for the whole of the start: the program's
+    // copy, the summary of the current student's results and the list's line.
+    // Without a students file the current student stands alone: a student
+    // chosen now is read again.
+    const QString student = CurrentStudentKey();
+    Guarded([this] { FStartStudents = TStudents::Stored(); });
+    if (Students && FStartStudents) Guarded([this] { Students->Assign(*FStartStudents); });
     if (ZXOptions.StudentName == DefaultStudentKey) ZXOptions.StudentName = DefaultStudent;
     if (ZXOptions.ShowStudentsAtStart) ZXOptions.StudentName = AskStudentName();
     ZXOptions.UseDefaultStudent = ZXOptions.StudentName == DefaultStudent;
     ShowCurrentStudent(StatusPanels[1]);
-    Guarded([] { RefreshStatisticsSummary(); });
+    if (CurrentStudentKey() != student) Guarded([this] { FStartStudents = TStudents::Stored(); });
+    Guarded([this] { RefreshStatisticsSummary(FStartStudents); });
     {
+        // The page change fills the list of the category shown and its line:
+        // once is all it takes.
         const TExerciseList::TToldOnce toldOnce(tlDrills);
         Guarded([this] {
             Guarded([this] { pnDrillsChange(); });
-            const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile;
-            if (!CurrentListFile.isEmpty() && QFileInfo(FindFileNoCase(listFile)).isFile()) IndexList(listFile);
             if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-            Guarded([this] { pnDrillsChange(); });
             pnDrills->update();
         });
-        Guarded([this] {
-            if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-        });
     }
+    FStartStudents.reset();
+    emit Usable();
+    StartLaterSteps();
     if (ZXOptions.TipOfTheDay) {
         const bool shown = ShowTipOfTheDay("Zentarix 5", QString(), true,
                                            GetMessageText("hmsgShowTips", "Show tips at startup"));
@@ -985,6 +986,40 @@ void TMainFrm::FormActivate()
     }
     FStarted = true;
     WatchStored();
+}
+
+void TMainFrm::StartLaterSteps()
+{
+    // The audio starts, and tells whether it can play, once the window is
+    // usable: the first screen plays nothing, and the sound libraries cost
+    // the start as much as the window itself. Until then sounds play as while
+    // the window was made.
+    FLaterSteps.push_back([this] {
+        Media->UpdateSoundAvailability();
+        SoundUnavailable = Media->SoundUnavailable;
+    });
+    if (FDrawnFirst) FLaterSteps.push_back([this] { RemoveSaveLeftovers(); });
+    // The trees of the pages not shown, a page each; a page shown before its
+    // turn makes its tree then.
+    for (int i = 0; i < pnDrills->count(); ++i)
+        if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i)); page && page->ViewLater)
+            FLaterSteps.push_back([this, page = QPointer<TTreePage>(page)] { MakeLaterTreeView(page); });
+    // The trees drawn later keep what is left of the start's wait for the trees' hold.
+    FLaterSteps.push_back([this] { FStartHoldWaitMs = 0; });
+    FLaterTimer = new QTimer(this);
+    FLaterTimer->setInterval(0);
+    connect(FLaterTimer, &QTimer::timeout, this, &TMainFrm::RunLaterStep);
+    FLaterTimer->start();
+}
+
+void TMainFrm::RunLaterStep()
+{
+    if (FLaterSteps.empty()) return;
+    const std::function<void()> step = std::move(FLaterSteps.front());
+    FLaterSteps.pop_front();
+    Guarded(step);
+    // Nothing is left to do: the window is at rest.
+    if (FLaterSteps.empty()) FLaterTimer->stop();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -103,6 +104,10 @@ public:
     // The first activation has run through: students, the tip of the day and
     // a file named to open are behind it.
     bool Started() const { return FStarted; }
+    // Started, and what the start leaves for after the window is usable is
+    // done too: the trees of the pages not shown, the clean-up of what a
+    // stopped program's saves left, the sound device's first opening.
+    bool StartDone() const { return FStarted && FLaterSteps.empty(); }
     THtmlHelp HTMLHelp;
     THtmlHelp GramHelp;
 
@@ -154,7 +159,8 @@ public:
     void SaveWindowSettings();
     // Removes the temporary files that saves of a stopped program left.
     void RemoveSaveLeftovers();
-    static void RefreshStatisticsSummary();
+    // From the students as stored, or from those given (read once for several uses).
+    static void RefreshStatisticsSummary(std::shared_ptr<const TStudents> students = nullptr);
     // The students the summary was last made from.
     static std::shared_ptr<const TStudents> SummarisedStudents();
     static void ClearTempFolder();
@@ -209,14 +215,16 @@ public:
     QString CurrentListFile;
 
     // --- navigator pages and trees (NavigatorPages.cpp) ---
-    // With currentFirst the pages get their trees' views later (MakeTreeViews),
-    // but for the one made current: the start draws the window first.
+    // With currentFirst the pages get their trees' views later
+    // (MakeLaterTreeView), but for the one made current: the start draws the
+    // window first.
     void LoadTrees(bool currentFirst = false);
     TTreePage *AddTreePage(const QString &FileName, const QString &Caption, bool Visible, const QString &TabHintText,
                            bool later = false);
     // The page's tree view with the tree read into it, when it has none yet.
     void MakeTreeView(TTreePage *page);
-    void MakeTreeViews();
+    // The view of a page added to have it later, when it has none yet.
+    void MakeLaterTreeView(TTreePage *page);
     void RemoveTreePages();
     TTreePage *CurrentPage() const;
     TTreeViewEx *CurrentTreeView() const;
@@ -462,6 +470,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
+signals:
+    // The first activation has filled what the window shows (every tab, the
+    // list of the category shown with its results, the statistics line),
+    // before the tip of the day and a file named to open.
+    void Usable();
+
 private:
     void CreateParts();
     void FormCreate();
@@ -488,6 +502,15 @@ private:
     void FillScreenWhenNotMaximized();
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
+    // While the first activation fills the window: the students it read,
+    // which every use of them takes instead of reading the file again.
+    std::shared_ptr<const TStudents> FStartStudents;
+    // The start's work that waits until the window is usable, one step an
+    // event-loop turn so that the window answers meanwhile.
+    std::deque<std::function<void()>> FLaterSteps;
+    QTimer *FLaterTimer = nullptr;
+    void StartLaterSteps();
+    void RunLaterStep();
     // What the start may still wait, in all, for another program's hold
     // before its writes to the trees; none after the start, so that no
     // refresh of a running window sleeps on it.

@@ -256,6 +256,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     page->Tag = FNextPageTag++;
     const QString existing = FindFileNoCase(FileName);
     page->TreeFile = existing.isEmpty() ? FileName : existing;
+    page->ViewLater = later;
     if (!later) {
         MakeTreeView(page);
     } else if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
@@ -270,6 +271,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
 void TMainFrm::MakeTreeView(TTreePage *page)
 {
     if (!page || page->View) return;
+    page->ViewLater = false;
     const QString existing = FindFileNoCase(page->TreeFile);
     auto *view = new TTreeViewEx(page);
     view->setObjectName(QStringLiteral("menuTVDrills%1").arg(page->Tag));
@@ -303,9 +305,14 @@ void TMainFrm::MakeTreeView(TTreePage *page)
     }
 }
 
-void TMainFrm::MakeTreeViews()
+void TMainFrm::MakeLaterTreeView(TTreePage *page)
 {
-    for (int i = 0; i < pnDrills->count(); ++i) MakeTreeView(qobject_cast<TTreePage *>(pnDrills->widget(i)));
+    if (!page || !page->ViewLater) return;
+    // The view's first selection is no choice of a category.
+    const bool building = FBuildingPages;
+    FBuildingPages = true;
+    MakeTreeView(page);
+    FBuildingPages = building;
 }
 
 void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
@@ -401,6 +408,8 @@ void TMainFrm::pnDrillsChange()
 {
     ClearExerciseRows();
     TTreePage *page = CurrentPage();
+    // A page shown before the start made its tree makes it now.
+    MakeLaterTreeView(page);
     const int index = pnDrills->currentIndex();
     menudrillinfo->setText(QStringLiteral(" ") + (index >= 0 ? pnDrills->tabText(index) : QString()));
     ShowStatisticsLine(menudrillinfo->text());
@@ -499,7 +508,8 @@ void TMainFrm::RefreshPageCaptions()
     for (int i = 0; i < pnDrills->count(); ++i) {
         QString first, second;
         SplitCaptions(PageCaptions(i), first, second);
-        pnDrills->setTabText(i, english ? second : first);
+        // Each text set lays out every tab again: only those that change are set.
+        if (pnDrills->tabText(i) != (english ? second : first)) pnDrills->setTabText(i, english ? second : first);
     }
 }
 

@@ -73,6 +73,9 @@ public:
     QString TreeFile;   // the file the tree was read from, and is written to
     QString FileCaption;   // the caption it was added with (the file's name)
     TTreeViewEx *View = nullptr;
+    // Added without its view, which the start makes once the window is
+    // usable, or at once when the page is shown before.
+    bool ViewLater = false;
     // The tree file as this page last read or wrote it; none when it could
     // not be read. An edit of the tree goes on only while the file is so: a
     // tree another program changed meanwhile is never written from the page.

@@ -453,7 +453,7 @@ void TStatFrm::UpdatePageButtons()
 
 void TMainFrm::ShowStatisticsLine(const QString &Prefix)
 {
-    const std::shared_ptr<const TStudents> students = TStudents::Stored();
+    const std::shared_ptr<const TStudents> students = FStartStudents ? FStartStudents : TStudents::Stored();
     const int index = students->IndexOfStudent(ZXOptions.StudentName);
     if (index < 0) return;
     QStringList files, mixed;

@@ -92,6 +92,34 @@ public:
         FSources.push_back({std::move(source), count});
         for (size_t i = 0; i < count; ++i) FItems.push_back(PendingEntry(index, i));
     }
+    // Makes this list a copy of other: its made items are copied, and those
+    // it has not made yet are left to be made here from the same sources,
+    // so that a copy costs what other has made, not what it holds.
+    void CopyFrom(const TCollection &other)
+    {
+        if (&other == this) return;
+        Clear();
+        size_t made = 0;
+        for (std::uintptr_t entry : other.FItems) made += IsPending(entry) ? 0 : 1;
+        if (made > 0) NewBlock(made);
+        FItems.reserve(other.FItems.size());
+        // other's source at each index, as this list numbers it.
+        std::vector<size_t> mine(other.FSources.size(), SIZE_MAX);
+        for (std::uintptr_t entry : other.FItems) {
+            if (IsPending(entry)) {
+                size_t &source = mine[SourceOf(entry)];
+                if (source == SIZE_MAX) {
+                    source = FSources.size();
+                    FSources.push_back({other.FSources[SourceOf(entry)].Source, 0});
+                }
+                ++FSources[source].Pending;
+                FItems.push_back(PendingEntry(source, OrdinalOf(entry)));
+                continue;
+            }
+            T *slot = Slot();
+            FItems.push_back(Entry(MakeIn(slot, [&] { return new (slot) T(*ItemOf(entry)); })));
+        }
+    }
     // The source of an item not made yet, with its ordinal there; nullptr
     // once the item is made. The item is not made by asking.
     const TItemSource<T> *PendingSource(int index, size_t &ordinal) const
@@ -129,6 +157,7 @@ public:
         FMoreBlocks.clear();
         FFirstBlock.reset();
         FNext = FEnd = nullptr;
+        FPlaces = 0;
     }
     void Exchange(int a, int b)
     {
@@ -237,6 +266,7 @@ private:
         auto block = std::make_unique_for_overwrite<TSlot[]>(count);
         FNext = block.get();
         FEnd = FNext + count;
+        FPlaces += count;
         if (!FFirstBlock) FFirstBlock = std::move(block);
         else FMoreBlocks.push_back(std::move(block));
     }
@@ -248,8 +278,9 @@ private:
             FFree.pop_back();
             return slot;
         }
-        // Blocks grow with the list, so adding one by one stays cheap.
-        if (FNext == FEnd) NewBlock(std::max<size_t>(4, FItems.size()));
+        // Blocks grow with the items made, so adding one by one stays cheap,
+        // and making a few of many pending ones takes room for a few.
+        if (FNext == FEnd) NewBlock(std::max<size_t>(4, FPlaces));
         return reinterpret_cast<T *>(FNext++);
     }
     template <class Maker>
@@ -285,6 +316,7 @@ private:
         FMoreBlocks = std::move(other.FMoreBlocks);
         FNext = std::exchange(other.FNext, nullptr);
         FEnd = std::exchange(other.FEnd, nullptr);
+        FPlaces = std::exchange(other.FPlaces, 0);
         other.FItems.clear();
         other.FSources.clear();
         other.FFree.clear();
@@ -301,4 +333,5 @@ private:
     mutable std::unique_ptr<TSlot[]> FFirstBlock;
     mutable std::vector<std::unique_ptr<TSlot[]>> FMoreBlocks;
     mutable TSlot *FNext = nullptr, *FEnd = nullptr;   // the unused rest of the last block
+    mutable size_t FPlaces = 0;                          // in all blocks
 };

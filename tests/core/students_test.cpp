@@ -166,6 +166,39 @@ TEST_F(StudentsTest, StudentsFileCutAnywhereKeepsWhatIsWhole)
     }
 }
 
+// A school's file holds a thousand students: what is read of it at once is
+// the students, and a result only when it is reached, from the bytes read.
+TEST_F(StudentsTest, AResultIsReadFromTheFileWhenItIsFirstReached)
+{
+    const TStatItem a = Result("a.MLT", 1, 5, 8), b = Result("b.MLT", 0, 4), c = Result("b.MLT", 1, 2, 3);
+    Student(List, "Anna").Stats.Add() = a;
+    TStudentItem &ola = Student(List, "Ola");
+    ola.Stats.Add() = b;
+    ola.Stats.Add() = c;
+    Student(List, "Ewa");
+    TStudents back;
+    back.ReadStudents(List.SaveToBytes());
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[1].Name, QStringLiteral("Ola"));
+    ASSERT_EQ(back[1].Stats.Count(), 2);
+    EXPECT_EQ(back[2].Stats.Count(), 0);
+    for (const TStudentItem &student : back)
+        for (int i = 0; i < student.Stats.Count(); ++i) EXPECT_EQ(student.Stats.IfMade(i), nullptr);
+
+    // A copy takes over what is not read yet, and reads it as the original does.
+    TStudents copy;
+    copy.Assign(back);
+    EXPECT_EQ(copy[1].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(back[1].Stats[1], c);
+    EXPECT_EQ(back[1].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(back[0].Stats.IfMade(0), nullptr);
+    EXPECT_EQ(copy[1].Stats[0], b);
+    EXPECT_EQ(copy[1].Stats[1], c);
+    EXPECT_EQ(copy[0].Stats[0], a);
+    // The same exercise's name is one text.
+    EXPECT_TRUE(copy[1].Stats[0].FileName.isSharedWith(copy[1].Stats[1].FileName));
+}
+
 TEST_F(StudentsTest, StoredDisplayNameOfDefaultStudentReadsAsKey)
 {
     Student(List, "Uczeń").Stats.Add() = Result("a.MLT", 1, 5);
@@ -511,6 +544,47 @@ TEST_F(StudentsTest, StudentsAreParsedOnceWhileTheFileIsUnchanged)
     EXPECT_EQ(TStudents::StoredReads(), reads + 3);
     EXPECT_EQ(TStudents::StoredParses(), parses + 1);
 }
+
+// The start reads the students file beside the making of its windows: the
+// first reading of the stored students takes that, once, while the file is
+// as it was read, and reads the file itself when it changed meanwhile.
+struct ReadAheadCase {
+    const char *Name;
+    bool ChangedAfter;    // the file is written again after it was read ahead
+    bool OtherDefault;    // the language file names the default student otherwise by then
+};
+void PrintTo(const ReadAheadCase &c, std::ostream *os) { *os << c.Name; }
+
+class ReadAheadCases : public StudentsTest, public testing::WithParamInterface<ReadAheadCase> {};
+
+TEST_P(ReadAheadCases, TheStoredStudentsAreAsTheFileHoldsThem)
+{
+    const ReadAheadCase &c = GetParam();
+    const TStatItem a = Result("a.MLT", 1, 5, 5), b = Result("b.MLT", 0, 3);
+    const QString file = QStringLiteral("data/Data/zx50.sta");
+    Folders.WriteFile(file, StudentsBytes({{"Ola", a}, {"Uczeń", a}}));
+    TStudents::ReadAhead();
+    if (c.ChangedAfter) Folders.WriteFile(file, StudentsBytes({{"Ewa", b}, {"Ola", a}, {"Uczeń", b}}));
+    if (c.OtherDefault)
+        Folders.WriteFile(QStringLiteral("program/test.lng"), ToCp1250(QString::fromUtf8("[Main]\r\nDefaultStudentName=Ola\r\n")));
+    const int parses = TStudents::StoredParses(), reads = TStudents::StoredReads();
+    const std::shared_ptr<const TStudents> stored = TStudents::Stored();
+    EXPECT_EQ(TStudents::StoredReads(), reads + 1);
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    QStringList names;
+    for (const TStudentItem &student : *stored) names << student.Name;
+    const QStringList expected = c.ChangedAfter   ? QStringList{"Ewa", "Ola", "DSN"}
+                                 : c.OtherDefault ? QStringList{"DSN", QString::fromUtf8("Uczeń")}
+                                                  : QStringList{"Ola", "DSN"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(stored->GetItem(stored->Count() - 1).Stats[0], c.ChangedAfter ? b : a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadAheadCases,
+                         testing::Values(ReadAheadCase{"Unchanged", false, false},
+                                         ReadAheadCase{"ChangedAfter", true, false},
+                                         ReadAheadCase{"DefaultStudentRenamed", false, true}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(StudentsTest, StudentsSavedHereAreTakenWithoutParsing)
 {

@@ -43,11 +43,13 @@
 #include "platform/Registry.h"
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FileOpens.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/OwnedGlobal.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
+#include "tests/common/SettledStudents.h"
 #include "tests/core/ZipFixture.h"
 #include "tests/main/StartedWindow.h"
 
@@ -660,22 +662,23 @@ public:
     std::function<void()> Look;
 };
 
-// The program's start draws the window before it reads what its first
-// picture does not show: the trees of the other pages, the students'
-// results, what a stopped program's saves left behind. Once started, all
-// of them are there.
-TEST_F(Navigator, TheStartDrawsTheWindowBeforeTheOtherTreesAndTheResults)
-{
-    WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
-    WriteTree("B.cat", "B;B", {Category("Y", "Y", "Drill2.tvt")});
-    ZXOptions.DrillCategoryFile = Trees() + "A.cat";
-    ZXOptions.ShowStudentsAtStart = false;
-    ZXOptions.TipOfTheDay = false;
-    ZXOptions.StudentName = "Ala";
-    const QString a = WriteExercise("a.MLT", "Alfa");
-    QDir().mkpath(GetListFolder(Trees() + "A.cat"));
-    WriteList(GetListFolder(Trees() + "A.cat") + "Drill1.tvt", {"a.MLT"});
+// What the program's start finds: two trees, A shown with its category X
+// listing one exercise of which the student Ala has a test result, B not
+// shown, what a stopped program's save left in the data folder, and options
+// that ask nothing at the start.
+class StartingNavigator : public Navigator {
+protected:
+    void WriteStartData()
     {
+        WriteTree("A.cat", "A;A", {Category("X", "X", "Drill1.tvt")});
+        WriteTree("B.cat", "B;B", {Category("Y", "Y", "Drill2.tvt")});
+        ZXOptions.DrillCategoryFile = Trees() + "A.cat";
+        ZXOptions.ShowStudentsAtStart = false;
+        ZXOptions.TipOfTheDay = false;
+        ZXOptions.StudentName = "Ala";
+        const QString a = WriteExercise("a.MLT", "Alfa");
+        QDir().mkpath(GetListFolder(Trees() + "A.cat"));
+        WriteList(GetListFolder(Trees() + "A.cat") + "Drill1.tvt", {"a.MLT"});
         TStudents students;
         TStudentItem &ala = students.Add();
         ala.Name = "Ala";
@@ -685,20 +688,36 @@ TEST_F(Navigator, TheStartDrawsTheWindowBeforeTheOtherTreesAndTheResults)
         result.Questions = 4;
         result.CorrectAnswers = 3;
         students.SaveToFile(DataDir + "Data/zx50.sta");
+        WriteLeftover();
     }
-    const TOwnedGlobal<TStatisticsSummary> summary(StatisticsSummary);
-    const QString leftover = Folders.WriteFile("data/Data/zx50.sta.zxsave-Ab3dE9", "x");
+    void WriteLeftover() { Leftover = Folders.WriteFile("data/Data/zx50.sta.zxsave-Ab3dE9", "x"); }
+    // A start as the program's: the window drawn first.
+    void Start()
+    {
+        delete Frm;
+        Frm = new TMainFrm(nullptr, true);
+    }
+    QString Leftover;
+    const TOwnedGlobal<TStatisticsSummary> Summary{StatisticsSummary};
+};
+
+// The program's start draws the window before it reads what its first
+// picture does not show: the trees of the other pages, the students'
+// results, what a stopped program's saves left behind. Once started, all
+// of them are there.
+TEST_F(StartingNavigator, TheStartDrawsTheWindowBeforeTheOtherTreesAndTheResults)
+{
+    WriteStartData();
     const int reads = TStudents::StoredReads();
     int readsDrawn = -1, rowsDrawn = -1;
     bool otherTreeDrawn = true, leftoverDrawn = false;
     TFirstPaint paint([&] {
         readsDrawn = TStudents::StoredReads() - reads;
         otherTreeDrawn = Page(1)->View != nullptr;
-        leftoverDrawn = QFile::exists(leftover);
+        leftoverDrawn = QFile::exists(Leftover);
         rowsDrawn = Frm->tlDrills->RowCount();
     });
-    delete Frm;
-    Frm = new TMainFrm(nullptr, true);
+    Start();
     Frm->installEventFilter(&paint);
     EXPECT_EQ(Frm->pnDrills->tabText(1), "B");
     ASSERT_TRUE(ShowStarted(Frm));
@@ -711,12 +730,77 @@ TEST_F(Navigator, TheStartDrawsTheWindowBeforeTheOtherTreesAndTheResults)
     EXPECT_GT(TStudents::StoredReads(), reads);
     ASSERT_NE(Page(1)->View, nullptr);
     EXPECT_EQ(Page(1)->View->topLevelItem(0)->text(0), "Y");
-    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(Leftover));
     ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
     EXPECT_EQ(Frm->tlDrills->Row(0)[colProg], "2");
     EXPECT_TRUE(Frm->tlDrills->Row(0)[colWynik].endsWith("(75 %)")) << Frm->tlDrills->Row(0)[colWynik].toStdString();
     delete Frm;
     Frm = nullptr;
+}
+
+// The window is usable once the list of the category shown and its line are
+// filled: the start fills them once, from one reading of the students, and
+// what can wait (the other trees, the clean-up of a stopped program's saves)
+// comes after.
+TEST_F(StartingNavigator, IsUsableOnceItsListIsFilledOnceAndDoesWhatCanWaitAfter)
+{
+    WriteStartData();
+    // A first start makes the list's cache, which a start then reads.
+    Start();
+    ASSERT_TRUE(ShowStarted(Frm));
+    const QString listFolder = GetListFolder(Trees() + "A.cat");
+    const QString cache = QFileInfo(RowCacheName(listFolder + "Drill1.tvt", false)).fileName();
+    ASSERT_TRUE(QFileInfo::exists(listFolder + cache));
+    WriteLeftover();
+    TFileOpens opens(listFolder);
+    ASSERT_TRUE(opens.Watching());
+    // Every reading of the students reads their file: none is taken as unchanged by its times.
+    const UnsettledStudents unsettled;
+    const int reads = TStudents::StoredReads();
+    int usable = 0, readsUsable = -1, cacheOpensUsable = -1;
+    bool otherTreeUsable = true, leftoverUsable = false;
+    Start();
+    QObject::connect(Frm, &TMainFrm::Usable, Frm, [&] {
+        ++usable;
+        readsUsable = TStudents::StoredReads() - reads;
+        cacheOpensUsable = opens.Opens(cache);
+        otherTreeUsable = Page(1)->View != nullptr;
+        leftoverUsable = QFile::exists(Leftover);
+        ASSERT_EQ(Frm->tlDrills->RowCount(), 1);
+        EXPECT_TRUE(Frm->tlDrills->Row(0)[colWynik].endsWith("(75 %)"));
+        EXPECT_EQ(Frm->menudrillinfo->text(), "X (1) Learned :0, Tested: 1 (average result=75%)");
+    });
+    ASSERT_TRUE(ShowStarted(Frm));
+    EXPECT_EQ(usable, 1);
+    EXPECT_EQ(readsUsable, 1);
+    EXPECT_EQ(cacheOpensUsable, 1);
+    EXPECT_FALSE(otherTreeUsable);
+    EXPECT_TRUE(leftoverUsable);
+    ASSERT_NE(Page(1)->View, nullptr);
+    EXPECT_EQ(Page(1)->View->topLevelItem(0)->text(0), "Y");
+    EXPECT_FALSE(QFile::exists(Leftover));
+}
+
+// A page shown before the start made its tree makes it then, and shows it.
+TEST_F(StartingNavigator, APageShownBeforeItsTreeIsMadeMakesItThen)
+{
+    WriteStartData();
+    TTreeViewEx *shown = nullptr;
+    QString category;
+    Start();
+    QObject::connect(Frm, &TMainFrm::Usable, Frm, [&] {
+        ASSERT_EQ(Page(1)->View, nullptr);
+        Frm->pnDrills->setCurrentIndex(1);
+        shown = Page(1)->View;
+        category = Frm->menudrillinfo->text();
+    });
+    ASSERT_TRUE(ShowStarted(Frm));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Page(1)->View, shown);
+    ASSERT_EQ(shown->topLevelItemCount(), 1);
+    EXPECT_EQ(shown->topLevelItem(0)->text(0), "Y");
+    EXPECT_TRUE(category.startsWith("Y (0)")) << category.toStdString();
+    EXPECT_EQ(Frm->CurrentTreeView(), shown);
 }
 
 TEST_F(Navigator, StoredTreeIsTheActivePageAtCreation)

@@ -5,11 +5,11 @@
 #include "tests/common/EventWait.h"
 
 // Shows frm and waits until its first activation has run through, with the
-// events that posted; false when it did not come.
+// work it leaves for after and the events that posted; false when it did not come.
 inline bool ShowStarted(TMainFrm *frm)
 {
     frm->show();
-    const bool started = WaitFor([frm] { return frm->Started(); });
+    const bool started = WaitFor([frm] { return frm->StartDone(); });
     DeliverPostedEvents();
     return started;
 }

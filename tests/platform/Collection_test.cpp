@@ -21,6 +21,7 @@ struct TCounted {
         ++Alive;
     }
     TCounted(TCounted &&other) noexcept : Text(std::move(other.Text)) { ++Alive; }
+    TCounted(const TCounted &other) : Text(other.Text) { ++Alive; }
     TCounted &operator=(TCounted &&other) noexcept
     {
         Text = std::move(other.Text);
@@ -198,6 +199,45 @@ TEST_F(CollectionTest, PendingItemsMoveAndLeaveLikeMadeOnes)
     moved.Clear();   // frees the made items and lets the source go
     EXPECT_TRUE(second.expired());
     EXPECT_EQ(TCounted::Alive, 1);
+}
+
+TEST_F(CollectionTest, ACopyMakesFromTheSameSourceWhatTheOriginalHasNotMade)
+{
+    auto source = std::make_shared<TCountingSource>();
+    const std::weak_ptr<TCountingSource> alive = source;
+    TCollection<TCounted> c, copy;
+    c.Add().Text = "a";
+    c.AddPending(source, 3);
+    source.reset();
+    EXPECT_EQ(c[2].Text, "s1");
+    copy.Add().Text = "old";
+    copy.CopyFrom(c);
+    EXPECT_EQ(copy.Count(), 4);
+    EXPECT_EQ(alive.lock()->Filled, 1);   // copying made nothing
+    EXPECT_EQ(copy.IfMade(1), nullptr);
+    ASSERT_NE(copy.IfMade(2), nullptr);
+    EXPECT_NE(copy.IfMade(2), c.IfMade(2));
+    EXPECT_EQ(TCounted::Alive, 4);         // "old" is gone, "a" and "s1" copied
+    copy[0].Text = "b";
+    EXPECT_EQ(Texts(copy), "bs0s1s2");
+    EXPECT_EQ(alive.lock()->Filled, 3);
+    // The original still has its own to make.
+    EXPECT_EQ(c.IfMade(1), nullptr);
+    EXPECT_EQ(Texts(c), "as0s1s2");
+    EXPECT_TRUE(alive.expired());
+    copy.CopyFrom(copy);
+    EXPECT_EQ(Texts(copy), "bs0s1s2");
+    // A copy that outlives its original keeps the source.
+    auto again = std::make_shared<TCountingSource>();
+    const std::weak_ptr<TCountingSource> second = again;
+    {
+        TCollection<TCounted> original;
+        original.AddPending(std::move(again), 2);
+        copy.CopyFrom(original);
+    }
+    EXPECT_FALSE(second.expired());
+    EXPECT_EQ(Texts(copy), "s0s1");
+    EXPECT_TRUE(second.expired());
 }
 
 TEST_F(CollectionTest, AFailedFillLeavesTheItemPending)
