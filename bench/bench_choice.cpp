@@ -27,7 +27,7 @@
 
 #include "app/zx50start.h"
 #include "main/ExerciseList.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"

@@ -48,7 +48,7 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
-#include "main/StatSeries.h"
+#include "navdata/StatSeries.h"
 #include "main/stat.h"
 #include "platform/SafeFile.h"
 #include "tools/SchoolData.h"

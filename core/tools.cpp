@@ -401,6 +401,14 @@ QString UpperFirstChar(const QString &text)
     return UpperCaseCp1250(text.left(1)) + text.mid(1);
 }
 
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first].unicode() <= ' ') ++first;
+    while (last > first && text[last - 1].unicode() <= ' ') --last;
+    return text.mid(first, last - first);
+}
+
 // --- flags ---
 
 bool ByteToBool(quint8 value) { return value != 0; }

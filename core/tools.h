@@ -273,6 +273,8 @@ int CountChar(const QString &text, QChar ch);
 QString PadLeft(const QString &text, QChar ch, int n);
 // The first character upper-cased with the Windows-1250 mapping.
 QString UpperFirstChar(const QString &text);
+// Blanks and control characters cut from both ends.
+QString TrimBlanks(const QString &text);
 
 // --- flags ---
 bool ByteToBool(quint8 value);

@@ -9,7 +9,7 @@
 
 #include "core/struct.h"
 #include "core/tools.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 
 namespace {
 

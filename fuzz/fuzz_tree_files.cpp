@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/StoredPath.h"
 
 namespace {

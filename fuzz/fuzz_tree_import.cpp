@@ -10,9 +10,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "main/ContentUpdates.h"
-#include "main/TreeExport.h"
-#include "main/TreeFiles.h"
+#include "navdata/ContentUpdates.h"
+#include "navdata/TreeExport.h"
+#include "navdata/TreeFiles.h"
 #include "platform/FileLookup.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "authoring/QuestionClipboard.h"
-#include "main/ExerciseRows.h"
-#include "main/TreeFiles.h"
-#include "main/ZipArchive.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/TreeFiles.h"
+#include "navdata/ZipArchive.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 

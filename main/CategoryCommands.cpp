@@ -3,7 +3,7 @@
 // rows dropped on a category.
 
 #include "main/CategoryCommands.h"
-#include "main/CategoryLists.h"
+#include "navdata/CategoryLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +34,8 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeEdits.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/TreeFiles.h"
 #include "main/catedit.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"

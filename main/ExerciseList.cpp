@@ -26,7 +26,7 @@
 #include "core/ui/lsplash.h"
 #include "main/ItemDrag.h"
 #include "main/Main.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 
 class QAction;
 class QTimer;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/struct.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 
 class QCheckBox;
 class QComboBox;

@@ -57,9 +57,10 @@
 #include "main/NavigatorPages.h"
 #include "main/StoredWatch.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeEdits.h"
-#include "main/TreeFiles.h"
-#include "main/ZipArchive.h"
+#include "navdata/ContentUpdates.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/TreeFiles.h"
+#include "navdata/ZipArchive.h"
 #include "sessions/SkinButton.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -73,7 +74,6 @@ TMainFrm *MainFrm = nullptr;
 QWidget *ActiveExerciseForm = nullptr;
 QString TreeOrderFile;
 QString SystemTrees;
-QString FileMissingFormat = QStringLiteral("File %s is missing");
 
 namespace {
 
@@ -559,6 +559,27 @@ bool TMainFrm::HoldForStartWrite(TTreeEdit &Hold)
     const bool held = Hold.HoldWaiting(FStartHoldWaitMs);
     FStartHoldWaitMs = qMax(0, FStartHoldWaitMs - int(waited.elapsed()));
     return held;
+}
+
+void TMainFrm::ApplyContentUpdates()
+{
+    TUpdatePlaces places;
+    places.UpdateFolder = TempDir + QStringLiteral("/UPDATE/");
+    places.TreesFolder = ZXOptions.Dirs.DrillCatFolder;
+    if (!places.TreesFolder.endsWith(QLatin1Char('/'))) places.TreesFolder += QLatin1Char('/');
+    places.TreeOrderFile = TreeOrderFile;
+    places.ProgramResFolder = ProgramDir + QStringLiteral("res/");
+    places.DataResFolder = DataDir + QStringLiteral("res/");
+    // The updates change trees and their order only under the hold; while
+    // another program keeps the trees, they stay for a later start.
+    if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
+        TTreeEdit hold(TreeOrderFile, places.TreesFolder);
+        if (HoldForStartWrite(hold)) Guarded([&] { ::ApplyContentUpdates(places); });
+    }
+    // The merged archives are read from now on.
+    SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
+    PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);
+    WallpaperPackFile = ResourcePackFile(WallpaperPackFile, places.DataResFolder);
 }
 
 void TMainFrm::RemoveSaveLeftovers()

@@ -24,6 +24,7 @@
 #include "core/ui/LazyPictures.h"
 #include "core/ui/WindowPlacement.h"
 #include "main/ExerciseEditor.h"
+#include "platform/Errors.h"   // Guarded
 #include "sessions/SessionWindows.h"
 
 class TIniFile;
@@ -53,16 +54,6 @@ struct TTreeNodeData;
 enum class TTreeEditKind;
 class TDrill;
 struct TRowContext;
-
-// Runs one start-up or shut-down step whose failure must not stop the next one.
-template <class F>
-void Guarded(F &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 // Runs a command of the user: an error that escapes it is shown in a
 // message box and never crosses the event loop.
@@ -588,4 +579,3 @@ extern TMainFrm *MainFrm;
 extern QWidget *ActiveExerciseForm;
 extern QString TreeOrderFile;
 extern QString SystemTrees;
-extern QString FileMissingFormat;

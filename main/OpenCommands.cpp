@@ -24,7 +24,7 @@
 #include "main/ExerciseList.h"
 #include "main/Main.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "main/pwd.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
@@ -44,14 +44,6 @@ void SetControlEnabled(QObject *window, const char *name, bool enabled)
     if (auto *action = window->findChild<QAction *>(objectName)) action->setEnabled(enabled);
 }
 
-// The path a list cell names: a stored path made native, a bare name found in the exercise folders.
-QString RowPath(const QString &cell)
-{
-    QString path = FromStoredPath(cell.startsWith(QLatin1Char(' ')) ? cell.mid(1) : cell);
-    ExpandDrillPath(path);
-    return path;
-}
-
 bool SameFilePath(const QString &a, const QString &b)
 {
     if (a == b) return true;
@@ -65,14 +57,14 @@ int RowOfFile(const TExerciseList *list, const QString &path)
 {
     if (path.isEmpty()) return -1;
     for (int i = 0; i < list->RowCount(); ++i)
-        if (SameFilePath(RowPath(list->Row(i)[colFileName]), path)) return i;
+        if (SameFilePath(ListRowPath(list->Row(i)[colFileName]), path)) return i;
     return -1;
 }
 
 QString FocusedFile(const TExerciseList *list)
 {
     const int row = list->indexOfTopLevelItem(list->currentItem());
-    return row < 0 ? QString() : RowPath(list->Row(row)[colFileName]);
+    return row < 0 ? QString() : ListRowPath(list->Row(row)[colFileName]);
 }
 
 void SelectRow(TExerciseList *list, int row) { list->SelectOnly(row); }
@@ -220,7 +212,7 @@ void TMainFrm::OpenSelected(int Mode)
     if (!tlDrills->currentItem()) return;
     const int first = tlDrills->FirstSelected();
     if (first < 0) return;
-    const QString file = RowPath(tlDrills->Row(first)[colFileName]);
+    const QString file = ListRowPath(tlDrills->Row(first)[colFileName]);
     EnableToolbar(false);
     struct TUnlock {
         TMainFrm *Frm;
@@ -237,7 +229,7 @@ void RunSession(TMainFrm *frm, int mode)
 {
     TExerciseList *list = frm->tlDrills;
     const int first = list->FirstSelected();
-    const QString opened = list->currentItem() && first >= 0 ? RowPath(list->Row(first)[colFileName]) : QString();
+    const QString opened = list->currentItem() && first >= 0 ? ListRowPath(list->Row(first)[colFileName]) : QString();
     struct TNavigatorBack {
         TMainFrm *Frm;
         bool Visible;
@@ -323,7 +315,7 @@ void TMainFrm::pmEditClick()
     }
     const int first = tlDrills->FirstSelected();
     if (!tlDrills->currentItem() || first < 0) return;
-    const QString edited = RowPath(tlDrills->Row(first)[colFileName]);
+    const QString edited = ListRowPath(tlDrills->Row(first)[colFileName]);
     // What the editor leaves in Drill tells whether it saved, and under which name.
     if (Drill) Drill->FileName.clear();
     OpenSelected(0);
@@ -373,8 +365,6 @@ void TMainFrm::TBItem4Click()
     }
     ReloadAndSelect(this, select);
 }
-
-QString ListRowPath(const QString &cell) { return RowPath(cell); }
 
 int FindRowOfFile(const TExerciseList *list, const QString &path) { return RowOfFile(list, path); }
 

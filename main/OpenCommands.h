@@ -20,8 +20,6 @@ void CreateOpenCommands(TMainFrm *frm);
 
 // --- what the list's other commands share ---
 class TExerciseList;
-// The native path a list cell names.
-QString ListRowPath(const QString &cell);
 // The row that names a file, or -1.
 int FindRowOfFile(const TExerciseList *list, const QString &path);
 // Makes a row the one selected and focused row.

@@ -26,7 +26,7 @@
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/ExerciseList.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "main/Main.h"
 #include "main/OpenCommands.h"
 #include "platform/IniFile.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 class QIODevice;
 class QMimeData;

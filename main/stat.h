@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "main/StatSeries.h"
+#include "navdata/StatSeries.h"
 
 class QChart;
 class TStudents;

@@ -14,7 +14,7 @@
 #include "core/ui/FormTexts.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/Main.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "platform/FileLookup.h"
 
 TTreeOrdFrm::TTreeOrdFrm(QWidget *parent) : QDialog(parent)

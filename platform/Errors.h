@@ -22,3 +22,14 @@ class ERangeError : public EZXError { using EZXError::EZXError; };
 class EListError : public EZXError { using EZXError::EZXError; };
 // A text that does not convert (number, date).
 class EConvertError : public EZXError { using EZXError::EZXError; };
+
+// Runs one step (of the start, the shut-down, the merge of content updates)
+// whose failure must not stop the next one.
+template <class F>
+void Guarded(F &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}

@@ -23,8 +23,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DZX_FUZZ=ON "${launcher[@]}" >/dev/null
 # Only what the tests and the fuzz runs need: no benchmarks.
-targets=(platform_tests core_tests core_ui_tests sessions_tests authoring_tests main_tests app_tests tools_tests
-         demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)
+targets=(platform_tests core_tests core_ui_tests navdata_tests sessions_tests authoring_tests main_tests app_tests
+         tools_tests demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)
 cmake --build "$build" -j"${ZX_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 source "$root/scripts/test-env.sh"

@@ -1,6 +1,7 @@
 #include "sessions/ChoiceAnswers.h"
 
 #include "core/random.h"
+#include "core/tools.h"
 #include "platform/Cp1250.h"
 #include "sessions/QuestionGaps.h"
 

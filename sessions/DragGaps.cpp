@@ -1,7 +1,7 @@
 #include "sessions/DragGaps.h"
 
+#include "core/tools.h"
 #include "platform/Cp1250.h"
-#include "sessions/QuestionGaps.h"
 
 QStringList ParseGapText(const QString &text)
 {

@@ -6,7 +6,7 @@
 #include <QChar>
 #include <QString>
 
-#include "sessions/QuestionGaps.h"
+#include "core/tools.h"
 
 class TFixedBeginning {
 public:

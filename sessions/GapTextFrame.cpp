@@ -4,8 +4,8 @@
 #include "core/hmsg.h"
 #include "core/random.h"
 #include "core/struct.h"
+#include "core/tools.h"
 #include "sessions/GapMask.h"
-#include "sessions/QuestionGaps.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 

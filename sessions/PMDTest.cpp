@@ -2,8 +2,8 @@
 
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "core/tools.h"
 #include "sessions/PictureBox.h"
-#include "sessions/QuestionGaps.h"
 #include "sessions/SessionLayout.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordTile.h"

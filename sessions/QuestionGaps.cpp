@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/tools.h"
+
 namespace {
 
 // Pieces between the runs of sep; the piece before the first run is kept even
@@ -74,12 +76,4 @@ QString RemoveBracketNotes(const QString &answer) { return RemoveNotesAfterBrack
 QString RemoveNotesAfterBracket(const QString &text, QChar closing)
 {
     return RemoveNotesAfter(RemoveNotesAfter(text, closing + QStringLiteral(" ("), 2), closing + QStringLiteral("("), 1);
-}
-
-QString TrimBlanks(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first].unicode() <= ' ') ++first;
-    while (last > first && text[last - 1].unicode() <= ' ') --last;
-    return text.mid(first, last - first);
 }

@@ -27,6 +27,3 @@ QString JoinApostrophes(const QString &text);
 QString RemoveBracketNotes(const QString &answer);
 // The same after any closing bracket (">" for the option lists of gap texts).
 QString RemoveNotesAfterBracket(const QString &text, QChar closing);
-
-// Blanks and control characters cut from both ends.
-QString TrimBlanks(const QString &text);

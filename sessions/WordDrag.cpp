@@ -1,6 +1,6 @@
 #include "sessions/WordDrag.h"
 
-#include "sessions/QuestionGaps.h"
+#include "core/tools.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WordTile.h"
 

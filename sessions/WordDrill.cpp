@@ -2,8 +2,8 @@
 
 #include "core/compare.h"
 #include "core/struct.h"
+#include "core/tools.h"
 #include "platform/Cp1250.h"
-#include "sessions/QuestionGaps.h"
 
 namespace {
 

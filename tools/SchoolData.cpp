@@ -19,7 +19,7 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/AppFolders.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"

@@ -20,7 +20,7 @@
 #include <QTextStream>
 
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 namespace {
 

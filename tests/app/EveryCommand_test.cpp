@@ -41,7 +41,7 @@
 #include "main/Main.h"
 #include "main/OpenCommands.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "main/opt.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"

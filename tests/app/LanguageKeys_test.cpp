@@ -42,7 +42,7 @@
 #include "main/stname.h"
 #include "main/stud.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/IniFile.h"
 #include "sessions/DICTest.h"
 #include "sessions/MLTTest.h"

@@ -14,7 +14,7 @@
 
 #include "main/CategoryCommands.h"
 #include "main/ItemDrag.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/EventWait.h"

@@ -2,8 +2,8 @@
 
 #include "core/marks.h"
 #include "core/students.h"
-#include "main/ExerciseRows.h"
-#include "main/StatSeries.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/StatSeries.h"
 #include "platform/FileLookup.h"
 #include "sessions/GapText.h"
 #include "sessions/LTETest.h"

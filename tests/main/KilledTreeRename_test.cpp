@@ -13,9 +13,9 @@
 #include <QRegularExpression>
 
 #include "core/hmsg.h"
-#include "main/CategoryLists.h"
-#include "main/ExerciseRows.h"
-#include "main/TreeEdits.h"
+#include "navdata/CategoryLists.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
 #include "tests/core/ZipFixture.h"

@@ -26,7 +26,7 @@
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "main/pwd.h"
 #include "main/stud.h"
 #include "sessions/SkinButton.h"

@@ -13,7 +13,7 @@
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/StoredPath.h"
 #include "tests/common/DrillBuilder.h"

@@ -19,7 +19,7 @@
 #include "core/cfg.h"
 #include "core/students.h"
 #include "main/BackgroundImage.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "main/opt.h"
 #include "platform/Registry.h"
 #include "sessions/SkinButton.h"

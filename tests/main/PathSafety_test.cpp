@@ -10,9 +10,9 @@
 #include <QtEndian>
 
 #include "core/struct.h"
-#include "main/ContentUpdates.h"
-#include "main/TreeEdits.h"
-#include "main/TreeFiles.h"
+#include "navdata/ContentUpdates.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/TreeFiles.h"
 #include "platform/StoredPath.h"
 #include "tests/main/TreeEditFixture.h"
 

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "main/CategoryLists.h"
+#include "navdata/CategoryLists.h"
 #include "main/OpenCommands.h"
 #include "main/Splitter.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "platform/IniFile.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/ListToolsFixture.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "main/NavigatorPages.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "core/hmsg.h"
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 #include "main/treeord.h"
 #include "platform/FileLookup.h"
 #include "tests/common/EventWait.h"
@@ -25,7 +25,7 @@
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
-#include "tests/main/InterfaceLanguages.h"
+#include "tests/common/InterfaceLanguages.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/TreesShown.h"

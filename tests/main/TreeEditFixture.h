@@ -19,7 +19,7 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "main/catedit.h"
 #include "tests/core/PrintQt.h"
 #include "tests/core/ZipFixture.h"

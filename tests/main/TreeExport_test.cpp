@@ -9,7 +9,7 @@
 
 #include "core/resources.h"
 #include "core/struct.h"
-#include "main/TreeExport.h"
+#include "navdata/TreeExport.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 #include "tests/common/FailingReads.h"

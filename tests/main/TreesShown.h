@@ -11,7 +11,7 @@
 #include "main/Main.h"
 #include "main/NavigatorPages.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 // What the window shows of its trees, one line per page: the tree file's
 // base name, the tab's text and each category with its list.

@@ -12,8 +12,8 @@
 
 #include "core/oldf.h"
 #include "platform/IniFile.h"
-#include "main/CategoryLists.h"
-#include "main/TreeEdits.h"
+#include "navdata/CategoryLists.h"
+#include "navdata/TreeEdits.h"
 #include "main/convert.h"
 #include "sessions/SessionFrame.h"
 #include "tests/common/ModalScript.h"

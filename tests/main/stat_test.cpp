@@ -29,13 +29,13 @@
 #include "core/students.h"
 #include "core/tools.h"
 #include "main/TTreeViewExUnit.h"
-#include "main/TreeFiles.h"
-#include "main/StatSeries.h"
+#include "navdata/TreeFiles.h"
+#include "navdata/StatSeries.h"
 #include "main/stat.h"
 #include "sessions/SkinButton.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/SettledStudents.h"
-#include "tests/main/InterfaceLanguages.h"
+#include "tests/common/InterfaceLanguages.h"
 #include "tests/main/OpenFixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/tools.h"
 #include "sessions/QuestionGaps.h"
 #include "tests/core/PrintQt.h"
 

@@ -3,6 +3,7 @@
 #include "sessions/DICTest.h"
 #include "sessions/PHRTest.h"
 #include "sessions/PictureBox.h"
+#include "sessions/QuestionGaps.h"
 #include "sessions/STDTest.h"
 #include "sessions/SkinButton.h"
 #include "sessions/WPDTest.h"

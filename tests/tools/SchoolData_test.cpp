@@ -12,7 +12,7 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/SafeFile.h"
 #include "tools/SchoolData.h"
 

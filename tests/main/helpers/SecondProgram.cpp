@@ -27,7 +27,7 @@
 #include "core/oldf.h"
 #include "core/struct.h"
 #include "core/students.h"
-#include "main/CategoryLists.h"
+#include "navdata/CategoryLists.h"
 #include "main/Main.h"
 #include "core/ui/tools_ui.h"
 #include "main/opt.h"

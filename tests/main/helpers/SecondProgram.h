@@ -39,7 +39,7 @@
 #include <QString>
 
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 namespace secondprogram {
 

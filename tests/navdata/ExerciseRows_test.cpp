@@ -1,5 +1,5 @@
-#include "main/ExerciseRows.h"
-#include "main/StatSeries.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/StatSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/KindExtensions.h"
 #include "tests/common/TestFolders.h"
-#include "tests/main/InterfaceLanguages.h"
+#include "tests/common/InterfaceLanguages.h"
 
 namespace {
 

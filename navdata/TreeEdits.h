@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/FileLock.h"
 
 // --- category clipboard ---

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "main/ZipArchive.h"
+#include "navdata/ZipArchive.h"
 
 namespace zipkill {
 

@@ -1,4 +1,4 @@
-#include "main/TreeEdits.h"
+#include "navdata/TreeEdits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +19,6 @@
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
-#include "sessions/QuestionGaps.h"
 
 QString EscapeClipboardField(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "main/ZipArchive.h"
+#include "navdata/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 struct TUpdatePlaces {
     QString UpdateFolder;    // ends with "/"

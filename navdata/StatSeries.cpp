@@ -1,4 +1,4 @@
-#include "main/StatSeries.h"
+#include "navdata/StatSeries.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include "core/kinds.h"
 #include "core/marks.h"
 #include "core/students.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"

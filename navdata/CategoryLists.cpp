@@ -1,12 +1,12 @@
-#include "main/CategoryLists.h"
+#include "navdata/CategoryLists.h"
 
 #include <QSet>
 
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
-#include "main/ExerciseRows.h"
-#include "main/TreeEdits.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/TreeEdits.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"

@@ -2,7 +2,7 @@
 // two versions, until it is killed:  zip_writer FOLDER
 #include <QCoreApplication>
 
-#include "tests/main/helpers/ZipWriter.h"
+#include "tests/navdata/helpers/ZipWriter.h"
 
 int main(int argc, char **argv)
 {

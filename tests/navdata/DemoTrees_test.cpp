@@ -9,7 +9,7 @@
 
 #include "core/struct.h"
 #include "core/tools.h"
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/IniFile.h"
 

@@ -7,8 +7,8 @@
 #include <zip.h>
 
 #include "core/tools.h"
-#include "main/ContentUpdates.h"
-#include "main/ExerciseRows.h"
+#include "navdata/ContentUpdates.h"
+#include "navdata/ExerciseRows.h"
 #include "tests/common/FailingReads.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"

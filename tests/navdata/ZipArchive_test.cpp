@@ -15,10 +15,10 @@
 #include <sys/stat.h>
 
 #include "core/resources.h"
-#include "main/ZipArchive.h"
+#include "navdata/ZipArchive.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FullDisk.h"
-#include "tests/main/helpers/ZipWriter.h"
+#include "tests/navdata/helpers/ZipWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main/ContentUpdates.h"
+#include "navdata/ContentUpdates.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +9,11 @@
 #include "core/hmsg.h"
 #include "core/resources.h"
 #include "core/tools.h"
-#include "sessions/QuestionGaps.h"
-#include "main/ExerciseRows.h"
-#include "main/Main.h"
-#include "main/TreeEdits.h"
-#include "main/ZipArchive.h"
+#include "navdata/ExerciseRows.h"
+#include "navdata/TreeEdits.h"
+#include "navdata/ZipArchive.h"
 #include "platform/Cp1250.h"
+#include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
@@ -434,25 +433,4 @@ void ApplyContentUpdates(const TUpdatePlaces &places)
         Guarded([&] { MergeResourcePack(QString::fromLatin1(pack), here); });
     DeleteFolderContents(here.UpdateFolder);
     ClearLookupCache();
-}
-
-void TMainFrm::ApplyContentUpdates()
-{
-    TUpdatePlaces places;
-    places.UpdateFolder = TempDir + QStringLiteral("/UPDATE/");
-    places.TreesFolder = ZXOptions.Dirs.DrillCatFolder;
-    if (!places.TreesFolder.endsWith(QLatin1Char('/'))) places.TreesFolder += QLatin1Char('/');
-    places.TreeOrderFile = TreeOrderFile;
-    places.ProgramResFolder = ProgramDir + QStringLiteral("res/");
-    places.DataResFolder = DataDir + QStringLiteral("res/");
-    // The updates change trees and their order only under the hold; while
-    // another program keeps the trees, they stay for a later start.
-    if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
-        TTreeEdit hold(TreeOrderFile, places.TreesFolder);
-        if (HoldForStartWrite(hold)) Guarded([&] { ::ApplyContentUpdates(places); });
-    }
-    // The merged archives are read from now on.
-    SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
-    PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);
-    WallpaperPackFile = ResourcePackFile(WallpaperPackFile, places.DataResFolder);
 }

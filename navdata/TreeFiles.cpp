@@ -1,4 +1,4 @@
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 #include <QBuffer>
 
@@ -7,8 +7,7 @@
 #include <QSet>
 
 #include "core/tools.h"
-#include "main/ExerciseRows.h"
-#include "sessions/QuestionGaps.h"
+#include "navdata/ExerciseRows.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
 #include "platform/SafeFile.h"

@@ -1,4 +1,4 @@
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 #include <gtest/gtest.h>
 

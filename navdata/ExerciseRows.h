@@ -38,6 +38,10 @@ struct TExerciseRow {
 };
 using TExerciseRows = std::vector<TExerciseRow>;
 
+// The text of a missing file's row, "%s" for its name; the main window sets
+// it from the messages ("hmsgFileMissing") in the interface language.
+extern QString FileMissingFormat;
+
 // What building rows reads besides the exercise files.
 struct TRowContext {
     QStringList ExamLevels;
@@ -100,6 +104,10 @@ QString DateText(double days);
 // The name a category list keeps for a file: the bare name when the
 // exercise folders find that very file by it, else the stored path.
 QString ListNameOf(const QString &path);
+// The other way round: the native path a list line (or a row's file-name
+// cell) names, a stored path made native, a bare name found in the exercise
+// folders.
+QString ListRowPath(const QString &line);
 // Whether the file's extension is one of the 21 kinds' own (letter case ignored).
 bool IsExerciseFile(const QString &fileName);
 // Whether a file has a row already: list names compared without regard to

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "main/TreeFiles.h"
+#include "navdata/TreeFiles.h"
 
 // One category's change: the category as the window shows it, the list
 // lines to add (each unless the list names that exercise already) and the

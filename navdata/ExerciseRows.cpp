@@ -1,4 +1,4 @@
-#include "main/ExerciseRows.h"
+#include "navdata/ExerciseRows.h"
 
 #include <cmath>
 
@@ -27,8 +27,7 @@ const char *const ListColumnNames[ListColumnCount] = {
     "Data", "Wynik", "HelpIndex", "FileName", "FileType", "Typowe", "SubType", "Prog", "WynikID", "NoMix",
     "Minimum"};
 
-// The missing-file text of the main window ("hmsgFileMissing").
-extern QString FileMissingFormat;
+QString FileMissingFormat = QStringLiteral("File %s is missing");
 
 namespace {
 
@@ -322,6 +321,13 @@ QString ListNameOf(const QString &path)
         if (!a.isEmpty() && a == b) return bare;
     }
     return ToStoredPath(native);
+}
+
+QString ListRowPath(const QString &line)
+{
+    QString path = FromStoredPath(line.startsWith(QLatin1Char(' ')) ? line.mid(1) : line);
+    ExpandDrillPath(path);
+    return path;
 }
 
 bool IsExerciseFile(const QString &fileName) { return IsKindFileName(fileName); }
