@@ -37,11 +37,14 @@ QList<TMainFrm *> &Frames()
 int CommandDepth = 0;
 
 // Runs a step once a window is hidden or gone: a modal window that held
-// the main window back has closed.
+// the main window back has closed. Found among the window's children by its
+// name: the class has no meta-object of its own for findChild to tell it by.
 class TWhenHidden : public QObject {
 public:
+    static constexpr QLatin1String Name{"WhenHidden"};
     TWhenHidden(QWidget *window, std::function<void()> step) : QObject(window), FStep(std::move(step))
     {
+        setObjectName(Name);
         window->installEventFilter(this);
     }
     ~TWhenHidden() override { Run(); }
@@ -165,7 +168,7 @@ bool TMainFrm::HeldBack()
             return true;
         }
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        if (!modal->findChild<TWhenHidden *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!modal->findChild<QObject *>(TWhenHidden::Name, Qt::FindDirectChildrenOnly))
             new TWhenHidden(modal, [frm = QPointer<TMainFrm>(this)] {
                 if (frm) frm->ShowDueWhenFree();
             });
