@@ -230,6 +230,9 @@ public:
     TTreeViewEx *CurrentTreeView() const;
     void pnDrillsChange();
     void menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node);
+    // The list of the category shown read anew, with the commands over it,
+    // after what changes how its rows read (the student, the language).
+    void ShowListAgain();
     void RefreshPageCaptions();
     // A page's captions text (first caption ";" second caption), or its caption.
     QString PageCaptions(int index) const;

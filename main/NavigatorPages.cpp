@@ -470,6 +470,18 @@ void TMainFrm::ShowListCaption()
     ShowStatisticsLine(menudrillinfo->text());
 }
 
+void TMainFrm::ShowListAgain()
+{
+    Guarded([this] {
+        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
+        pnDrillsChange();
+        pnDrills->update();
+    });
+    Guarded([this] {
+        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
+    });
+}
+
 void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
 {
     if (!View || !Node) return;

@@ -941,14 +941,7 @@ void TMainFrm::miOOptionsExecute()
     // The list is read anew below; the rows chosen in it stay chosen.
     const TExerciseList::TChosenRows chosen = tlDrills->ChosenRows();
     if (rows) {
-        Guarded([this] {
-            if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-            pnDrillsChange();
-            pnDrills->update();
-        });
-        Guarded([this] {
-            if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-        });
+        ShowListAgain();
     }
     if (now.ShowWallpaper != was.ShowWallpaper) LoadRandomWallpaper();
     // The blend the dialog showed, moved or not.

@@ -320,12 +320,5 @@ void TMainFrm::miOStudentClick()
         return;
     // The list shows the results of the student chosen, under the names the dialog left.
     Guarded([] { RefreshStatisticsSummary(); });
-    Guarded([this] {
-        if (CurrentTreeView()) CurrentTreeView()->viewport()->update();
-        pnDrillsChange();
-        pnDrills->update();
-    });
-    Guarded([this] {
-        if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
-    });
+    ShowListAgain();
 }
