@@ -39,9 +39,15 @@ inline QString SchoolFolder(QTextStream &out, const QString &given, const QStrin
 
 // Sets the folder's options, with the program's own writer, to ask no
 // student's name and show no tip at the start: the program's window is
-// there alone, without a question. False when they cannot be written.
-inline bool StartsWithoutQuestions(const QString &folder)
+// there alone, without a question. What the save keeps beside the options
+// goes to home when one is given (the runs' home, not the user's). False
+// when they cannot be written.
+inline bool StartsWithoutQuestions(const QString &folder, const QString &home = QString())
 {
+    if (!home.isEmpty()) {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    }
     qputenv("ZX50_DATA_DIR", QFile::encodeName(folder));
     InitDataFolder();
     LoadOptions();

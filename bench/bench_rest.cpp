@@ -122,7 +122,8 @@ int main(int argc, char *argv[])
     const std::vector<QByteArray> onSchool = WithDataFolder(demo, school);
     // The first start fills the demo's data folder, as at an installation.
     bool ok = Run(program, ProgramEnvironment(scratch.path(), true));
-    ok = ok && StartsWithoutQuestions(scratch.filePath(QStringLiteral("data"))) && StartsWithoutQuestions(school);
+    ok = ok && StartsWithoutQuestions(scratch.filePath(QStringLiteral("data")), scratch.path())
+              && StartsWithoutQuestions(school, scratch.path());
 
     QList<double> demoMs, schoolMs, floorMs;
     for (int round = 0; round < rounds && ok; ++round) {

@@ -21,6 +21,7 @@
 //
 //   bench_start [runs] [SCHOOL_FOLDER]
 #include "bench/BenchProcess.h"
+#include "bench/BenchSchool.h"
 #include "bench/BenchTiming.h"
 #include "core/cfg.h"
 
@@ -29,26 +30,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-
-// Stores in the data folder's options that a start asks no student's name
-// and shows no tip, as a user who turned both off: the start then goes on to
-// usable without a dialog. The rest of the options stay as stored.
-bool StartWithoutQuestions(const QString &folder, const QString &home)
-{
-    // What the options' save keeps beside them goes to the runs' home, not the user's.
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
-    qputenv("ZX50_DATA_DIR", QFile::encodeName(folder));
-    InitDataFolder();
-    LoadOptions();
-    ZXOptions.ShowStudentsAtStart = false;
-    ZXOptions.TipOfTheDay = false;
-    return SaveOptions();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -80,8 +61,8 @@ int main(int argc, char *argv[])
         for (QByteArray &entry : usable)
             if (entry.startsWith("ZX50_EXIT_AFTER_PAINT=")) entry = "ZX50_EXIT_WHEN_USABLE=1";
         const std::vector<QByteArray> usableOnSchool = WithDataFolder(usable, school);
-        ok = StartWithoutQuestions(scratch.filePath("data"), scratch.path())
-             && StartWithoutQuestions(school, scratch.path()) && ok;
+        ok = StartsWithoutQuestions(scratch.filePath("data"), scratch.path())
+             && StartsWithoutQuestions(school, scratch.path()) && ok;
         ok = Run(program, usable) && Run(program, usableOnSchool) && ok;
         QList<double> demo, big, window, demoUsable, bigUsable;
         for (int i = 0; i < runs; ++i) {
