@@ -25,6 +25,7 @@
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "tests/common/TestFolders.h"
+#include "tests/common/LockRules.h"
 #include "tests/main/helpers/SecondProgram.h"
 
 namespace {
@@ -32,13 +33,13 @@ namespace {
 // A running program and the commands given to it.
 class TProgram {
 public:
-    // locks: the rule its locks follow (SecondProgram.h), empty for the system's.
+    // locks: the rule its locks follow (tests/common/LockRules.h), empty for the system's.
     TProgram(const QString &root, const QString &name, const QByteArray &locks = {}) : Name(name)
     {
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!locks.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(secondprogram::LocksRule), QString::fromLatin1(locks));
+            environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(locks));
             FProcess.setProcessEnvironment(environment);
         }
         FProcess.start(QStringLiteral(ZX_SECOND_PROGRAM), {root, name});

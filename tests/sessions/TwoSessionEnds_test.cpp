@@ -1,6 +1,7 @@
 // Two programs end sessions on one students file at once, each through the
 // sessions' own saving of a result: every result of both is kept, each end
-// being one change of the file as stored.
+// being one change of the file as stored, under the locks of the local disk
+// and under those of a network file system.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "core/students.h"
+#include "tests/common/LockRules.h"
 #include "tests/common/TestFolders.h"
 #include "tests/sessions/helpers/ResultWriter.h"
 
@@ -26,6 +28,7 @@ struct TEndsCase {
     std::array<const char *, 2> Students;  // the current student of each program
     bool StudentsStored;                   // the students file holds them before
     bool Shared;                           // a shared results file is set
+    const char *Locks;                     // the rule of the writers' locks (LockRules.h)
 };
 void PrintTo(const TEndsCase &c, std::ostream *os) { *os << c.Name; }
 
@@ -52,13 +55,17 @@ protected:
         QDir().mkpath(Folders.DataDir() + QStringLiteral("Data"));
     }
     // Two writers, each given STUDENT COUNT MODE ARGUMENT... (the helper's
-    // arguments after the folders), started together.
-    void RunTogether(const std::array<QStringList, 2> &arguments)
+    // arguments after the folders), started together, their locks under the
+    // rule locks ("" for the system's).
+    void RunTogether(const std::array<QStringList, 2> &arguments, const char *locks = "")
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (*locks) environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(locks));
         std::array<std::unique_ptr<QProcess>, 2> writers;
         for (int w = 0; w < 2; ++w) {
             writers[w] = std::make_unique<QProcess>();
             writers[w]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writers[w]->setProcessEnvironment(environment);
             const QStringList all = QStringList{Folders.DataDir(), Folders.ProgramDir()} + arguments[w];
             writers[w]->start(QStringLiteral(ZX_RESULT_WRITER), all);
         }
@@ -97,7 +104,7 @@ TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
                                    QString::number(w + 1)};
         if (c.Shared) arguments[w] << shared;
     }
-    ASSERT_NO_FATAL_FAILURE(RunTogether(arguments));
+    ASSERT_NO_FATAL_FAILURE(RunTogether(arguments, c.Locks));
 
     TStudents stored;
     if (c.Shared) stored.ReadFlatRecords(ReadBytes(shared));
@@ -129,10 +136,14 @@ TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TwoSessionEnds,
-    testing::Values(TEndsCase{"ResultsOfOneStudent", "append", {"Ala", "Ala"}, true, false},
-                    TEndsCase{"ResultsOfTwoStudentsWhoAreNotStoredYet", "append", {"Ala", "Bolek"}, false, false},
-                    TEndsCase{"ResultsWithASharedResultsFile", "append", {"Ala", "Bolek"}, true, true},
-                    TEndsCase{"MixedTestRecordsOfOneStudent", "update", {"Ala", "Ala"}, true, false}),
+    testing::Values(TEndsCase{"ResultsOfOneStudent", "append", {"Ala", "Ala"}, true, false, ""},
+                    TEndsCase{"ResultsOfTwoStudentsWhoAreNotStoredYet", "append", {"Ala", "Bolek"}, false, false, ""},
+                    TEndsCase{"ResultsWithASharedResultsFile", "append", {"Ala", "Bolek"}, true, true, ""},
+                    TEndsCase{"MixedTestRecordsOfOneStudent", "update", {"Ala", "Ala"}, true, false, ""},
+                    TEndsCase{"ResultsOfOneStudentUnderNetworkLocks", "append", {"Ala", "Ala"}, true, false, "nfs"},
+                    TEndsCase{"ResultsWithASharedResultsFileUnderNetworkLocks", "append", {"Ala", "Bolek"}, true,
+                              true, "nfs"},
+                    TEndsCase{"MixedTestRecordsUnderNetworkLocks", "update", {"Ala", "Ala"}, true, false, "nfs"}),
     [](const testing::TestParamInfo<TEndsCase> &info) { return std::string(info.param.Name); });
 
 // The students dialog's rename of the shared results file and the appends

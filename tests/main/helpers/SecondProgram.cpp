@@ -13,14 +13,10 @@
 #include <QSettings>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <functional>
-#include <sys/file.h>
 #include <utility>
 
 #include "core/cfg.h"
@@ -39,22 +35,6 @@
 #include "tests/common/EventWait.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/main/helpers/SecondProgram.h"
-
-// The program's locks go through flock, which this program finds here first.
-extern "C" int flock(int fd, int operation) noexcept
-{
-    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    static const char *rule = std::getenv(secondprogram::LocksRule);
-    if (rule && std::strcmp(rule, "none") == 0) {
-        errno = ENOLCK;
-        return -1;
-    }
-    if (rule && std::strcmp(rule, "nfs") == 0 && (operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-        errno = EBADF;
-        return -1;
-    }
-    return real(fd, operation);
-}
 
 namespace {
 

@@ -30,10 +30,7 @@
 // command showed (line breaks as blanks). A dialog it does not know, or a
 // box it cannot find, ends it with "failed" and what it met (exit code 3).
 //
-// Its locks follow the rule of the variable LocksRule names: "nfs" as a
-// network file system gives them (an exclusive lock on a descriptor that
-// cannot write fails with EBADF), "none" as a file system that keeps no
-// locks (every lock refused with ENOLCK); otherwise the system's own.
+// Its locks follow the rule its test gives it (tests/common/LockRules.h).
 
 #include <QDir>
 #include <QString>
@@ -42,8 +39,6 @@
 #include "navdata/TreeFiles.h"
 
 namespace secondprogram {
-
-inline constexpr const char *LocksRule = "ZX_TEST_LOCKS";
 
 inline QString DataFolder(const QString &root) { return root + QStringLiteral("/data/"); }
 inline QString ProgramFolder(const QString &root) { return root + QStringLiteral("/program/"); }

@@ -1,0 +1,13 @@
+#pragma once
+// The locks a test's helper program takes, under the rule a test gives it in
+// the variable LocksRule names: "nfs" as a network file system gives them
+// (an exclusive lock on a descriptor that cannot write fails with EBADF),
+// "none" as a file system that keeps no locks (every lock refused with
+// ENOLCK); otherwise the system's own. A helper built with LockRules.cpp
+// finds its flock there before the system's.
+
+namespace lockrules {
+
+inline constexpr const char *LocksRule = "ZX_TEST_LOCKS";
+
+} // namespace lockrules
