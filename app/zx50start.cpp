@@ -170,6 +170,8 @@ void CreateProgramWindows(const QStringList &args)
     InstallDialogOwners();
     InstallButtonReturn();
     InstallLocksRefusedNotice();
+    // Told after the start's questions, which the main window's first activation lets go.
+    HoldLocksRefusedNotice(true);
     InstallPlainFocus();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");

@@ -25,6 +25,7 @@
 #include <QTreeView>
 
 #include "core/ui/FormTexts.h"
+#include "core/ui/LocksNotice.h"
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
@@ -976,6 +977,7 @@ void TMainFrm::FormActivate()
             Guarded([] { SaveOptionsReporting(); });
         }
     }
+    HoldLocksRefusedNotice(false);
     // The navigator's contents are all there now: the window's smallest size counts them.
     menuPanel->updateGeometry();
     if (CommandLine.size() == 1) {

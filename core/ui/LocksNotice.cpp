@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/hmsg.h"
 #include "core/ui/ZXMsgBox.h"
 #include "platform/FileLock.h"
@@ -12,13 +14,21 @@
 namespace {
 
 bool Told = false;
+bool Held = false;
+QString Waiting;  // the guarded file of a refusal met while held
+
+void ShowLocksRefused(const QString &guarded)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [guarded] { ZXMessageBox("Zentarix 5", QString(), LocksRefusedText(guarded), 2, 0); });
+}
 
 void TellLocksRefused(const QString &guarded)
 {
     if (Told || !QCoreApplication::instance()) return;
     Told = true;
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [guarded] { ZXMessageBox("Zentarix 5", QString(), LocksRefusedText(guarded), 2, 0); });
+    if (Held) Waiting = guarded;
+    else ShowLocksRefused(guarded);
 }
 
 }  // namespace
@@ -26,7 +36,16 @@ void TellLocksRefused(const QString &guarded)
 void InstallLocksRefusedNotice()
 {
     Told = false;
+    Held = false;
+    Waiting.clear();
     SetLocksRefusedHook(&TellLocksRefused);
+}
+
+void HoldLocksRefusedNotice(bool held)
+{
+    Held = held;
+    if (held || Waiting.isEmpty() || !QCoreApplication::instance()) return;
+    ShowLocksRefused(std::exchange(Waiting, QString()));
 }
 
 QString LocksRefusedText(const QString &guarded)

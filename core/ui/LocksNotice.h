@@ -10,5 +10,9 @@
 // which no message box's own loop may run inside of). Installed again, it
 // tells the next one again.
 void InstallLocksRefusedNotice();
+// While held, a refusal is told once the notice is let go, not at once: the
+// start holds it over its own questions (the student's name, the tip of the
+// day), which would otherwise open over the box and hide it.
+void HoldLocksRefusedNotice(bool held);
 // What the box says of the folder of guarded, in the interface language.
 QString LocksRefusedText(const QString &guarded);

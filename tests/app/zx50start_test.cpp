@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
 
 #include "authoring/Edit.h"
 #include "authoring/dict.h"
+#include "core/ui/LocksNotice.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/ExerciseEditor.h"
 #include "core/ui/Splash.h"
@@ -20,6 +28,9 @@
 #include "core/struct.h"
 #include "core/students.h"
 #include "main/Main.h"
+#include "tests/common/EventWait.h"
+#include "tests/common/LockRules.h"
+#include "tests/core/PrintQt.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -132,6 +143,56 @@ TEST(ProgramStart, FirstStartCopiesTheDemoContentIntoAMissingOrEmptyDataFolder)
     folders.WriteFile("hidden/.keep", "");
     EXPECT_FALSE(SeedDataFolder(folders.Root() + "/hidden/", folders.Root() + "/seed"));
     EXPECT_FALSE(QFile::exists(folders.Root() + "/hidden/DICT/zx50.slo"));
+}
+
+// On a data folder whose file system refuses locks, the start's questions
+// (the student's name, the tip of the day) come first and the box that
+// tells of the locks after them: opened before them, it lay beneath both.
+// The real dialogs, each closed as it comes up.
+TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
+{
+    TestFolders folders;
+    const QString program = QStringLiteral(ZX_DEMO_PROGRAM_DIR "/");
+    ASSERT_TRUE(QDir(folders.DataDir()).removeRecursively());
+    ASSERT_TRUE(SeedDataFolder(folders.DataDir(), program + QStringLiteral("demo-data")));
+    qputenv("ZX50_PROGRAM_DIR", program.toLocal8Bit());
+    qputenv(lockrules::LocksRule, "none");
+    StartUnits();
+    ZXOptions.ShowStudentsAtStart = true;
+    ZXOptions.TipOfTheDay = true;
+
+    QStringList shown, boxTexts;
+    QSet<QDialog *> closed;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || closed.contains(dialog)) return;
+        closed.insert(dialog);
+        shown << dialog->objectName();
+        if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("lMsg"))) boxTexts << text->text();
+        // The name prompt takes no refusal: its name is taken as it stands.
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btOK"))) ok->click();
+        else dialog->reject();
+    });
+    user.start();
+    CreateProgramWindows({});
+    ASSERT_TRUE(MainFrm);
+    MainFrm->show();
+    const bool started = WaitFor([] { return MainFrm->Started(); });
+    WaitFor([&] { return shown.size() >= 3; });
+    user.stop();
+    qunsetenv(lockrules::LocksRule);
+    FreeProgramWindows();
+    StopUnits();
+
+    EXPECT_TRUE(started);
+    EXPECT_EQ(shown, (QStringList{"StNameFrm", "ZXTipFrm", "ZXMsgBoxFrm"}));
+    ASSERT_EQ(boxTexts.size(), 1);
+    // The box breaks its lines where the words fit.
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    EXPECT_EQ(QString(boxTexts[0]).remove(blanks),
+              LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.dat")).remove(blanks));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 extern "C" int flock(int fd, int operation) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    static const char *rule = std::getenv(lockrules::LocksRule);
+    // Read at each call: a test in the process of its program sets it for a while.
+    const char *rule = std::getenv(lockrules::LocksRule);
     if (rule && std::strcmp(rule, "none") == 0) {
         errno = ENOLCK;
         return -1;

@@ -3,8 +3,9 @@
 // the variable LocksRule names: "nfs" as a network file system gives them
 // (an exclusive lock on a descriptor that cannot write fails with EBADF),
 // "none" as a file system that keeps no locks (every lock refused with
-// ENOLCK); otherwise the system's own. A helper built with LockRules.cpp
-// finds its flock there before the system's.
+// ENOLCK); otherwise the system's own. A program built with LockRules.cpp
+// (a helper, or a test binary that sets the variable for a while) finds its
+// flock there before the system's.
 
 namespace lockrules {
 
