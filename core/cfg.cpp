@@ -505,6 +505,16 @@ void TakeStoredPassword()
                         stored->Program.ProtectPassword);
 }
 
+void TakeStoredEnabling()
+{
+    if (const std::optional<TZXOptions> stored = StoredOptions()) {
+        TakeStoredField(ZXOptions.Program.EditingEnabled, Known->Record.Program.EditingEnabled,
+                        stored->Program.EditingEnabled);
+        TakeStoredField(ZXOptions.DictionaryEditEnabled, Known->Record.DictionaryEditEnabled,
+                        stored->DictionaryEditEnabled);
+    }
+}
+
 void CreateRegistryKey()
 {
     // QSettings keeps no empty keys; opening and syncing the store is all

@@ -185,6 +185,9 @@ void TakeStoredOptions();
 // decides whether to ask for it: the rest of the record stays as the
 // windows apply it.
 void TakeStoredPassword();
+// The same for the switches that enable commands (editing, the dictionary's
+// editing), so that the commands follow what another program stored.
+void TakeStoredEnabling();
 void CreateRegistryKey();
 
 // The options file as bytes, for tests and for SaveOptions.

@@ -500,37 +500,49 @@ void TMainFrm::AddCategory(TTreeNode *Parent)
     if (!TreesUpToDate()) return;
     QPointer<TTreeViewEx> view = CurrentTreeView();
     if (!EditablePage() || !view) return;
-    // A tree another program changed is told before the names are asked.
-    if (!StillAsStored(TTreeEditKind::Changed)) return;
-    // The names dialog takes the focus; the view and the parent are found again after it.
-    const THeldRow parent(view, Parent);
+    // A tree another program changed is shown as stored before the names
+    // are asked; only a parent that changed stops the command.
+    if (!StillAsStored(TTreeEditKind::Changed, {{&Parent}})) return;
     QString first, second;
-    if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
-    if (first.isEmpty() && second.isEmpty()) return;
-    if (!view || (Parent && !parent.Item())) return;
-    Parent = parent.As<TTreeNode>();
-    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
-    TTreeNode *node = nullptr;
-    // The list and the tree file naming it come together or not at all.
-    TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    const auto add = [&](QString &reason) {
-        // Named under the hold, from the folder as it is now.
-        ClearLookupCache();
-        const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
-        // A deleted category of this number may have left its caches behind.
-        DeleteRowCaches(folder + listFile);
-        if (!ForceFoldersTellingWhy(folder, reason)) return false;
-        edit.Write(folder + listFile, QByteArray());
-        node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
-        Insert(view, Parent, -1, node);
-        return CommitWithTree(this, edit, PageOf(view), reason);
-    };
-    // A category the tree file does not hold would be gone at the next start:
-    // it is shown, and its list indexed, only once the tree is written.
-    const auto undo = [&] { delete node; };
-    if (!EditTree(view, add, undo, &edit)) return;
-    if (Parent) Parent->setExpanded(true);
-    view->setCurrentItem(node);
+    for (;;) {
+        // The names dialog takes the focus; the view and the parent are found again after it.
+        const THeldRow parent(view, Parent);
+        const std::optional<TTreeNodeData> parentData = Parent ? std::optional(Parent->Category()) : std::nullopt;
+        if (!AskNames(GetMessageText("hmsgNewCategory", "Nowa kategoria"), first, second)) return;
+        if (first.isEmpty() && second.isEmpty()) return;
+        if (!view || (Parent && !parent.Item())) return;
+        Parent = parent.As<TTreeNode>();
+        const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
+        TTreeNode *node = nullptr;
+        // The list and the tree file naming it come together or not at all.
+        TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        const auto add = [&](QString &reason) {
+            // Named under the hold, from the folder and the tree as they are now.
+            ClearLookupCache();
+            const QString listFile = NextListFileName(view->NodeCount() + 1, folder, HeldListFiles(view));
+            // A deleted category of this number may have left its caches behind.
+            DeleteRowCaches(folder + listFile);
+            if (!ForceFoldersTellingWhy(folder, reason)) return false;
+            edit.Write(folder + listFile, QByteArray());
+            node = new TTreeNode(TTreeNodeRec::Category(TTreeNodeData(listFile, first, second)));
+            Insert(view, Parent, -1, node);
+            return CommitWithTree(this, edit, PageOf(view), reason);
+        };
+        // A category the tree file does not hold would be gone at the next start:
+        // it is shown, and its list indexed, only once the tree is written.
+        const auto undo = [&] { delete node; };
+        bool refused = false;
+        if (EditTree(view, {{&Parent}}, add, undo, &edit, &refused)) {
+            if (Parent) Parent->setExpanded(true);
+            view->setCurrentItem(node);
+            return;
+        }
+        // A parent another program renamed meanwhile: the names typed are
+        // asked again, for a category under it as it is now.
+        if (!refused || !view || !parentData) return;
+        Parent = FindCategoryAgain(view, *parentData);
+        if (!Parent) return;
+    }
 }
 
 void TMainFrm::acDAddMExecute() { AddCategory(nullptr); }
@@ -545,37 +557,52 @@ void TMainFrm::acDDelCExecute()
     if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
-    // A tree another program changed is told before the question, not after it.
-    if (!StillAsStored(TTreeEditKind::Changed)) return;
-    const THeldRow held(view, view->Selected());
+    TTreeNode *node = view->Selected();
+    // A branch another program changed is told before the question, not
+    // after it; a change elsewhere in the tree is shown, and the question asked.
+    if (!StillAsStored(TTreeEditKind::Changed, {{&node, true}})) return;
+    const THeldRow held(view, node);
     const QString text = GetMessageText("hmsgConfirmDrillCategoryDelete", "Czy na pewno chcesz usunąć kategorię \"%s\"")
-                             .replace("%s", view->Selected()->NodeText());
+                             .replace("%s", node->NodeText());
     // Only a Yes deletes: a box closed without an answer keeps the branch.
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundCatDelete", QString()), text, 0, 2) != ZXResultYes) return;
-    auto *node = held.As<TTreeNode>();
+    node = held.As<TTreeNode>();
     if (!node) return;
+    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     // The tree file without the branch and the removal of its lists, with
     // their caches, are one edit: no list stays that no category names, and
     // no category loses its list.
-    const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    // A list another category names too (a start that could not give each
-    // its own left them shared) stays with it.
-    QStringList keptLists;
-    for (const TTreeNode *other : view->AllNodes())
-        if (!InBranch(other, node) && other->Data) keptLists << other->Data->ListFile;
-    for (const QString &listFile : ListFilesOfBranch(node)) {
-        if (keptLists.contains(listFile, Qt::CaseInsensitive)) continue;
-        for (const QString &file : {folder + listFile, RowCacheName(folder + listFile, false),
-                                    RowCacheName(folder + listFile, true)})
-            if (const QString found = FindFileNoCase(file); !found.isEmpty()) edit.Drop(found);
-    }
-    const TNodePlace place = PlaceOf(view, node);
+    TNodePlace place;
+    bool taken = false;
     const auto remove = [&](QString &reason) {
+        // The list shown goes with the category: one another program
+        // changed since it was shown is not deleted unseen.
+        if (node->Data && !node->Data->ListFile.isEmpty() && node == view->Selected()
+            && node->Data->ListFile.compare(CurrentListFile, Qt::CaseInsensitive) == 0 && !ShownListAsStored()) {
+            reason = CategoryGoneElsewhereReason(*node->Data);
+            return false;
+        }
+        // A list another category names too (a start that could not give
+        // each its own left them shared) stays with it.
+        QStringList keptLists;
+        for (const TTreeNode *other : view->AllNodes())
+            if (!InBranch(other, node) && other->Data) keptLists << other->Data->ListFile;
+        for (const QString &listFile : ListFilesOfBranch(node)) {
+            if (keptLists.contains(listFile, Qt::CaseInsensitive)) continue;
+            for (const QString &file : {folder + listFile, RowCacheName(folder + listFile, false),
+                                        RowCacheName(folder + listFile, true)})
+                if (const QString found = FindFileNoCase(file); !found.isEmpty()) edit.Drop(found);
+        }
+        place = PlaceOf(view, node);
         TakeOut(view, node);
+        taken = true;
         return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    if (EditTree(view, remove, [&] { PutBack(view, node, place); }, &edit)) delete node;
+    const auto undo = [&] {
+        if (taken) PutBack(view, node, place);
+    };
+    if (EditTree(view, {{&node, true}}, remove, undo, &edit)) delete node;
 }
 
 void TMainFrm::acDEditExecute()
@@ -583,31 +610,41 @@ void TMainFrm::acDEditExecute()
     if (!TreesUpToDate()) return;
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
-    if (!StillAsStored(TTreeEditKind::Changed)) return;
+    TTreeNode *node = view->Selected();
+    if (!StillAsStored(TTreeEditKind::Changed, {{&node}})) return;
     QPointer<TTreeViewEx> held = view;
-    const THeldRow row(view, view->Selected());
-    QString first = view->Selected()->Data ? view->Selected()->Data->Caption1 : view->Selected()->text(0);
-    QString second = view->Selected()->Data ? view->Selected()->Data->Caption2 : QString();
-    const bool named = AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second);
-    if (!held) return;
-    auto *node = named ? row.As<TTreeNode>() : nullptr;
-    // The names the tree file holds, given back when it cannot take the new ones.
-    const std::optional<TTreeNodeData> old = node && node->Data ? std::optional(*node->Data) : std::nullopt;
-    const QString oldText = node ? node->text(0) : QString();
-    const auto rename = [&](QString &) {
-        if (!node) return true;
-        if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
-        *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
-        node->setText(0, first);
-        return true;
-    };
-    const auto undo = [&] {
-        if (!node) return;
-        if (old) *node->Data = *old;
-        else node->Data.reset();
-        node->setText(0, oldText);
-    };
-    EditTree(held, rename, undo);
+    QString first = node->Data ? node->Data->Caption1 : node->text(0);
+    QString second = node->Data ? node->Data->Caption2 : QString();
+    for (;;) {
+        const THeldRow row(held, node);
+        const TTreeNodeData shownData = node->Category();
+        const bool named = AskNames(GetMessageText("hmsgRenameCategory", "Zmiana nazwy kategorii"), first, second);
+        if (!held) return;
+        node = named ? row.As<TTreeNode>() : nullptr;
+        if (!node) break;
+        // The names the tree file holds, given back when it cannot take the new ones.
+        std::optional<TTreeNodeData> old;
+        QString oldText;
+        const auto rename = [&](QString &) {
+            old = node->Data ? std::optional(*node->Data) : std::nullopt;
+            oldText = node->text(0);
+            if (!node->Data) node->Data = std::make_unique<TTreeNodeData>();
+            *node->Data = TTreeNodeData(node->Data->ListFile, first, second);
+            node->setText(0, first);
+            return true;
+        };
+        const auto undo = [&] {
+            if (old) *node->Data = *old;
+            else node->Data.reset();
+            node->setText(0, oldText);
+        };
+        bool refused = false;
+        if (EditTree(held, {{&node}}, rename, undo, nullptr, &refused) || !refused || !held) break;
+        // The category another program renamed meanwhile: the names typed
+        // are asked again, over its name as it is now.
+        node = FindCategoryAgain(held, shownData);
+        if (!node) break;
+    }
     if (held) held->viewport()->update();
     ShowListCaption();
 }
@@ -663,12 +700,14 @@ void TMainFrm::acDCutExecute()
     if (back.Keep) delete node;
 }
 
-bool TMainFrm::TakeOutBranch(TTreeViewEx *View, TTreeNode *Node)
+bool TMainFrm::TakeOutBranch(TTreeViewEx *View, TTreeNode *&Node)
 {
-    const TNodePlace place = PlaceOf(View, Node);
+    TNodePlace place;
+    // The branch taken out is the one the clipboard carries: it must stand as copied.
     return EditTree(
-        View,
+        View, {{&Node, true}},
         [&](QString &) {
+            place = PlaceOf(View, Node);
             TakeOut(View, Node);
             return true;
         },
@@ -691,7 +730,7 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     TClipboardNode branch;
     if (!ReadClipboardBranch(CategoryClipboard, TreeLineIndex, branch)) return;
     const QString folder = ListFolderOf(ZXOptions.DrillCategoryFile);
-    QStringList held = HeldListFiles(view);
+    QStringList held;
     TTreeNode *top = nullptr;
     // The lists and the tree file naming them come together or not at all.
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
@@ -711,12 +750,13 @@ void TMainFrm::PasteCategories(TTreeNode *Parent)
     // A branch the disk cannot take whole leaves neither nodes nor lists.
     const auto apply = [&](QString &reason) {
         if (!FolderExists(folder) && !ForceFoldersTellingWhy(folder, reason)) return false;
-        // Named under the hold, from the folder as it is now.
+        // Named under the hold, from the folder and the tree as they are now.
         ClearLookupCache();
+        held = HeldListFiles(view);
         paste(Parent, branch);
         return CommitWithTree(this, edit, PageOf(view), reason);
     };
-    EditTree(view, apply, [&] { delete top; }, &edit);
+    EditTree(view, {{&Parent}}, apply, [&] { delete top; }, &edit);
 }
 
 bool TMainFrm::MoveNodeUp(TTreeNode *Node)
@@ -778,14 +818,46 @@ bool TMainFrm::MoveNodeRight(TTreeNode *Node)
     return true;
 }
 
+namespace {
+
+// The category a move places the node by: the sibling it passes or goes
+// into, or the parent it leaves (none when the move can do nothing).
+TTreeNode *MoveNeighbour(TTreeViewEx *view, TTreeNode *node, bool (TMainFrm::*move)(TTreeNode *))
+{
+    QTreeWidgetItem *parent = node->parent();
+    QTreeWidgetItem *neighbour = nullptr;
+    if (move == &TMainFrm::MoveNodeUp) {
+        neighbour = PreviousSibling(view, node);
+        if (!neighbour && parent) neighbour = PreviousSibling(view, parent);
+    } else if (move == &TMainFrm::MoveNodeDown) {
+        neighbour = NextSibling(view, node);
+        if (!neighbour && parent) neighbour = NextSibling(view, parent);
+    } else if (move == &TMainFrm::MoveNodeLeft) neighbour = parent;
+    else if (move == &TMainFrm::MoveNodeRight) neighbour = PreviousSibling(view, node);
+    return static_cast<TTreeNode *>(neighbour);
+}
+
+}  // namespace
+
 void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!EditablePage() || !view || !view->Selected()) return;
     TTreeNode *node = view->Selected();
-    const TNodePlace place = PlaceOf(view, node);
+    // The move is made as it was seen: by the same category beside the same
+    // one, in the tree as stored.
+    TTreeNode *neighbour = MoveNeighbour(view, node, Move);
+    // A move that can do nothing as the tree is shown does nothing.
+    if (!neighbour) return;
+    const TTreeNodeData beside = neighbour->Category();
+    TNodePlace place;
     bool moved = false;
-    const auto move = [&](QString &) {
+    const auto move = [&](QString &reason) {
+        if (MoveNeighbour(view, node, Move) != neighbour) {
+            reason = CategoryGoneElsewhereReason(beside);
+            return false;
+        }
+        place = PlaceOf(view, node);
         moved = (this->*Move)(node);
         if (moved) {
             if (node->parent()) node->parent()->setExpanded(true);
@@ -794,7 +866,7 @@ void TMainFrm::MoveSelected(bool (TMainFrm::*Move)(TTreeNode *))
         }
         return true;
     };
-    EditTree(view, move, [&] {
+    EditTree(view, {{&node}, {&neighbour}}, move, [&] {
         if (moved) PutBack(view, node, place);
     });
     ShowListCaption();
@@ -843,8 +915,11 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
     if (!EditablePage() || View != CurrentTreeView() || !Node || Spot == dsNone) return false;
     // A branch never goes into itself.
     if (Target && InBranch(Target, Node)) return false;
-    const TNodePlace place = PlaceOf(View, Node);
+    TNodePlace place;
     const auto drop = [&](QString &) {
+        // The tree as stored may have put the target into the branch meanwhile.
+        if (Target && InBranch(Target, Node)) return false;
+        place = PlaceOf(View, Node);
         TakeOut(View, Node);
         switch (Spot) {
         case dsOnNode:
@@ -857,33 +932,35 @@ bool TMainFrm::DropCategory(TTreeViewEx *View, TTreeNode *Node, TTreeNode *Targe
         View->setCurrentItem(Node);
         return true;
     };
-    EditTree(View, drop, [&] { PutBack(View, Node, place); });
+    EditTree(View, {{&Node}, {&Target}}, drop, [&] {
+        if (place.Index >= 0) PutBack(View, Node, place);
+    });
     ShowListCaption();
     return true;
 }
 
-bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> &Apply,
-                        const std::function<void()> &Undo, TTreeEdit *Edit)
+bool TMainFrm::EditTree(TTreeViewEx *View, const std::vector<TEditTarget> &Targets,
+                        const std::function<bool(QString &)> &Apply, const std::function<void()> &Undo, TTreeEdit *Edit,
+                        bool *Refused)
 {
+    if (Refused) *Refused = false;
     if (!TreesUpToDate()) return false;
     TTreePage *page = PageOf(View);
     if (!page) return false;
-    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     // The tree is this program's while it changes, from before anything is
     // written to the end: through the edit that writes it, or a hold of this
     // edit's own. No message waits while the trees are held.
     std::optional<TTreeEdit> own;
     TTreeEdit &hold = Edit ? *Edit : own.emplace(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    const auto tell = [&](const QString &reason) {
-        hold.Undo();
-        ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
-    };
-    QString reason;
-    // The view is changed only while the tree file is as it shows it.
-    if (!hold.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
-        tell(reason);
+    // The view is changed only while the tree file is as it shows it: a tree
+    // another program changed is shown as stored first, and the edit made
+    // there while what it acts on stands.
+    const THeldAsStored held = HoldAsStored(hold, page, Targets, TTreeEditKind::Changed);
+    if (held != hsHeld) {
+        if (Refused) *Refused = held == hsRefused;
         return false;
     }
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     const bool SaveAfter = !Edit;
     TTreeNode *selected = View->Selected();
     const bool building = FBuildingPages;
@@ -896,6 +973,7 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
         FBuildingPages = building;
     };
     bool saved = false;
+    QString reason;
     try {
         saved = Apply(reason) && (!SaveAfter || SaveTree(nullptr, &reason));
     } catch (...) {
@@ -905,7 +983,10 @@ bool TMainFrm::EditTree(TTreeViewEx *View, const std::function<bool(QString &)> 
     if (!saved) {
         rollBack();
         hold.Undo();
-        if (!reason.isEmpty()) tell(reason);
+        if (reason.isEmpty()) return false;
+        // Refused for a list another program changed: it is shown as stored before that is told.
+        ShowStoredList();
+        ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
         return false;
     }
     hold.Undo();

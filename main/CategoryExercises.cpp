@@ -103,10 +103,13 @@ bool TMainFrm::ChangeCategoryLists(const std::vector<TCategoryListChange> &Chang
     const TListChangeResult result = ::ChangeCategoryLists(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder, page->TreeFile,
                                                            page->Stored, Changes, reason, &stored);
     ClearLookupCache();
-    // Told once the trees are let go.
+    // Told once the trees are let go, and shown as stored: the tree read
+    // anew in its view, or the pages built again when it is gone.
     if (result == TListChangeResult::Refused) {
-        ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(TTreeEditKind::Changed, shown, reason), 2, 0);
-        ShowStoredTreesLater();
+        if (stored) ShowStoredTree(page, stored);
+        else ShowStoredTreesLater();
+        ShowWhatIsStoredLater();
+        TellWhenShown(TreeEditFailureText(TTreeEditKind::Changed, shown, reason));
         return false;
     }
     if (result == TListChangeResult::Failed) {
@@ -115,7 +118,8 @@ bool TMainFrm::ChangeCategoryLists(const std::vector<TCategoryListChange> &Chang
         return false;
     }
     // The category stands, in a tree another program changed elsewhere: it is shown as stored.
-    if (stored != page->Stored) ShowStoredTreesLater();
+    if (stored && stored != page->Stored) ShowStoredTree(page, stored);
+    else if (stored != page->Stored) ShowStoredTreesLater();
     return true;
 }
 
@@ -139,39 +143,24 @@ bool TMainFrm::SaveCategoryList(const QStringList &Added, const QStringList &Rem
     return saved;
 }
 
-bool TMainFrm::StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category)
+bool TMainFrm::StillAsStored(TTreeEditKind Kind, const std::vector<TEditTarget> &Targets)
 {
     TTreePage *page = EditablePage();
     if (!page || !TreesUpToDate()) return false;
-    // Read as the edit will read it, without the hold: it only spares a
-    // question, the edit itself checks again under the hold.
-    ClearLookupCache();
-    const QString file = FindFileNoCase(page->TreeFile);
-    QByteArray bytes;
-    const std::optional<QByteArray> stored =
-        !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
-    if (stored == page->Stored) return true;
-    QString reason;
-    if (!stored) {
-        reason = file.isEmpty() ? TreeGoneElsewhereReason() : QString();
-    } else if (!Category) {
-        reason = TreeChangedElsewhereReason();
-    } else if (!TreeHoldsCategory(ReadTreeData(*stored).Nodes, *Category)) {
-        reason = CategoryGoneElsewhereReason(*Category);
-    }
-    // A tree file that cannot be read now is told by the edit itself.
-    if (reason.isEmpty()) return true;
-    const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
-    ZXMessageBox("Zentarix 5", QString(), TreeEditFailureText(Kind, shown, reason), 2, 0);
-    ShowStoredTreesLater();
-    return false;
+    // Only a question is spared here: the edit itself looks again under the hold.
+    TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+    const THeldAsStored held = HoldAsStored(hold, page, Targets, Kind);
+    hold.Undo();
+    // Trees that cannot be held or read now are told by the edit itself.
+    return held != hsRefused;
 }
 
 void TMainFrm::acDAddFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!view || !view->Selected() || CurrentListPath().isEmpty() || !CheckListRead()) return;
-    if (view->Selected()->Data && !StillAsStored(TTreeEditKind::Changed, view->Selected()->Data.get())) return;
+    TTreeNode *shown = view->Selected();
+    if (!StillAsStored(TTreeEditKind::Changed, {{&shown}}) || !view->Selected()) return;
     const QString category = view->Selected()->NodeText();
     const QStringList chosen = ChooseOpenFiles(Media->GetUserDataFolder(), QString(), ToQtFilter(GetAllTypesFilter(true)),
                                                GetTypeFilterCount(true) - 1, true);
@@ -223,9 +212,8 @@ void TMainFrm::acDDelFExecute()
 {
     TTreeViewEx *view = CurrentTreeView();
     if (!tlDrills->currentItem() || CurrentListPath().isEmpty() || !CheckListRead()) return;
-    if (view && view->Selected() && view->Selected()->Data
-        && !StillAsStored(TTreeEditKind::Changed, view->Selected()->Data.get()))
-        return;
+    TTreeNode *shown = view ? view->Selected() : nullptr;
+    if (shown && (!StillAsStored(TTreeEditKind::Changed, {{&shown}}) || !tlDrills->currentItem())) return;
     const QString node = view && view->Selected() ? view->Selected()->NodeText() : QString();
     QString text;
     if (tlDrills->SelectedCount() == 1) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMimeData>
+#include <QSet>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -395,7 +397,18 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
     QString readError;
     FUnreadList.clear();
     FUnreadError.clear();
-    if (!LoadStringsIfPresent(lines, listPath, &readError)) {
+    FListRead.reset();
+    // Read once: the rows and what the window holds as the list read are
+    // the same bytes, whatever another program writes meanwhile.
+    QByteArray bytes;
+    const int failed = ReadFileBytes(listPath, bytes);
+    if (failed == 0) {
+        lines = SplitTextLines(bytes);
+        FListRead = bytes;
+    } else if (failed != ENOENT && failed != ENOTDIR) {
+        readError = ReadFailureMessage(listPath, SystemReason(failed));
+    }
+    if (!readError.isEmpty()) {
         // What the category holds is unknown: nothing is shown, no cache is
         // made, and the list is not written (SaveCategoryList refuses it).
         ClearExerciseRows();
@@ -420,9 +433,9 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
     const QString cache = FindFileNoCase(RowCacheName(listPath, context.English));
     TExerciseRows cached;
     if (!cache.isEmpty()) {
-        QByteArray bytes;
-        if (!ReadWholeFile(cache, bytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
-        cached = ReadRowCache(bytes, context);
+        QByteArray cacheBytes;
+        if (!ReadWholeFile(cache, cacheBytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
+        cached = ReadRowCache(cacheBytes, context);
     }
     // Every line of the list makes one row: a cache whose rows name other
     // exercises was not made from these lines (one written while the list
@@ -649,15 +662,27 @@ TExerciseList::TChosenRows TExerciseList::ChosenRows() const
 
 void TExerciseList::ChooseRows(const TChosenRows &chosen)
 {
-    const int current = chosen.Current.isEmpty() ? -1 : FindRow(chosen.Current);
-    if (current < 0) {
-        if (RowCount() > 0) SelectOnly(0);
+    // Nothing was chosen (the list was empty): the list is as one first shown.
+    if (chosen.Current.isEmpty() && chosen.Selected.isEmpty()) {
+        if (RowCount() > 0 && !currentItem()) SelectOnly(0);
         return;
     }
-    SelectOnly(current);
+    const QSet<QString> selected(chosen.Selected.cbegin(), chosen.Selected.cend());
+    QList<int> rows;
     for (int i = 0; i < RowCount(); ++i)
-        if (chosen.Selected.contains(Row(i)[colFileName])) Item(i)->setSelected(true);
-    if (!chosen.Selected.contains(chosen.Current) && SelectedCount() > 1) Item(current)->setSelected(false);
+        if (selected.contains(Row(i)[colFileName])) rows << i;
+    // The focus stays on its row; when that one is gone, on a row still
+    // chosen. A row gone takes only itself out: no other row is chosen for it.
+    int current = chosen.Current.isEmpty() ? -1 : FindRow(chosen.Current);
+    if (current < 0 && !rows.isEmpty()) current = rows.first();
+    clearSelection();
+    if (current < 0) {
+        setCurrentItem(nullptr);
+        return;
+    }
+    setCurrentItem(topLevelItem(current), qMax(0, FirstShownColumn()), QItemSelectionModel::NoUpdate);
+    for (int row : std::as_const(rows)) Item(row)->setSelected(true);
+    scrollToItem(topLevelItem(current));
 }
 
 void TExerciseList::keyReleaseEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "navdata/ExerciseRows.h"
 
@@ -107,6 +108,9 @@ public:
     bool ListUnread() const { return !FUnreadList.isEmpty(); }
     // Why that list could not be read, as its message said.
     QString UnreadReason() const { return FUnreadError; }
+    // The list file's bytes the last IndexList read its rows from; none
+    // when it was not there or could not be read.
+    const std::optional<QByteArray> &ListRead() const { return FListRead; }
     // While held, a list that cannot be read is told once however often it
     // is loaded: the start loads the category it shows several times.
     class TToldOnce {
@@ -156,9 +160,10 @@ public:
     };
     TChosenRows ChosenRows() const;
     // Chooses those rows again after the list was read anew: the focused row
-    // focused and shown, the selected ones selected (the focused one alone
-    // when none of them is listed now); a list that lists none of them has
-    // its first row focused and selected, as a list first shown has.
+    // focused and shown, the selected ones that are listed still selected.
+    // A row no longer listed leaves only itself out: the focus goes to a row
+    // still chosen, and with none of them listed no row is chosen. Nothing
+    // chosen before (an empty list) leaves the list as one first shown.
     void ChooseRows(const TChosenRows &chosen);
     // The first column shown in the header's order, or -1.
     int FirstShownColumn() const;
@@ -198,6 +203,7 @@ private:
     QTimer *FFitTimer = nullptr;
     // The list last loaded when it could not be read, and why.
     QString FUnreadList, FUnreadError;
+    std::optional<QByteArray> FListRead;
     int FToldOnceDepth = 0;
     QStringList FTold;
     int FRowHeight = 18;

@@ -897,7 +897,7 @@ void TMainFrm::WatchStored()
 {
     if (FWatch || !FStarted || !isVisible()) return;
     FWatch = new TStoredWatch(this);
-    connect(FWatch, &TStoredWatch::Changed, this, &TMainFrm::ShowWhatIsStored);
+    connect(FWatch, &TStoredWatch::Changed, this, &TMainFrm::ShowWhatChanged);
     UpdateWatch();
 }
 

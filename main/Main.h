@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -215,6 +216,12 @@ public:
     QString CurrentListFile;
 
     // --- navigator pages and trees (NavigatorPages.cpp) ---
+    // What a tree command acts on: a category, found again (by its captions
+    // and list and those of its parents) once its tree is shown as stored.
+    struct TEditTarget {
+        TTreeNode **Node;      // null inside: no category (the top level)
+        bool Branch = false;   // its whole branch must stand as shown (a delete, a cut)
+    };
     // With currentFirst the pages get their trees' views later
     // (MakeLaterTreeView), but for the one made current: the start draws the
     // window first.
@@ -245,11 +252,18 @@ public:
     // Reads the page's tree from its file, of either form, which the page
     // then holds as stored (none when it cannot be read).
     static void LoadTree(TTreePage *page, const QString &FileName);
-    // Under the hold, before a tree edit writes: whether the page's tree file
-    // is still as the page read or wrote it. Else the reason (another program
-    // renamed, deleted or changed the tree, or the file cannot be read now),
-    // and the trees are shown as stored once the command has returned.
-    bool TreeAsShown(TTreePage *page, QString &reason);
+    // The same from the file's bytes as read (none: no file, or unreadable).
+    static void LoadTreeBytes(TTreePage *page, const std::optional<QByteArray> &Bytes);
+    // Takes Hold for an edit of the page's tree with its view showing the
+    // tree as stored: a tree another program changed elsewhere is shown as
+    // stored first (the targets found again in it) and held again, until the
+    // file is as the view shows it. Refused, told once the trees are shown
+    // as stored: a target no longer stands, or another program renamed or
+    // deleted the tree. Failed, told: the trees cannot be held, or the file
+    // cannot be read now. The hold is let go unless held.
+    enum THeldAsStored { hsHeld, hsRefused, hsFailed };
+    THeldAsStored HoldAsStored(TTreeEdit &Hold, TTreePage *Page, const std::vector<TEditTarget> &Targets,
+                               TTreeEditKind Kind);
     // Under the hold: whether the tree order file and every page's tree file
     // are as the window read or wrote them. A tree command that works on the
     // stored order has the trees shown as stored afterwards when they are not.
@@ -314,11 +328,14 @@ public:
     // category is not loaded again). Failure receives what was told when a
     // list could not be read or written (nothing when it was refused).
     bool ChangeCategoryLists(const std::vector<TCategoryListChange> &Changes, QString *Failure = nullptr);
-    // Before a question that a list or tree edit follows: false, told and
-    // with the trees shown as stored, when the edit would be refused (the
-    // shown tree, or its category when Category is given, is no longer as
-    // stored), so that no question is asked for an edit that cannot be made.
-    bool StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category = nullptr);
+    // Before a question that a list or tree edit follows: the shown tree as
+    // stored, its targets found again in it; false, told once the trees are
+    // shown as stored, when the edit would be refused (a target or the tree
+    // no longer stands), so that no question is asked for an edit that
+    // cannot be made.
+    bool StillAsStored(TTreeEditKind Kind, const std::vector<TEditTarget> &Targets = {});
+    // Whether the shown category's list file still holds what its rows were read from.
+    bool ShownListAsStored() const;
     void ClearExerciseRows();
     void UpdateActions();
     // Enables or disables every control of a command by its component name
@@ -349,8 +366,9 @@ public:
     void acDPasteMainExecute();
     void CopyCategories();
     // Takes the node's branch out of the view and writes the tree; false,
-    // with the branch in its place, when the tree file cannot take it.
-    bool TakeOutBranch(TTreeViewEx *View, TTreeNode *Node);
+    // with the branch in its place, when the tree file cannot take it. Node
+    // is the branch as found again in the tree as stored.
+    bool TakeOutBranch(TTreeViewEx *View, TTreeNode *&Node);
     void PasteCategories(TTreeNode *Parent);
     // Applies an edit to the view of the current tree and writes the tree.
     // The view shows what the tree file holds: when Apply fails (false, with
@@ -359,11 +377,14 @@ public:
     // once the tree is written.
     // Apply changes the view (and files); the tree file is written after it
     // unless Apply commits it itself in Edit, which then holds the trees from
-    // before Apply. Nothing is changed when the tree file is no longer as the
-    // view shows it (another program changed it): that is told, and the trees
-    // are shown as stored.
-    bool EditTree(TTreeViewEx *View, const std::function<bool(QString &error)> &Apply,
-                  const std::function<void()> &Undo, TTreeEdit *Edit = nullptr);
+    // before Apply. A tree another program changed meanwhile is shown as
+    // stored first, and Apply runs on it, the targets (what the edit acts on)
+    // found again there; when one of them no longer stands nothing is
+    // changed and that is told once the trees are shown as stored (Refused
+    // set: the command may ask again what it asked).
+    bool EditTree(TTreeViewEx *View, const std::vector<TEditTarget> &Targets,
+                  const std::function<bool(QString &error)> &Apply, const std::function<void()> &Undo,
+                  TTreeEdit *Edit = nullptr, bool *Refused = nullptr);
     bool MoveNodeUp(TTreeNode *Node);
     bool MoveNodeDown(TTreeNode *Node);
     bool MoveNodeLeft(TTreeNode *Node);
@@ -390,6 +411,22 @@ public:
     // current tree kept, once the command under way has returned: it may
     // run inside the events of a page it would delete.
     void ShowStoredTreesLater();
+    // Shows the page's tree as stored (Bytes: its file as read) in its own
+    // view, which is safe inside a command, and finds the targets in it.
+    // False, with the reason naming the category, when one of them no
+    // longer stands: the targets are then null.
+    bool FollowStoredTree(TTreePage *Page, const std::optional<QByteArray> &Bytes,
+                          const std::vector<TEditTarget> &Targets, QString &Reason);
+    // The category in the view, under its new captions when another program
+    // renamed it (found by its list), or null.
+    TTreeNode *FindCategoryAgain(TTreeViewEx *View, const TTreeNodeData &Category) const;
+    // Tells a refusal once the trees are shown as stored: at once when they
+    // are, else when the pages have been built again after the command.
+    void TellWhenShown(const QString &Text);
+    // Runs step once the trees are shown as stored, after the command.
+    void WhenShownAsStored(std::function<void()> step);
+    // Everything shown is looked at once the command has returned.
+    void ShowWhatIsStoredLater();
     // Shows the trees (tabs and categories), the shown category's list and
     // the students' results as they are stored, changing only what another
     // program changed and keeping the tab, the category chosen, the rows
@@ -527,23 +564,59 @@ private:
     bool FStoredTreesKeys = false;
     bool FStoredCheckDue = false;
     bool FShowDuePosted = false;
+    // What the check due looks at: everything (an activation), or what the
+    // watch's bursts changed.
+    bool FCheckAll = false;
+    QSet<QString> FChangedPaths;
+    // The watch told a burst.
+    void ShowWhatChanged();
+    struct TLooks {
+        bool Trees = false, List = false, Students = false, Options = false;
+    };
+    TLooks WhatToLookAt(bool all, const QSet<QString> &changed) const;
+    // The trees as stored, read together under their hold.
+    struct TStoredTrees {
+        std::optional<QStringList> Order;   // none: it cannot be read now
+        QHash<QString, std::optional<QByteArray>> Files;   // by the file's name on disk
+        // A tree file's bytes as read (known: it was read at all).
+        std::optional<QByteArray> File(const QString &name, bool *known = nullptr) const;
+    };
+    // False while another program holds the trees (Wait: for up to
+    // TreesHoldWaitMs): its edit is shown once it is made.
+    bool ReadStoredTrees(TStoredTrees &Stored, bool Wait);
+    // While pages are built from trees read so: LoadTrees and MakeTreeView take them.
+    const TStoredTrees *FStoredTrees = nullptr;
+    // The pages as the trees read give them, each tree read anew in its
+    // view, or all of them built again when the order changed.
+    void ShowStoredPages(const TStoredTrees &Stored);
+    // The trees are looked at again a moment later: another program holds them.
+    void ReadAgainSoon();
+    bool FReadAgainPosted = false;
+    // Steps that wait for the trees to be shown as stored.
+    std::vector<std::function<void()>> FAfterShown;
     void ShowDueWhenFree();
     void ShowDueNow();
     // Whatever holds the window back from building its pages again now, with
     // what it lets go by arranged to run ShowDueWhenFree; false when nothing does.
     bool HeldBack();
-    // The pages read again from the tree order and tree files, keeping the
-    // tab, the category chosen (by its list file when it was renamed), the
-    // rows chosen and the keys. After the tree order dialog (OrderChosen)
-    // the file browser's tab comes back with the trees' tabs.
-    void ShowStoredTreesNow(bool OrderChosen = false);
-    // A page's tree read again in its own view, as shown in it.
-    void ShowStoredTree(TTreePage *page);
+    // The pages read again from the tree order and tree files (those read
+    // under the hold, Given, or read now), keeping the tab, each page's
+    // category chosen (by its list file when it was renamed) and expanded
+    // categories, the rows chosen and the keys; a page whose tree another
+    // program renamed is found again under its new name. After the tree
+    // order dialog (OrderChosen) the file browser's tab comes back with the
+    // trees' tabs. False, the pages left as they are and built a moment
+    // later, while another program holds the trees.
+    bool ShowStoredTreesNow(bool OrderChosen = false, const TStoredTrees *Given = nullptr);
+    // A page's tree read again in its own view from the file's bytes, as shown in it.
+    void ShowStoredTree(TTreePage *page, const std::optional<QByteArray> &bytes);
     // The shown category's list read again when its file is not as shown.
     void ShowStoredList();
     // The students' results in the list and its line, when the students as
     // stored are not those shown.
     void ShowStoredStudents();
+    // The commands enabled by the options as stored.
+    void ShowStoredOptions();
     // The tree order as stored (as LoadTrees reads it), false when it cannot be read.
     bool StoredOrder(QStringList &Lines) const;
     bool PageViewBusy() const;

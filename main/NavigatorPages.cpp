@@ -224,7 +224,10 @@ void TMainFrm::LoadTrees(bool currentFirst)
     RemoveTreePages();
     QStringList lines;
     const auto orderMissing = [] { return !QFileInfo(FindFileNoCase(TreeOrderFile)).isFile(); };
-    if (orderMissing()) {
+    if (FStoredTrees && FStoredTrees->Order) {
+        // The order as read with the trees, under their hold.
+        lines = *FStoredTrees->Order;
+    } else if (orderMissing()) {
         // Written under the hold only: another program making the trees'
         // order meanwhile keeps its own. Held longer, the trees are shown in
         // the order of their files and the file waits for a later start.
@@ -234,7 +237,8 @@ void TMainFrm::LoadTrees(bool currentFirst)
     }
     QString error;
     // An order that is there but cannot be read shows no trees, and says why.
-    if (!orderMissing() && !LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error))
+    if (!(FStoredTrees && FStoredTrees->Order) && !orderMissing()
+        && !LoadStringsIfPresent(lines, FindFileNoCase(TreeOrderFile), &error))
         ZXMessageBox("Zentarix 5", QString(), error, 2, 0);
     ShownOrder = lines;
     for (const TTreeOrderEntry &entry : ParseTreeOrder(lines))
@@ -289,8 +293,11 @@ void TMainFrm::MakeTreeView(TTreePage *page)
             RunCommand([&] { menuTVDrillsChange(view, view->Selected()); });
     });
 
+    bool known = false;
+    const std::optional<QByteArray> stored = FStoredTrees ? FStoredTrees->File(existing, &known) : std::nullopt;
     if (!existing.isEmpty()) {
-        LoadTree(page, existing);
+        if (known) LoadTreeBytes(page, stored);
+        else LoadTree(page, existing);
         // Every category has a list of its own before any of them is changed:
         // list names cut to bare names can meet. A tree that cannot be
         // written stays as it was read, and so does one another program
@@ -317,14 +324,19 @@ void TMainFrm::MakeLaterTreeView(TTreePage *page)
 
 void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
 {
-    // Read once, in either form: what the page shows is what it holds as stored.
     QByteArray bytes;
-    page->Stored.reset();
-    if (ReadFileBytes(FileName, bytes) != 0) {
+    LoadTreeBytes(page, ReadFileBytes(FileName, bytes) == 0 ? std::optional(bytes) : std::nullopt);
+}
+
+void TMainFrm::LoadTreeBytes(TTreePage *page, const std::optional<QByteArray> &Bytes)
+{
+    // Read once, in either form: what the page shows is what it holds as stored.
+    page->Stored = Bytes;
+    if (!Bytes) {
         page->View->FreeNodes();
         return;
     }
-    page->Stored = bytes;
+    QByteArray bytes = *Bytes;
     Guarded([&] {
         if (!IsTextTreeData(bytes)) {
             QBuffer buffer(&bytes);
@@ -356,28 +368,46 @@ bool TMainFrm::TreesShownAsStored()
     return true;
 }
 
-bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)
+TMainFrm::THeldAsStored TMainFrm::HoldAsStored(TTreeEdit &Hold, TTreePage *Page,
+                                                const std::vector<TEditTarget> &Targets, TTreeEditKind Kind)
 {
-    ClearLookupCache();
-    const QString file = FindFileNoCase(page->TreeFile);
-    if (file.isEmpty()) {
-        // A page of a tree file that was not there shows what is stored: no tree.
-        if (!page->Stored) return true;
-        reason = TreeGoneElsewhereReason();
-        ShowStoredTreesLater();
-        return false;
+    const QString shown = pnDrills->tabText(pnDrills->indexOf(Page));
+    const auto refuse = [&](const QString &reason, THeldAsStored result) {
+        // No message waits while the trees are held.
+        Hold.Undo();
+        TellWhenShown(TreeEditFailureText(Kind, shown, reason));
+        return result;
+    };
+    QString reason;
+    // Another program that keeps changing the tree gets a few turns, then the edit gives up.
+    constexpr int Turns = 4;
+    for (int turn = 1;; ++turn) {
+        if (!Hold.Hold(nullptr, &reason)) return refuse(reason, hsFailed);
+        ClearLookupCache();
+        const QString file = FindFileNoCase(Page->TreeFile);
+        if (file.isEmpty()) {
+            // A page of a tree file that was not there shows what is stored: no tree.
+            if (!Page->Stored) return hsHeld;
+            // Renamed or deleted: the pages are built again once the command has returned.
+            ShowStoredTreesLater();
+            return refuse(TreeGoneElsewhereReason(), hsRefused);
+        }
+        QByteArray bytes;
+        if (const int failed = ReadFileBytes(file, bytes))
+            return refuse(ReadFailureMessage(file, SystemReason(failed)), hsFailed);
+        if (Page->Stored == bytes) return hsHeld;
+        // Changed: shown as stored, with the hold let go meanwhile, and held
+        // again to see that it stayed so.
+        Hold.Undo();
+        if (turn == Turns) {
+            ShowWhatIsStoredLater();
+            return refuse(TreeChangedElsewhereReason(), hsRefused);
+        }
+        const bool stands = FollowStoredTree(Page, bytes, Targets, reason);
+        // The other pages and the list follow once the command has returned.
+        ShowWhatIsStoredLater();
+        if (!stands) return refuse(reason, hsRefused);
     }
-    QByteArray bytes;
-    if (const int failed = ReadFileBytes(file, bytes)) {
-        reason = ReadFailureMessage(file, SystemReason(failed));
-        return false;
-    }
-    if (page->Stored != bytes) {
-        reason = TreeChangedElsewhereReason();
-        ShowStoredTreesLater();
-        return false;
-    }
-    return true;
 }
 
 void TMainFrm::RemoveTreePages()
@@ -500,10 +530,10 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     // Whatever stands in the list's place is read, and a failure told.
     const QString existing = ResolvePathCase(listFile);
     if (!existing.isEmpty()) IndexList(listFile);
-    // The list as it was read: another program's change of it is shown again.
+    // The list as its rows were read from it: another program's change of it is shown again.
     FShownListPath = listFile;
     FShownList.reset();
-    if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0) FShownList = bytes;
+    if (!existing.isEmpty()) FShownList = tlDrills->ListRead();
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {

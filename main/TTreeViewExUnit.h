@@ -24,6 +24,9 @@ public:
     QVariant data(int column, int role) const override;
     // The node's own text: its caption in the interface language when it has data.
     QString NodeText() const;
+    // Its record, or for a node without data one holding its text alone:
+    // what tells the category apart from others.
+    TTreeNodeData Category() const { return Data ? *Data : TTreeNodeData(QString(), NodeText(), QString()); }
     TTreeNode *ParentNode() const { return static_cast<TTreeNode *>(parent()); }
     TTreeNode *Child(int i) const { return static_cast<TTreeNode *>(child(i)); }
 };

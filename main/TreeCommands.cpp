@@ -182,7 +182,8 @@ void TMainFrm::tbUsunClick()
     if (!TreesUpToDate()) return;
     QPointer<TTreePage> page = EditablePage();
     if (!page || page->PageHint != QLatin1String("1")) return;
-    // A tree another program changed is told before the question, not after it.
+    // A tree another program renamed or deleted is told before the question,
+    // not after it; one it changed is shown as stored, and goes as stored.
     if (!StillAsStored(TTreeEditKind::Deleted)) return;
     const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     const QString text = GetMessageText("hmsgConfirmDrillTreeDelete", "Czy na pewno chcesz usunąć drzewo \"%s\"")
@@ -190,14 +191,9 @@ void TMainFrm::tbUsunClick()
     if (ZXMessageBox("Zentarix 5", GetMessageText("hmsgSoundTreeDelete", QString()), text, 0, 2) != ZXResultYes) return;
     if (!page) return;
     TTreeEdit edit(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    QString reason;
-    // Only the tree as the page shows it goes: one another program changed,
-    // renamed or deleted meanwhile is shown as stored instead.
-    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
-        edit.Undo();
-        TellFailure(TTreeEditKind::Deleted, shown, reason);
-        return;
-    }
+    // The tree goes as the page shows it once it shows the tree as stored:
+    // one another program renamed or deleted meanwhile is shown as stored instead.
+    if (HoldAsStored(edit, page, {}, TTreeEditKind::Deleted) != hsHeld || !page) return;
     const QStringList order = HeldTreeOrder(edit, ShownOrder);
     const bool shownAsStored = TreesShownAsStored();
     // Only the page's own files: its tree file and the folder beside it, in
@@ -242,14 +238,10 @@ void TMainFrm::tbRenameClick()
     const QString shown = pnDrills->tabText(pnDrills->indexOf(page));
     const QString trees = ZXOptions.Dirs.DrillCatFolder;
     TTreeEdit edit(TreeOrderFile, trees);
-    QString reason;
-    // Only the tree as the page shows it is renamed: one another program
-    // changed, renamed or deleted meanwhile is shown as stored instead.
-    if (!edit.Hold(nullptr, &reason) || !TreeAsShown(page, reason)) {
-        edit.Undo();
-        TellFailure(TTreeEditKind::Renamed, shown, reason);
-        return;
-    }
+    // The tree is renamed as the page shows it once it shows the tree as
+    // stored, the other program's categories kept: one it renamed or deleted
+    // meanwhile is shown as stored instead.
+    if (HoldAsStored(edit, page, {}, TTreeEditKind::Renamed) != hsHeld || !page) return;
     // An order file that cannot be read stops the rename before anything moves.
     const QStringList lines = HeldTreeOrder(edit, ShownOrder);
     const bool shownAsStored = TreesShownAsStored();

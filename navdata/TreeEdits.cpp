@@ -320,11 +320,15 @@ void Tell(QString *error, QString *reason, const QString &text, const QString &w
 // --- the hold on the trees ---
 // The lock of the tree order file; false with the errno: EWOULDBLOCK while
 // another edit holds the trees.
-bool TakeHold(TFileLock &hold, const QString &orderFile, int &why)
+bool TakeHold(TFileLock &hold, const QString &orderFile, int &why, int waitMs = 0)
 {
     why = 0;
-    return hold.Take(orderFile, 0, &why);
+    return hold.Take(orderFile, waitMs, &why);
 }
+
+// The holds of the trees this program has now: a second one of its own is
+// never waited for, as it cannot end while the first one waits.
+int HoldsHere = 0;
 
 struct TJournalStep {
     char Kind;
@@ -622,7 +626,10 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
 {
     if (FHeld) return true;
     int why = 0;
-    FHeld = TakeHold(FHold, FOrderFile, why);
+    // Another program holds the trees for moments (an edit, a window reading
+    // them): the edit waits for it as a change of a list does.
+    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : TreesHoldWaitMs);
+    if (FHold.Holds()) ++HoldsHere;
     if (!FHeld) {
         const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
         Tell(error, reason, text, text);
@@ -646,6 +653,7 @@ bool TTreeEdit::HoldWaiting(int waitMs)
     for (;;) {
         int why = 0;
         FHeld = TakeHold(FHold, FOrderFile, why);
+        if (FHold.Holds()) ++HoldsHere;
         if (FHeld) {
             if (!Exists(TreeEditJournal(FOrderFile))) return true;
             // An edit left to complete comes first, and waiting does not complete it.
@@ -658,8 +666,20 @@ bool TTreeEdit::HoldWaiting(int waitMs)
     }
 }
 
+bool TTreeEdit::HoldToRead(int waitMs)
+{
+    if (FHeld) return true;
+    int why = 0;
+    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : waitMs);
+    if (FHold.Holds()) ++HoldsHere;
+    // Only another program's hold stops the reading: where the trees cannot
+    // be held, nobody edits them under a hold either.
+    return FHeld || why != EWOULDBLOCK;
+}
+
 void TTreeEdit::Release()
 {
+    if (FHold.Holds()) --HoldsHere;
     FHold.Release();
     FHeld = false;
 }

@@ -103,10 +103,17 @@ public:
     // or a folder with the files in it.
     void Drop(const QString &path);
 
-    // Takes the trees for this edit until it ends. False with the reason
-    // while another program holds them, or while an edit left unfinished
+    // Takes the trees for this edit until it ends, waiting up to
+    // TreesHoldWaitMs while another program holds them (its edits, and its
+    // readings of the trees, take moments). False with the reason while
+    // another program still holds them, or while an edit left unfinished
     // waits to be completed (FinishTreeEdit): an edit is never made over one.
     bool Hold(QString *error = nullptr, QString *reason = nullptr);
+    // Takes the trees to read them as a whole, waiting up to waitMs: false
+    // only while another program still holds them, its edit under way. An
+    // edit left unfinished is no reason not to read: the trees are as
+    // stored. Release with Undo.
+    bool HoldToRead(int waitMs = 0);
     // Hold, waiting up to waitMs while another program holds the trees: its
     // edits take moments. For the writes outside an edit (a start's), which
     // wait for a later start when false: the trees stay held. True too where

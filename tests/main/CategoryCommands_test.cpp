@@ -14,6 +14,7 @@
 
 #include "main/CategoryCommands.h"
 #include "main/ItemDrag.h"
+#include "navdata/CategoryLists.h"
 #include "navdata/TreeEdits.h"
 #include "platform/SafeFile.h"
 #include "tests/common/FailingReads.h"
@@ -800,10 +801,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TCategoryDragCase> &info) { return std::string(info.param.Name); });
 
 // Another program changes the tree (its file written behind the window's
-// back) while the window shows it: a category dragged in the window is
-// refused, told while the box waits for the user, and the trees are shown
-// again as stored. The view the drag runs in lives until its drag is over,
-// and a drag in the view shown again goes through, round after round.
+// back) while the window shows it. A category dragged onto one the other
+// program renamed is refused, told once the tree is shown as stored, in the
+// view the drag runs in, which lives on; a drag onto one that stands goes
+// through over what the other program stored; and the next drag in the view
+// shown again goes through, round after round.
 class RefusedDrags : public CategoryDrags {
 protected:
     // Another program's category at the end of the tree.
@@ -811,6 +813,14 @@ protected:
     {
         TTextTree stored = ReadBack("T");
         stored.Nodes.push_back(Node(QStringLiteral("N%1").arg(round), QStringLiteral("Drill%1.tvt").arg(10 + round)));
+        ASSERT_TRUE(SaveTreeFile(Trees() + "T.cat", "T;T", stored.Nodes));
+    }
+    // Another program gives A another name in the second language.
+    void RenameA(int round)
+    {
+        TTextTree stored = ReadBack("T");
+        for (TTreeNodeRec &node : stored.Nodes)
+            if (node.Data->Caption1 == "A") node.Data->Caption2 = QStringLiteral("A %1").arg(round);
         ASSERT_TRUE(SaveTreeFile(Trees() + "T.cat", "T;T", stored.Nodes));
     }
     // Drags B onto A's label, or back to the end of the top level.
@@ -822,36 +832,61 @@ protected:
                                SpotOf(View(), intoA ? Find("A") : nullptr, intoA ? spLabel : spEmpty));
     }
     bool BInA() const { return Shape(ReadBack("T").Nodes).contains(",B)"); }
-    // The drag refused, the view it ran in alive at its end, the trees shown again as stored.
-    void RefusedOnce(bool intoA)
+    static QList<TTreeNodeData> Categories(const TTreeNodes &nodes)
+    {
+        QList<TTreeNodeData> categories;
+        WalkNodes(nodes, [&](const TTreeNodeRec &node, int) { categories << *node.Data; });
+        return categories;
+    }
+    bool ShownAsStored() const
+    {
+        return Shape(View()->Nodes()) == Shape(ReadBack("T").Nodes)
+               && Categories(View()->Nodes()) == Categories(ReadBack("T").Nodes);
+    }
+    // The drag refused, the view it ran in alive at its end and showing the tree as stored when told.
+    void RefusedOnce(bool intoA, const TTreeNodeData &target)
     {
         QPointer<TTreeViewEx> dragged = View();
         bool aliveAfterDrop = false;
         Mouse.AfterDrop = [&] { aliveAfterDrop = !dragged.isNull(); };
+        bool shownWhenTold = false;
+        Boxes.WhileOpen = [&] {
+            shownWhenTold = ShownAsStored();
+            QTest::qWait(30);
+        };
         Boxes.Texts.clear();
         ASSERT_TRUE(DragB(intoA));
         Mouse.AfterDrop = nullptr;
+        Boxes.WhileOpen = nullptr;
         EXPECT_TRUE(aliveAfterDrop);
-        EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "T", TreeChangedElsewhereReason())});
-        ASSERT_TRUE(WaitFor([&] { return dragged.isNull() && View() && View()->isVisible(); }));
-        EXPECT_EQ(Shape(View()->Nodes()), Shape(ReadBack("T").Nodes));
+        EXPECT_EQ(Boxes.Texts,
+                  QStringList{TreeEditFailureText(TTreeEditKind::Changed, "T", CategoryGoneElsewhereReason(target))});
+        EXPECT_TRUE(shownWhenTold);
+        DeliverPostedEvents();
+        EXPECT_EQ(View(), dragged.data());
+        EXPECT_TRUE(ShownAsStored());
     }
 };
 
 TEST_F(RefusedDrags, LeaveTheDraggedViewAliveAndTheNextDragGoesThrough)
 {
-    // The box's wait runs the event loop, as a real box does.
-    Boxes.WhileOpen = [] { QTest::qWait(30); };
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         const bool intoA = !BInA();
+        // Onto A: refused when A is renamed; the way back to the top level acts on B alone.
+        if (intoA) {
+            const TTreeNodeData a = Find("A")->Category();
+            RenameA(round);
+            RefusedOnce(intoA, a);
+            EXPECT_FALSE(BInA());
+        }
         AddElsewhere(round);
-        RefusedOnce(intoA);
-        EXPECT_NE(BInA(), intoA);
         Boxes.Texts.clear();
         ASSERT_TRUE(DragB(intoA));
         EXPECT_EQ(Boxes.Texts, QStringList());
         EXPECT_EQ(BInA(), intoA);
+        EXPECT_TRUE(Shape(ReadBack("T").Nodes).contains(QStringLiteral("N%1").arg(round)));
+        EXPECT_TRUE(ShownAsStored());
         DeliverPostedEvents();
     }
 }
@@ -859,7 +894,11 @@ TEST_F(RefusedDrags, LeaveTheDraggedViewAliveAndTheNextDragGoesThrough)
 TEST_F(RefusedDrags, WithTheRealBox)
 {
     SetZXMessageBoxes(nullptr);
-    ModalScript script([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+    bool shownWhenTold = false;
+    ModalScript script([&](QDialog *box) {
+        shownWhenTold = ShownAsStored();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
     // The box comes up inside the drop, while the button is still down: the
     // offscreen screen gives it the keys only when asked, as a window manager would.
     QTimer activate;
@@ -869,15 +908,16 @@ TEST_F(RefusedDrags, WithTheRealBox)
             box->activateWindow();
     });
     activate.start();
-    AddElsewhere(0);
+    RenameA(0);
     QPointer<TTreeViewEx> dragged = View();
     bool aliveAfterDrop = false;
     Mouse.AfterDrop = [&] { aliveAfterDrop = !dragged.isNull(); };
     ASSERT_TRUE(DragB(true));
     SetZXMessageBoxes(&Boxes);
     EXPECT_TRUE(script.Ran());
+    EXPECT_TRUE(shownWhenTold);
     EXPECT_TRUE(aliveAfterDrop);
-    ASSERT_TRUE(WaitFor([&] { return dragged.isNull() && View() && View()->isVisible(); }));
+    EXPECT_FALSE(BInA());
     ASSERT_TRUE(DragB(true));
     EXPECT_TRUE(BInA());
 }

@@ -316,12 +316,13 @@ TEST_F(InStep, AfterARefusalTheKeysAreInTheTreeOnTheCategoryChosen)
     ASSERT_TRUE(WaitFor([&] { return View()->hasFocus(); }));
     SetZXMessageBoxes(nullptr);
     ModalScript script([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
-    // The other program's change lands just before the command: the window has not seen it yet.
+    // The other program's change of the category lands just before the
+    // command renames it: the window has not seen it yet.
     TTextTree stored = ReadBack("Gramatyka");
-    stored.Nodes.push_back(Node("Inna", "Drill9.tvt"));
-    ASSERT_TRUE(SaveStringsToFile({}, List("Gramatyka", "Drill9.tvt")));
+    stored.Nodes[1].Data->Caption2 = "Prepositions";
     ASSERT_TRUE(SaveTreeFile(Trees() + "Gramatyka.cat", renamekill::OldCaptions, stored.Nodes));
-    Frm->acDAddMExecute();
+    Names = {{true, "Zmiana", "Change"}};
+    Frm->acDEditExecute();
     EXPECT_TRUE(script.Ran());
     // The window is active again as a window manager makes it after a box.
     Frm->activateWindow();

@@ -550,13 +550,15 @@ INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
                                     + (info.param.Linked ? "Linked" : "");
                          });
 
-// Two programs on one data folder: the second (the child) changes the
-// grammar tree, renames it or adds a tree of its own while the first shows
-// the trees as it read them. Each command of the first that would write the
-// grammar tree from its view is told what happened and writes nothing, and
-// the first shows the trees as stored; made again, the command works on the
-// stored tree. Every category either program stored stays, unless the
-// command takes it away, and every list is named by one category.
+// Two programs on one data folder: the second (the child) adds a category to
+// the grammar tree, or renames the tree, while the first shows the trees as
+// it read them. A command of the first on what still stands goes on over
+// the tree as stored, keeping the other program's category; one on a tree
+// renamed meanwhile writes nothing and is told once the trees are shown as
+// stored, the tree found again under its new name with its category chosen;
+// made again there, it goes through. Every category either program stored
+// stays, unless the command takes it away, and every list is named by one
+// category.
 struct TStaleCase {
     const char *Other;     // the second program's command
     const char *Command;   // the first program's
@@ -628,10 +630,11 @@ protected:
     }
 };
 
-TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
+TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeGoesOnWhereWhatItActsOnStands)
 {
     const TStaleCase &c = GetParam();
     const std::string command = c.Command;
+    const bool renamed = std::string(c.Other) == "rename";
     StartOnGrammar();
     // The branch pasted is copied before the second program changes the tree.
     if (command == "paste") Frm->acDCopyExecute();
@@ -640,46 +643,58 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
     ASSERT_TRUE(other.waitForFinished(60000));
     ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
     EXPECT_EQ(QString::fromUtf8(other.readAllStandardOutput()), "told \n");
-    const QString otherCategory = std::string(c.Other) == "addcategory" ? "Nauka" : "";
+    const QString otherCategory = renamed ? "" : "Nauka";
     const TTreeFiles changed = TreeFiles();
     const QStringList categories = StoredCategories();
+    const auto shownAsStored = [this] {
+        return ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|"))
+               == StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|"));
+    };
+    // Each box says what it says of the trees shown.
+    QList<bool> shownWhenTold;
+    Boxes.WhileOpen = [&] { shownWhenTold << shownAsStored(); };
 
     Boxes.Texts.clear();
     Command(command);
     const bool writesGrammar = command != "import";
-    if (writesGrammar) {
-        const TTreeEditKind kind = command == "renametree"   ? TTreeEditKind::Renamed
-                                   : command == "deletetree" ? TTreeEditKind::Deleted
-                                                             : TTreeEditKind::Changed;
-        const QString reason = std::string(c.Other) == "rename" ? TreeGoneElsewhereReason() : TreeChangedElsewhereReason();
-        // A delete is refused before its question is asked.
-        const QStringList told = Boxes.Texts;
-        EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
+    const int questions = command.starts_with("delete") ? 1 : 0;
+    if (writesGrammar && renamed) {
+        // Nothing is asked for a tree that is gone, and nothing written.
+        EXPECT_EQ(Boxes.Texts, QStringList()) << Boxes.Texts.join('|').toStdString();
         EXPECT_EQ(TreeFiles(), changed);
         // A cut that was refused leaves the clipboard as it was.
         if (command == "cut") {
             EXPECT_EQ(Frm->CategoryClipboard, QStringList());
         }
+        // Told once the trees are shown as stored.
+        DeliverPostedEvents();
+        const TTreeEditKind kind = command == "renametree"   ? TTreeEditKind::Renamed
+                                   : command == "deletetree" ? TTreeEditKind::Deleted
+                                                             : TTreeEditKind::Changed;
+        EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(kind, "Gramatyka", TreeGoneElsewhereReason())})
+            << Boxes.Texts.join('|').toStdString();
+        EXPECT_EQ(shownWhenTold, QList<bool>{true});
+    } else if (writesGrammar) {
+        // What the command acts on stands: it goes on, over the other program's category.
+        EXPECT_EQ(Boxes.Texts.mid(questions), QStringList()) << Boxes.Texts.join('|').toStdString();
+        EXPECT_NE(TreeFiles(), changed);
+        EXPECT_TRUE(shownAsStored()) << ShownTrees(*Frm).toStdString();
     }
-    // The window shows the trees as stored once the command has returned.
     DeliverPostedEvents();
-    EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
-              StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
+    EXPECT_TRUE(shownAsStored()) << ShownTrees(*Frm).toStdString();
     EXPECT_FALSE(StoredTrees(TreeOrderFile, Trees()).contains("(missing)"));
-    // The category chosen stays chosen in the tree shown again; in a tree that is gone, none is.
-    if (writesGrammar) {
+    // The category chosen stays chosen in the tree shown again, also under the tree's new name.
+    if (writesGrammar && renamed) {
         ASSERT_TRUE(View());
-        const QString selected = View()->Selected() ? View()->Selected()->Data->Caption1 : QString();
-        EXPECT_EQ(selected, std::string(c.Other) == "rename" ? QString() : Chosen);
-    }
+        EXPECT_EQ(QFileInfo(Frm->CurrentPage()->TreeFile).completeBaseName(), "Nauka");
+        EXPECT_EQ(View()->Selected() ? View()->Selected()->Data->Caption1 : QString(), Chosen);
 
-    // Made again, the command works on the tree as stored, and keeps what the other program stored.
-    if (writesGrammar) {
+        // Made again, the command works on the tree as stored.
         ChooseGrammar();
         if (command == "paste") Frm->acDCopyExecute();
         Boxes.Texts.clear();
         Command(command);
-        EXPECT_EQ(Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0), QStringList()) << Boxes.Texts.join('|').toStdString();
+        EXPECT_EQ(Boxes.Texts.mid(questions), QStringList()) << Boxes.Texts.join('|').toStdString();
         EXPECT_NE(TreeFiles(), changed);
     }
     if (!otherCategory.isEmpty() && command != "deletetree") {
@@ -688,6 +703,7 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
     if (command == "import") {
         for (const QString &caption : categories) EXPECT_TRUE(StoredCategories().contains(caption)) << caption.toStdString();
     }
+    Boxes.WhileOpen = nullptr;
     Restart();
     // A cut leaves the lists of its branch where they were: the clipboard carries their lines.
     if (command != "cut") ExpectEveryTreeOnceAndWhole();
@@ -712,9 +728,9 @@ INSTANTIATE_TEST_SUITE_P(
 // third, Przyimki, for a drop into the first). Each list command of the
 // first changes only what it changes in the list as stored, and what the
 // other program stored stays. Where the category or the tree is no longer
-// as the first shows it, the command is told in the tree's terms before it
-// asks anything, writes nothing and keeps the clipboard, and the trees are
-// shown as stored, the category chosen kept where it is still there.
+// as the first shows it, the command writes nothing, keeps the clipboard and
+// asks nothing, and is told in the tree's terms once the trees are shown as
+// stored, the category chosen kept where it is still there.
 class StaleLists : public StaleViews {
 protected:
     // Only the row of that list line chosen.
@@ -796,7 +812,12 @@ TEST_P(StaleLists, ChangeOnlyWhatTheCommandChangesInTheListAsStored)
         EXPECT_EQ(Frm->tlDrills->RowCount(), Lines(List("Gramatyka", shownList)).size());
         return;
     }
-    // The refusal names the category the other program changed, whichever is chosen.
+    // The refusal names the category the other program changed, whichever
+    // is chosen; of a tree renamed, it is told once the pages are built again.
+    if (other == "rename") {
+        EXPECT_EQ(Boxes.Texts, QStringList()) << Boxes.Texts.join('|').toStdString();
+        DeliverPostedEvents();
+    }
     const QString reason = other == "rename" ? TreeGoneElsewhereReason()
                                              : CategoryGoneElsewhereReason(TTreeNodeData("Drill1.tvt", "Czasowniki", ""));
     EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "Gramatyka", reason)})
@@ -807,13 +828,15 @@ TEST_P(StaleLists, ChangeOnlyWhatTheCommandChangesInTheListAsStored)
     EXPECT_EQ(ShownTrees(*Frm).remove(QRegularExpression("\\|[^|]*\\|")),
               StoredTrees(TreeOrderFile, Trees()).remove(QRegularExpression("\\|[^|]*\\|")));
     // The category chosen is chosen still where it stands, under its new
-    // name when the other program renamed it (its list is the same), else none is.
+    // name when the other program renamed it (its list is the same), in a
+    // renamed tree too; else none is.
     ASSERT_TRUE(View());
-    const bool kept = other != "rename" && chosen == "Przyimki";
+    const bool kept = other == "rename" || chosen == "Przyimki";
     const bool renamed = other == "renamecategory" && !kept;
+    const QString tree = other == "rename" ? "Nauka" : "Gramatyka";
     EXPECT_EQ(View()->Selected() ? View()->Selected()->Data->Caption1 : QString(),
               kept ? chosen : renamed ? QStringLiteral("Nauka") : QString());
-    EXPECT_EQ(Frm->tlDrills->RowCount(), kept      ? Lines(List("Gramatyka", "Drill3.tvt")).size()
+    EXPECT_EQ(Frm->tlDrills->RowCount(), kept ? Lines(List(tree, chosen == "Przyimki" ? "Drill3.tvt" : "Drill1.tvt")).size()
                                          : renamed ? Lines(List("Gramatyka", "Drill1.tvt")).size()
                                                    : 0);
 }

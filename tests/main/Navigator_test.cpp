@@ -1141,8 +1141,8 @@ TEST_F(Navigator, LastPlaceSelectsTheCategoryAndIsStoredAtClosing)
     EXPECT_EQ(ZXOptions.LastPlace, "Drill1.tvt");
 }
 
-// The start loads the category it shows several times: a list it cannot
-// read is told once, and its header says it was not read.
+// The start may load the category it shows several times: a list it
+// cannot read is told once, and its header says it was not read.
 TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
 {
     WriteTree("Typy.cat", "Typy;Kinds", {Category("A", "A", "Drill1.tvt"), Category("C", "C", "Drill3.tvt")});
@@ -1156,7 +1156,7 @@ TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
     Create();
     // The first activation follows the showing.
     ASSERT_TRUE(ShowStarted(Frm));
-    EXPECT_GT(FailingReads::Failures(), 1);
+    EXPECT_GE(FailingReads::Failures(), 1);
     ASSERT_EQ(Boxes.Texts.size(), 1) << Boxes.Texts.join('|').toStdString();
     EXPECT_TRUE(Boxes.Texts[0].contains("Drill3.tvt")) << Boxes.Texts[0].toStdString();
     EXPECT_EQ(Frm->menudrillinfo->text(), "C (nie odczytano listy)");
@@ -1357,8 +1357,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChosenRowsCase{"ListedInAnotherOrder", {"a", "b", "c"}, {"b"}, "b", {"c", "b", "a"}, "b", {"b"}},
         ChosenRowsCase{"SeveralRows", {"a", "b", "c", "d"}, {"a", "c"}, "c", {"a", "b", "c", "d"}, "c", {"a", "c"}},
         ChosenRowsCase{"TheFocusedRowNotSelected", {"a", "b", "c"}, {"a"}, "c", {"a", "b", "c"}, "c", {"a"}},
-        ChosenRowsCase{"TheSelectedRowsGone", {"a", "b", "c"}, {"a"}, "c", {"b", "c"}, "c", {"c"}},
-        ChosenRowsCase{"TheFocusedRowGone", {"a", "b", "c"}, {"b"}, "b", {"c", "a"}, "c", {"c"}},
+        // A row gone takes only itself out of the choice: none is chosen in its place.
+        ChosenRowsCase{"TheSelectedRowsGone", {"a", "b", "c"}, {"a"}, "c", {"b", "c"}, "c", {}},
+        ChosenRowsCase{"TheFocusedRowGone", {"a", "b", "c"}, {"b"}, "b", {"c", "a"}, "", {}},
+        ChosenRowsCase{"TheFocusedOneOfTwoGone", {"a", "b", "c", "d"}, {"b", "d"}, "d", {"a", "b", "c"}, "b", {"b"}},
         ChosenRowsCase{"NothingChosen", {"a", "b"}, {}, "", {"a", "b"}, "a", {"a"}},
         ChosenRowsCase{"NoRowsNow", {"a", "b"}, {"a"}, "a", {}, "", {}}),
     [](const testing::TestParamInfo<ChosenRowsCase> &info) { return std::string(info.param.Name); });

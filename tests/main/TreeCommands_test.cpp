@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/hmsg.h"
+#include "navdata/CategoryLists.h"
 #include "navdata/TreeEdits.h"
 #include "main/treeord.h"
 #include "platform/FileLookup.h"
@@ -283,16 +284,18 @@ TEST_F(WholeTrees, NoMessageWaitsWhileTheTreesAreHeld)
         {"a rename onto another tree", [&] { Names = {{true, "A.B", "Other"}}; Frm->tbRenameClick(); }},
         {"an archive without a tree", [&] { Frm->ImportTree(noTree); }},
         {"an archive of a tree that is there", [&] { Frm->ImportTree(taken); }},
-        {"a category of a tree another program changed", [&] {
-             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("X", "Drill1.tvt"), Node("Z", "Drill2.tvt")}));
+        {"a category another program renamed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("X2", "Drill1.tvt")}));
+             Select("X");
              Names = {{true, "New", "New"}};
-             Frm->acDAddMExecute();
+             Frm->acDEditExecute();
              DeliverPostedEvents();
          }},
-        {"a category moved in a tree another program changed", [&] {
-             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
+        {"a category added under one another program renamed", [&] {
+             ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("X2", "Drill1.tvt")}));
              Select("X");
-             Frm->MoveSelected(&TMainFrm::MoveNodeUp);
+             Names = {{true, "New", "New"}};
+             Frm->acDAddCExecute();
              DeliverPostedEvents();
          }},
         {"a tree another program deleted", [&] {
@@ -311,6 +314,7 @@ TEST_F(WholeTrees, NoMessageWaitsWhileTheTreesAreHeld)
         c.Command();
         EXPECT_EQ(boxes, 1) << Boxes.Texts.join('|').toStdString();
         EXPECT_FALSE(heldWhileOpen);
+        WriteTree("A", {Node("X", "Drill1.tvt")});
         Open("A");
     }
 }
@@ -386,26 +390,32 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "LetGo" : "Kept");
     });
 
-// A category moved by the keys in a tree another program changed: told, and
-// the tree shown as stored keeps the keys where they were.
+// A category moved by the keys past one another program renamed: told once
+// the tree is shown as stored, which keeps the keys where they were.
 TEST_F(WholeTrees, TheTreeShownAgainAsStoredKeepsTheKeys)
 {
+    WriteTree("A", {Node("X", "Drill1.tvt"), Node("W", "Drill2.tvt")});
+    Open("A");
     ASSERT_TRUE(ShowStarted(Frm));
     View()->setFocus();
     ASSERT_TRUE(WaitFor([this] { return View()->hasFocus(); }));
-    ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill2.tvt"), Node("X", "Drill1.tvt")}));
-    Select("X");
+    ASSERT_TRUE(SaveTreeFile(Trees() + "A.cat", "A;A", {Node("Z", "Drill1.tvt"), Node("W", "Drill2.tvt")}));
+    Select("W");
     const QPointer<TTreeViewEx> shown = View();
+    QString topWhenTold;
+    Boxes.WhileOpen = [&] { topWhenTold = View()->TopNode(0)->Data->Caption1; };
     QTest::keyClick(View(), Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "A", TreeChangedElsewhereReason())});
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "A",
+                                                           CategoryGoneElsewhereReason(TTreeNodeData("Drill1.tvt", "X", "X (en)")))});
+    EXPECT_EQ(topWhenTold, "Z");
     EXPECT_EQ(ReadBack("A").Nodes[0].Data->Caption1, "Z");
-    // Once the trees are shown again, the keys are in the new view, at once.
-    ASSERT_TRUE(WaitFor([&] { return shown.isNull() && View() && View()->isVisible(); }));
+    // The tree is read anew in its own view, which keeps the keys.
     DeliverPostedEvents();
+    EXPECT_EQ(View(), shown.data());
     EXPECT_TRUE(View()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(View()->TopNode(0)->Data->Caption1, "Z");
     ASSERT_TRUE(View()->Selected());
-    EXPECT_EQ(View()->Selected()->Data->Caption1, "X");
+    EXPECT_EQ(View()->Selected()->Data->Caption1, "W");
 }
 
 TEST_F(WholeTrees, RenamingOntoAnotherTreeIsRefused)
