@@ -540,7 +540,10 @@ void TMainFrm::FormCreate()
     // never a path the options file holds without a page of its own.
     if (TTreePage *page = CurrentPage()) ZXOptions.DrillCategoryFile = page->TreeFile;
 
+    // The File menu's item follows its button from the start: with editing
+    // switched off it would open the editor all the same.
     btEdit->setEnabled(EditingAvailable());
+    miEdit->setEnabled(EditingAvailable());
     ExerciseClipboard.clear();
     MaximizeAtStart = !LoadWindowSettings();
     // The first activation lists the students' results: their file is read

@@ -318,13 +318,12 @@ TMainFrm::TLooks TMainFrm::WhatToLookAt(bool all, const QSet<QString> &changed) 
         looks = {true, true, true, true};
         return looks;
     }
-    const QStringList watchedNow = FWatch ? FWatch->Watched() : QStringList();
-    const QSet<QString> watched(watchedNow.cbegin(), watchedNow.cend());
     const auto touched = [&](const QString &path) { return !path.isEmpty() && changed.contains(TStoredWatch::Name(path)); };
-    // A file not watched (it was not there) is seen through its folder.
+    // A file put in place by a rename, or made, changes its folder; the
+    // watch of the file may already be the new file's, watched again after
+    // the window read the one before it.
     const auto seen = [&](const QString &file) {
-        if (file.isEmpty()) return false;
-        return touched(file) || (!watched.contains(TStoredWatch::Name(file)) && touched(QFileInfo(file).absolutePath()));
+        return !file.isEmpty() && (touched(file) || touched(QFileInfo(file).absolutePath()));
     };
     const QString order = FindFileNoCase(TreeOrderFile);
     looks.Trees = order.isEmpty() ? touched(ZXOptions.Dirs.DrillCatFolder) || touched(QFileInfo(TreeOrderFile).absolutePath())

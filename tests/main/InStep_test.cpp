@@ -12,6 +12,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -19,13 +20,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
+#include "platform/SafeFile.h"
 #include "main/CategoryCommands.h"
 #include "navdata/CategoryLists.h"
 #include "main/StoredWatch.h"
 #include "navdata/TreeEdits.h"
+#include "sessions/SkinButton.h"
 #include "main/treeord.h"
 #include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
@@ -250,12 +258,22 @@ TEST_F(InStep, TheStudentsResultsAreShownAsStored)
         }
     } back{own};
     ZXOptions.StudentName = DefaultStudentKey;
-    ASSERT_NO_FATAL_FAILURE(Start());
-    const QTreeWidgetItem *row = Frm->tlDrills->Item(0);
-    ASSERT_EQ(Frm->tlDrills->Row(0)[colProg], "0");
     TStudents students;
     TStudentItem &student = students.Add();
-    student.Name = CurrentStudentKey();
+    student.Name = DefaultStudentKey;
+    students.SaveToFile(TStudents::ProgramPlaces().StudentsFile);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // A tree the other program changed is read alone: not the students' file,
+    // which it would compare byte for byte, written so lately.
+    const int reads = TStudents::StoredReads();
+    TTextTree kinds = ReadBack("Typy");
+    kinds.Nodes.push_back(Node("Luki", "Drill1.tvt"));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Typy.cat", "Typy;Kinds", kinds.Nodes));
+    ASSERT_TRUE(WaitFor([&] { return ShownAsStored(); }));
+    EXPECT_EQ(TStudents::StoredReads(), reads);
+    const QTreeWidgetItem *row = Frm->tlDrills->Item(0);
+    ASSERT_EQ(Frm->tlDrills->Row(0)[colProg], "0");
+    ASSERT_EQ(student.Name, CurrentStudentKey());
     TStatItem &result = student.Stats.Add();
     result.FileName = FindDrillFile(Frm->tlDrills->Row(0)[colFileName]);
     result.IsTest = 1;
@@ -519,6 +537,246 @@ TEST_F(InStep, TheLineOverTheListFollowsARenamedPage)
     Frm->tbRenameClick();
     EXPECT_EQ(Frm->pnDrills->tabText(Frm->pnDrills->currentIndex()), "BrakR");
     EXPECT_TRUE(Frm->menudrillinfo->text().startsWith(" BrakR")) << Frm->menudrillinfo->text().toStdString();
+}
+
+// The other program renames the tree this window shows: the window shows it
+// under its new name, on its page, with the category chosen, the categories
+// expanded and the rows chosen as they were, the keys in the tree.
+TEST_F(InStep, ATreeTheOtherProgramRenamedStaysShownWithWhatWasChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Find("Czasowniki")->setExpanded(true);
+    OpenFixture::Select({"ex-Drill1.tvt.STM", "a.STM"});
+    const TExerciseList::TChosenRows rows = Frm->tlDrills->ChosenRows();
+    ASSERT_EQ(rows.Selected.size(), 2);
+    ASSERT_NO_FATAL_FAILURE(Other("rename"));
+    ASSERT_TRUE(WaitFor([&] { return PageOf("Nauka") >= 0 && ShownAsStored(); })) << ShownTrees(*Frm).toStdString();
+    EXPECT_EQ(Frm->pnDrills->currentIndex(), PageOf("Nauka"));
+    ASSERT_EQ(Chosen(), "Czasowniki");
+    EXPECT_TRUE(View()->Selected()->isExpanded());
+    EXPECT_EQ(Frm->tlDrills->ChosenRows().Current, rows.Current);
+    EXPECT_EQ(Frm->tlDrills->ChosenRows().Selected, rows.Selected);
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("Czasowniki (2)")) << Frm->menudrillinfo->text().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return View() && View()->hasFocus(); }));
+}
+
+// Rows b and d chosen, the focus on d: the other program takes d out of the
+// list, and b alone stays chosen, focused; with b gone too, none is chosen.
+TEST_F(InStep, ARowTheOtherProgramRemovedTakesOnlyItselfOutOfTheChoice)
+{
+    const QStringList all{"a.STM", "b.STM", "c.STM", "d.STM"};
+    for (const QString &name : all) WriteExercise(name, 10);
+    WriteCategory("Gramatyka", "Drill1.tvt", all);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    OpenFixture::Select({"b.STM", "d.STM"});
+    ASSERT_EQ(Frm->tlDrills->ChosenRows().Current, "d.STM");
+    WriteCategory("Gramatyka", "Drill1.tvt", {"a.STM", "b.STM", "c.STM"});
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == QStringList({"a.STM", "b.STM", "c.STM"}); }));
+    EXPECT_EQ(Frm->tlDrills->ChosenRows().Current, "b.STM");
+    EXPECT_EQ(Frm->tlDrills->ChosenRows().Selected, QStringList{"b.STM"});
+    WriteCategory("Gramatyka", "Drill1.tvt", {"a.STM", "c.STM"});
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == QStringList({"a.STM", "c.STM"}); }));
+    EXPECT_EQ(Frm->tlDrills->SelectedCount(), 0);
+    EXPECT_EQ(Frm->tlDrills->currentItem(), nullptr);
+}
+
+// The other program writes the shown list again just as the window takes
+// its rows from the list it wrote before: the window shows the newer one.
+class TWriteAfterRead {
+public:
+    // On the read that ends the reads'th reading of the file now at path.
+    TWriteAfterRead(const QString &path, int reads, std::function<void()> write)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
+        Target() = {st.st_dev, st.st_ino, reads, std::move(write)};
+        SetReadCall(&Read);
+    }
+    ~TWriteAfterRead()
+    {
+        SetReadCall(nullptr);
+        Target() = {};
+    }
+    TWriteAfterRead(const TWriteAfterRead &) = delete;
+    TWriteAfterRead &operator=(const TWriteAfterRead &) = delete;
+    static bool Written() { return !Target().Write; }
+
+private:
+    struct TTarget {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        int Reads = 0;
+        std::function<void()> Write;
+    };
+    static TTarget &Target()
+    {
+        static TTarget target;
+        return target;
+    }
+    static ssize_t Read(int fd, void *buffer, size_t size)
+    {
+        const ssize_t got = ::read(fd, buffer, size);
+        struct stat st {};
+        TTarget &t = Target();
+        if (got <= 0 || !t.Write || ::fstat(fd, &st) != 0 || st.st_dev != t.Device || st.st_ino != t.Inode
+            || ::lseek(fd, 0, SEEK_CUR) != st.st_size || --t.Reads > 0)
+            return got;
+        const std::function<void()> write = std::move(t.Write);
+        t.Write = nullptr;
+        write();
+        return got;
+    }
+};
+
+TEST_F(InStep, NeverStaysOnAnOlderListThanTheOneStored)
+{
+    for (const char *name : {"b.STM", "c.STM"}) WriteExercise(QString::fromLatin1(name), 10);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QStringList newer{"a.STM", "b.STM", "c.STM"};
+    ASSERT_TRUE(SaveStringsToFile({"a.STM", "b.STM"}, List("Gramatyka", "Drill1.tvt")));
+    // Looked at twice by the window: compared with what it shows, then read for its rows.
+    TWriteAfterRead other(List("Gramatyka", "Drill1.tvt"), 2,
+                          [&] { EXPECT_TRUE(SaveStringsToFile(newer, List("Gramatyka", "Drill1.tvt"))); });
+    ASSERT_TRUE(WaitFor([&] { return TWriteAfterRead::Written(); }));
+    EXPECT_TRUE(WaitFor([&] { return ShownRows() == newer; })) << ShownRows().join('|').toStdString();
+    EXPECT_TRUE(Frm->menudrillinfo->text().startsWith("Czasowniki (3)")) << Frm->menudrillinfo->text().toStdString();
+}
+
+// Another program's edit holds the trees while it writes them: the window
+// shows none of it half made, and all of it once the hold is let go.
+TEST_F(InStep, AnEditUnderWayIsShownOnceMade)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString before = ShownTrees(*Frm);
+    TTreeEdit other(TreeOrderFile, Trees());
+    ASSERT_TRUE(other.Hold());
+    // Its first step: a category added to the grammar tree.
+    ASSERT_TRUE(SaveStringsToFile({}, List("Gramatyka", "Drill9.tvt")));
+    TTextTree grammar = ReadBack("Gramatyka");
+    grammar.Nodes.push_back(Node("Nowa", "Drill9.tvt"));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Gramatyka.cat", renamekill::OldCaptions, grammar.Nodes));
+    const int told = Frm->StoredWatch()->Tellings();
+    ASSERT_TRUE(WaitFor([&] { return Frm->StoredWatch()->Tellings() > told; }));
+    DeliverPostedEvents();
+    EXPECT_EQ(ShownTrees(*Frm), before);
+    // Its second: the other tree's category moved into the grammar tree.
+    ASSERT_TRUE(SaveStringsToFile({}, List("Gramatyka", "Drill10.tvt")));
+    grammar.Nodes.push_back(Node("Wybór", "Drill10.tvt"));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Gramatyka.cat", renamekill::OldCaptions, grammar.Nodes));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Typy.cat", "Typy;Kinds", {}));
+    other.Undo();
+    ASSERT_TRUE(WaitFor([&] { return ShownAsStored(); })) << ShownTrees(*Frm).toStdString();
+    EXPECT_TRUE(ShownTrees(*Frm).contains(":Wybór:")) << ShownTrees(*Frm).toStdString();
+    EXPECT_EQ(Chosen(), "Czasowniki");
+}
+
+// The rename dialog is open when the other program deletes another
+// category of the tree: the rename goes through over what the other stored.
+TEST_F(InStep, ARenameGoesOnOverTheOtherProgramsChangeElsewhere)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Select("Przyimki");
+    SetNamesQuery([this](const QString &, QString &first, QString &second) {
+        [this] { Other("deletecategory"); }();
+        first = QString::fromUtf8("Przyimki nag");
+        second = "Prepositions";
+        return true;
+    });
+    Boxes.Texts.clear();
+    Frm->acDEditExecute();
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    const QString stored = StoredTrees(TreeOrderFile, Trees());
+    EXPECT_TRUE(stored.contains(":Przyimki nag:")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(":Czasowniki:")) << stored.toStdString();
+    EXPECT_TRUE(ShownAsStored()) << ShownTrees(*Frm).toStdString();
+    EXPECT_EQ(Chosen(), "Przyimki nag");
+}
+
+// The other program renames the very category whose rename dialog is open:
+// the rename is refused, told once the tree shows the other's name, and the
+// dialog comes again with the names typed, over the category as stored.
+TEST_F(InStep, ARefusedRenameAsksAgainWithTheNamesTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const TTreeNodeData czasowniki = Find("Czasowniki")->Category();
+    QStringList asked;
+    SetNamesQuery([&](const QString &, QString &first, QString &second) {
+        asked << first + ";" + second + ";" + Chosen();
+        if (asked.size() == 1) {
+            [this] { Other("renamecategory"); }();
+        }
+        first = QString::fromUtf8("Czasowniki nag");
+        second = "Verbs";
+        return true;
+    });
+    QString chosenWhenTold;
+    Boxes.WhileOpen = [&] { chosenWhenTold = ShownAsStored() ? Chosen() : QString(); };
+    Boxes.Texts.clear();
+    Frm->acDEditExecute();
+    EXPECT_EQ(Boxes.Texts, QStringList{TreeEditFailureText(TTreeEditKind::Changed, "Gramatyka",
+                                                           CategoryGoneElsewhereReason(czasowniki))});
+    EXPECT_EQ(chosenWhenTold, "Nauka");
+    EXPECT_EQ(asked, QStringList({"Czasowniki;Czasowniki (en);Czasowniki",
+                                  QString::fromUtf8("Czasowniki nag;Verbs;Nauka")}));
+    EXPECT_TRUE(StoredTrees(TreeOrderFile, Trees()).contains(":Czasowniki nag:"));
+    EXPECT_TRUE(ShownAsStored()) << ShownTrees(*Frm).toStdString();
+}
+
+// The category menu is left open while the other program adds a category:
+// the tree is not built again under the menu, and its command goes through
+// over what the other stored.
+TEST_F(InStep, ACommandOfAMenuLeftOpenGoesOnOverTheOtherProgramsChange)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Select("Przyimki");
+    Names = {{true, QString::fromUtf8("Przyimki nag"), "Prepositions"}};
+    QPointer<TTreeViewEx> view = View();
+    const QList<TTreeNode *> nodes = View()->AllNodes();
+    bool ran = false;
+    QTimer::singleShot(0, Frm, [&] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ran = true;
+        const int told = Frm->StoredWatch()->Tellings();
+        [this] { Other("addcategory"); }();
+        ASSERT_TRUE(WaitFor([&] { return Frm->StoredWatch()->Tellings() > told; }));
+        DeliverPostedEvents();
+        EXPECT_EQ(View(), view.data());
+        EXPECT_EQ(View()->AllNodes(), nodes);
+        QAction *rename = Frm->findChild<QAction *>("acDEdit");
+        ASSERT_TRUE(rename && menu->actions().contains(rename));
+        menu->setActiveAction(rename);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    Boxes.Texts.clear();
+    emit View()->customContextMenuRequested(View()->visualItemRect(Find("Przyimki")).center());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Boxes.Texts, QStringList());
+    const QString stored = StoredTrees(TreeOrderFile, Trees());
+    EXPECT_TRUE(stored.contains(":Przyimki nag:")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(":Nauka:")) << stored.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ShownAsStored(); })) << ShownTrees(*Frm).toStdString();
+}
+
+// The other program's options allow editing: "Edycja" is enabled at once,
+// without this program's options dialog or a restart, and disabled again
+// when they no longer do.
+TEST_F(InStep, EditingFollowsTheOptionsTheOtherProgramStored)
+{
+    RegisterExerciseEditor(&Editor);
+    ZXOptions.Program.EditingEnabled = false;
+    ASSERT_TRUE(SaveOptions());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_FALSE(Frm->btEdit->isEnabled());
+    ASSERT_FALSE(Frm->miEdit->isEnabled());
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing);
+        TZXOptions other = ZXOptions;
+        other.Program.EditingEnabled = editing;
+        ASSERT_TRUE(WriteFileSafely(OptionsFileName(), OptionsToBytes(other)));
+        EXPECT_TRUE(WaitFor([&] { return Frm->btEdit->isEnabled() == editing; }));
+        EXPECT_EQ(Frm->miEdit->isEnabled(), editing);
+    }
 }
 
 }  // namespace
