@@ -73,7 +73,7 @@ TEST_F(Export, TwoCategoriesGiveThreeBareEntriesAndCopiesOfExercisesAndResources
     EXPECT_EQ(QDir(folder + "Drills").entryList(QDir::Files), QStringList({"a.STM", "b.STM"}));
     EXPECT_EQ(QDir(folder + "Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
     ASSERT_EQ(Boxes.Texts.size(), 2);
-    EXPECT_EQ(Boxes.Texts[0], "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts[0], "Do skopiowania są 3 pliki zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
     // The list names a file that is gone: the closing message says so.
     EXPECT_EQ(Boxes.Texts[1], "Zakończono eksport danych.\r\nTych plików nie znaleziono, więc ich nie skopiowano:");
     EXPECT_EQ(Boxes.Lines, QList<QStringList>{{"gone.STM"}});
@@ -157,7 +157,7 @@ TEST_F(Export, EachExerciseIsReadOnceHoweverManyLinesNameIt)
     EXPECT_EQ(QDir(drills).entryList(QDir::Files, QDir::Name), QStringList({"A.stm", "a.STM", "b.STM"}));
     for (const char *copy : {"A.stm", "a.STM"}) EXPECT_EQ(ReadAll(drills + copy), ReadAll(DrillDir + "/a.STM")) << copy;
     EXPECT_EQ(ReadAll(drills + "b.STM"), ReadAll(DrillDir + "/b.STM"));
-    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania są 3 pliki zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
     EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
 }
 
