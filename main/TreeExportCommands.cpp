@@ -125,6 +125,8 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
+    // Its tab shows the tree's name in the interface language, as every other does.
+    RefreshPageCaptions();
     if (shownAsStored) ShownOrder = order;
     else ShowStoredTreesLater();
     return true;

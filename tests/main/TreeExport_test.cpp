@@ -16,6 +16,7 @@
 #include "tests/common/FileOpens.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
+#include "tests/common/InterfaceLanguages.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -332,6 +333,20 @@ TEST_F(Import, EntriesLandByFileNameOnlyAndTheTreeBecomesTheLastPage)
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_TRUE(Frm->pnDrills->isTabVisible(pages));
     EXPECT_EQ(Order().last(), "y.cat=1");
+}
+
+TEST_F(Import, TheNewTabShowsTheTreesNameInTheInterfaceLanguage)
+{
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        const QByteArray base = english ? "En" : "Pl";
+        WriteZip(Zip, {{base + ".cat", WriteTextTree(base + ";" + base + " in English", {Node("N", "x.tvt")})},
+                       {"x.tvt", "a.STM\r\n"}});
+        ASSERT_TRUE(Frm->ImportTree(Zip));
+        const int page = PageOf(base);
+        ASSERT_GE(page, 0);
+        EXPECT_EQ(Frm->pnDrills->tabText(page), english ? base + " in English" : base);
+    });
 }
 
 // Lists whose names meet on this file system, or name places outside the
