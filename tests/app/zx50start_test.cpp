@@ -145,7 +145,8 @@ TEST(ProgramStart, FirstStartCopiesTheDemoContentIntoAMissingOrEmptyDataFolder)
     EXPECT_FALSE(QFile::exists(folders.Root() + "/hidden/DICT/zx50.slo"));
 }
 
-// On a data folder whose file system refuses locks, the start's questions
+// On a data folder where no lock of any kind can be had (its file system
+// keeps no locks, nor makes a file exclusively), the start's questions
 // (the student's name, the tip of the day) come first and the box that
 // tells of the locks after them: opened before them, it lay beneath both.
 // The real dialogs, each closed as it comes up.
@@ -156,7 +157,7 @@ TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
     ASSERT_TRUE(QDir(folders.DataDir()).removeRecursively());
     ASSERT_TRUE(SeedDataFolder(folders.DataDir(), program + QStringLiteral("demo-data")));
     qputenv("ZX50_PROGRAM_DIR", program.toLocal8Bit());
-    qputenv(lockrules::LocksRule, "none");
+    qputenv(lockrules::LocksRule, "bare");
     StartUnits();
     ZXOptions.ShowStudentsAtStart = true;
     ZXOptions.TipOfTheDay = true;
@@ -189,10 +190,17 @@ TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
     EXPECT_TRUE(started);
     EXPECT_EQ(shown, (QStringList{"StNameFrm", "ZXTipFrm", "ZXMsgBoxFrm"}));
     ASSERT_EQ(boxTexts.size(), 1);
-    // The box breaks its lines where the words fit.
+    // The box breaks its lines where the words fit, and shows the start and
+    // the end of a path too long for a line. The first lock a start takes
+    // is the trees'.
     const QRegularExpression blanks(QStringLiteral("\\s"));
-    EXPECT_EQ(QString(boxTexts[0]).remove(blanks),
-              LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.dat")).remove(blanks));
+    const QString told = QString(boxTexts[0]).remove(blanks);
+    const QString expected =
+        LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.tro"), ENOLCK).remove(blanks);
+    const qsizetype cut = told.indexOf(QChar(0x2026));
+    EXPECT_TRUE(expected.startsWith(told.left(cut))) << told.toStdString();
+    EXPECT_TRUE(expected.endsWith(cut < 0 ? told : told.mid(cut + 1))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(".zx50.tro.lock\""))) << told.toStdString();
 }
 
 }  // namespace
