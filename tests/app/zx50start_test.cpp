@@ -29,6 +29,7 @@
 #include "core/students.h"
 #include "main/Main.h"
 #include "tests/common/EventWait.h"
+#include "tests/common/FittedText.h"
 #include "tests/common/LockRules.h"
 #include "tests/core/PrintQt.h"
 #include "tests/common/TestFolders.h"
@@ -192,17 +193,9 @@ TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
     EXPECT_TRUE(started);
     EXPECT_EQ(shown, (QStringList{"StNameFrm", "ZXTipFrm", "ZXMsgBoxFrm"}));
     ASSERT_EQ(boxTexts.size(), 1);
-    // The box breaks its lines where the words fit, and shows the start and
-    // the end of a path too long for a line. The first lock a start takes
-    // is the trees'.
-    const QRegularExpression blanks(QStringLiteral("\\s"));
-    const QString told = QString(boxTexts[0]).remove(blanks);
-    const QString expected =
-        LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.tro"), ENOLCK).remove(blanks);
-    const qsizetype cut = told.indexOf(QChar(0x2026));
-    EXPECT_TRUE(expected.startsWith(told.left(cut))) << told.toStdString();
-    EXPECT_TRUE(expected.endsWith(cut < 0 ? told : told.mid(cut + 1))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral(".zx50.tro.lock\""))) << told.toStdString();
+    // The first lock a start takes is the trees'.
+    EXPECT_TRUE(ShownAsFitted(boxTexts[0], LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.tro"), ENOLCK)))
+        << boxTexts[0].toStdString();
 }
 
 }  // namespace

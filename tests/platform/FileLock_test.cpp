@@ -23,6 +23,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/LockRules.h"
 #include "tests/common/TestUsers.h"
 #include "tests/platform/FileMode.h"
@@ -379,6 +380,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TForeignCase{"AClaimThatIsALink", ".zx50.sta.claim", true, ELOOP},
                     TForeignCase{"AClaimThatIsAFolder", ".zx50.sta.claim", false, EISDIR}),
     [](const testing::TestParamInfo<TForeignCase> &info) { return std::string(info.param.Name); });
+
+// Where no lock file nor claim can be made, nothing can be stored there
+// either: the change is refused naming the lock file and why, never made
+// unlocked.
+TEST_F(FileLocks, ADiskWhereNoLockCanBeMadeRefusesTheChange)
+{
+    FullDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString file = disk.Path() + "/zx50.sta";
+    ASSERT_TRUE(WriteFileSafely(file, "stored"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    TFileLock lock;
+    int why = 0;
+    EXPECT_FALSE(lock.Take(file, 0, &why));
+    EXPECT_EQ(why, EROFS);
+    QString error;
+    EXPECT_FALSE(ChangeFileLocked(file, [](const QByteArray *) { return std::optional<QByteArray>("mine"); }, &error));
+    EXPECT_EQ(error, WriteFailureText(file, LockFailureReason(file, EROFS)));
+    EXPECT_EQ(Bytes(file), "stored");
+    EXPECT_TRUE(Refusals.isEmpty());
+}
 
 // --- claims left behind ---
 

@@ -474,8 +474,11 @@ TEST(ChangedUnderLock, AFileReplacedMeanwhileIsChangedAgain)
     QList<QByteArray> given;
     EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
         given << *stored;
-        if (given.size() == 1) EXPECT_TRUE(WriteFileSafely(path, "theirs"));
-        if (given.size() == 2) EXPECT_TRUE(WriteFileSafely(path, "theirs again"));
+        if (given.size() == 1) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        } else if (given.size() == 2) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs again"));
+        }
         return *stored + "+mine";
     }));
     EXPECT_EQ(given, (QList<QByteArray>{"stored", "theirs", "theirs again"}));
