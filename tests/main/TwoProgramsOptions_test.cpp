@@ -296,7 +296,7 @@ TEST_F(TwoProgramsFolder, AHeldOptionsFileIsToldAsHeld)
 
 // Two programs add to one category's list at once, each a name at a time:
 // every name each added stays, the locks being the system's or those of a
-// network file system. On a busy machine a program may wait out its 2 s
+// network file system. On a busy machine a program may wait out its lock wait
 // while the other adds; it is then told the trees are held, and only the
 // names so told may be missing.
 class TwoProgramsLists : public TwoProgramsFolder, public testing::WithParamInterface<const char *> {};
