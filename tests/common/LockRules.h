@@ -12,8 +12,5 @@
 namespace lockrules {
 
 inline constexpr const char *LocksRule = "ZX_TEST_LOCKS";
-// How long a program waits for a shared file (milliseconds): the program's
-// own variable, which tests give their helpers to shorten the wait.
-inline constexpr const char *LockWait = "ZX50_LOCK_WAIT_MS";
 
 } // namespace lockrules
