@@ -631,7 +631,7 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
     FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : TreesHoldWaitMs);
     if (FHold.Holds()) ++HoldsHere;
     if (!FHeld) {
-        const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
+        const QString text = why == EWOULDBLOCK ? TreesHeldReason() : LockFailureReason(FOrderFile, why);
         Tell(error, reason, text, text);
         return false;
     }
