@@ -16,13 +16,12 @@
 //
 //   bench_choice [RUNS [SCALE | SCHOOL_FOLDER]...]
 #include "bench/BenchSchool.h"
+#include "bench/BenchSchoolRuns.h"
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "app/zx50start.h"
@@ -35,21 +34,6 @@
 #include "platform/IniFile.h"
 
 namespace {
-
-void Deliver()
-{
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-}
-
-// The page of the tree with the most categories.
-TTreePage *LargestTree(TMainFrm *frm)
-{
-    TTreePage *largest = nullptr;
-    for (int i = 0; i < frm->pnDrills->count(); ++i)
-        if (auto *page = qobject_cast<TTreePage *>(frm->pnDrills->widget(i)); page && page->View)
-            if (!largest || page->View->AllNodes().size() > largest->View->AllNodes().size()) largest = page;
-    return largest;
-}
 
 // The first two top categories of the view: their lists are the longest (a
 // branch's revision besides its own exercises), and a choice from one to the
@@ -66,19 +50,11 @@ QList<TTreeNode *> TwoCategories(TTreeViewEx *view)
 // One school in this process: the program started on it and its choices timed.
 int One(QTextStream &out, int runs, const QString &folder)
 {
-    if (!StartsWithoutQuestions(folder)) {
-        out << "the options of " << folder << " could not be written\n";
-        return 1;
-    }
-    StartUnits();
-    CreateProgramWindows({});
-    TMainFrm *frm = MainFrm;
-    frm->show();
-    for (int i = 0; i < 100000 && !frm->Started(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Deliver();
+    TMainFrm *frm = StartedProgram(out, folder);
+    if (!frm) return 1;
     TTreePage *page = LargestTree(frm);
-    if (!frm->Started() || !page) {
-        out << "the program did not start on " << folder << "\n";
+    if (!page) {
+        out << "no tree on " << folder << "\n";
         return 1;
     }
     frm->pnDrills->setCurrentWidget(page);
@@ -133,38 +109,5 @@ int One(QTextStream &out, int runs, const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    if (argc == 4 && QByteArray(argv[1]) == "--one") {
-        QApplication app(argc, argv);
-        QTextStream out(stdout);
-        return One(out, QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
-    }
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    const int runs = argc > 1 ? std::max(5, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
-    QStringList schools;
-    for (int i = 2; i < argc; ++i) schools << QString::fromLocal8Bit(argv[i]);
-    if (schools.isEmpty()) schools = {QStringLiteral("10"), QStringLiteral("100")};
-
-    QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(scratch.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), scratch.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("run")));
-    int failed = 0;
-    for (const QString &given : schools) {
-        const QString folder = SchoolFolder(out, given, scratch.filePath(QStringLiteral("school-") + given),
-                                            ProgramFolder() + QStringLiteral("demo-data"));
-        if (folder.isEmpty()) return 2;
-        QProcess one;
-        one.setProcessEnvironment(environment);
-        one.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        one.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::number(runs), folder});
-        out.flush();
-        if (!one.waitForFinished(-1) || one.exitCode() != 0) ++failed;
-    }
-    return failed ? 1 : 0;
+    return EachSchoolInItsProcess(argc, argv, 21, {QStringLiteral("10"), QStringLiteral("100")}, One);
 }

@@ -435,6 +435,9 @@ public:
     // is as shown is not built again. While a command runs, a modal window
     // is open or a tree view handles an event, it waits until that is over.
     void ShowWhatIsStored();
+    // The same for what a burst the watch told touched: only the files it
+    // changed (or those in the folders it changed) are read.
+    void ShowWhatChanged();
     // The watch of the stored files (null while the window is not shown).
     TStoredWatch *StoredWatch() const { return FWatch; }
     // A command of the user begins and ends (RunCommand): what is due to be
@@ -568,8 +571,6 @@ private:
     // watch's bursts changed.
     bool FCheckAll = false;
     QSet<QString> FChangedPaths;
-    // The watch told a burst.
-    void ShowWhatChanged();
     struct TLooks {
         bool Trees = false, List = false, Students = false, Options = false;
     };
@@ -578,12 +579,15 @@ private:
     struct TStoredTrees {
         std::optional<QStringList> Order;   // none: it cannot be read now
         QHash<QString, std::optional<QByteArray>> Files;   // by the file's name on disk
+        bool Partial = false;   // only the pages' trees, those unchanged as shown
         // A tree file's bytes as read (known: it was read at all).
         std::optional<QByteArray> File(const QString &name, bool *known = nullptr) const;
     };
     // False while another program holds the trees (Wait: for up to
-    // TreesHoldWaitMs): its edit is shown once it is made.
-    bool ReadStoredTrees(TStoredTrees &Stored, bool Wait);
+    // SharedFileWaitMs): its edit is shown once it is made. With Changed
+    // (the paths the watch told), a page's tree file not among them nor in
+    // a folder among them is taken as its page read it.
+    bool ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QString> *Changed = nullptr);
     // While pages are built from trees read so: LoadTrees and MakeTreeView take them.
     const TStoredTrees *FStoredTrees = nullptr;
     // The pages as the trees read give them, each tree read anew in its

@@ -29,6 +29,7 @@
 #include "main/StoredWatch.h"
 #include "main/TTreeViewExUnit.h"
 #include "navdata/TreeFiles.h"
+#include "platform/FileLock.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/RawFile.h"
@@ -319,9 +320,9 @@ TMainFrm::TLooks TMainFrm::WhatToLookAt(bool all, const QSet<QString> &changed) 
         return looks;
     }
     const auto touched = [&](const QString &path) { return !path.isEmpty() && changed.contains(TStoredWatch::Name(path)); };
-    // A file put in place by a rename, or made, changes its folder; the
-    // watch of the file may already be the new file's, watched again after
-    // the window read the one before it.
+    // The watch names each file that changed in a watched folder; a file
+    // made or gone there changes the folder too (it may be this one, under
+    // other letters).
     const auto seen = [&](const QString &file) {
         return !file.isEmpty() && (touched(file) || touched(QFileInfo(file).absolutePath()));
     };
@@ -351,7 +352,10 @@ void TMainFrm::ShowDueNow()
         if (looks.Trees) {
             TStoredTrees stored;
             // Another program's edit under way is shown once it is made.
-            if (!ReadStoredTrees(stored, false)) {
+            // Of the pages' trees only those the bursts changed are read,
+            // unless the order changed too.
+            if (!ReadStoredTrees(stored, false, FCheckAll ? nullptr : &FChangedPaths)
+                || (stored.Partial && stored.Order && *stored.Order != ShownOrder && !ReadStoredTrees(stored, false))) {
                 ReadAgainSoon();
                 return;
             }
@@ -374,25 +378,33 @@ void TMainFrm::ShowDueNow()
     for (const std::function<void()> &step : steps) RunCommand(step);
 }
 
-bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait)
+bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QString> *Changed)
 {
     TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-    if (!hold.HoldToRead(Wait ? TreesHoldWaitMs : 0)) return false;
+    if (!hold.HoldToRead(Wait ? SharedFileWaitMs() : 0)) return false;
     ClearLookupCache();
     QStringList order;
     Stored.Order.reset();
+    Stored.Files.clear();
+    Stored.Partial = Changed != nullptr;
     if (StoredOrder(order)) Stored.Order = order;
-    QStringList names;
+    // A page's tree the bursts did not change is as the page read it.
     for (int i = 0; i < pnDrills->count(); ++i)
-        if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i))) names << page->StoredFile();
-    if (Stored.Order)
-        for (const TTreeOrderEntry &entry : ParseTreeOrder(*Stored.Order))
-            names << ZXOptions.Dirs.DrillCatFolder + entry.FileName;
-    for (const QString &name : std::as_const(names)) {
-        const QString found = FindFileNoCase(name);
-        const QString key = found.isEmpty() ? name : found;
-        if (!Stored.Files.contains(key)) Stored.Files.insert(key, StoredBytes(found));
-    }
+        if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i))) {
+            const QString found = FindFileNoCase(page->TreeFile);
+            const QString key = found.isEmpty() ? page->TreeFile : found;
+            if (Stored.Files.contains(key)) continue;
+            const bool same = Changed && page->View && !found.isEmpty() && !Changed->contains(TStoredWatch::Name(found))
+                              && !Changed->contains(TStoredWatch::Name(QFileInfo(found).absolutePath()));
+            Stored.Files.insert(key, same ? page->Stored : StoredBytes(found));
+        }
+    if (Stored.Order && !Changed)
+        for (const TTreeOrderEntry &entry : ParseTreeOrder(*Stored.Order)) {
+            const QString name = ZXOptions.Dirs.DrillCatFolder + entry.FileName;
+            const QString found = FindFileNoCase(name);
+            const QString key = found.isEmpty() ? name : found;
+            if (!Stored.Files.contains(key)) Stored.Files.insert(key, StoredBytes(found));
+        }
     hold.Undo();
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include "platform/SafeFile.h"
+
 #include <sys/stat.h>
 
 qint64 TBurst::Seen(qint64 now)
@@ -52,9 +54,45 @@ TStoredWatch::TStoredWatch(QObject *parent) : QObject(parent), FWatcher(new QFil
     connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TStoredWatch::Seen);
 }
 
+TStoredWatch::TFolderFiles TStoredWatch::FilesOf(const QString &folder)
+{
+    TFolderFiles files;
+    const QDir dir(folder);
+    // Hidden names (locks and their claims) are not listed.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System)) {
+        if (IsSafeWriteTemporary(name)) continue;
+        struct stat info {};
+        if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &info) != 0) continue;
+        files.insert(name, {qint64(info.st_ino), qint64(info.st_dev)});
+    }
+    return files;
+}
+
 void TStoredWatch::Seen(const QString &path)
 {
-    FChanged.insert(path);
+    if (const auto folder = FFolders.find(path); folder != FFolders.end()) {
+        // Only the files that changed count, each by its own name; a file
+        // made or gone changes the folder too.
+        TFolderFiles now = FilesOf(path);
+        bool changed = false, names = now.size() != folder->size();
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto was = folder->constFind(it.key());
+            if (was != folder->cend() && *was == *it) continue;
+            names = names || was == folder->cend();
+            changed = true;
+            FChanged.insert(Name(path + QLatin1Char('/') + it.key()));
+        }
+        for (auto it = folder->cbegin(); it != folder->cend(); ++it)
+            if (!now.contains(it.key())) {
+                changed = names = true;
+                FChanged.insert(Name(path + QLatin1Char('/') + it.key()));
+            }
+        *folder = std::move(now);
+        if (!changed) return;
+        if (names) FChanged.insert(path);
+    } else {
+        FChanged.insert(path);
+    }
     const qint64 now = Now();
     // Each change puts the telling off, up to the burst's longest wait.
     FTimer->start(int(qMax<qint64>(0, FBurst.Seen(now) - now)));
@@ -102,6 +140,12 @@ void TStoredWatch::Watch(const QStringList &folders, const QStringList &files)
     FInodes.clear();
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         if (*it != -1) FInodes.insert(it.key(), *it);
+    // A folder watched before keeps the files as last seen: what changed
+    // since (while the window read them, say) is still to be told.
+    QHash<QString, TFolderFiles> folderFiles;
+    for (const QString &folder : FWatcher->directories())
+        folderFiles.insert(folder, FFolders.contains(folder) ? FFolders.value(folder) : FilesOf(folder));
+    FFolders = std::move(folderFiles);
 }
 
 QStringList TStoredWatch::Watched() const { return FWatcher->directories() + FWatcher->files(); }

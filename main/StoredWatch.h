@@ -3,7 +3,10 @@
 // the trees, of the shown tree's category lists and of the students, and
 // the files themselves (the tree order, the trees, the shown list, the
 // students' and the options file), so that a file written again in place is
-// seen as well as one replaced by a rename. A change on disk is told once
+// seen as well as one replaced by a rename. What no listing shows (a lock
+// file or a lock's claim, hidden, and a safe write's temporary file) is no
+// change: a program's holds come and go with every edit and every reading
+// of the trees, this window's own among them. A change on disk is told once
 // per burst, however many files it touched (a save writes a temporary file
 // and renames it into place, a tree edit writes several files, another
 // program may write a list many times a second): a moment after its last
@@ -17,6 +20,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 class QFileSystemWatcher;
@@ -64,6 +68,11 @@ signals:
     void Changed();
 
 private:
+    // A folder's files as they stood when the watch last looked: each by
+    // its name, the file it names (its inode and device). One written in
+    // place is told by its own watch.
+    using TFolderFiles = QHash<QString, std::array<qint64, 2>>;
+    static TFolderFiles FilesOf(const QString &folder);
     void Seen(const QString &path);
     void Due();
     QFileSystemWatcher *FWatcher;
@@ -72,5 +81,6 @@ private:
     QSet<QString> FChanged;
     // The file each watched file name stood for when it was watched.
     QHash<QString, qint64> FInodes;
+    QHash<QString, TFolderFiles> FFolders;
     int FTellings = 0;
 };

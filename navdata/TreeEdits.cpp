@@ -626,9 +626,8 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
 {
     if (FHeld) return true;
     int why = 0;
-    // Another program holds the trees for moments (an edit, a window reading
-    // them): the edit waits for it as a change of a list does.
-    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : TreesHoldWaitMs);
+    // Another window may hold the trees for the moment it reads them.
+    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : TreesReadingMs);
     if (FHold.Holds()) ++HoldsHere;
     if (!FHeld) {
         const QString text = why == EWOULDBLOCK ? TreesHeldReason() : LockFailureReason(FOrderFile, why);

@@ -104,10 +104,11 @@ public:
     void Drop(const QString &path);
 
     // Takes the trees for this edit until it ends, waiting up to
-    // TreesHoldWaitMs while another program holds them (its edits, and its
-    // readings of the trees, take moments). False with the reason while
-    // another program still holds them, or while an edit left unfinished
-    // waits to be completed (FinishTreeEdit): an edit is never made over one.
+    // TreesReadingMs while another program holds them (a window reads them
+    // under the hold whenever they changed). False with the reason while
+    // another program still holds them (its edit), or while an edit left
+    // unfinished waits to be completed (FinishTreeEdit): an edit is never
+    // made over one.
     bool Hold(QString *error = nullptr, QString *reason = nullptr);
     // Takes the trees to read them as a whole, waiting up to waitMs: false
     // only while another program still holds them, its edit under way. An
@@ -164,6 +165,10 @@ QString TreeEditStagedName(const QString &path);
 // Why an edit cannot begin while another program holds the trees, in the
 // interface language.
 QString TreesHeldReason();
+// How long an edit waits for the trees another program holds: long enough
+// for a window's reading of them (a few milliseconds on a school's share),
+// not for its edit, which the user is told of at once.
+constexpr int TreesReadingMs = 200;
 // Why an edit of a tree shown in a window does not go on: another program
 // renamed or deleted its file, or changed the tree, since the window read it.
 QString TreeGoneElsewhereReason();

@@ -1,7 +1,7 @@
 // The watch of what a window shows tells once per burst of changes, a
 // moment after its last change and at the latest a second after its first,
 // however many files the burst touched; it sees a file written again in
-// place as well as one put in place by a rename.
+// place as well as one put in place by a rename, and no lock's files.
 
 #include <gtest/gtest.h>
 
@@ -104,9 +104,29 @@ TEST_F(StoredWatchFiles, ABurstIsToldOnceWithWhatItTouched)
     EXPECT_EQ(Watch.Tellings(), 1);
     EXPECT_FALSE(Watch.Pending());
     const QSet<QString> changed = Watch.TakeChanged();
-    for (const char *name : {"a.tvt", "b.tvt"}) EXPECT_TRUE(changed.contains(TStoredWatch::Name(File(name)))) << name;
-    EXPECT_TRUE(changed.contains(TStoredWatch::Name(Folder())));
+    EXPECT_EQ(changed, QSet<QString>({TStoredWatch::Name(File("a.tvt")), TStoredWatch::Name(File("b.tvt")),
+                                      TStoredWatch::Name(File("c.tvt"))}));
     EXPECT_TRUE(Watch.TakeChanged().isEmpty());
+}
+
+// A lock's file and claim (hidden) and a safe write's temporary file come and
+// go with every hold, this program's own too: they change nothing. A file
+// made, or gone, changes its folder.
+TEST_F(StoredWatchFiles, LocksAndTemporaryFilesAreNoChangeAndAFileMadeChangesItsFolder)
+{
+    for (const char *name : {".a.tvt.lock", ".a.tvt.claim", "a.tvt.zxsave-Ab12Cd"}) {
+        ASSERT_TRUE(WriteInPlace(File("") + name, "held"));
+        QFile::remove(File("") + name);
+    }
+    ASSERT_TRUE(WriteInPlace(File(".b.tvt.lock"), ""));
+    DeliverPostedEvents();
+    ASSERT_TRUE(WriteInPlace(File("a.tvt"), "changed"));
+    ASSERT_TRUE(WaitFor([&] { return Told > 0; }));
+    EXPECT_EQ(Watch.TakeChanged(), QSet<QString>{TStoredWatch::Name(File("a.tvt"))});
+    ASSERT_TRUE(SaveStringsToFile({"new"}, File("d.tvt")));
+    ASSERT_TRUE(WaitFor([&] { return Told > 1; }));
+    EXPECT_EQ(Watch.TakeChanged(), QSet<QString>({TStoredWatch::Name(File("d.tvt")), TStoredWatch::Name(Folder())}));
+    EXPECT_EQ(Told, 2);
 }
 
 // A file written in place changes no folder: its own watch sees it, also
@@ -121,7 +141,7 @@ TEST_F(StoredWatchFiles, AFileWrittenInPlaceIsSeenAlsoAfterARenameOverIt)
         // Another program saves it through a file renamed into place.
         ASSERT_TRUE(SaveStringsToFile({"renamed"}, File("c.tvt")));
         ASSERT_TRUE(WaitFor([&] { return Told == 2 * round + 2; }));
-        EXPECT_TRUE(Watch.TakeChanged().contains(TStoredWatch::Name(Folder())));
+        EXPECT_EQ(Watch.TakeChanged(), QSet<QString>{TStoredWatch::Name(File("c.tvt"))});
         // The window looks, and watches again what it shows.
         Watch.Watch({Folder()}, {File("a.tvt"), File("b.tvt"), File("c.tvt")});
     }
