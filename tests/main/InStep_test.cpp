@@ -779,4 +779,19 @@ TEST_F(InStep, EditingFollowsTheOptionsTheOtherProgramStored)
     }
 }
 
+// The window's own reading of the trees, under their hold, is no change:
+// once it has shown another program's change, its watch has nothing to tell.
+TEST_F(InStep, TheWindowsOwnReadingIsNoChange)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TTextTree kinds = ReadBack("Typy");
+    kinds.Nodes.push_back(Node("Luki", "Drill1.tvt"));
+    ASSERT_TRUE(SaveTreeFile(Trees() + "Typy.cat", "Typy;Kinds", kinds.Nodes));
+    ASSERT_TRUE(WaitFor([&] { return ShownAsStored(); }));
+    const int told = Frm->StoredWatch()->Tellings();
+    DeliverPostedEvents();
+    EXPECT_FALSE(Frm->StoredWatch()->Pending());
+    EXPECT_EQ(Frm->StoredWatch()->Tellings(), told);
+}
+
 }  // namespace
