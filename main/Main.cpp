@@ -573,10 +573,18 @@ void TMainFrm::ApplyContentUpdates()
     places.DataResFolder = DataDir + QStringLiteral("res/");
     // The updates change trees and their order only under the hold; while
     // another program keeps the trees, they stay for a later start.
+    QStringList refused;
     if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
         TTreeEdit hold(TreeOrderFile, places.TreesFolder);
-        if (HoldForStartWrite(hold)) Guarded([&] { ::ApplyContentUpdates(places); });
+        if (HoldForStartWrite(hold)) Guarded([&] { refused = ::ApplyContentUpdates(places); });
     }
+    // An update refused is gone with the update folder's contents: it is told now, once.
+    if (!refused.isEmpty())
+        ZXMessageLines("Zentarix 5", QString(),
+                       GetLocalMessageText(QStringLiteral("hmsgUpdatesRefused"),
+                                           QStringLiteral("Tych aktualizacji zasobów nie przyjęto:"),
+                                           QStringLiteral("These resource updates were not taken:")),
+                       2, 0, refused);
     // The merged archives are read from now on.
     SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
     PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);
