@@ -56,7 +56,7 @@ struct TRawZipEntry {
     bool Utf8Flag = false;
     quint8 MadeBy = 3;            // 0 MS-DOS, 3 Unix
     quint32 Attributes = 0;       // external; a Unix mode in the upper half
-    QByteArray UnicodePath;       // a 0x7075 field with this UTF-8 name; none when empty
+    QByteArray UnicodePath = {};  // a 0x7075 field with this UTF-8 name; none when empty
     bool Encrypted = false;       // the flag alone, the data as they are
 };
 
