@@ -324,9 +324,8 @@ void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
     if (const int failed = ReadTreeFileBytes(FileName, bytes)) {
         page->View->FreeNodes();
         // A file too large for a tree stays so: it is told once a run, and its page shows no tree.
-        static QSet<QString> told;
-        if (failed == EFBIG && !told.contains(FileName)) {
-            told.insert(FileName);
+        if (failed == EFBIG && !FToldLargeTrees.contains(FileName)) {
+            FToldLargeTrees.insert(FileName);
             ZXMessageBox("Zentarix 5", QString(),
                          ReadFailureMessage(FileName, FileReadReason(failed, FileBounds().TreeFile)), 2, 0);
         }

@@ -385,7 +385,8 @@ TEST_F(BoundedMembers, EncryptedMembersAndLinksAreToldAsSuchNeverInLibzipsWords)
 
 TEST(ZipReasons, LibzipsOwnWordsNeverReachTheUser)
 {
-    EXPECT_EQ(ZipErrorReason(ZIP_ER_NOPASSWD), QStringLiteral("Plik w archiwum jest zaszyfrowany"));
+    for (const int code : {ZIP_ER_NOPASSWD, ZIP_ER_WRONGPASSWD, ZIP_ER_ENCRNOTSUPP})
+        EXPECT_EQ(ZipErrorReason(code), QStringLiteral("Plik w archiwum jest zaszyfrowany")) << code;
     EXPECT_EQ(ZipErrorReason(ZIP_ER_NOZIP), QStringLiteral("Archiwum jest uszkodzone lub nie jest archiwum zip"));
     EXPECT_EQ(ZipErrorReason(ZIP_ER_INTERNAL), QStringLiteral("Błąd archiwum zip nr 20"));
 }

@@ -1217,6 +1217,11 @@ TEST_F(Navigator, ATreeFileLargerThanAnyTreeIsToldOnceARunAndItsPageShowsNoTree)
     EXPECT_EQ(Frm->CurrentTreeView()->NodeCount(), 0);
     Frm->pnDrills->setCurrentIndex(0);
     Frm->pnDrills->setCurrentIndex(1);
+    // The trees read again, as after another program's change: the file is not told again.
+    Frm->ShowStoredTreesLater();
+    DeliverPostedEvents();
+    ASSERT_TRUE(Frm->CurrentTreeView());
+    EXPECT_EQ(Frm->CurrentTreeView()->NodeCount(), 0);
     EXPECT_EQ(Boxes.Texts, QStringList{ReadFailureMessage(Trees() + "Duze.cat", "Plik jest większy niż 16 KB, a plik "
                                                                                 "tego rodzaju nie bywa tak duży")});
 }
