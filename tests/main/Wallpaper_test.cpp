@@ -152,10 +152,9 @@ TEST_F(Wallpapers, AnUpdateOfMembersNoPictureCanBeIsToldAtTheStartAndAddsNothing
     delete Frm;
     Boxes.Texts.clear();
     Frm = new TMainFrm;
-    EXPECT_EQ(Boxes.Texts, QStringList{"Tych aktualizacji zasobów nie przyjęto:"});
-    EXPECT_EQ(Boxes.Lines, QList<QStringList>{{ReadFailureMessage(update, "Plik \"Bomb.png\" w archiwum rozpakowuje się "
-                                                                          "do 1 MB, a plik tego rodzaju nie bywa większy "
-                                                                          "niż 16 KB")}});
+    EXPECT_EQ(Boxes.Texts, QStringList{"Tych aktualizacji zasobów nie przyjęto:\r\n"
+                                       + ReadFailureMessage(update, "Plik \"Bomb.png\" w archiwum rozpakowuje się do 1 MB, "
+                                                                    "a plik tego rodzaju nie bywa większy niż 16 KB")});
     EXPECT_EQ(WallpaperPackFile, ProgramDir + "res/wallpapers.res");
     EXPECT_FALSE(QFileInfo::exists(DataDir + "res/wallpapers.res"));
     EXPECT_EQ(QDir(TempDir + "/UPDATE").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
