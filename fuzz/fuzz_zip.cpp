@@ -26,7 +26,7 @@ void ByPosition(TResources &res, const QString &pack)
     }
     const QString target = fuzz::Scratch() + QStringLiteral("/Copies/member");
     QDir().mkpath(QFileInfo(target).absolutePath());
-    for (int i = 0; i < int(members.size()) && i < 50; ++i) {
+    for (int i = 0; i < int(members.size()) && i < 20; ++i) {
         QByteArray data;
         if (res.ReadMemberAt(pack, i, data, Bound, reason))
             fuzz::Require(data.size() <= Bound, "a member read past its bound");

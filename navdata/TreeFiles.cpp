@@ -352,6 +352,37 @@ TTextTree ReadTreeData(const QByteArray &bytes)
     return tree;
 }
 
+QString TextFormField(const QString &field)
+{
+    QString carried = field;
+    carried.remove(QLatin1Char(';'));
+    carried.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    carried.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return carried;
+}
+
+namespace {
+
+// A binary tree's fields come from records, where any character may stand.
+void KeepToTextForm(TTreeNodes &nodes)
+{
+    std::vector<TTreeNodes *> pending{&nodes};
+    while (!pending.empty()) {
+        TTreeNodes *level = pending.back();
+        pending.pop_back();
+        for (TTreeNodeRec &node : *level) {
+            if (node.Data) {
+                node.Data->Caption1 = TrimBlanks(TextFormField(node.Data->Caption1));
+                node.Data->Caption2 = TextFormField(node.Data->Caption2);
+                node.Data->ListFile = TextFormField(node.Data->ListFile);
+            }
+            pending.push_back(&node.Children);
+        }
+    }
+}
+
+} // namespace
+
 bool ReadWholeTree(const QByteArray &bytes, TTextTree &tree)
 {
     if (IsTextTreeData(bytes)) {
@@ -373,6 +404,7 @@ bool ReadWholeTree(const QByteArray &bytes, TTextTree &tree)
     tree.Nodes = std::move(binary.Nodes);
     tree.StoredLists = std::move(binary.StoredLists);
     tree.Error = binary.Error;
+    KeepToTextForm(tree.Nodes);
     return tree.Error.isEmpty() && buffer.atEnd();
 }
 

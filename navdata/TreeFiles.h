@@ -129,8 +129,13 @@ TTextTree ReadTreeData(const QByteArray &bytes);
 // Whether bytes are a tree file that reads whole: the text form whose count
 // line is a number and whose node lines its counts use up (blank lines
 // after them aside), or the binary form read to its last byte. tree gets
-// what they hold either way.
+// what they hold either way; a binary tree's fields as the text form
+// carries them (TextFormField, the first caption without the blanks that
+// would read as levels), so that the tree written reads whole too.
 bool ReadWholeTree(const QByteArray &bytes, TTextTree &tree);
+// What of a field a line of the text form carries: no ";", which parts
+// fields, and blanks for line breaks.
+QString TextFormField(const QString &field);
 // A tree file's bytes, read only when the file is no larger than a tree
 // file ever is (FileBounds): 0, or the errno (EFBIG for a larger one).
 int ReadTreeFileBytes(const QString &fileName, QByteArray &bytes);

@@ -503,6 +503,25 @@ INSTANTIATE_TEST_SUITE_P(
         TWholeCase{"RandomBytes", RandomBytes(3000), false},
         TWholeCase{"LinkText", "../../etc/passwd", false}));
 
+// A binary tree's records may hold what no line of the text form carries
+// (a ";", a line break, blanks before the first caption): the tree taken in
+// is one the text form keeps, so that its file written reads whole again.
+TEST(TreeFiles, ABinaryTreeTakenWholeIsOneTheTextFormKeeps)
+{
+    TTextTree tree;
+    ASSERT_TRUE(ReadWholeTree(Binary({Node("  Na;zwa\r\n2", "Na\nme", "Dri;ll1.tvt"), Node("L", "L", "Drill2.tvt")}),
+                              tree));
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    const TTreeNodeData &data = *tree.Nodes[0].Data;
+    EXPECT_EQ(data.Caption1, QStringLiteral("Nazwa  2"));
+    EXPECT_EQ(data.Caption2, QStringLiteral("Na me"));
+    EXPECT_EQ(data.ListFile, QStringLiteral("Drill1.tvt"));
+    TTextTree written;
+    EXPECT_TRUE(ReadWholeTree(WriteTextTree(QStringLiteral("A;B"), tree.Nodes), written));
+    ASSERT_EQ(written.Nodes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(written.Nodes[i].Data, tree.Nodes[i].Data) << i;
+}
+
 // A tree file larger than any tree is never read: its reader refuses it on its size.
 TEST(TreeFiles, AFileLargerThanAnyTreeIsNotRead)
 {
