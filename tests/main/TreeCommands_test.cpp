@@ -6,11 +6,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cerrno>
 #include <chrono>
-#include <dlfcn.h>
 #include <functional>
-#include <sys/file.h>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -26,28 +23,14 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/InterfaceLanguages.h"
+#include "tests/common/LockRules.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/TreesShown.h"
 
 // Counts the tries of the trees' hold that found them held: the program's
-// hold goes through flock, which the test binary finds here first.
-namespace HoldTries {
-int Count = 0;
-// Run once, at the next try that finds the trees held.
-std::function<void()> OnHeld;
-}
-
-extern "C" int flock(int fd, int operation) noexcept
-{
-    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    const int result = real(fd, operation);
-    if (result != 0 && errno == EWOULDBLOCK) {
-        ++HoldTries::Count;
-        if (HoldTries::OnHeld) std::exchange(HoldTries::OnHeld, nullptr)();
-    }
-    return result;
-}
+// hold goes through flock, which the test binary finds in LockRules.cpp first.
+namespace HoldTries = lockrules::HoldTries;
 
 namespace {
 
