@@ -6,10 +6,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -325,16 +323,14 @@ TEST_P(StartWrites, WaitForAnotherProgramsHold)
     WriteTree("A", {Node("X", "Drill1.tvt")});
     ASSERT_TRUE(SaveStringsToFile({"A.cat=1"}, TreeOrderFile));
     c.Prepare(Trees());
-    // The other program: a hold of its own on the trees, let go of soon or kept.
+    // The other program: a hold of its own on the trees, let go of once the
+    // start found them held, or kept.
     auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
     ASSERT_TRUE(other->Hold());
-    std::thread release;
-    if (letGo) release = std::thread([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        other.reset();
-    });
+    if (letGo) HoldTries::OnHeld = [&other] { other.reset(); };
     Start();
-    if (release.joinable()) release.join();
+    HoldTries::OnHeld = nullptr;
+    EXPECT_EQ(!other, letGo);
     EXPECT_EQ(c.Written(Trees()), letGo);
     other.reset();
     // A later start with the trees free writes what was left.
