@@ -111,7 +111,7 @@ TSessionFrm::TSessionFrm(TShape shape, QWidget *parent) : QDialog(parent), FShap
     answer->installEventFilter(this);
     answer->viewport()->installEventFilter(this);
 
-    auto button = [this](const char *name, const QString &caption, QWidget *parent) {
+    auto button = [](const char *name, const QString &caption, QWidget *parent) {
         return new TSkinButton(QString::fromLatin1(name), caption, parent);
     };
     btClose = button("btClose", QStringLiteral("X"), MainIMG);

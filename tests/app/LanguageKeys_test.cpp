@@ -577,8 +577,9 @@ TEST_F(LanguageKeys, PromptsAskInTheInterfaceLanguage)
     for (const TPromptSeen &prompt : Prompts) {
         EXPECT_FALSE(prompt.Masked) << prompt.Window.toStdString() << " " << prompt.Texts.value(0).toStdString();
         for (const QString &text : prompt.Texts)
-            if (IsWord(text))
+            if (IsWord(text)) {
                 EXPECT_TRUE(polish.contains(text)) << prompt.Window.toStdString() << ": " << text.toStdString();
+            }
     }
 }
 

@@ -129,7 +129,9 @@ TEST(ProgramStart, FirstStartCopiesTheDemoContentIntoAMissingOrEmptyDataFolder)
         SCOPED_TRACE(empty);
         const QString folder = folders.Root() + "/" + empty;
         ASSERT_TRUE(QDir().mkpath(folder + "Data/Trees"));
-        if (QString(empty) == "made/") ASSERT_TRUE(QDir(folder + "Data").removeRecursively());
+        if (QString(empty) == "made/") {
+            ASSERT_TRUE(QDir(folder + "Data").removeRecursively());
+        }
         EXPECT_TRUE(SeedDataFolder(folder, folders.Root() + "/seed"));
         EXPECT_TRUE(QFile::exists(folder + "DICT/zx50.slo"));
         EXPECT_TRUE(QFile::exists(folder + "Data/zx50.add"));

@@ -497,7 +497,7 @@ TEST_F(WholeTrees, AJournalOfNoTreeEditIsDroppedUnused)
                                     {"ZX50 tree edit", "committed", "x;" + a, "end"}};
     const QByteArray tree = ReadAll(a);
     const QStringList order = Order();
-    const auto write = [this](const QStringList &lines) {
+    const auto write = [](const QStringList &lines) {
         ASSERT_TRUE(WriteFileSafely(TreeEditJournal(TreeOrderFile), lines.join('\n').toUtf8() + '\n'));
     };
     for (const QStringList &lines : journals) {

@@ -216,7 +216,9 @@ TEST_P(FailedExport, LeavesNothingOfItsOwn)
     QStringList expected;
     for (const auto &[name, bytes] : c.Left) {
         expected << QString::fromUtf8(name);
-        if (*bytes) EXPECT_EQ(ReadAll(Folders.Root() + "/out/" + name), QByteArray(bytes)) << name;
+        if (*bytes) {
+            EXPECT_EQ(ReadAll(Folders.Root() + "/out/" + name), QByteArray(bytes)) << name;
+        }
     }
     expected.sort();
     EXPECT_EQ(Below(Folders.Root() + "/out"), expected);

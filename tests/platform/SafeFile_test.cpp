@@ -454,7 +454,9 @@ TEST(ChangedUnderLock, AFileMadeMeanwhileIsChangedNotReplaced)
     QList<QByteArray> given;
     EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
         given << (stored ? *stored : QByteArrayLiteral("(none)"));
-        if (!stored) EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        if (!stored) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        }
         return (stored ? *stored : QByteArray()) + "+mine";
     }));
     EXPECT_EQ(given, (QList<QByteArray>{"(none)", "theirs"}));
