@@ -84,6 +84,28 @@ QString FormatLocalMessage(const char *key, const char *polish, const char *engl
     }
 }
 
+TPolishCountForm PolishCountForm(qint64 count)
+{
+    const qint64 ones = qAbs(count) % 10, tens = qAbs(count) % 100;
+    if (count == 1) return TPolishCountForm::One;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) return TPolishCountForm::Few;
+    return TPolishCountForm::Many;
+}
+
+QString FormatCountMessage(const char *key, qint64 count, const TCountTexts &polish, const TCountTexts &english)
+{
+    const TPolishCountForm form = PolishCountForm(count);
+    const TCountTexts &texts = EnglishInterface() ? english : polish;
+    const char *suffix = form == TPolishCountForm::One ? "1" : form == TPolishCountForm::Few ? "2" : "5";
+    const char *deflt = form == TPolishCountForm::One ? texts.One : form == TPolishCountForm::Few ? texts.Few : texts.Many;
+    const QString name = QString::fromLatin1(key) + QLatin1String(suffix);
+    try {
+        return Format(GetMessageText(name, QString::fromUtf8(deflt)), {count});
+    } catch (const EZXError &) {
+        return Format(QString::fromUtf8(deflt), {count});
+    }
+}
+
 QString ReadFailureMessage(const QString &fileName, const QString &reason)
 {
     return FileFailureMessage("hmsgFileNotRead", "Nie udało się odczytać pliku \"%s\": %s",

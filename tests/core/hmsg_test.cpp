@@ -247,3 +247,33 @@ TEST_F(MessagesTest, TheMessageFileFramesTheReasonOfAFailedWrite)
     FreeMessages();
     ZXOptions.Language = oldLanguage;
 }
+
+TEST(PolishCountForm, FollowsTheLastTwoDigits)
+{
+    using F = TPolishCountForm;
+    const std::pair<qint64, F> cases[] = {{0, F::Many},   {1, F::One},    {2, F::Few},    {3, F::Few},   {4, F::Few},
+                                          {5, F::Many},   {11, F::Many},  {12, F::Many},  {13, F::Many}, {14, F::Many},
+                                          {21, F::Many},  {22, F::Few},   {24, F::Few},   {25, F::Many}, {101, F::Many},
+                                          {102, F::Few},  {111, F::Many}, {112, F::Many}, {1000, F::Many}};
+    for (const auto &[count, form] : cases) EXPECT_EQ(int(PolishCountForm(count)), int(form)) << count;
+}
+
+TEST_F(MessagesTest, ACountMessageTakesTheKeyOfItsForm)
+{
+    const TLanguageRec oldLanguage = ZXOptions.Language;
+    const TCountTexts polish{"jeden %d", "kilka %d", "wiele %d"}, english{"one %d", "some %d", "many %d"};
+    ZXOptions.Language = {QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")};
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 1, polish, english), "jeden 1");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 3, polish, english), "kilka 3");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 13, polish, english), "wiele 13");
+    ZXOptions.Language = {EnglishLanguageName, QStringLiteral("zx50en.lng")};
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 23, polish, english), "some 23");
+    // The file's text of the form; one that does not fit the count gives way to the built-in one.
+    Write("test.msg", "[Messages]\r\nhmsgThings1=a thing\r\nhmsgThings2=%d things\r\nhmsgThings5=%d of %d things\r\n");
+    LoadMessages("test.msg");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 1, polish, english), "a thing");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 2, polish, english), "2 things");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 7, polish, english), "many 7");
+    FreeMessages();
+    ZXOptions.Language = oldLanguage;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -57,6 +58,22 @@ TEST_F(WholeTrees, ANewTreeGetsItsFileFolderOrderLineAndPageThenAsksForACategory
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_EQ(Frm->pnDrills->currentIndex(), pages);
     EXPECT_EQ(Frm->CurrentPage()->Captions, "New;Nowe");
+}
+
+// Right after a new tree its tab and the list's header name it alike, by
+// the name of the interface language.
+TEST_F(WholeTrees, ANewTreesTabAndHeaderShowTheNameOfTheInterfaceLanguage)
+{
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        const QString first = english ? "First 3B" : "Pierwsze 3B", second = first + " (en)";
+        Names = {{true, first, second}, {false, "", ""}};   // no first category
+        Frm->NewTree();
+        const QString name = english ? second : first;
+        EXPECT_EQ(Frm->pnDrills->tabText(Frm->pnDrills->currentIndex()), name);
+        EXPECT_TRUE(Frm->menudrillinfo->text().startsWith(" " + name + " "))
+            << Frm->menudrillinfo->text().toStdString();
+    });
 }
 
 TEST_F(WholeTrees, RefusedNamesChangeNothing)
