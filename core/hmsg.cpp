@@ -60,12 +60,16 @@ const TReasonText SystemReasonTexts[] = {
     {{EMFILE, ENFILE}, "hmsgErrorTooManyFiles", "Zbyt wiele otwartych plików", "Too many open files"},
     {{EBUSY, ETXTBSY}, "hmsgErrorBusy", "Plik jest używany", "The file is in use"},
     {{EEXIST}, "hmsgErrorExists", "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+    {{ELOOP}, "hmsgErrorIsLink", "W tym miejscu jest dowiązanie", "A link is in its place"},
+    {{ENOLCK, EOPNOTSUPP}, "hmsgErrorNoLocks", "System plików nie pozwala na blokady",
+     "The file system allows no locks"},
     {{ENOMEM}, "hmsgErrorMemory", "Brak pamięci", "Out of memory"},
 };
 
 [[maybe_unused]] const bool FailureTextsInstalled = (SetWriteFailureText(&WriteFailureMessage),
                                                      SetReadFailureText(&ReadFailureMessage),
                                                      SetHeldFileText(&HeldFileMessage),
+                                                     SetLockFailureText(&LockFailureMessage),
                                                      SetSystemReasonText(&SystemErrorMessage), true);
 } // namespace
 
@@ -126,6 +130,12 @@ QString HeldFileMessage(const QString &fileName)
                               "Another program is changing the file \"%s\" now, so it could not be saved. Try again "
                               "in a moment.",
                               {QDir::toNativeSeparators(fileName)});
+}
+
+QString LockFailureMessage(const QString &lockFile, const QString &reason)
+{
+    return FileFailureMessage("hmsgLockNotTaken", "plik blokady \"%s\" nie daje się zablokować (%s)",
+                              "its lock file \"%s\" cannot be locked (%s)", lockFile, reason);
 }
 
 QString FolderFailureMessage(const QString &folder, const QString &reason)

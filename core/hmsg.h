@@ -80,6 +80,9 @@ QString WriteFailureMessage(const QString &fileName, const QString &reason);
 // A file that another program held while this one waited to change it,
 // the same way: that program is named as the cause, not the system's lock.
 QString HeldFileMessage(const QString &fileName);
+// Why a file could not be locked, as the reason of such a message: its lock
+// file (or claim) and the system's reason.
+QString LockFailureMessage(const QString &lockFile, const QString &reason);
 // A folder that could not be made, and a file that could not be removed, the
 // same way.
 QString FolderFailureMessage(const QString &folder, const QString &reason);

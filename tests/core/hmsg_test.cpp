@@ -168,6 +168,9 @@ const ReasonCase Reasons[] = {
     {EMFILE, "Zbyt wiele otwartych plików", "Too many open files"},
     {EBUSY, "Plik jest używany", "The file is in use"},
     {EEXIST, "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+    {ELOOP, "W tym miejscu jest dowiązanie", "A link is in its place"},
+    {ENOLCK, "System plików nie pozwala na blokady", "The file system allows no locks"},
+    {EOPNOTSUPP, "System plików nie pozwala na blokady", "The file system allows no locks"},
 };
 
 class SystemReasons : public testing::TestWithParam<TInterfaceLanguage> {
@@ -193,6 +196,11 @@ TEST_P(SystemReasons, AreToldInTheInterfaceLanguage)
     EXPECT_EQ(ReadFailureMessage("/a/b.dat", "x"),
               english ? QStringLiteral("The file \"/a/b.dat\" could not be read: x")
                       : QStringLiteral("Nie udało się odczytać pliku \"/a/b.dat\": x"));
+    // A lock that cannot be taken names its lock file.
+    EXPECT_EQ(LockFailureReason("/a/b.dat", ELOOP),
+              english ? QStringLiteral("its lock file \"/a/.b.dat.lock\" cannot be locked (A link is in its place)")
+                      : QString::fromUtf8("plik blokady \"/a/.b.dat.lock\" nie daje się zablokować (W tym miejscu jest "
+                                          "dowiązanie)"));
 }
 
 // A save the file format cannot take says so in the same words.
