@@ -109,9 +109,12 @@ int ReadToEndUpTo(int fd, QByteArray &bytes, qint64 limit)
 
 int ReadToEnd(int fd, QByteArray &bytes) { return ReadToEndUpTo(fd, bytes, -1); }
 
-int ReadFileBytes(const QString &path, QByteArray &bytes) { return ReadFileBytes(path, bytes, -1); }
+int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp)
+{
+    return ReadFileBytes(path, bytes, -1, stamp);
+}
 
-int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit)
+int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit, TFileStamp *stamp)
 {
     bytes.clear();
     const int fd = Open(path);
@@ -136,6 +139,7 @@ int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit)
     ::close(fd);
     if (!error) error = failed;
     if (error) bytes.clear();
+    else if (stamp) *stamp = StampOf(st);
     return error;
 }
 
