@@ -1,5 +1,6 @@
 #include "tests/sessions/WindowFixture.h"
 
+#include "core/ui/ButtonKeys.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PictureBox.h"
@@ -84,6 +85,38 @@ TEST_F(ChoiceWindowTest, TestSessionJudgesChoicesByKeysAndWritesOneRecord)
     EXPECT_EQ(Services.Records[0].Questions, 3);
     EXPECT_EQ(Services.Records[0].CorrectAnswers, 2);
     EXPECT_EQ(Services.Records[0].WrongAnswers, 1);
+}
+
+// The keys table makes Return the Next key once an answer is chosen,
+// wherever the focus is: a button the learner tabbed to does not take it.
+// Before a choice a focused button takes Return, as in every window.
+TEST_F(ChoiceWindowTest, AfterAChoiceReturnIsNextWhereverTheFocusIs)
+{
+    InstallButtonReturn();
+    for (const quint8 kind : {quint8(0), quint8(1)}) {
+        SCOPED_TRACE(kind);
+        Services.HelpTopics.clear();
+        const QString file = WriteKind(kind, ThreeItems, 101);
+        TMLTTestFrm &form = kind == 0 ? static_cast<TMLTTestFrm &>(OpenWindow<TMLTTestFrm>(kind, ModeLearn, file))
+                                      : OpenWindow<TMPDTestFrm>(kind, ModeLearn, file);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.btHelp->setFocus();
+        QTest::keyClick(form.btHelp, Qt::Key_Return);
+        EXPECT_EQ(Services.HelpTopics.size(), 1);
+        const int first = Drill->CurrentIndex;
+        ChooseText(form, RightText(), true);
+        ASSERT_TRUE(form.btNext->isEnabled());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            form.btHelp->setFocus();
+            const quint64 serial = form.ItemSerial();
+            QTest::keyClick(form.btHelp, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(Services.HelpTopics.size(), 1);
+            EXPECT_GT(form.ItemSerial(), serial);
+            ChooseText(form, RightText(), true);
+        }
+        EXPECT_NE(Drill->CurrentIndex, first);
+        Window.reset();
+    }
 }
 
 TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)
