@@ -6,7 +6,12 @@
 #include "sessions/PictureBox.h"
 #include "sessions/SkinButton.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPixmapCache>
+
+#include <malloc.h>
 #include <QTest>
 
 namespace {
@@ -117,6 +122,51 @@ TEST_F(ChoiceWindowTest, AfterAChoiceReturnIsNextWhereverTheFocusIs)
         EXPECT_NE(Drill->CurrentIndex, first);
         Window.reset();
     }
+}
+
+// A session's texts are held in a few shared blocks while its exercise is
+// the current one; once the next exercise is loaded, the closed session
+// holds nothing of them. (A first session warms what every session shares:
+// its pictures, the style's drawings.)
+TEST_F(ChoiceWindowTest, AClosedSessionsTextsAreFreedWithTheNextExercise)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    QList<TKindItem> many;
+    for (int i = 0; i < 1500; ++i)
+        many.append({QStringLiteral("Question %1 of a long exercise whose texts take their blocks, _ here.").arg(i),
+                     {QStringLiteral("answer one %1").arg(i), QStringLiteral("answer two %1").arg(i)},
+                     0});
+    // Of its own name: the next file written takes the same one.
+    const QString written = WriteKind(0, many);
+    const QString large = QFileInfo(written).absolutePath() + QStringLiteral("/Large.MLT");
+    ASSERT_TRUE(QFile::rename(written, large));
+    const QString small = WriteKind(0, ThreeItems);
+    const auto session = [&](const QString &file) {
+        TMLTTestFrm &form = OpenWindow<TMLTTestFrm>(0, ModeLearn, file);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (int i = 0; i < 2; ++i) {
+            ChooseText(form, RightText(), true);
+            QTest::keyClick(&form, Qt::Key_Return);
+        }
+        // Every question read, as a session to the end reads them.
+        for (int i = 0; i < Drill->Questions.Count(); ++i) ASSERT_FALSE(Drill->Questions[i].Question.isEmpty());
+        form.close();
+        Window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Drill->LoadFromFile(small, QString());
+        // What the style drew of this window's controls goes, not to be
+        // counted: the cache has a bound of its own.
+        const int limit = QPixmapCache::cacheLimit();
+        QPixmapCache::setCacheLimit(0);
+        QPixmapCache::setCacheLimit(limit);
+    };
+    session(small);
+    const qint64 before = heapInUse();
+    session(large);
+    EXPECT_LT(heapInUse() - before, 64 * 1000);
 }
 
 TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)
