@@ -63,7 +63,7 @@ void TEditFrm::ConnectResourceFields()
     };
     auto textOf = [](QPlainTextEdit *memo) { return [memo] { return DerivedResourceName(memo->toPlainText(), Mp3); }; };
     // The answer in the row the question marks as correct.
-    auto answerAtCCount = [this](TAnswerList *list) {
+    auto answerAtCCount = [](TAnswerList *list) {
         if (Drill->CurrentIndex < 0 || Drill->CurrentIndex >= Drill->Questions.Count()) return QString();
         QTreeWidgetItem *item = list->topLevelItem(Drill->Questions[Drill->CurrentIndex].CCount);
         return item ? item->text(1) : QString();

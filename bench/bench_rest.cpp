@@ -79,7 +79,7 @@ struct TRunning {
     QString Name;
     pid_t Pid = 0;
     double Start = 0, StartTicks = 0;
-    QMap<QString, double> Threads;
+    QMap<QString, double> Threads{};
 };
 
 // Waits until every process has done its start: none took more than the

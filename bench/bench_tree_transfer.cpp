@@ -150,8 +150,8 @@ struct TTree {
     QString Name;
     QString File;
     int Categories = 0, Lines = 0, Files = 0;
-    QString Archive;   // its export
-    TTiming Export, ExportFloor, ImportTime, ImportFloor;
+    QString Archive{};   // its export
+    TTiming Export{}, ExportFloor{}, ImportTime{}, ImportFloor{};
 };
 
 }  // namespace

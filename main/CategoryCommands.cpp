@@ -286,7 +286,7 @@ void CreateCategoryCommands(TMainFrm *frm)
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(1);
-    const auto bind = [frm](QToolButton *button, QAction *action) {
+    const auto bind = [](QToolButton *button, QAction *action) {
         QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     };
     QToolButton *btPanFoldNew = MakeButton(top, "btPanFoldNew", acDAddM->text(), QStyle::SP_FileDialogNewFolder);

@@ -818,8 +818,8 @@ void TOptFrm::StoreOnClose()
         const int number = chosen < 0 ? -1 : CommentSetNumber(Rows[i].Files.at(chosen));
         if (number >= 0) *Rows[i].Field = quint8(number);
     }
-    CloseFields([this, &o](auto field, auto value) {
-        if (value != FShown.*field) o.*field = value;
+    CloseFields([this](auto field, auto value) {
+        if (value != FShown.*field) ZXOptions.*field = value;
     });
 }
 

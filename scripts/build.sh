@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build.
+# ZX_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Optimized without debug information: the build is a third quicker, and
 # the sanitizer build gives the stack traces.
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZX_WERROR="${ZX_WERROR:-OFF}" >/dev/null
 cmake --build "$root/build" -j"$(nproc)"

@@ -9,6 +9,7 @@
 # ZX_JOBS caps the build's and the tests' parallel jobs (default: every core).
 # ZX_FUZZ_JOBS is how many fuzz targets run at once (default 4: each may take
 # up to 2 GB).
+# ZX_WERROR=ON makes every compiler warning an error (CI sets it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${1:-10}
@@ -21,7 +22,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Line tables are enough for the reports' stack traces and keep the build short.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DZX_FUZZ=ON "${launcher[@]}" >/dev/null
+  -DZX_FUZZ=ON -DZX_WERROR="${ZX_WERROR:-OFF}" "${launcher[@]}" >/dev/null
 # Only what the tests and the fuzz runs need: no benchmarks.
 targets=(platform_tests core_tests core_ui_tests navdata_tests sessions_tests authoring_tests main_tests app_tests
          tools_tests demo_dict demo_res demo_drills demo_media demo_lang fuzz_targets fuzz_seeds)

@@ -51,7 +51,9 @@ TEST_P(DisplayWaitCase, AnswersWithinItsAttempts)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(WaitForDisplay(4, pauseMs), c.Expected);
-    if (c.Waits) EXPECT_GE(clock.elapsed(), 140) << "three pauses between four attempts";
+    if (c.Waits) {
+        EXPECT_GE(clock.elapsed(), 140) << "three pauses between four attempts";
+    }
     EXPECT_LT(clock.elapsed(), 30000) << (c.Waits ? "four attempts and three pauses of 50 ms" : "nothing to wait for");
 }
 

@@ -376,8 +376,8 @@ TEST_F(DictFilesTest, AnAdditionTakenBackLeavesTheFilesAsTheyWere)
         const char *Name;
         QStringList Index;
         std::function<bool(TDictFiles &, QString &)> Change, TakeBack;
-        QList<int> Emptied;     // lines left empty at the end
-        QStringList IndexAfter; // empty: the index as it was
+        QList<int> Emptied{};     // lines left empty at the end
+        QStringList IndexAfter{}; // empty: the index as it was
     } cases[] = {
         // A new headword sorts the index, so it starts sorted.
         {"headword added and deleted", {"cat=0;", "color=1;", "colour=1;5;", "Dog=2;3;", "dog=3;4"}, addZebra,

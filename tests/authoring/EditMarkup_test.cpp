@@ -49,7 +49,9 @@ TEST_P(MarkupCommands, ChangeTextAndCaret)
     }
     EXPECT_EQ(edit.Text, QString::fromUtf8(c.Result));
     EXPECT_EQ(edit.Caret, c.ResultCaret);
-    if (c.ListWord) EXPECT_EQ(given, QString::fromUtf8(c.ListWord));
+    if (c.ListWord) {
+        EXPECT_EQ(given, QString::fromUtf8(c.ListWord));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,7 +177,9 @@ TEST_F(EditSaveTest, ANewExerciseOfEveryKindIsSavedUnderTheExtensionOfItsKindAnd
             TDrill().ReadHeader(expected, header);
             EXPECT_EQ(header.FileType, kind);
             // DEE has no pattern of its own in the dialog's filters.
-            if (kind != 17) EXPECT_TRUE(ListedByTheOpenDialog(expected));
+            if (kind != 17) {
+                EXPECT_TRUE(ListedByTheOpenDialog(expected));
+            }
         }
     }
 }

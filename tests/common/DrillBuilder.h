@@ -11,12 +11,12 @@
 // One item of a test exercise of any kind.
 struct TTestItem {
     QString Question;
-    QStringList Answers;
+    QStringList Answers{};
     int Right = 0;              // CCount
-    QString Prefix;
-    QString Picture;
-    QString Wave;               // the item's sound
-    QStringList AnswerWaves;    // the answers' sounds, in order
+    QString Prefix{};
+    QString Picture{};
+    QString Wave{};             // the item's sound
+    QStringList AnswerWaves{};  // the answers' sounds, in order
 };
 
 class TDrillBuilder {

@@ -290,9 +290,10 @@ TEST(FirstVariantFollowing, AgreesWithTheExpandedVariants)
         ASSERT_EQ(w.has_value(), std::any_of(variants.begin(), variants.end(), [&](const QString &x) {
                       return VariantFollows(x, typed, TFollow::Words);
                   })) << text.toStdString() << " typed " << typed.toStdString();
-        if (w)
+        if (w) {
             ASSERT_TRUE(variants.contains(*w) && VariantFollows(*w, typed, TFollow::Words))
                 << text.toStdString() << " gave " << w->toStdString();
+        }
         const QString model = ModelVariant({text});
         if (!text.contains(u'/')) {
             ASSERT_EQ(model, GetFirstVariant(variants, text)) << text.toStdString();

@@ -41,7 +41,9 @@ TEST(DemoTemplates, FixAndStdBringAdditionalTextsAndDemoSounds)
             const TTemplateFields t = SplitTemplateValue(value);
             EXPECT_FALSE(t.FirstName.isEmpty() || t.SecondName.isEmpty()) << value.toStdString();
             for (const QString &sound : {t.FirstSound, t.SecondSound})
-                if (!sound.isEmpty()) EXPECT_TRUE(sounds.contains(sound.toUpper())) << sound.toStdString();
+                if (!sound.isEmpty()) {
+                    EXPECT_TRUE(sounds.contains(sound.toUpper())) << sound.toStdString();
+                }
             if (!t.FirstSound.isEmpty() && !t.Additional1.isEmpty() && !t.Additional2.isEmpty()) withSounds = true;
         }
         EXPECT_TRUE(withSounds) << kind;

@@ -377,8 +377,9 @@ TEST_F(ConverterFiles, ConvertToRenamesKindsAndLeavesTheSource)
         TDrill check;
         check.LoadNoConvert(newName, QString());
         EXPECT_EQ(check.Questions.Count(), 1) << c.name;
-        if (c.kind == 0)
+        if (c.kind == 0) {
             EXPECT_EQ(check.Header.WordField2 % 2, 1);
+        }
     }
 }
 

@@ -228,7 +228,9 @@ TEST_F(ExerciseFile, TruncatedAtEveryLengthReadsWhatIsThere)
         TDrill drill;
         ASSERT_NO_THROW(LoadBytes(drill, whole.left(length))) << length;
         EXPECT_LE(drill.Questions.Count(), 1) << length;
-        if (drill.Questions.Count() == 1) EXPECT_LE(drill.Questions[0].Answers.Count(), 2) << length;
+        if (drill.Questions.Count() == 1) {
+            EXPECT_LE(drill.Questions[0].Answers.Count(), 2) << length;
+        }
     }
 }
 
@@ -861,7 +863,9 @@ TEST_P(LargeSave, WritesWhatASaveOfEachQuestionInTurnWrites)
     const QByteArray saved = FileBytesOf(path);
     ASSERT_EQ(saved.size(), headerSize + questions.size());
     EXPECT_TRUE(saved.mid(headerSize) == questions);
-    if (!c.Count) EXPECT_TRUE(whole.SaveToBytes() == saved);
+    if (!c.Count) {
+        EXPECT_TRUE(whole.SaveToBytes() == saved);
+    }
 
     for (int qi = c.First; qi < c.First + count; ++qi) {
         ASSERT_EQ(whole.Questions[qi].Answers.Count(), one.Questions[qi].Answers.Count()) << qi;

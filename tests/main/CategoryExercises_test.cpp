@@ -64,7 +64,7 @@ TEST_F(Exercises, EveryNameTypedIntoTheAddDialogIsAdded)
     WriteExercise("b.STM", 10, 50, "Beta");
     WriteExercise("c.STM", 10, 50, "Gamma");
     SetOpenFileChooser(nullptr);
-    ModalScript script([this](QDialog *dialog) {
+    ModalScript script([](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         ASSERT_TRUE(files);
         files->setDirectory(DrillDir);

@@ -281,7 +281,9 @@ TEST_F(InStep, OwnWritesAndWhatIsUnchangedBuildNothingAgain)
         QList<QTreeWidgetItem *> rows;
         for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) rows << Frm->tlDrills->Item(i);
         // The watch tells the window's own writes, then the window is activated again.
-        if (wrote) ASSERT_TRUE(WaitFor([&] { return told > 0; }));
+        if (wrote) {
+            ASSERT_TRUE(WaitFor([&] { return told > 0; }));
+        }
         told = 0;
         Frm->ShowWhatIsStored();
         DeliverPostedEvents();

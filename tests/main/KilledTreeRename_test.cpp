@@ -411,7 +411,9 @@ TEST_P(KilledTreeEdits, AKillAtAnyStepLeavesTheEditWholeOrUndone)
     ASSERT_GE(changes, 3);
     for (int i = 0; i < killed.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        if (killed[i] != before) EXPECT_EQ(killed[i], after);
+        if (killed[i] != before) {
+            EXPECT_EQ(killed[i], after);
+        }
     }
     EXPECT_EQ(killed.last(), after);
 }
@@ -476,7 +478,9 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
             const TTreeFiles files = TreeFiles();
             // A journal on disk belongs to an edit that holds the trees.
             const bool held = !TTreeEdit(TreeOrderFile, Trees()).Hold();
-            if (journaled) EXPECT_TRUE(held);
+            if (journaled) {
+                EXPECT_TRUE(held);
+            }
             refused += held;
             // The second program starts, and asks for a tree of its own while the edit holds them.
             Start();
@@ -533,7 +537,9 @@ TEST_P(SecondPrograms, LeaveAnEditToTheProgramMakingIt)
     // The edit held the trees from its journal's first write to its last step.
     EXPECT_GE(refused, 5);
     // Staged contents there were to take away.
-    if (c.Unheld) EXPECT_TRUE(disturbed.contains(true));
+    if (c.Unheld) {
+        EXPECT_TRUE(disturbed.contains(true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeEdits, SecondPrograms,
@@ -651,7 +657,9 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
         EXPECT_EQ(told, QStringList{TreeEditFailureText(kind, "Gramatyka", reason)}) << told.join('|').toStdString();
         EXPECT_EQ(TreeFiles(), changed);
         // A cut that was refused leaves the clipboard as it was.
-        if (command == "cut") EXPECT_EQ(Frm->CategoryClipboard, QStringList());
+        if (command == "cut") {
+            EXPECT_EQ(Frm->CategoryClipboard, QStringList());
+        }
     }
     // The window shows the trees as stored once the command has returned.
     DeliverPostedEvents();
@@ -674,7 +682,9 @@ TEST_P(StaleViews, AnEditFromAViewOlderThanTheStoredTreeIsToldAndWritesNothing)
         EXPECT_EQ(Boxes.Texts.mid(command.starts_with("delete") ? 1 : 0), QStringList()) << Boxes.Texts.join('|').toStdString();
         EXPECT_NE(TreeFiles(), changed);
     }
-    if (!otherCategory.isEmpty() && command != "deletetree") EXPECT_TRUE(StoredCategories().contains(otherCategory));
+    if (!otherCategory.isEmpty() && command != "deletetree") {
+        EXPECT_TRUE(StoredCategories().contains(otherCategory));
+    }
     if (command == "import") {
         for (const QString &caption : categories) EXPECT_TRUE(StoredCategories().contains(caption)) << caption.toStdString();
     }

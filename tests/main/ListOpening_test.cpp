@@ -664,8 +664,8 @@ TEST_F(ListEditing, TheEditorsNewSavedThenAnotherFileOpenedAddsOnlyTheNewFile)
     RealEditor editor;
     RegisterExerciseEditor(&editor);
     const QString holidays = WriteExercise("Holidays.LTE", 12, 50, "Holidays");
-    SetSaveFileChooser([this](const QString &, const QString &, const QString &, const QString &suffix,
-                              const QString &) { return DrillDir + "/Rodzina." + suffix; });
+    SetSaveFileChooser([](const QString &, const QString &, const QString &, const QString &suffix,
+                          const QString &) { return DrillDir + "/Rodzina." + suffix; });
     ChosenFiles = {holidays};   // what the editor's Open dialog gives
     Boxes.Answers = {ZXResultNo};   // should the editor ask on closing
     std::optional<ModalScript> editing;

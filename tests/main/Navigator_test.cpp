@@ -524,8 +524,10 @@ TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
             EXPECT_GE(b->width(), b->sizeHint().width()) << name << " " << b->objectName().toStdString();
             EXPECT_TRUE(panel->rect().contains(b->geometry())) << name << " " << b->objectName().toStdString();
             for (QAbstractButton *other : buttons)
-                if (other != b) EXPECT_FALSE(b->geometry().intersects(other->geometry()))
-                    << b->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                if (other != b) {
+                    EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                        << b->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                }
         }
     }
     // The status bar's panels stand side by side, the fixed ones whole.
@@ -534,8 +536,12 @@ TEST_F(Navigator, AtItsSmallestSizeNoControlIsCutOrCoversAnother)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(panels[i]) << i;
         EXPECT_TRUE(Frm->statusBar()->rect().contains(panels[i]->geometry())) << i;
-        if (i < 2) EXPECT_EQ(panels[i]->width(), panels[i]->minimumWidth()) << i;
-        if (i > 0) EXPECT_LE(panels[i - 1]->geometry().right(), panels[i]->geometry().left()) << i;
+        if (i < 2) {
+            EXPECT_EQ(panels[i]->width(), panels[i]->minimumWidth()) << i;
+        }
+        if (i > 0) {
+            EXPECT_LE(panels[i - 1]->geometry().right(), panels[i]->geometry().left()) << i;
+        }
     }
     EXPECT_GT(panels[2]->width(), 100);
 }

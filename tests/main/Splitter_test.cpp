@@ -220,8 +220,9 @@ TEST_F(SplitCommand, PartsTheCategoryRefusesAreToldWithWhereTheyAre)
     Select({"a.MLT"});
     Boxes.Answers = {ZXResultYes};
     Boxes.WhileOpen = [this] {
-        if (Boxes.Texts.isEmpty())
+        if (Boxes.Texts.isEmpty()) {
             ASSERT_TRUE(SaveTreeFile(TreeFile, "T;T", {TTreeNodeRec::Category(TTreeNodeData("Drill1.tvt", "Wyjazdy", "Trips"))}));
+        }
     };
     Split();
     EXPECT_EQ(ListLines(), QStringList{"a.MLT"});

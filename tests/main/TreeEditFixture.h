@@ -72,8 +72,9 @@ protected:
     }
     void WriteListsOf(const QString &base, const TTreeNodeRec &node)
     {
-        if (node.Data && !node.Data->ListFile.isEmpty() && !QFileInfo::exists(List(base, node.Data->ListFile)))
+        if (node.Data && !node.Data->ListFile.isEmpty() && !QFileInfo::exists(List(base, node.Data->ListFile))) {
             ASSERT_TRUE(SaveStringsToFile({}, List(base, node.Data->ListFile)));
+        }
         for (const TTreeNodeRec &child : node.Children) WriteListsOf(base, child);
     }
     QString List(const QString &base, const QString &name) const { return Trees() + base + "/" + name; }

@@ -207,7 +207,9 @@ TEST_F(Updates, ATargetThatCannotBeReadIsLeftAsItWas)
         }
         for (const QString &file : c.Kept) EXPECT_EQ(ReadAll(Root() + file), before[file]) << file.toStdString();
         for (const QString &file : c.Merged) EXPECT_NE(ReadAll(Root() + file), before[file]) << file.toStdString();
-        if (c.Kept.contains("/Trees/T.cat")) EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill2.tvt"));
+        if (c.Kept.contains("/Trees/T.cat")) {
+            EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill2.tvt"));
+        }
     }
     // The reason names the file.
     List(Places.UpdateFolder + "T/u1.tvt", {"c.STM"});

@@ -436,7 +436,9 @@ TEST_P(RowColours, FollowProgressMarkAndSatisfyingMark)
     ZXOptions.SatisfyingMark = c.SatisfyingMark;
     const TRowStyle style = RowStyle(c.Prog, c.Mark);
     EXPECT_EQ(style.Default, c.Expected == 0);
-    if (c.Expected) EXPECT_EQ(style.Color, WindowsColor(quint32(c.Expected)));
+    if (c.Expected) {
+        EXPECT_EQ(style.Color, WindowsColor(quint32(c.Expected)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -278,7 +278,9 @@ TEST(TreeFiles, BinaryDataOfEverySizeIsReadPastAndOnlyARecordsWorthGivesData)
         EXPECT_TRUE(tree.Error.isEmpty()) << tree.Error.toStdString();
         EXPECT_EQ(bool(tree.Nodes[0].Data), c.Data);
         EXPECT_EQ(tree.Nodes[1].Text, "B");
-        if (c.Data) EXPECT_EQ(tree.Nodes[0].Data->ListFile, "Drill0.tvt");
+        if (c.Data) {
+            EXPECT_EQ(tree.Nodes[0].Data->ListFile, "Drill0.tvt");
+        }
         // Written as text, a node without data has empty fields.
         EXPECT_EQ(WriteTextTree("", {tree.Nodes[0]}),
                   QByteArray(c.Data ? "ZX50\r\n1\r\n A;A;Drill0.tvt;0\r\n" : "ZX50\r\n1\r\n ;;;0\r\n"));

@@ -43,7 +43,9 @@ TEST(TextBlocks, EveryTextReadsAsTheCodePageDecodesIt)
         EXPECT_EQ(texts[i], FromCp1250(sources[i].constData(), sources[i].size(), shift)) << i;
         EXPECT_EQ(texts[i].isNull(), sources[i].isEmpty()) << i;
         // Every text ends where a QString's data must end.
-        if (!texts[i].isEmpty()) EXPECT_EQ(texts[i].utf16()[texts[i].size()], 0) << i;
+        if (!texts[i].isEmpty()) {
+            EXPECT_EQ(texts[i].utf16()[texts[i].size()], 0) << i;
+        }
     }
 }
 

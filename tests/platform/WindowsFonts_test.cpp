@@ -23,8 +23,9 @@ TEST_P(WindowsFontsTest, TheFamilyIsDrawnInAnInstalledFamily)
     EXPECT_EQ(QFont::substitutes(windows).first().compare(installed, Qt::CaseInsensitive), 0)
         << QFont::substitutes(windows).first().toStdString();
     // A machine with the Windows face itself draws that one, which is what the windows were made for.
-    if (!QFontDatabase::hasFamily(windows))
+    if (!QFontDatabase::hasFamily(windows)) {
         EXPECT_EQ(QFontInfo(QFont(windows)).family(), installed) << windows.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowsFontsTest, testing::ValuesIn(WindowsFontMappings()),

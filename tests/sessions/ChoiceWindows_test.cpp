@@ -236,7 +236,9 @@ TEST_P(EliminationTest, HintsPlayTheSoundThenStrikeWrongAnswersOut)
         }
         EXPECT_EQ(struck, wantStruck) << "hint " << i + 1;
         EXPECT_EQ(form.ItemHints, wantHints) << "hint " << i + 1;
-        if (i == 0) EXPECT_EQ(Services.Played, QStringList({"cow.wav"}));
+        if (i == 0) {
+            EXPECT_EQ(Services.Played, QStringList({"cow.wav"}));
+        }
     }
     EXPECT_NE(form.Board().Button(form.CorrectButtonIndex()).Mark, TAnswerMark::Wrong);
 }

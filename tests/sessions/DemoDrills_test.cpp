@@ -42,7 +42,9 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
             EXPECT_LE(q.Answers.Count(), 5) << q.Question.toStdString();
             EXPECT_LT(q.CCount, q.Answers.Count()) << q.Question.toStdString();
         }
-        if (c.kind == 1 || c.kind == 4) EXPECT_FALSE(q.PictureFile.isEmpty()) << q.Question.toStdString();
+        if (c.kind == 1 || c.kind == 4) {
+            EXPECT_FALSE(q.PictureFile.isEmpty()) << q.Question.toStdString();
+        }
         if (c.kind == 10 || longText || c.kind == 14) {
             // Every item has gaps of its kind, each with something to accept.
             const int gapKind = c.kind == 10 || c.kind == 13 ? ChosenGaps : TypedGaps;
@@ -50,7 +52,9 @@ TEST_P(DemoDrills, LoadAndCanBeAnswered)
             EXPECT_FALSE(gaps.isEmpty()) << q.Question.toStdString();
             for (const QString &gap : gaps) EXPECT_GT(gap.trimmed().size(), 5) << q.Question.toStdString();
             EXPECT_EQ(q.Answers[0].Answer, QString(q.Question).remove(u'<').remove(u'>'));
-            if (longText) EXPECT_TRUE(q.Question.contains(QStringLiteral("\r\n"))) << q.Question.toStdString();
+            if (longText) {
+                EXPECT_TRUE(q.Question.contains(QStringLiteral("\r\n"))) << q.Question.toStdString();
+            }
         }
         if (c.kind == 6 || c.kind == 8) {
             EXPECT_FALSE(q.Prefix.isEmpty());

@@ -165,7 +165,9 @@ TEST_P(ChosenGapTest, TheKeysOpenStepTakeAndLeaveTheList)
             DeliverPostedEvents();
         }
         EXPECT_EQ(list->view()->isVisible(), script.open);
-        if (script.steps.last().key == Qt::Key_Tab) EXPECT_FALSE(list->hasFocus()) << "Tab stayed in the gap";
+        if (script.steps.last().key == Qt::Key_Tab) {
+            EXPECT_FALSE(list->hasFocus()) << "Tab stayed in the gap";
+        }
         EXPECT_EQ(TGapTextFrm::GapEntry(list), script.chosen < 0 ? QString() : list->itemText(script.chosen));
         EXPECT_TRUE(Services.QuestionBoxes().isEmpty()) << "a key in the list asked to close the window";
         if (list->view()->isVisible()) list->hidePopup();

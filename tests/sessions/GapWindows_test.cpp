@@ -562,7 +562,9 @@ TEST_P(SentenceWindowTest, ShowsTheAcceptedOrCorrectedSentence)
     form.btOKClick();
     EXPECT_EQ(form.lCorrect->text(), QString::fromUtf8(c.shown));
     for (QWidget *w : form.ItemControls())
-        if (auto *label = qobject_cast<QLabel *>(w)) EXPECT_FALSE(label->text().contains(u'(') && QString::fromUtf8(c.question).contains(QStringLiteral("] (")));
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            EXPECT_FALSE(label->text().contains(u'(') && QString::fromUtf8(c.question).contains(QStringLiteral("] (")));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

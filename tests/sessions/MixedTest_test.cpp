@@ -1184,7 +1184,9 @@ TEST_F(ResultListTest, TheKeysPressEveryButton)
         ModalScript script([&](QDialog *) {
             for (int tabs = 0; c.on && tabs < 3 && res.focusWidget() != c.on; ++tabs)
                 QTest::keyClick(res.focusWidget(), Qt::Key_Tab);
-            if (c.on) ASSERT_EQ(res.focusWidget(), c.on);
+            if (c.on) {
+                ASSERT_EQ(res.focusWidget(), c.on);
+            }
             QTest::keyClick(res.focusWidget(), c.key, c.mods);
             EXPECT_TRUE(WaitFor([&] { return saved() || !res.isVisible(); }));
             stayed = res.isVisible();

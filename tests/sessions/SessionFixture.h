@@ -124,9 +124,9 @@ public:
 struct TItemSpec {
     QString Question;
     QStringList Answers;
-    QString Prefix;
-    QString Wave;            // the item's sound
-    QString AnswerWave;      // the first answer's sound
+    QString Prefix{};
+    QString Wave{};          // the item's sound
+    QString AnswerWave{};    // the first answer's sound
 };
 
 class SessionTest : public testing::Test {

@@ -221,7 +221,9 @@ TEST_P(ChosenGapKindTest, TypedChoicesAnswerTheItemRight)
                     ASSERT_TRUE(WhereKeysGo(form));
                     QTest::keyClick(WhereKeysGo(form), Qt::Key_Return);
                     DeliverPostedEvents();
-                    if (enter == 0) EXPECT_EQ(TGapTextFrm::GapEntry(list), right);
+                    if (enter == 0) {
+                        EXPECT_EQ(TGapTextFrm::GapEntry(list), right);
+                    }
                 }
             }
             EXPECT_TRUE(form.Submitted);

@@ -112,13 +112,15 @@ protected:
         for (QWidget *w : controls) {
             auto *label = qobject_cast<QLabel *>(w);
             if (!label) continue;
-            if (!label->wordWrap() && label->pixmap().isNull())
+            if (!label->wordWrap() && label->pixmap().isNull()) {
                 EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
                     << w->objectName().toStdString() << " cuts \"" << label->text().toStdString() << "\"";
+            }
             for (QWidget *other : controls)
-                if (other != w && !Related(w, other) && other != form.pnShowAll && !form.pnShowAll->isAncestorOf(other))
+                if (other != w && !Related(w, other) && other != form.pnShowAll && !form.pnShowAll->isAncestorOf(other)) {
                     EXPECT_FALSE(InWindow(w, form).intersects(InWindow(other, form)))
                         << w->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+                }
         }
     }
 
@@ -178,7 +180,9 @@ TEST_P(WindowLookTest, IndicatorIsWholeAtItsLongestWithTheHintCounts)
         EXPECT_TRUE(TSessionFrm::TextFits(text, form.lInd->font(), form.lInd->size())) << text.toStdString();
         const QFont f = form.lInd->font();
         EXPECT_GE(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize(), 9) << text.toStdString();
-        if (mode == ModeLearn) EXPECT_TRUE(text.endsWith(QStringLiteral(" 12/99"))) << text.toStdString();
+        if (mode == ModeLearn) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral(" 12/99"))) << text.toStdString();
+        }
     }
 }
 
@@ -211,8 +215,9 @@ TEST_P(WindowLookTest, AnOpenedAnswerListLiesOverEveryOtherControl)
     const qsizetype panel = order.indexOf(form.pnShowAll);
     for (QWidget *w : VisibleControls(form))
         if (w->parentWidget() == form.MainIMG && w != form.pnShowAll &&
-            InWindow(w, form).intersects(InWindow(form.pnShowAll, form)))
+            InWindow(w, form).intersects(InWindow(form.pnShowAll, form))) {
             EXPECT_LT(order.indexOf(w), panel) << w->objectName().toStdString() << " paints over the list";
+        }
 }
 
 TEST_P(WindowLookTest, TheAnswerFieldHasTheFocusAndAFrame)

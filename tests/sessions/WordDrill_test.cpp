@@ -99,7 +99,9 @@ TEST_P(DrillHints, NextLetter)
     EXPECT_FALSE(hint.NoCandidate);
     EXPECT_EQ(hint.Whole, c.whole);
     EXPECT_EQ(hint.Candidate, QString::fromUtf8(c.candidate));
-    if (!c.whole) EXPECT_EQ(hint.Memo, QString::fromUtf8(c.memo));
+    if (!c.whole) {
+        EXPECT_EQ(hint.Memo, QString::fromUtf8(c.memo));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -97,14 +97,18 @@ TEST_P(WhatsThisClick, ShowsTheControlsTextOrEndsTheModeAndPassesTheClick)
     if (expected.isEmpty()) {
         EXPECT_TRUE(shown.isNull());
         // Nothing to tell: the click is the control's, as it would be without the mode.
-        if (clicked) EXPECT_EQ(clicked->count(), 1);
+        if (clicked) {
+            EXPECT_EQ(clicked->count(), 1);
+        }
         return;
     }
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown, WhatsThisPopupOf(expected, control->mapToGlobal(at), control));
     EXPECT_NE(shown, WhatsThisPopupOf(expected + " (other)", control->mapToGlobal(at), control));
     // The question is no command.
-    if (clicked) EXPECT_EQ(clicked->count(), 0);
+    if (clicked) {
+        EXPECT_EQ(clicked->count(), 0);
+    }
     EXPECT_EQ(Form.Pages->currentIndex(), page);
 }
 

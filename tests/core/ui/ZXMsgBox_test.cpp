@@ -366,7 +366,9 @@ TEST_P(CheckBoxFit, TextIsWholeAndClearOfTheButtons)
         EXPECT_GE(check->width(), check->sizeHint().width()) << check->text().toStdString();
         EXPECT_TRUE(box.rect().contains(check->geometry()));
         for (auto *button : box.findChildren<QPushButton *>())
-            if (button->isVisible()) EXPECT_FALSE(button->geometry().intersects(check->geometry()));
+            if (button->isVisible()) {
+                EXPECT_FALSE(button->geometry().intersects(check->geometry()));
+            }
         EXPECT_FALSE(box.findChild<QLabel *>(QStringLiteral("lMsg"))->geometry().intersects(check->geometry()));
         box.findChild<QPushButton *>(QStringLiteral("bt2"))->click();
     };
@@ -380,7 +382,7 @@ TEST_P(CheckBoxFit, TextIsWholeAndClearOfTheButtons)
 struct TextFitCase {
     const char *Name;
     std::function<void()> Show;
-    QStringList Shown;  // parts of the text that must be in view
+    QStringList Shown{};  // parts of the text that must be in view
 };
 void PrintTo(const TextFitCase &c, std::ostream *os) { *os << c.Name; }
 
@@ -400,14 +402,19 @@ TEST_P(TextFit, EveryLineOfTheTextIsWholeAndClear)
             EXPECT_LE(text->fontMetrics().horizontalAdvance(word), text->contentsRect().width()) << word.toStdString();
         for (const QString &part : GetParam().Shown)
             EXPECT_TRUE(text->text().contains(part)) << text->text().toStdString() << " lacks " << part.toStdString();
-        if (!text->wordWrap()) EXPECT_LE(text->sizeHint().width(), text->width()) << text->text().toStdString();
+        if (!text->wordWrap()) {
+            EXPECT_LE(text->sizeHint().width(), text->width()) << text->text().toStdString();
+        }
         EXPECT_TRUE(box.rect().contains(text->geometry()));
         for (QWidget *other : box.findChildren<QWidget *>())
             if (other != text && other->isVisible() && other->objectName() != QLatin1String("MainIMG")
-                && other->parentWidget() == &box)
+                && other->parentWidget() == &box) {
                 EXPECT_FALSE(other->geometry().intersects(text->geometry())) << other->objectName().toStdString();
+            }
         for (auto *button : box.findChildren<QPushButton *>())
-            if (button->isVisible()) EXPECT_TRUE(box.rect().contains(button->geometry()));
+            if (button->isVisible()) {
+                EXPECT_TRUE(box.rect().contains(button->geometry()));
+            }
         box.findChild<QPushButton *>(QStringLiteral("bt2"))->click();
     };
     GetParam().Show();
