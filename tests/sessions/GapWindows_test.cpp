@@ -221,7 +221,9 @@ TEST_F(GapWindowTest, ClosedSessionsKeepNoMemory)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == First) atFirst = heapInUse();
     }
-    EXPECT_LT((heapInUse() - atFirst) / (Last - First), 2000);
+    // Kept, it was some 140 KB a session; what the toolkit's own caches
+    // settle at meanwhile (glyphs, a busy machine's other timing) is a few.
+    EXPECT_LT((heapInUse() - atFirst) / (Last - First), 12000);
 }
 
 TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
