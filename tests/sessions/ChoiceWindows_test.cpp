@@ -135,7 +135,7 @@ TEST_F(ChoiceWindowTest, AClosedSessionsTextsAreFreedWithTheNextExercise)
         return qint64(info.uordblks + info.hblkhd);
     };
     QList<TKindItem> many;
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < 3000; ++i)
         many.append({QStringLiteral("Question %1 of a long exercise whose texts take their blocks, _ here.").arg(i),
                      {QStringLiteral("answer one %1").arg(i), QStringLiteral("answer two %1").arg(i)},
                      0});
@@ -166,7 +166,9 @@ TEST_F(ChoiceWindowTest, AClosedSessionsTextsAreFreedWithTheNextExercise)
     session(small);
     const qint64 before = heapInUse();
     session(large);
-    EXPECT_LT(heapInUse() - before, 64 * 1000);
+    // Its texts held, the large exercise keeps some 800 KB; the toolkit's
+    // own caches move by some tens.
+    EXPECT_LT(heapInUse() - before, 200 * 1000);
 }
 
 TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)
