@@ -161,15 +161,17 @@ TEST_F(MediaTest, TheFirstMediaObjectServesTheProgramAndTheCommentSets)
 TEST_F(MediaTest, ANewSoundIsNotEndedByTheOneItReplaced)
 {
     TMedia media;
-    // The second sound lasts long enough that a busy machine's delays do not reach its end.
-    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 2000);
+    // The second sound lasts far longer than any stall of a busy machine, so
+    // only the first sound's end can clear the flag within the pump; that its
+    // own end is reported is the route test's.
+    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 60000);
     media.PlaySoundFile(first);
     Pump(50);
     media.PlaySoundFile(second);
     Pump(400);   // past the end of the first sound
     EXPECT_TRUE(media.SoundPlaying);
     EXPECT_TRUE(media.SndPlaying());
-    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000));
+    media.StopSound();
 }
 
 TEST_F(MediaTest, StopSoundLeavesTheFlagToTheCaller)
