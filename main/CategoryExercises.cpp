@@ -87,7 +87,7 @@ bool TMainFrm::CheckListRead()
     const QString existing = ResolvePathCase(CurrentListPath());
     QStringList lines;
     const bool readAgain = tlDrills->ListUnread() || (tlDrills->RowCount() == 0 && !existing.isEmpty())
-                           || !LoadStringsIfPresent(lines, existing);
+                           || !LoadListLines(lines, existing);
     if (readAgain)
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     return !tlDrills->ListUnread();

@@ -6,6 +6,7 @@
 // the category list.
 
 #include <QMenu>
+#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -206,6 +207,8 @@ private:
     std::optional<QByteArray> FListRead;
     int FToldOnceDepth = 0;
     QStringList FTold;
+    // Files found no list this run, as their message told them.
+    QSet<QString> FToldRefused;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

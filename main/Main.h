@@ -250,8 +250,9 @@ public:
     // reason) or reason (the reason alone), and shown when neither is asked for.
     bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
     // Reads the page's tree from its file, of either form, which the page
-    // then holds as stored (none when it cannot be read).
-    static void LoadTree(TTreePage *page, const QString &FileName);
+    // then holds as stored (none when it cannot be read; a file larger than
+    // any tree is told once a run).
+    void LoadTree(TTreePage *page, const QString &FileName);
     // The same from the file's bytes as read (none: no file, or unreadable).
     static void LoadTreeBytes(TTreePage *page, const std::optional<QByteArray> &Bytes);
     // Takes Hold for an edit of the page's tree with its view showing the
@@ -518,6 +519,10 @@ signals:
     // list of the category shown with its results, the statistics line),
     // before the tip of the day and a file named to open.
     void Usable();
+    // ShowWhatIsStored has compared what the window shows with what is
+    // stored and shown again what differed; after a wait that held it back
+    // (a command, a modal window), once it has run.
+    void StoredShown();
 
 private:
     void CreateParts();
@@ -545,6 +550,8 @@ private:
     void FillScreenWhenNotMaximized();
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
+    // Tree files found larger than any tree this run: each is told once.
+    QSet<QString> FToldLargeTrees;
     // While the first activation fills the window: the students it read,
     // which every use of them takes instead of reading the file again.
     std::shared_ptr<const TStudents> FStartStudents;

@@ -149,10 +149,11 @@ void ExpandLists(TTreeViewEx *view, const QSet<QString> &lists)
         if (node->Data && lists.contains(node->Data->ListFile.toUpper())) node->setExpanded(true);
 }
 
-std::optional<QByteArray> StoredBytes(const QString &file)
+// A file as the reader of its kind reads it: one it refuses is none.
+std::optional<QByteArray> StoredBytes(const QString &file, int (*read)(const QString &, QByteArray &))
 {
     QByteArray bytes;
-    if (file.isEmpty() || ReadFileBytes(file, bytes) != 0) return std::nullopt;
+    if (file.isEmpty() || read(file, bytes) != 0) return std::nullopt;
     return bytes;
 }
 
@@ -251,7 +252,7 @@ void TMainFrm::ShowWhatIsStoredLater()
 
 bool TMainFrm::ShownListAsStored() const
 {
-    return FShownListPath.isEmpty() || StoredBytes(ResolvePathCase(FShownListPath)) == FShownList;
+    return FShownListPath.isEmpty() || StoredBytes(ResolvePathCase(FShownListPath), ReadListFileBytes) == FShownList;
 }
 
 void TMainFrm::TellWhenShown(const QString &text)
@@ -372,6 +373,7 @@ void TMainFrm::ShowDueNow()
         if (looks.Options) ShowStoredOptions();
     }
     UpdateWatch();
+    emit StoredShown();
     // What waited for the trees to be shown as stored (a refusal's box) comes now.
     std::vector<std::function<void()>> steps;
     steps.swap(FAfterShown);
@@ -388,6 +390,12 @@ bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QStri
     Stored.Files.clear();
     Stored.Partial = Changed != nullptr;
     if (StoredOrder(order)) Stored.Order = order;
+    const auto ReadTree = [&Stored](const QString &key, const QString &found) {
+        QByteArray bytes;
+        const int failed = found.isEmpty() ? ENOENT : ReadTreeFileBytes(found, bytes);
+        // One too large for a tree is left to the page's own reading, which tells it once a run.
+        if (failed != EFBIG) Stored.Files.insert(key, failed == 0 ? std::optional(bytes) : std::nullopt);
+    };
     // A page's tree the bursts did not change is as the page read it.
     for (int i = 0; i < pnDrills->count(); ++i)
         if (auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i))) {
@@ -396,14 +404,15 @@ bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QStri
             if (Stored.Files.contains(key)) continue;
             const bool same = Changed && page->View && !found.isEmpty() && !Changed->contains(TStoredWatch::Name(found))
                               && !Changed->contains(TStoredWatch::Name(QFileInfo(found).absolutePath()));
-            Stored.Files.insert(key, same ? page->Stored : StoredBytes(found));
+            if (same) Stored.Files.insert(key, page->Stored);
+            else ReadTree(key, found);
         }
     if (Stored.Order && !Changed)
         for (const TTreeOrderEntry &entry : ParseTreeOrder(*Stored.Order)) {
             const QString name = ZXOptions.Dirs.DrillCatFolder + entry.FileName;
             const QString found = FindFileNoCase(name);
             const QString key = found.isEmpty() ? name : found;
-            if (!Stored.Files.contains(key)) Stored.Files.insert(key, StoredBytes(found));
+            if (!Stored.Files.contains(key)) ReadTree(key, found);
         }
     hold.Undo();
     return true;
