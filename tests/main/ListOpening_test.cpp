@@ -25,6 +25,7 @@
 #include "core/ui/FocusStyle.h"
 #include "main/ExerciseList.h"
 #include "main/NavigatorPages.h"
+#include "main/StoredWatch.h"
 #include "main/TTreeViewExUnit.h"
 #include "navdata/TreeFiles.h"
 #include "main/pwd.h"
@@ -351,6 +352,11 @@ TEST_P(StudentsClosed, TheListIsBuiltAgainOnlyForAnotherStudent)
 {
     const StudentsClosedCase &c = GetParam();
     const TOwnedGlobal<TStudents> programStudents(Students);
+    // The window's watch shows the results as stored a moment after this
+    // test's and the dialog's writes, as it shows another program's: that
+    // moment may come while the dialog is open, and is no part of what the
+    // dialog's close does.
+    Frm->StoredWatch()->blockSignals(true);
     {
         TStudents students;
         students.Add().Name = DefaultStudentKey;
@@ -369,6 +375,7 @@ TEST_P(StudentsClosed, TheListIsBuiltAgainOnlyForAnotherStudent)
     ASSERT_TRUE(script.Ran());
     EXPECT_EQ(RowCells("a.STM")[colWynik] != "as before", c.Rebuilt);
     EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
+    Frm->StoredWatch()->blockSignals(false);
 }
 
 void Choose(TStudFrm *frm, const QString &name)
