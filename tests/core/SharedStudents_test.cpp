@@ -80,7 +80,7 @@ protected:
         Shared = Folders.Root() + QStringLiteral("/shared.dat");
         ZXOptions.SharedStatisticsFile = Shared;
     }
-    // A school's folders as the issue found them: the students file holds
+    // A school's folders as a teacher finds them: the students file holds
     // students the shared file never named, and a result it does not hold.
     void WriteSchool()
     {
