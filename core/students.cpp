@@ -540,6 +540,11 @@ void TStudents::ReadAhead(const TPlaces &places)
     });
 }
 
+void TStudents::ReadAheadDone()
+{
+    if (const TReadAheadFile &ahead = ReadAheadFile(); ahead.Result.valid()) ahead.Result.wait();
+}
+
 int TStudents::StoredParses() { return Parses; }
 
 int TStudents::StoredReads() { return Reads; }
@@ -1074,8 +1079,9 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     // records of two programs never interleave.
     TFileLock lock;
     int lockError = 0;
-    if (!lock.Take(path, SharedFileWaitMs, &lockError))
-        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path) : SystemError(path, lockError));
+    if (!lock.Take(path, SharedFileWaitMs(), &lockError))
+        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path)
+                                                   : WriteFailureMessage(path, LockFailureReason(path, lockError)));
     if (const int error = AppendToFile(path, record)) throw EInOutError(SystemError(path, error));
     NoteAppended(path, record);
 }
@@ -1147,14 +1153,6 @@ std::shared_ptr<const TStudents> SharedStudentsOf(const QString &path, const QBy
     return ParseStudents(*bytes, true);
 }
 
-// Another program holds the students file for one read and one write: a
-// wait this long means it is stuck, and a session's result is worth waiting for.
-constexpr int StudentsWaitMs = 10000;
-int ChangeWaitMs = -1;   // a test's own bound for both files
-
-int StudentsWait() { return ChangeWaitMs >= 0 ? ChangeWaitMs : StudentsWaitMs; }
-int SharedWait() { return ChangeWaitMs >= 0 ? ChangeWaitMs : SharedFileWaitMs; }
-
 // One change of the students file, made under its lock (see ChangeStored).
 struct TStudentsChange {
     std::shared_ptr<TStudents> Result;     // the students as stored (and written)
@@ -1170,7 +1168,7 @@ bool RestoreStudentsFile(const QString &path, const TStudentsChange &made)
         // There was no file: the one the change made goes again.
         TFileLock lock;
         QByteArray now;
-        if (!lock.Take(path, StudentsWait()) || !ReadWholeFile(path, now) || now != made.Written) return false;
+        if (!lock.Take(path, SharedFileWaitMs()) || !ReadWholeFile(path, now) || now != made.Written) return false;
         return QFile::remove(path);
     }
     bool ours = false;
@@ -1181,7 +1179,7 @@ bool RestoreStudentsFile(const QString &path, const TStudentsChange &made)
             if (!ours) return std::nullopt;
             return *made.Before;
         },
-        nullptr, StudentsWait());
+        nullptr);
     return done && ours;
 }
 
@@ -1271,7 +1269,7 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
                 }
                 return std::nullopt;
             },
-            &error, StudentsWait());
+            &error);
         if (failure) std::rethrow_exception(failure);
         if (!tooMany.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooMany));
         if (!damaged.isEmpty()) throw EStudentsChangeError(damaged, false, false);
@@ -1316,7 +1314,7 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
                 if (appendError == 0) NoteAppended(shared, appended);
                 return std::nullopt;
             },
-            &error, SharedWait());
+            &error);
         if (failure) std::rethrow_exception(failure);
         if (!changed) throw EStudentsChangeError(error, true, false);
         if (!done || appendError != 0) {
@@ -1425,8 +1423,6 @@ bool TStudents::AddResultAt(int index, const TStatItem &item)
     student.Stats.Add() = item;
     return true;
 }
-
-void TStudents::SetChangeWait(int waitMs) { ChangeWaitMs = waitMs; }
 
 QString TStudents::KeepDamagedStudents(const QString &path, const QByteArray &bytes, QString *error)
 {

@@ -186,6 +186,8 @@ public:
     // otherwise. Nothing is read ahead of a shared results file.
     static void ReadAhead();
     static void ReadAhead(const TPlaces &places);
+    // For tests: returns once the file being read ahead is read.
+    static void ReadAheadDone();
     // The clock Stored tells how long ago a file changed by (nanoseconds
     // since 1970); tests set their own, nullptr gives back the system's.
     static void SetStoredClock(qint64 (*clock)());
@@ -271,10 +273,6 @@ public:
     // here, so a new one.
     enum class TFate { Stored, Renamed, Gone, NeverSeen };
     TFate FateOf(const QString &storedName, QString *newName = nullptr) const;
-
-    // How long a change waits while another program holds a file it
-    // changes; negative gives back the program's own bounds. For tests.
-    static void SetChangeWait(int waitMs);
 
     // A students file that cannot be read whole, kept aside byte for byte
     // before anything is written over it: beside it as "zx50-damaged.sta",

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cerrno>
-#include <chrono>
-#include <dlfcn.h>
 #include <functional>
-#include <sys/file.h>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -26,28 +22,14 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/InterfaceLanguages.h"
+#include "tests/common/LockRules.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/TreesShown.h"
 
 // Counts the tries of the trees' hold that found them held: the program's
-// hold goes through flock, which the test binary finds here first.
-namespace HoldTries {
-int Count = 0;
-// Run once, at the next try that finds the trees held.
-std::function<void()> OnHeld;
-}
-
-extern "C" int flock(int fd, int operation) noexcept
-{
-    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    const int result = real(fd, operation);
-    if (result != 0 && errno == EWOULDBLOCK) {
-        ++HoldTries::Count;
-        if (HoldTries::OnHeld) std::exchange(HoldTries::OnHeld, nullptr)();
-    }
-    return result;
-}
+// hold goes through flock, which the test binary finds in LockRules.cpp first.
+namespace HoldTries = lockrules::HoldTries;
 
 namespace {
 
@@ -76,6 +58,22 @@ TEST_F(WholeTrees, ANewTreeGetsItsFileFolderOrderLineAndPageThenAsksForACategory
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_EQ(Frm->pnDrills->currentIndex(), pages);
     EXPECT_EQ(Frm->CurrentPage()->Captions, "New;Nowe");
+}
+
+// Right after a new tree its tab and the list's header name it alike, by
+// the name of the interface language.
+TEST_F(WholeTrees, ANewTreesTabAndHeaderShowTheNameOfTheInterfaceLanguage)
+{
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        const QString first = english ? "First 3B" : "Pierwsze 3B", second = first + " (en)";
+        Names = {{true, first, second}, {false, "", ""}};   // no first category
+        Frm->NewTree();
+        const QString name = english ? second : first;
+        EXPECT_EQ(Frm->pnDrills->tabText(Frm->pnDrills->currentIndex()), name);
+        EXPECT_TRUE(Frm->menudrillinfo->text().startsWith(" " + name + " "))
+            << Frm->menudrillinfo->text().toStdString();
+    });
 }
 
 TEST_F(WholeTrees, RefusedNamesChangeNothing)
@@ -342,16 +340,14 @@ TEST_P(StartWrites, WaitForAnotherProgramsHold)
     WriteTree("A", {Node("X", "Drill1.tvt")});
     ASSERT_TRUE(SaveStringsToFile({"A.cat=1"}, TreeOrderFile));
     c.Prepare(Trees());
-    // The other program: a hold of its own on the trees, let go of soon or kept.
+    // The other program: a hold of its own on the trees, let go of once the
+    // start found them held, or kept.
     auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
     ASSERT_TRUE(other->Hold());
-    std::thread release;
-    if (letGo) release = std::thread([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        other.reset();
-    });
+    if (letGo) HoldTries::OnHeld = [&other] { other.reset(); };
     Start();
-    if (release.joinable()) release.join();
+    HoldTries::OnHeld = nullptr;
+    EXPECT_EQ(!other, letGo);
     EXPECT_EQ(c.Written(Trees()), letGo);
     other.reset();
     // A later start with the trees free writes what was left.
@@ -929,8 +925,15 @@ protected:
     void SetUp() override
     {
         TreeEditFixture::SetUp();
+        // Each start here waits the whole wait out.
+        SetSharedFileWaitMs(1000);
         for (const char *base : {"A", "B", "C"}) WriteTree(base, {Node(QString(base) + "1", "Drill1.tvt")});
         QFile::remove(TreeOrderFile);
+    }
+    void TearDown() override
+    {
+        TreeEditFixture::TearDown();
+        SetSharedFileWaitMs(-1);
     }
     // The start, while the other program holds the trees; it lets go after.
     void StartHeld()
@@ -1005,8 +1008,8 @@ TEST_F(LeftByAHeldStart, AListTwoCategoriesNameStaysWithTheOneNotDeleted)
 }
 
 // However much a start has to write to the trees held by another program,
-// it waits for them 2 s in all: it tries the hold no more often than one
-// wait of 2 s allows (a try each 50 ms) and once more for each write. A
+// it waits for them one wait in all: it tries the hold no more often than
+// one wait allows (a try each 50 ms) and once more for each write. A
 // window showing the trees again afterwards tries once for each write.
 TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
 {
@@ -1018,7 +1021,7 @@ TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
     const int writes = 1 + 1 + 5;   // the updates, the order file, the lists of five trees
     HoldTries::Count = 0;
     StartHeld();
-    EXPECT_LE(HoldTries::Count, TreesHoldWaitMs / 50 + writes + 2);
+    EXPECT_LE(HoldTries::Count, SharedFileWaitMs() / 50 + writes + 2);
     EXPECT_GE(HoldTries::Count, writes);
     TTreeEdit other(TreeOrderFile, Trees());
     ASSERT_TRUE(other.Hold());

@@ -423,6 +423,8 @@ TEST(SafeWriteLeftovers, AWriteUnderWayKeepsItsTemporaryFile)
 
 // Programs that each add one to a count in the file, all at once, from no
 // file at all: every addition is in the count, none made on an older copy.
+// An addition that found the file held by the others past the wait is made
+// again: how long their changes take on this machine is no part of it.
 TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
 {
     QTemporaryDir folder;
@@ -433,10 +435,20 @@ TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
     for (int p = 0; p < programs; ++p)
         running.emplace_back([&] {
             for (int i = 0; i < additions; ++i)
-                if (!ChangeFileLocked(path, [](const QByteArray *stored) -> std::optional<QByteArray> {
-                        return QByteArray::number((stored ? stored->toInt() : 0) + 1);
-                    }))
-                    ++failed;
+                for (;;) {
+                    bool held = false;
+                    if (ChangeFileLocked(
+                            path,
+                            [](const QByteArray *stored) -> std::optional<QByteArray> {
+                                return QByteArray::number((stored ? stored->toInt() : 0) + 1);
+                            },
+                            nullptr, SharedFileWaitMs(), &held))
+                        break;
+                    if (!held) {
+                        ++failed;
+                        break;
+                    }
+                }
         });
     for (std::thread &t : running) t.join();
     EXPECT_EQ(failed, 0);
@@ -461,6 +473,28 @@ TEST(ChangedUnderLock, AFileMadeMeanwhileIsChangedNotReplaced)
     }));
     EXPECT_EQ(given, (QList<QByteArray>{"(none)", "theirs"}));
     EXPECT_EQ(Bytes(path), "theirs+mine");
+}
+
+// A file that a program taking no lock replaced after it was read, as one
+// may where no lock of any kind can be had, is read and changed again just
+// before it would be replaced: its change stays.
+TEST(ChangedUnderLock, AFileReplacedMeanwhileIsChangedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(WriteFileSafely(path, "stored"));
+    QList<QByteArray> given;
+    EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
+        given << *stored;
+        if (given.size() == 1) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        } else if (given.size() == 2) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs again"));
+        }
+        return *stored + "+mine";
+    }));
+    EXPECT_EQ(given, (QList<QByteArray>{"stored", "theirs", "theirs again"}));
+    EXPECT_EQ(Bytes(path), "theirs again+mine");
 }
 
 TEST(ChangedUnderLock, NothingToWriteLeavesTheFileAsItIs)
@@ -500,13 +534,19 @@ TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
         return QByteArray("mine");
     };
     QString error;
-    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0));
+    bool told = false;
+    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0, &told));
     EXPECT_EQ(error, HeldFileText(path));
+    EXPECT_TRUE(told);
     EXPECT_FALSE(asked);
     EXPECT_EQ(Bytes(path), "stored");
     held.reset();
-    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0, &told));
+    EXPECT_FALSE(told);
     EXPECT_EQ(Bytes(path), "mine");
+    // Nor is a failure of another kind taken for one held.
+    EXPECT_FALSE(ChangeFileLocked(folder.filePath(QStringLiteral("none/zx50.dat")), mine, &error, 0, &told));
+    EXPECT_FALSE(told);
 }
 
 // What cannot be read is not written over: its changes could not be kept.

@@ -11,6 +11,8 @@
 
 #include "sessions/SkinButton.h"
 #include "tests/common/BackgroundDrag.h"
+#include "tests/common/EventWait.h"
+#include "tests/common/InterfaceLanguage.h"
 
 namespace {
 
@@ -512,7 +514,8 @@ TEST_F(SessionTest, AModalSessionThatEndsWhileShowingStillReturns)
     Form->Mode = ModeTest;
     Form->ExerciseFile = WriteExercise({});   // no items: the session ends at once
     bool rescued = false;
-    QTimer::singleShot(3000, Form.get(), [&] {
+    // A backstop for a session that never returns, never a measure of speed.
+    QTimer::singleShot(EventWaitMs, Form.get(), [&] {
         rescued = true;
         Form->QDialog::done(0);
     });
@@ -555,6 +558,17 @@ TEST_F(SessionTest, InfoLineShowsTheTitleOrTheShortenedPath)
     Open(ModeTest, WriteSimple(1));
     EXPECT_EQ(Form->lInfo->text(), QStringLiteral("TEST: Test exercise"));
     Form.reset();
+    // In English the title is the exercise's English description.
+    {
+        TDrill drill;
+        drill.LoadFromFile(WriteSimple(1), QString());
+        drill.Header.Description2.Str = QStringLiteral("The exercise in English");
+        ASSERT_TRUE(drill.SaveToFile(drill.FileName));
+        const TSpeaking english(InterfaceLanguages[1], QString());
+        Open(ModeTest, drill.FileName);
+        EXPECT_EQ(Form->lInfo->text(), QStringLiteral("TEST: The exercise in English"));
+        Form.reset();
+    }
     ZXOptions.ShowFileName = true;
     Open(ModeView, WriteSimple(1));
     EXPECT_TRUE(Form->lInfo->text().startsWith(QStringLiteral("VIEW: ")));

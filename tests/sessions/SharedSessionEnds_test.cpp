@@ -19,6 +19,7 @@
 
 #include "core/cfg.h"
 #include "core/students.h"
+#include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "sessions/SessionServices.h"
 #include "tests/common/OwnedGlobal.h"
@@ -247,11 +248,11 @@ protected:
         ZXOptions.UseDefaultStudent = false;
         SetSessionServices(&Services);
         // Held past the wait at once, however long the program's own wait is.
-        TStudents::SetChangeWait(50);
+        SetSharedFileWaitMs(50);
     }
     void TearDown() override
     {
-        TStudents::SetChangeWait(-1);
+        SetSharedFileWaitMs(-1);
         SetSessionServices(nullptr);
         ZXOptions = SavedOptions;
         DataDir = SavedDirs[0];
