@@ -23,7 +23,9 @@
 #include <jpeglib.h>
 #include <zip.h>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
+#include "core/resources.h"
 #include "platform/AppFolders.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
@@ -192,21 +194,26 @@ bool ReadOpenZipMember(zip_t *archive, const QString &name, QByteArray &data)
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_int64_t found = -1;
     for (zip_int64_t i = 0; i < count && found < 0; ++i) {
-        const char *stored = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!stored) continue;
-        const QString key = MemberKey(QString::fromLocal8Bit(stored));
+        const QString key = MemberKey(MemberName(archive, zip_uint64_t(i)));
+        if (key.isEmpty()) continue;
         if (key == wanted || (bare && MemberKey(StoredFileName(key)) == wanted)) found = i;
     }
-    bool ok = false;
-    zip_stat_t stat;
-    if (found >= 0 && zip_stat_index(archive, zip_uint64_t(found), 0, &stat) == 0
-        && (stat.valid & ZIP_STAT_SIZE) && stat.size < (zip_uint64_t(1) << 30)) {
-        if (zip_file_t *member = zip_fopen_index(archive, zip_uint64_t(found), 0)) {
-            data.resize(qsizetype(stat.size));
-            ok = zip_fread(member, data.data(), stat.size) == zip_int64_t(stat.size);
-            zip_fclose(member);
-        }
+    if (found < 0) {
+        data.clear();
+        return false;
     }
+    // A picture is never larger than its bound, whatever the archive declares.
+    const TArchiveMember member = DescribeMember(archive, zip_uint64_t(found));
+    const qint64 bound = FileBounds().Picture;
+    data.clear();
+    if (member.Size >= 0 && member.Size <= bound) data.reserve(qsizetype(member.Size));
+    QString reason;
+    const bool ok = ReadArchiveMember(archive, member, bound,
+                                      [&data](const char *bytes, qsizetype size) {
+                                          data.append(bytes, size);
+                                          return true;
+                                      },
+                                      reason);
     if (!ok) data.clear();
     return ok;
 }
@@ -334,19 +341,44 @@ void TMedia::StartAudio() const
     // SDL would otherwise take over SIGINT/SIGTERM and the program could not
     // be stopped from outside.
     FSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!OpenAudioSystem()) return;
     FSdl->Mix_Init(MIX_INIT_MP3);
     // Whether a sound can play is known from the device opened once; it is
     // closed again until a sound plays (see OpenMixer).
-    if (!OpenMixer()) return;
+    if (!OpenMixer()) {
+        CloseIdleAudioSystem();
+        return;
+    }
     FAudioReady = true;
     const_cast<TMedia *>(this)->CloseMixer();
+}
+
+bool TMedia::OpenAudioSystem() const
+{
+    if (FAudioSystemOpen) return true;
+    if (!FSdl || FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    FAudioSystemOpen = true;
+    return true;
+}
+
+void TMedia::CloseIdleAudioSystem() const
+{
+    // SDL's audio keeps a thread of its own that looks for devices coming
+    // and going all the time: with no device open it is quit as well, and a
+    // program left open all day does nothing between its sounds.
+    if (!FAudioSystemOpen || FMixerOpen || RecorderDevice) return;
+    FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    FAudioSystemOpen = false;
 }
 
 bool TMedia::OpenMixer() const
 {
     if (FMixerOpen) return true;
-    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    if (!OpenAudioSystem()) return false;
+    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        CloseIdleAudioSystem();
+        return false;
+    }
     FMixerOpen = true;
     HookTarget = const_cast<TMedia *>(this);
     FSdl->Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
@@ -366,6 +398,7 @@ void TMedia::CloseMixer()
     FPlayer = TPlayer::None;
     FSdl->Mix_CloseAudio();
     FMixerOpen = false;
+    CloseIdleAudioSystem();
 }
 
 bool TMedia::AudioReady() const
@@ -383,7 +416,7 @@ TMedia::~TMedia()
     CloseRecorder();
     CloseMixer();
     if (FAudioReady) FSdl->Mix_Quit();
-    if (FSdl) FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    CloseIdleAudioSystem();
 }
 
 void TMedia::MusicFinishedHook()
@@ -508,9 +541,9 @@ void TMedia::StartRecording()
     want.samples = 1024;
     want.callback = nullptr;   // queued capture, drained by the poll timer
     SDL_AudioSpec have;
-    const SDL_AudioDeviceID device = FSdl && FSdl->SDL_WasInit(SDL_INIT_AUDIO)
-        ? FSdl->SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
+    const SDL_AudioDeviceID device = OpenAudioSystem() ? FSdl->SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
     if (!device) {
+        CloseIdleAudioSystem();
         LastRecorderError = 1;
         return;
     }
@@ -540,6 +573,7 @@ void TMedia::CloseRecorder()
     FSdl->SDL_CloseAudioDevice(RecorderDevice);
     RecorderDevice = 0;
     FRecorded.clear();
+    CloseIdleAudioSystem();
 }
 
 void TMedia::StopRecording()

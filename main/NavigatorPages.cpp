@@ -3,7 +3,11 @@
 
 #include "main/NavigatorPages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
+#include <QHash>
+#include <QPointer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +20,7 @@
 #include <QWheelEvent>
 #include <QVBoxLayout>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
@@ -37,8 +42,115 @@
 
 const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
 
+namespace {
+
+// One page's tab as assistive tools see it.
+class TPageTabAccessible : public QAccessibleInterface {
+public:
+    TPageTabAccessible(TPageTabBar *bar, int index) : FBar(bar), FIndex(index) {}
+    bool isValid() const override { return FBar && FIndex < FBar->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FBar ? FBar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(FBar.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return FBar->tabText(FIndex);
+        if (t == QAccessible::Description) return FBar->tabToolTip(FIndex);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid()) return {};
+        const QRect tab = FBar->tabRect(FIndex);
+        return QRect(FBar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) return state;
+        state.selectable = true;
+        state.selected = FIndex == FBar->currentIndex();
+        state.disabled = !FBar->isTabEnabled(FIndex);
+        state.invisible = !FBar->isVisible();
+        state.offscreen = !FBar->TabArea().intersects(FBar->tabRect(FIndex));
+        return state;
+    }
+    int Index() const { return FIndex; }
+
+private:
+    QPointer<TPageTabBar> FBar;
+    int FIndex;
+};
+
+// The strip of page tabs as assistive tools see it: the tabs shown, each
+// with its caption. A hidden page's tab is none of them (the bar's own
+// account lists it too, as a tab without a place at the strip's corner).
+class TPageTabsAccessible : public QAccessibleWidget {
+public:
+    explicit TPageTabsAccessible(TPageTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TPageTabsAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(FTabs)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(Shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<int> shown = Shown();
+        if (index < 0 || index >= shown.size()) return nullptr;
+        const int tab = shown[index];
+        if (!FTabs.contains(tab)) {
+            auto *made = new TPageTabAccessible(Bar(), tab);
+            FTabs.insert(tab, QAccessible::registerAccessibleInterface(made));
+        }
+        return QAccessible::accessibleInterface(FTabs.value(tab));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || child->role() != QAccessible::PageTab) return -1;
+        return int(Shown().indexOf(static_cast<const TPageTabAccessible *>(child)->Index()));
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *tab = child(i); tab && tab->rect().contains(x, y)) return tab;
+        return nullptr;
+    }
+
+private:
+    TPageTabBar *Bar() const { return static_cast<TPageTabBar *>(widget()); }
+    QList<int> Shown() const
+    {
+        QList<int> shown;
+        for (int i = 0; i < Bar()->count(); ++i)
+            if (Bar()->isTabVisible(i)) shown << i;
+        return shown;
+    }
+    mutable QHash<int, QAccessible::Id> FTabs;
+};
+
+QAccessibleInterface *PageTabsAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TPageTabBar"))
+        if (auto *bar = qobject_cast<TPageTabBar *>(object)) return new TPageTabsAccessible(bar);
+    return nullptr;
+}
+
+}  // namespace
+
 TPageTabBar::TPageTabBar(QWidget *parent) : QTabBar(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(PageTabsAccessible);
+        return true;
+    }();
+    (void)accessible;
     // The bar's own arrows measure the strip by its last tab and look at
     // hidden tabs too: with the last tab hidden the right arrow stays off,
     // and the left one jumps back to the first tab. Ours step over hidden tabs.
@@ -259,7 +371,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     page->ViewLater = later;
     if (!later) {
         MakeTreeView(page);
-    } else if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
+    } else if (QByteArray bytes; !existing.isEmpty() && ReadTreeFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
         // The tab shows the tree's own captions from the start.
         const qsizetype end = bytes.indexOf('\n');
         page->Captions = FromCp1250(bytes.left(end < 0 ? bytes.size() : end)).mid(4).remove(u'\r');
@@ -320,8 +432,14 @@ void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
     // Read once, in either form: what the page shows is what it holds as stored.
     QByteArray bytes;
     page->Stored.reset();
-    if (ReadFileBytes(FileName, bytes) != 0) {
+    if (const int failed = ReadTreeFileBytes(FileName, bytes)) {
         page->View->FreeNodes();
+        // A file too large for a tree stays so: it is told once a run, and its page shows no tree.
+        if (failed == EFBIG && !FToldLargeTrees.contains(FileName)) {
+            FToldLargeTrees.insert(FileName);
+            ZXMessageBox("Zentarix 5", QString(),
+                         ReadFailureMessage(FileName, FileReadReason(failed, FileBounds().TreeFile)), 2, 0);
+        }
         return;
     }
     page->Stored = bytes;
@@ -350,7 +468,7 @@ bool TMainFrm::TreesShownAsStored()
         if (!page || !page->View) continue;
         QByteArray bytes;
         const std::optional<QByteArray> stored =
-            ReadFileBytes(page->StoredFile(), bytes) == 0 ? std::optional(bytes) : std::nullopt;
+            ReadTreeFileBytes(page->StoredFile(), bytes) == 0 ? std::optional(bytes) : std::nullopt;
         if (stored != page->Stored) return false;
     }
     return true;
@@ -368,8 +486,8 @@ bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)
         return false;
     }
     QByteArray bytes;
-    if (const int failed = ReadFileBytes(file, bytes)) {
-        reason = ReadFailureMessage(file, SystemReason(failed));
+    if (const int failed = ReadTreeFileBytes(file, bytes)) {
+        reason = ReadFailureMessage(file, FileReadReason(failed, FileBounds().TreeFile));
         return false;
     }
     if (page->Stored != bytes) {
@@ -503,7 +621,7 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     // The list as it was read: another program's change of it is shown again.
     FShownListPath = listFile;
     FShownList.reset();
-    if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0) FShownList = bytes;
+    if (QByteArray bytes; !existing.isEmpty() && ReadListFileBytes(existing, bytes) == 0) FShownList = bytes;
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {
@@ -586,7 +704,7 @@ bool TMainFrm::SaveTree(QString *error, QString *reason)
     if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) {
         // What the file holds now, left as it was when it held the tree already.
         QByteArray bytes;
-        if (ReadFileBytes(file, bytes) == 0) page->Stored = bytes;
+        if (ReadTreeFileBytes(file, bytes) == 0) page->Stored = bytes;
         else page->Stored.reset();
         return true;
     }
