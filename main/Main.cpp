@@ -26,6 +26,7 @@
 
 #include "core/ui/FormTexts.h"
 #include "core/ui/LocksNotice.h"
+#include "core/ui/StudentsNotice.h"
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
@@ -221,7 +222,7 @@ TMainFrm::TMainFrm(QWidget *parent, bool drawnFirst) : QMainWindow(parent), FDra
     ilEdit.MakeWith(EditPictures);
     SetRecordingFrames(&iRec);
     SetEditPictures(&ilEdit);
-    SetStudentNamePrompt([] { return AskStudentName(); });
+    SetStudentNamePrompt([](const QString &offered) { return AskStudentName(offered); });
     SetProgramHelp(&HTMLHelp, &GramHelp);
 
     Media = new TMedia(this, TMedia::TAudioStart::OnFirstUse);
@@ -991,6 +992,7 @@ void TMainFrm::FormActivate()
         }
     }
     HoldLocksRefusedNotice(false);
+    HoldStudentsDamagedNotice(false);
     // The navigator's contents are all there now: the window's smallest size counts them.
     menuPanel->updateGeometry();
     if (CommandLine.size() == 1) {
