@@ -669,16 +669,20 @@ std::shared_ptr<const TStudents> TStudents::Stored(const TPlaces &places, QStrin
     ReadDefaultStudent(places);
     std::shared_ptr<const TStudents> shared;
     // Both files are changed under the shared file's lock: while it is held
-    // here no change of them is halfway, and what is read is a reading of
-    // both that FateOf may go by. One held by another program now is read
-    // anyway, and only shown.
+    // here no change of them is halfway. One held by another program now is
+    // read anyway, and is still what this program has seen: a change halfway
+    // shows a student in one file beside the other's (a renamed one under
+    // both names, a deleted one still there), never less, so FateOf can only
+    // be the warier for it, asking where it could have followed a rename.
+    // Left out, a start that met another program's change would see no
+    // student at all, and a current student renamed before this program's
+    // first result would be added again under the old name, untold.
     TFileLock sharedLock;
-    bool settled = true;
     if (!places.SharedFile.isEmpty()) {
         const QString existing = FindFileNoCase(places.SharedFile);
         int error = ENOENT;
         if (!existing.isEmpty()) {
-            settled = sharedLock.Take(existing, 0);
+            sharedLock.Take(existing, 0);
             shared = ReadStoredFile(existing, true, error);
         }
         if (!shared) {
@@ -707,7 +711,7 @@ std::shared_ptr<const TStudents> TStudents::Stored(const TPlaces &places, QStrin
         students = std::move(fallback);
     }
     if (whole) *whole = all;
-    if (settled && (shared || local)) NoteShown(PlaceKey(places), students);
+    if (shared || local) NoteShown(PlaceKey(places), students);
     return students;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/students.h"
 
+#include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "tests/common/StudentsFolder.h"
 
@@ -198,6 +199,32 @@ TEST_F(SharedStudents, ASharedFileThatCannotBeWrittenLeavesBothAsTheyWere)
     SetSafeWriteLimit(-1);
     EXPECT_EQ(StoredBytes(StudentsFile), students);
     EXPECT_EQ(StoredBytes(Shared), shared);
+}
+
+// A program that starts while another one changes the two files (it holds
+// the shared file's lock) has still seen its students: its current student,
+// renamed before its first result, is followed to the new name, not stored
+// again under the old one as a student it never saw.
+TEST_F(SharedStudents, AReadingWhileAnotherProgramHoldsTheFilesIsSeen)
+{
+    ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes({{"Ala", {R1}}, {"Cela", {}}})));
+    ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Ala", R1}})));
+    {
+        TFileLock other;
+        ASSERT_TRUE(other.Take(Shared));
+        ASSERT_TRUE(other.Holds());
+        List.LoadFromFile();
+    }
+    ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes({{"Ola", {R1}}, {"Cela", {}}})));
+    ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Ola", R1}})));
+    TStudents::TFate fate = TStudents::TFate::Stored;
+    QString newName;
+    List.ChangeStored([&](TStudents &stored) {
+        fate = stored.FateOf(QStringLiteral("Ala"), &newName);
+        return false;
+    });
+    EXPECT_EQ(int(fate), int(TStudents::TFate::Renamed));
+    EXPECT_EQ(newName, QStringLiteral("Ola"));
 }
 
 // What became of a student this program saw, read as the readings give the
