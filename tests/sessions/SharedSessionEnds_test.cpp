@@ -191,8 +191,9 @@ TEST_F(SharedPrograms, DeletesRacingSessionEndsBringNoStudentBack)
     const int deleted = said[0].mid(QByteArray("deleted ").size()).toInt();
 
     // Each deletion took every result the student had then; the next end
-    // was told so and its result began the student again. A deletion after
-    // the last end leaves no student.
+    // was told so (once for each deletion it met: one can come between the
+    // prompt's storing of the name and the result) and its result began the
+    // student again. A deletion after the last end leaves no student.
     std::optional<TStudentResults> expected;
     if (deleted == 0) expected = TStudentResults{Range(0, Ends), 1};
     else if (deleted == gone.size()) expected = TStudentResults{Range(gone.last(), Ends), 0};

@@ -48,12 +48,14 @@ public:
     }
     QString AskStudentName(const QString &current) override
     {
-        Asked = true;
+        ++Asked;
         // The prompt stores a new name itself.
         Students->AddStoredStudent(current);
         return current;
     }
-    bool Asked = false;
+    // Within one end the student can be deleted again between the prompt's
+    // storing of the name and the result: each deletion is asked about.
+    int Asked = 0;
     QString Failure;
 };
 
@@ -107,13 +109,15 @@ int main(int argc, char **argv)
                 record.WrongAnswers = quint16(count - i);
                 record.Mark = 1;
                 record.Date = 45000 + i / 1000.0;
-                learner.Asked = false;
+                learner.Asked = 0;
                 const QString before = ZXOptions.StudentName;
                 SessionServices().AppendStatistics(ZXOptions.StudentName, record);
                 if (!learner.Failure.isEmpty()) throw EZXError(learner.Failure);
-                if (learner.Asked) Say("gone " + QByteArray::number(i));
-                else if (ZXOptions.StudentName != before)
+                if (learner.Asked) {
+                    for (int ask = 0; ask < learner.Asked; ++ask) Say("gone " + QByteArray::number(i));
+                } else if (ZXOptions.StudentName != before) {
                     Say("renamed " + QByteArray::number(i) + ' ' + ZXOptions.StudentName.toUtf8());
+                }
             }
         } else if (mode == "rename" && argc == 8) {
             const QString other = QString::fromLocal8Bit(argv[6]);
