@@ -880,7 +880,7 @@ void TEditFrm::ReadHelpTopics()
     const QSignalBlocker a(TEHIDX), b(eQHlpIndex);
     TEHIDX->clear();
     TEHIDX->addItems(titles);
-    titles[0] = GetMessageText(QStringLiteral("hmsgSameTopic"), QStringLiteral("Taki sam jak w nagłówku"));
+    titles[0] = SameTopicTitle();
     eQHlpIndex->clear();
     eQHlpIndex->addItems(titles);
     TEHIDX->setCurrentIndex(TEHIDX->findText(HelpTopicTitle(QString::number(h->value()))));
@@ -973,8 +973,10 @@ void TEditFrm::LoadDrill(const QString &fileName)
     try {
         isProtected = Drill->IsEncrypted(fileName);
         if (isProtected
-            && !InputQueryDlg(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu..."), password,
-                             TInputEcho::Password))
+            && !InputQueryDlg(GetMessageText(QStringLiteral("hmsgDrillPasswordCaption"), QStringLiteral("Hasło")),
+                              GetMessageText(QStringLiteral("hmsgDrillPasswordPrompt"),
+                                             QStringLiteral("Podaj hasło dostępu...")),
+                              password, TInputEcho::Password))
             return;
         Drill->LoadFromFile(fileName, password);
     } catch (const EZXError &e) {
@@ -983,7 +985,8 @@ void TEditFrm::LoadDrill(const QString &fileName)
         return;
     }
     if (isProtected && EncryptString(ProtectionMarker, password) != Drill->Header.PP) {
-        ZXMessageBox(BoxCaption, QString(), QStringLiteral("Nieprawidłowe hasło"), 2, 0);
+        ZXMessageBox(BoxCaption, QString(),
+                     GetMessageText(QStringLiteral("hmsgInvalidPassword"), QStringLiteral("Nieprawidłowe hasło")), 2, 0);
         NewDrill();
         return;
     }
@@ -1135,12 +1138,25 @@ void TEditFrm::SetupForType()
     c2->Buttons[0]->setVisible(l.Std);
 
     ApplyDefaultHintRule();
-    LoadFormTexts(this, ProgramDir + QStringLiteral("zx50.edi"), QStringLiteral("ADD_") + FileTypeExt(Kind).mid(1));
+    const QString kindSection = QStringLiteral("ADD_") + FileTypeExt(Kind).mid(1);
+    LoadFormTexts(this, ProgramDir + QStringLiteral("zx50.edi"), kindSection);
+    // The caption file speaks one language; the language file's section of
+    // the same name gives the kind's captions in the interface language.
+    LoadFormTexts(this, ZXOptions.Language.FileName, kindSection);
     FitLabels();
 }
 
 void TEditFrm::LoadLanguageCaptions()
 {
+    // The window outlives a change of the interface language: the hint
+    // entries follow it, each keeping its place (the question stores it).
+    const QStringList hints = InitialHintEntries();
+    for (QComboBox *box : {cbIHint, cbSTIHint, cbDefSTHint})
+        for (int i = 0; i < box->count() && i < hints.size(); ++i) box->setItemText(i, hints[i]);
+    // So do the topic lists' first entries, which stand for no topic of their own.
+    const QSignalBlocker topic(TEHIDX), questionTopic(eQHlpIndex);
+    if (TEHIDX->count() > 0) TEHIDX->setItemText(0, NoHelpTopicTitle());
+    if (eQHlpIndex->count() > 0) eQHlpIndex->setItemText(0, SameTopicTitle());
     LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("EditFormCaptions"));
     if (Kind == STD) LoadFormTexts(this, ZXOptions.Language.FileName, QStringLiteral("STDFormCaptions"));
 }

@@ -40,7 +40,15 @@ TSaveCheck Failed(const QString &message, int question = -1, TCheckField field =
     return TSaveCheck{false, message, question, field};
 }
 
-const QString NoQuestionText = QStringLiteral("Ćwiczenie musi mieć chociaż jedno pytanie");
+QString NoQuestionText()
+{
+    return GetMessageText(QStringLiteral("hmsgNoQuestion"), QStringLiteral("Ćwiczenie musi mieć chociaż jedno pytanie"));
+}
+
+TSaveCheck MarkupFailed(const char *key, const char *deflt, int question)
+{
+    return Failed(GetMessageText(QLatin1String(key), QString::fromUtf8(deflt)), question);
+}
 
 } // namespace
 
@@ -66,10 +74,10 @@ TSaveCheck CheckHeader(const TDrill &drill, int kind, bool questionEnabled)
                      QStringLiteral("Proszę podać wszystkie opisy kierunków."));
         if (!check.Ok) return check;
     }
-    if (drill.Questions.IsEmpty()) return Failed(NoQuestionText);
+    if (drill.Questions.IsEmpty()) return Failed(NoQuestionText());
     if (drill.Questions.Count() == 1 && questionEnabled && !IsTextKind(kind) && kind != PMD
         && drill.Questions[0].Question.isEmpty())
-        return Failed(NoQuestionText);
+        return Failed(NoQuestionText());
     return CheckMarkers(drill, kind);
 }
 
@@ -80,15 +88,15 @@ TSaveCheck CheckMarkers(const TDrill &drill, int kind)
         for (int j = 0; j < q.Answers.Count(); ++j) {
             const QString text = IsTextKind(kind) ? q.Question : q.Answers[j].Answer;
             if ((kind == MLT || kind == MPD) && q.CCount >= q.Answers.Count())
-                return Failed(QStringLiteral("Błędny indeks poprawnej odpowiedzi."), i);
+                return MarkupFailed("hmsgWrongCorrectIndex", "Błędny indeks poprawnej odpowiedzi.", i);
             if (text.count(u'[') != text.count(u']'))
-                return Failed(QStringLiteral("Nie zgadza się ilość znsczników"), i);
+                return MarkupFailed("hmsgGapMarkersUneven", "Nie zgadza się ilość znsczników", i);
             if (IsGapKind(kind) && (!text.contains(u'[') || !text.contains(u']')))
-                return Failed(QStringLiteral("Brak znaczników pól edycyjnych."), i);
+                return MarkupFailed("hmsgNoGapMarkers", "Brak znaczników pól edycyjnych.", i);
             if (text.count(u'<') != text.count(u'>'))
-                return Failed(QStringLiteral("Nie zgada się ilość znaczników."), i);
+                return MarkupFailed("hmsgListMarkersUneven", "Nie zgada się ilość znaczników.", i);
             if ((kind == STM || kind == LTM) && (!text.contains(u'<') || !text.contains(u'>')))
-                return Failed(QStringLiteral("Brak znaczników list wyboru."), i);
+                return MarkupFailed("hmsgNoListMarkers", "Brak znaczników list wyboru.", i);
         }
     }
     return {};

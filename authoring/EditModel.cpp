@@ -190,9 +190,16 @@ int MovedQuestionIndex(TQuestionMove move, int current, int count)
     return current;
 }
 
+QString NoHelpTopicTitle() { return GetMessageText(QStringLiteral("hmsgNoTopic"), QStringLiteral("Brak")); }
+
+QString SameTopicTitle()
+{
+    return GetMessageText(QStringLiteral("hmsgSameTopic"), QStringLiteral("Taki sam jak w nagłówku"));
+}
+
 QStringList HelpTopicTitles(const QStringList &lines)
 {
-    QStringList titles{QStringLiteral("Brak")};
+    QStringList titles{NoHelpTopicTitle()};
     for (const QString &line : lines)
         if (!line.isEmpty()) titles << AfterEquals(line, 1000);
     return titles;
@@ -207,7 +214,7 @@ QString HelpTopicTitle(const QStringList &lines, const QString &number)
 
 QString HelpTopicNumber(const QStringList &lines, const QString &title)
 {
-    if (title == QLatin1String("Brak")) return QStringLiteral("0");
+    if (title == NoHelpTopicTitle()) return QStringLiteral("0");
     QString number = QStringLiteral("0");
     for (const QString &line : lines)
         if (line.contains(u'=') && AfterEquals(line, 1000) == title) number = BeforeEquals(line);
@@ -287,7 +294,9 @@ QStringList ReadExamLevels(const TIniFile &ini)
 
 QStringList InitialHintEntries()
 {
-    return {QStringLiteral("Bez podpowiedzi"), QStringLiteral("Pokaż ilość liter"), QStringLiteral("Pokaż jedną literę")};
+    return {GetMessageText(QStringLiteral("hmsgInitialHint0"), QStringLiteral("Bez podpowiedzi")),
+            GetMessageText(QStringLiteral("hmsgInitialHint1"), QStringLiteral("Pokaż ilość liter")),
+            GetMessageText(QStringLiteral("hmsgInitialHint2"), QStringLiteral("Pokaż jedną literę"))};
 }
 
 int HintIndexFromPrefix(const QString &prefix, int entryCount)

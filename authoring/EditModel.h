@@ -78,7 +78,12 @@ enum class TQuestionMove { First, Previous, Next, Last };
 int MovedQuestionIndex(TQuestionMove move, int current, int count);
 
 // --- the help-topic list: lines "number=title" ---
-// "Brak", then the title of every non-empty line.
+// The entry of no topic: "Brak" in the interface language.
+QString NoHelpTopicTitle();
+// The question list's first entry, a question with the header's topic:
+// "Taki sam jak w nagłówku" in the interface language.
+QString SameTopicTitle();
+// That entry, then the title of every non-empty line.
 QStringList HelpTopicTitles(const QStringList &lines);
 QString HelpTopicTitle(const QStringList &lines, const QString &number);
 QString HelpTopicNumber(const QStringList &lines, const QString &title);

@@ -219,9 +219,14 @@ QString ResourceResult(bool accepted, const QString &resultPath, bool bareName, 
 
 QString ResourceFileFilter(int kind)
 {
-    if (kind == 0) return QStringLiteral("Pliki MP3|*.mp3|Pliki dźwiękowe (WAV)|*.wav");
-    return QStringLiteral(
-        "Pliki graficzne (*.gif;*.jpg;*.jpeg;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.jpg;*.jpeg;*.jpg;*.jpeg;"
+    const auto name = [](const char *key, const char *deflt) {
+        return GetMessageText(QLatin1String(key), QString::fromUtf8(deflt));
+    };
+    if (kind == 0)
+        return name("hmsgFilterMp3", "Pliki MP3") + QStringLiteral("|*.mp3|")
+               + name("hmsgFilterWave", "Pliki dźwiękowe (WAV)") + QStringLiteral("|*.wav");
+    return name("hmsgFilterPictures", "Pliki graficzne") + QStringLiteral(
+        " (*.gif;*.jpg;*.jpeg;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.jpg;*.jpeg;*.jpg;*.jpeg;"
         "*.bmp;*.ico;*.emf;*.wmf|CompuServe GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
         "(*.jpeg)|*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons "
         "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");

@@ -10,6 +10,7 @@
 // runs. Not a test: run it by hand.
 //
 //   bench_drill_files [runs] [load|save|headers|scale ...]
+#include "bench/BenchFloors.h"
 #include "bench/BenchTiming.h"
 #include "core/struct.h"
 #include "core/tools.h"
@@ -51,40 +52,6 @@ int ReadEveryQuestion(const TDrill &drill)
     int texts = 0;
     for (const TQuestionItem &q : drill.Questions) texts += int(q.Question.size()) + q.Answers.Count();
     return texts;
-}
-
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
-
-// The floor of a load: open, read the whole file into a buffer kept warm, close.
-qint64 ReadFloor(const QByteArray &path, QByteArray &buffer)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    qint64 done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + done, size_t(buffer.size() - done));
-        if (n <= 0) break;
-        done += n;
-    }
-    ::close(fd);
-    return done;
-}
-
-// The floor of a save: the same bytes into a new file, synced, closed and
-// renamed over the old one.
-bool WriteFloor(const QByteArray &target, const QByteArray &bytes)
-{
-    const QByteArray temp = target + ".new";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) break;
-        done += n;
-    }
-    const bool ok = done == bytes.size() && ::fdatasync(fd) == 0;
-    return ::close(fd) == 0 && ok && ::rename(temp.constData(), target.constData()) == 0;
 }
 
 QByteArray FileBytes(const QString &name)

@@ -60,12 +60,16 @@ const TReasonText SystemReasonTexts[] = {
     {{EMFILE, ENFILE}, "hmsgErrorTooManyFiles", "Zbyt wiele otwartych plików", "Too many open files"},
     {{EBUSY, ETXTBSY}, "hmsgErrorBusy", "Plik jest używany", "The file is in use"},
     {{EEXIST}, "hmsgErrorExists", "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+    {{ELOOP}, "hmsgErrorIsLink", "W tym miejscu jest dowiązanie", "A link is in its place"},
+    {{ENOLCK, EOPNOTSUPP}, "hmsgErrorNoLocks", "System plików nie pozwala na blokady",
+     "The file system allows no locks"},
     {{ENOMEM}, "hmsgErrorMemory", "Brak pamięci", "Out of memory"},
 };
 
 [[maybe_unused]] const bool FailureTextsInstalled = (SetWriteFailureText(&WriteFailureMessage),
                                                      SetReadFailureText(&ReadFailureMessage),
                                                      SetHeldFileText(&HeldFileMessage),
+                                                     SetLockFailureText(&LockFailureMessage),
                                                      SetSystemReasonText(&SystemErrorMessage), true);
 } // namespace
 
@@ -81,6 +85,28 @@ QString FormatLocalMessage(const char *key, const char *polish, const char *engl
         return Format(GetMessageText(QString::fromLatin1(key), deflt), args);
     } catch (const EZXError &) {
         return Format(deflt, args);
+    }
+}
+
+TPolishCountForm PolishCountForm(qint64 count)
+{
+    const qint64 ones = qAbs(count) % 10, tens = qAbs(count) % 100;
+    if (count == 1) return TPolishCountForm::One;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) return TPolishCountForm::Few;
+    return TPolishCountForm::Many;
+}
+
+QString FormatCountMessage(const char *key, qint64 count, const TCountTexts &polish, const TCountTexts &english)
+{
+    const TPolishCountForm form = PolishCountForm(count);
+    const TCountTexts &texts = EnglishInterface() ? english : polish;
+    const char *suffix = form == TPolishCountForm::One ? "1" : form == TPolishCountForm::Few ? "2" : "5";
+    const char *deflt = form == TPolishCountForm::One ? texts.One : form == TPolishCountForm::Few ? texts.Few : texts.Many;
+    const QString name = QString::fromLatin1(key) + QLatin1String(suffix);
+    try {
+        return Format(GetMessageText(name, QString::fromUtf8(deflt)), {count});
+    } catch (const EZXError &) {
+        return Format(QString::fromUtf8(deflt), {count});
     }
 }
 
@@ -104,6 +130,12 @@ QString HeldFileMessage(const QString &fileName)
                               "Another program is changing the file \"%s\" now, so it could not be saved. Try again "
                               "in a moment.",
                               {QDir::toNativeSeparators(fileName)});
+}
+
+QString LockFailureMessage(const QString &lockFile, const QString &reason)
+{
+    return FileFailureMessage("hmsgLockNotTaken", "plik blokady \"%s\" nie daje się zablokować (%s)",
+                              "its lock file \"%s\" cannot be locked (%s)", lockFile, reason);
 }
 
 QString FolderFailureMessage(const QString &folder, const QString &reason)

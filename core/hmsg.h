@@ -55,6 +55,21 @@ QString GetLocalMessageText(const QString &key, const QString &polish, const QSt
 // fit them gives way to the built-in one.
 QString FormatLocalMessage(const char *key, const char *polish, const char *english, const QList<TFormatArg> &args);
 
+// The three forms a count takes in Polish: 1 ("1 plik"); 2 to 4 and every
+// number ending in them but 12 to 14 ("2 pliki", "22 pliki"); any other
+// ("0 plików", "5 plików", "12 plików", "21 plików").
+enum class TPolishCountForm { One, Few, Many };
+TPolishCountForm PolishCountForm(qint64 count);
+
+// A message about count things in the form the count takes: the text of key
+// followed by "1", "2" or "5" (one, few, many), else the built-in text of
+// that form in the interface language (English gives few and many alike),
+// each formatted with the count (Format, "%d").
+struct TCountTexts {
+    const char *One, *Few, *Many;
+};
+QString FormatCountMessage(const char *key, qint64 count, const TCountTexts &polish, const TCountTexts &english);
+
 // A file that is there but could not be read, as the user reads it: in the
 // interface language, with the file and the system's reason.
 QString ReadFailureMessage(const QString &fileName, const QString &reason);
@@ -65,6 +80,9 @@ QString WriteFailureMessage(const QString &fileName, const QString &reason);
 // A file that another program held while this one waited to change it,
 // the same way: that program is named as the cause, not the system's lock.
 QString HeldFileMessage(const QString &fileName);
+// Why a file could not be locked, as the reason of such a message: its lock
+// file (or claim) and the system's reason.
+QString LockFailureMessage(const QString &lockFile, const QString &reason);
 // A folder that could not be made, and a file that could not be removed, the
 // same way.
 QString FolderFailureMessage(const QString &folder, const QString &reason);

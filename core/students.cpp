@@ -798,8 +798,9 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     // records of two programs never interleave.
     TFileLock lock;
     int lockError = 0;
-    if (!lock.Take(path, SharedFileWaitMs, &lockError))
-        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path) : SystemError(path, lockError));
+    if (!lock.Take(path, SharedFileWaitMs(), &lockError))
+        throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path)
+                                                   : WriteFailureMessage(path, LockFailureReason(path, lockError)));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw EInOutError(SystemError(path, errno));
 
@@ -890,10 +891,6 @@ std::shared_ptr<TStudents> StoredBase(const TStudents::TPlaces &places, const QS
     return base;
 }
 
-// Another program holds the students file for one read and one write: a
-// wait this long means it is stuck, and a session's result is worth waiting for.
-constexpr int StudentsWaitMs = 10000;
-
 } // namespace
 
 bool TStudents::ChangeStored(const TChange &change) { return ChangeStored(ProgramPlaces(), change); }
@@ -933,7 +930,7 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
             written.clear();
             return std::nullopt;
         },
-        &error, StudentsWaitMs);
+        &error);
     if (failure) std::rethrow_exception(failure);
     if (!tooMany.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooMany));
     if (!done || !result) throw EInOutError(error);

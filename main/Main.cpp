@@ -436,7 +436,7 @@ TMainFrm::~TMainFrm()
 
 void TMainFrm::FormCreate()
 {
-    FStartHoldWaitMs = TreesHoldWaitMs;
+    FStartHoldWaitMs = SharedFileWaitMs();
     Guarded([] { ReadUserDrillPath(); });
     SoundUnavailable = false;
     ForceFolders(DataDir);

@@ -163,6 +163,9 @@ void TMainFrm::NewTree()
     if (CommitTelling(this, edit, TTreeEditKind::Made, shown) != TTreeEdit::Done) return;
     if (shownAsStored) ShownOrder = order;
     TTreePage *page = AddTreePage(file, first, true, captions);
+    // The tab shows the interface language's name before the list's
+    // header takes it up: in English the first name is not the one shown.
+    RefreshPageCaptions();
     const bool building = FBuildingPages;
     FBuildingPages = true;
     pnDrills->setCurrentWidget(page);
@@ -172,7 +175,6 @@ void TMainFrm::NewTree()
     Guarded([this] {
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     });
-    RefreshPageCaptions();
     AddCategory(nullptr);
     if (!shownAsStored) ShowStoredTreesLater();
 }

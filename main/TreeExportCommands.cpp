@@ -48,9 +48,7 @@ bool TMainFrm::ExportTree(const QString &ZipFileName)
     std::optional<TWaitShown> wait(std::in_place, LSplashFrm, copying);
     const auto askResources = [&](int count) {
         wait.reset();
-        const QString question =
-            QStringLiteral("Do skopiowania jest %1 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?").arg(count);
-        if (ZXMessageBox("Zentarix 5", QString(), question, 0, 2) == ZXResultNo) return false;
+        if (ZXMessageBox("Zentarix 5", QString(), ExportResourcesQuestion(count), 0, 2) == ZXResultNo) return false;
         wait.emplace(LSplashFrm, copying);
         return true;
     };
@@ -127,6 +125,8 @@ bool TMainFrm::ImportTree(const QString &ZipFileName)
     FBuildingPages = true;
     AddTreePage(treeFile, base, true, QString());
     FBuildingPages = building;
+    // Its tab shows the tree's name in the interface language, as every other does.
+    RefreshPageCaptions();
     if (shownAsStored) ShownOrder = order;
     else ShowStoredTreesLater();
     return true;

@@ -39,7 +39,7 @@ TCatEditFrm::TCatEditFrm(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(365, 154);
 
-    lPrim = new QLabel(QStringLiteral("Nazwa w pierwszym języku"), this);
+    lPrim = new QLabel(QStringLiteral("Nazwa po polsku"), this);
     lPrim->setObjectName("lPrim");
     lPrim->setGeometry(12, 10, 341, 17);
     ePrim = new QLineEdit(this);
@@ -47,7 +47,7 @@ TCatEditFrm::TCatEditFrm(QWidget *parent) : QDialog(parent)
     ePrim->setGeometry(12, 30, 341, 24);
     lPrim->setBuddy(ePrim);
 
-    lSec = new QLabel(QStringLiteral("Nazwa w drugim języku"), this);
+    lSec = new QLabel(QStringLiteral("Nazwa po angielsku"), this);
     lSec->setObjectName("lSec");
     lSec->setGeometry(12, 60, 341, 17);
     eSec = new QLineEdit(this);

@@ -152,7 +152,7 @@ void miSaveXMLClick(TMainFrm *frm)
     const int first = list->FirstSelected();
     if (first < 0) return;
     const QString source = ListRowPath(list->Row(first)[colFileName]);
-    const QString target = ChooseSaveFile(UserFolder(), QString(), ToQtFilter(QStringLiteral("Pliki XML|*.xml")),
+    const QString target = ChooseSaveFile(UserFolder(), QString(), ToQtFilter(GetMessageText("hmsgFilterXml", "Pliki XML") + QStringLiteral("|*.xml")),
                                           QStringLiteral("xml"), QFileInfo(source).completeBaseName());
     if (target.isEmpty()) return;
     TDrill drill;

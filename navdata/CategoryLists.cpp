@@ -77,7 +77,7 @@ TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QStrin
     // Another program holds the trees for moments, while it writes a list or
     // a cache: the change waits for it as the start's writes do. No folder
     // to hold the trees by: no other program's edit can be under way there.
-    if (!hold.HoldWaiting(TreesHoldWaitMs)) {
+    if (!hold.HoldWaiting(SharedFileWaitMs())) {
         reason = TreesHeldReason();
         return TListChangeResult::Failed;
     }

@@ -50,7 +50,7 @@ enum class TListChangeResult {
 
 // Applies the changes, in their order, to the lists of the tree file's
 // categories as stored, under the trees' hold (waited for while another
-// program holds them, TreesHoldWaitMs at most), and removes the changed
+// program holds them, SharedFileWaitMs() at most), and removes the changed
 // lists' row caches. shownTree is the tree file as the window read or wrote
 // it: while the file is still so, the window's categories are the stored
 // ones; otherwise each changed category must still stand in the stored tree.

@@ -624,7 +624,7 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
     int why = 0;
     FHeld = TakeHold(FHold, FOrderFile, why);
     if (!FHeld) {
-        const QString text = why == EWOULDBLOCK ? TreesHeldReason() : SystemReason(why);
+        const QString text = why == EWOULDBLOCK ? TreesHeldReason() : LockFailureReason(FOrderFile, why);
         Tell(error, reason, text, text);
         return false;
     }

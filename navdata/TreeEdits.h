@@ -157,9 +157,6 @@ QString TreeEditStagedName(const QString &path);
 // Why an edit cannot begin while another program holds the trees, in the
 // interface language.
 QString TreesHeldReason();
-// How long the writes outside an edit (a start's updates, the tree order
-// file made anew, lists separated as a tree is read) wait for the trees.
-constexpr int TreesHoldWaitMs = 2000;
 // Why an edit of a tree shown in a window does not go on: another program
 // renamed or deleted its file, or changed the tree, since the window read it.
 QString TreeGoneElsewhereReason();

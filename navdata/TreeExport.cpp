@@ -201,6 +201,18 @@ bool CopyResources(const std::vector<TResourceName> &names, const QString &res, 
 
 }  // namespace
 
+QString ExportResourcesQuestion(qint64 resources)
+{
+    return FormatCountMessage(
+        "hmsgExportResources", resources,
+        {"Do skopiowania jest %d plik zasobów (obrazków i dźwięków). Czy chcesz kontynuować?",
+         "Do skopiowania są %d pliki zasobów (obrazków i dźwięków). Czy chcesz kontynuować?",
+         "Do skopiowania jest %d plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?"},
+        {"There is %d resource file (a picture or a sound) to copy. Do you want to continue?",
+         "There are %d resource files (pictures and sounds) to copy. Do you want to continue?",
+         "There are %d resource files (pictures and sounds) to copy. Do you want to continue?"});
+}
+
 bool ExportTreeArchive(const QString &treeFile, const QString &zipFileName,
                        const std::function<bool(int resources)> &copyResources, TTreeExport &result)
 {

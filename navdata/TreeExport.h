@@ -37,6 +37,9 @@ struct TTreeExport {
 // first failure, with what the export made taken back.
 bool ExportTreeArchive(const QString &treeFile, const QString &zipFileName,
                        const std::function<bool(int resources)> &copyResources, TTreeExport &result);
+// The question an export asks before it copies that many sounds and
+// pictures, in the interface language and the form the count takes.
+QString ExportResourcesQuestion(qint64 resources);
 
 // An archive's tree taken into the trees folder: the tree file (the last
 // entry of extension ".cat") and the "*.tvt" entries its categories name

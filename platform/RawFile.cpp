@@ -96,7 +96,7 @@ int ReadToEnd(int fd, QByteArray &bytes)
     return failed;
 }
 
-int ReadFileBytes(const QString &path, QByteArray &bytes)
+int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp)
 {
     bytes.clear();
     const int fd = Open(path);
@@ -118,6 +118,7 @@ int ReadFileBytes(const QString &path, QByteArray &bytes)
     ::close(fd);
     if (!error) error = failed;
     if (error) bytes.clear();
+    else if (stamp) *stamp = StampOf(st);
     return error;
 }
 

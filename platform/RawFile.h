@@ -32,8 +32,8 @@ bool ReadFileStamp(const QString &path, TFileStamp &stamp);
 bool ReadFileStamp(int fd, TFileStamp &stamp);
 
 // The whole file: open, fstat, read, close. A folder gives EISDIR. On
-// failure bytes is empty.
-int ReadFileBytes(const QString &path, QByteArray &bytes);
+// failure bytes is empty. stamp, when given, is that of the file read.
+int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp = nullptr);
 
 // Everything left to read from an open descriptor, appended to bytes: 0, or
 // the errno of the read that failed, the bytes read before it staying

@@ -25,6 +25,7 @@ namespace {
 TWriteFailureText FailureText = nullptr;
 TWriteFailureText ReadText = nullptr;
 THeldFileText HeldText = nullptr;
+TLockFailureText LockText = nullptr;
 TSystemReasonText ReasonText = nullptr;
 qint64 WriteLimit = -1;
 
@@ -238,6 +239,23 @@ QString HeldFileText(const QString &fileName)
                           "moment.")
         .arg(QDir::toNativeSeparators(fileName));
 }
+void SetLockFailureText(TLockFailureText text) { LockText = text; }
+
+QString LockFailureReason(const QString &guarded, int error)
+{
+    // What stands in the way is named: the claim where it is the one that
+    // is a link or a folder, the lock file otherwise.
+    QString file = LockFileName(guarded);
+    if (error == ELOOP || error == EISDIR || error == EINVAL) {
+        const QString claim = ClaimFileName(guarded);
+        const QFileInfo lockInfo(file), claimInfo(claim);
+        if ((lockInfo.isFile() && !lockInfo.isSymLink()) && (claimInfo.exists() || claimInfo.isSymLink())) file = claim;
+    }
+    const QString reason = SystemReason(error);
+    if (LockText) return LockText(file, reason);
+    return QStringLiteral("its lock file \"%1\" cannot be locked (%2)").arg(QDir::toNativeSeparators(file), reason);
+}
+
 void SetSystemReasonText(TSystemReasonText text) { ReasonText = text; }
 
 QString ReadFailureText(const QString &fileName, const QString &reason)
@@ -255,8 +273,12 @@ namespace {
 // wait: the data reach the disk before the rename. A failure names shown,
 // the file the user knows.
 // replace false: the file is made only where none is (errno EEXIST otherwise).
+// stillThere, when given, is asked just before the rename whether the file
+// to be replaced is still the one the data were made from; when it is not,
+// nothing is written and stale is set.
 bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
-                           bool wait, const QString &shown, QString *why = nullptr, bool replace = true)
+                           bool wait, const QString &shown, QString *why = nullptr, bool replace = true,
+                           const std::function<bool()> &stillThere = {}, bool *stale = nullptr)
 {
     if (path.isEmpty()) return Fail(error, shown, SystemReason(ENOENT), why);
     const QString target = FinalFileName(path);
@@ -273,8 +295,12 @@ bool WriteThroughTemporary(const QString &path, const std::function<bool(QIODevi
     reason = stream.Reason;
     // A writer that gives up on its own has said why where it was asked.
     if (!written || stream.Failed()) return Fail(error, shown, reason.isEmpty() ? SystemReason(ECANCELED) : reason, why);
-    if ((wait && !Sync(temporary.Handle, reason)) || !temporary.RenameOver(target, reason, replace))
-        return Fail(error, shown, reason, why);
+    if (wait && !Sync(temporary.Handle, reason)) return Fail(error, shown, reason, why);
+    if (stillThere && !stillThere()) {
+        if (stale) *stale = true;
+        return false;
+    }
+    if (!temporary.RenameOver(target, reason, replace)) return Fail(error, shown, reason, why);
     return true;
 }
 
@@ -370,8 +396,9 @@ bool SyncFileSystem(const QString &folder, QString *error, QString *reason)
 
 bool ReadWholeFile(const QString &path, QByteArray &data) { return ReadFileBytes(path, data) == 0; }
 
-bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error, int waitMs)
+bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error, int waitMs, bool *held)
 {
+    if (held) *held = false;
     if (path.isEmpty()) return Fail(error, path, SystemReason(ENOENT));
     const QString target = FinalFileName(path);
     // Every program that changes or appends to the file takes its lock
@@ -379,15 +406,17 @@ bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *e
     TFileLock lock;
     int why = 0;
     if (!lock.Take(target, waitMs, &why)) {
-        if (why != EWOULDBLOCK) return Fail(error, path, SystemReason(why));
+        if (why != EWOULDBLOCK) return Fail(error, path, LockFailureReason(target, why));
+        if (held) *held = true;
         if (error) *error = HeldFileText(path);
         return false;
     }
     // Each round ends in the change made, or begins again on the file that a
-    // program taking no lock (an earlier build) made meanwhile.
+    // program taking no lock made meanwhile.
     for (int round = 0; round < 1000; ++round) {
         QByteArray stored;
-        const int unread = ReadFileBytes(target, stored);
+        TFileStamp read;
+        const int unread = ReadFileBytes(target, stored, &read);
         if (unread == ENOENT) {
             const std::optional<QByteArray> data = change(nullptr);
             if (!data) return true;
@@ -400,7 +429,15 @@ bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *e
             return false;
         }
         const std::optional<QByteArray> data = change(&stored);
-        return !data || WriteThroughTemporary(target, BytesWriter(*data), error, true, path);
+        if (!data) return true;
+        bool stale = false;
+        const auto stillRead = [&] {
+            TFileStamp now;
+            return ReadFileStamp(target, now) && now == read;
+        };
+        if (WriteThroughTemporary(target, BytesWriter(*data), error, true, path, nullptr, true, stillRead, &stale))
+            return true;
+        if (!stale) return false;
     }
     return Fail(error, path, SystemReason(EAGAIN));
 }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/FileLock.h"
+
 class QIODevice;
 
 // Writes data to path atomically. On failure returns false and, when error is
@@ -62,18 +64,20 @@ bool ReadWholeFile(const QString &path, QByteArray &data);
 // here takes, change is given the file's bytes (nullptr when there is no
 // file) and gives its new contents, or nothing to leave it as it is; they
 // are put in place safely before the lock is let go, so no change another
-// program makes meanwhile is lost, nor made on an older copy. A file made
-// anew never replaces one another program made meanwhile: change is then
-// given that one. change may be called more than once, and gives the same
-// for the same bytes. False with the failure's text when the file could not
-// be read or written, or when another still held it after waitMs (told in
-// HeldFileText). The lock is the file's TFileLock (platform/FileLock.h):
+// program makes meanwhile is lost, nor made on an older copy. Just before
+// the new file replaces the old one, the old one is checked to be still the
+// file that was read; one that a program taking no lock changed meanwhile
+// (where no lock of any kind can be had, or an earlier build) is read and
+// changed again, as is a file another program made while this one made it
+// anew. change may thus be called more than once, and gives the same for
+// the same bytes. False with the failure's text when the file could not be
+// read or written, when its lock cannot be taken (LockFailureReason), or
+// when another still held it after waitMs (told in HeldFileText; held is
+// then set true). The lock is the file's TFileLock (platform/FileLock.h):
 // whatever else changes the file, an append too, takes that same lock.
 using TFileChange = std::function<std::optional<QByteArray>(const QByteArray *stored)>;
-// How long a change or an append waits while another program holds the file.
-constexpr int SharedFileWaitMs = 2000;
 bool ChangeFileLocked(const QString &path, const TFileChange &change, QString *error = nullptr,
-                      int waitMs = SharedFileWaitMs);
+                      int waitMs = SharedFileWaitMs(), bool *held = nullptr);
 
 // --- files replaced together ---
 // Replaces several files so that a reader never sees some new and some old:
@@ -117,6 +121,12 @@ QString ReadFailureText(const QString &fileName, const QString &reason);
 using THeldFileText = QString (*)(const QString &fileName);
 void SetHeldFileText(THeldFileText text);
 QString HeldFileText(const QString &fileName);
+// Why guarded could not be locked (a TFileLock::Take's errno other than
+// EWOULDBLOCK), as the reason of a failure text: the lock file (or the
+// claim, where that is what stands in the way) and the system's reason.
+using TLockFailureText = QString (*)(const QString &lockFile, const QString &reason);
+void SetLockFailureText(TLockFailureText text);
+QString LockFailureReason(const QString &guarded, int error);
 // The reason of an errno value. The message unit installs the one in the
 // interface language; without it Qt's, which is English for most values.
 using TSystemReasonText = QString (*)(int error);

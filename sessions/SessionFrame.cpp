@@ -478,7 +478,8 @@ void TSessionFrm::PrepareDrill(const QString &FileName)
     if (Mode == ModeLearn) caption = LearnCaption;
     if (Mode == ModeView) caption = ViewCaption;
     const QString prefix = UpperCaseCp1250(caption) + QStringLiteral(": ");
-    lInfo->setText(prefix + Drill->Header.Description1.Str);
+    // The exercise's title in the interface language, as the list shows it.
+    lInfo->setText(prefix + (EnglishInterface() ? Drill->Header.Description2.Str : Drill->Header.Description1.Str));
     if (ZXOptions.ShowFileName) {
         const QFontMetrics fm(lInfo->font());
         QString shortened;

@@ -1,34 +1,43 @@
 #include "core/ui/LocksNotice.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
-
-#include <utility>
 
 #include "core/hmsg.h"
 #include "core/ui/ZXMsgBox.h"
 #include "platform/FileLock.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
 bool Told = false;
 bool Held = false;
-QString Waiting;  // the guarded file of a refusal met while held
+QStringList Waiting;   // what was met while held
 
-void ShowLocksRefused(const QString &guarded)
+void Show(const QString &text)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [guarded] { ZXMessageBox("Zentarix 5", QString(), LocksRefusedText(guarded), 2, 0); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); });
 }
 
-void TellLocksRefused(const QString &guarded)
+void Tell(const QString &text)
+{
+    if (Held) Waiting << text;
+    else Show(text);
+}
+
+void TellLocksRefused(const QString &guarded, int error)
 {
     if (Told || !QCoreApplication::instance()) return;
     Told = true;
-    if (Held) Waiting = guarded;
-    else ShowLocksRefused(guarded);
+    Tell(LocksRefusedText(guarded, error));
+}
+
+void TellLockTakenOver(const QString &guarded, const TLockOwner &owner)
+{
+    if (QCoreApplication::instance()) Tell(LockTakenOverText(guarded, owner));
 }
 
 }  // namespace
@@ -39,21 +48,39 @@ void InstallLocksRefusedNotice()
     Held = false;
     Waiting.clear();
     SetLocksRefusedHook(&TellLocksRefused);
+    SetLockTakenOverHook(&TellLockTakenOver);
 }
 
 void HoldLocksRefusedNotice(bool held)
 {
     Held = held;
-    if (held || Waiting.isEmpty() || !QCoreApplication::instance()) return;
-    ShowLocksRefused(std::exchange(Waiting, QString()));
+    if (held || !QCoreApplication::instance()) return;
+    for (const QString &text : std::as_const(Waiting)) Show(text);
+    Waiting.clear();
 }
 
-QString LocksRefusedText(const QString &guarded)
+QString LocksRefusedText(const QString &guarded, int error)
 {
     return FormatLocalMessage("hmsgLocksRefused",
-                              "Pliki w folderze \"%s\" nie dają się zablokować. Dwa programy pracujące jednocześnie "
+                              "Nie można zablokować pliku blokady \"%s\": %s. Dwa programy pracujące jednocześnie "
                               "na tych samych danych mogą cofnąć nawzajem swoje zmiany.",
-                              "Files in the folder \"%s\" cannot be locked. Two programs working on the same data at "
+                              "The lock file \"%s\" cannot be locked: %s. Two programs working on the same data at "
                               "the same time may undo each other's changes.",
-                              {QDir::toNativeSeparators(QFileInfo(guarded).absolutePath())});
+                              {QDir::toNativeSeparators(LockFileName(guarded)), SystemReason(error)});
+}
+
+QString LockTakenOverText(const QString &guarded, const TLockOwner &owner)
+{
+    const QString since = owner.SinceMs > 0
+                              ? QLocale().toString(QDateTime::fromMSecsSinceEpoch(owner.SinceMs), QLocale::ShortFormat)
+                              : QStringLiteral("?");
+    return FormatLocalMessage(
+        "hmsgLockTakenOver",
+        "Plik \"%s\" był zablokowany przez program, który już nie działa lub od dawna nic nie zmienia (komputer "
+        "\"%s\", proces %d, od %s). Blokadę przejęto; jeśli tamten program jeszcze działa, jego zmiany mogą "
+        "zostać cofnięte.",
+        "The file \"%s\" was locked by a program that has stopped or has changed nothing for long (machine \"%s\", "
+        "process %d, since %s). The lock was taken over; should that program still run, its changes may be undone.",
+        {QDir::toNativeSeparators(FinalFileName(guarded)), owner.Machine.isEmpty() ? QStringLiteral("?") : owner.Machine,
+         owner.Process, since});
 }

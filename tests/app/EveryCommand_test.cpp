@@ -2,7 +2,7 @@
 // editor's menus and toolbars, run once in the whole program with the real
 // windows: whatever opens is closed as a user would close it, and the program
 // must be alive afterwards with each window's captions from the interface
-// language, and every push button of every dialog met pressed by Return while
+// language (and no Polish in the English interface), and every push button of every dialog met pressed by Return while
 // the focus is on it. The commands are found by walking the windows, so that a new one
 // is run too; the table gives each window the selection or the exercise its
 // commands need.
@@ -48,6 +48,7 @@
 #include "sessions/ChsDirection.h"
 #include "sessions/SessionWindows.h"
 #include "tests/common/ModalCloser.h"
+#include "tests/common/PolishShown.h"
 #include "tests/common/TestFolders.h"
 
 namespace {
@@ -297,10 +298,13 @@ protected:
     // selection again before each.
     void RunAll(QWidget *window, const QList<TCommand> &commands, const std::function<void()> &prepare)
     {
-        QStringList wrong, untranslated, deaf;
+        QStringList wrong, untranslated, deaf, polish;
+        const bool english = GetParam().Language == std::string("zx50en.lng");
         auto look = [&](QWidget *met) {
             wrong << WrongCaptions(met, Language);
             deaf << DeafToReturn(met);
+            // The options offer each language by its own name.
+            if (english) polish << PolishShown(met, Program, {QStringLiteral("cbLng")});
             if (SectionsOf(met).isEmpty()) untranslated << ModalCloser::NameOf(met);
         };
         ModalCloser closer(look);
@@ -331,6 +335,9 @@ protected:
         wrong << WrongCaptions(window, Language);
         wrong.removeDuplicates();
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        if (english) polish << PolishShown(window, Program);
+        polish.removeDuplicates();
+        EXPECT_TRUE(polish.isEmpty()) << "Polish in English: " << polish.join(u'\n').toStdString();
         deaf.removeDuplicates();
         EXPECT_TRUE(deaf.isEmpty()) << "Return does not press: " << deaf.join(u'\n').toStdString();
         for (const QString &line : Log) std::cout << "  " << line.toStdString() << '\n';

@@ -35,6 +35,8 @@
 #include "core/tools.h"
 #include "core/ui/FormTexts.h"
 #include "core/ui/LocksNotice.h"
+#include "platform/FileLock.h"
+#include "platform/SafeFile.h"
 #include "core/ui/ZXMsgBox.h"
 #include "main/ExerciseList.h"
 #include "main/Main.h"
@@ -436,9 +438,12 @@ protected:
             RecordMenus(main, QStringLiteral("en"));
             RecordMenus(main, QStringLiteral("pl"));
             // What is told of a file another program holds, of a folder
-            // whose locks are refused and of a cut options file.
+            // whose locks are refused, of a lock taken over or that cannot
+            // be taken, and of a cut options file.
             HeldFileMessage(OptionsFileName());
-            LocksRefusedText(OptionsFileName());
+            LocksRefusedText(OptionsFileName(), ENOLCK);
+            LockTakenOverText(OptionsFileName(), TLockOwner{QStringLiteral("elsewhere"), 4242, 1700000000000});
+            LockFailureReason(OptionsFileName(), ELOOP);
             CutOptionsFileText(OptionsFileName());
             main.OpenExercise(DrillDir + QStringLiteral("/none.FIX"), 2);   // a missing file
             TDrill other;
@@ -472,7 +477,7 @@ TEST_F(LanguageKeys, TheRunsAskedForTheWindowsKeys)
     // The collection itself works: keys of the frame, the opener and the
     // kinds' names, and the windows' sections.
     for (const char *key : {"hmsgLearnIndicatorText", "hmsgFileMissing", "hmsgKindNotAvailable", "hmsgFileType7",
-                            "hmsgFileHeldElsewhere", "hmsgLocksRefused", "hmsgOptionsFileCut", "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone", "hmsgStatResultsTitle",
+                            "hmsgFileHeldElsewhere", "hmsgLocksRefused", "hmsgLockTakenOver", "hmsgLockNotTaken", "hmsgErrorIsLink", "hmsgOptionsFileCut", "hmsgDictionaryHint", "hmsgTestDone", "hmsgLearnDone", "hmsgStatResultsTitle",
                             "hmsgBranchStat", "hmsgBranchSubsStat", "hmsgTreeStat"})
         EXPECT_TRUE(AskedKeys.contains(QString::fromLatin1(key))) << key;
     for (const char *section :

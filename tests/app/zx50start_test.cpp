@@ -29,6 +29,7 @@
 #include "core/students.h"
 #include "main/Main.h"
 #include "tests/common/EventWait.h"
+#include "tests/common/FittedText.h"
 #include "tests/common/LockRules.h"
 #include "tests/core/PrintQt.h"
 #include "tests/common/TestFolders.h"
@@ -147,7 +148,8 @@ TEST(ProgramStart, FirstStartCopiesTheDemoContentIntoAMissingOrEmptyDataFolder)
     EXPECT_FALSE(QFile::exists(folders.Root() + "/hidden/DICT/zx50.slo"));
 }
 
-// On a data folder whose file system refuses locks, the start's questions
+// On a data folder where no lock of any kind can be had (its file system
+// keeps no locks, nor makes a file exclusively), the start's questions
 // (the student's name, the tip of the day) come first and the box that
 // tells of the locks after them: opened before them, it lay beneath both.
 // The real dialogs, each closed as it comes up.
@@ -158,7 +160,7 @@ TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
     ASSERT_TRUE(QDir(folders.DataDir()).removeRecursively());
     ASSERT_TRUE(SeedDataFolder(folders.DataDir(), program + QStringLiteral("demo-data")));
     qputenv("ZX50_PROGRAM_DIR", program.toLocal8Bit());
-    qputenv(lockrules::LocksRule, "none");
+    qputenv(lockrules::LocksRule, "bare");
     StartUnits();
     ZXOptions.ShowStudentsAtStart = true;
     ZXOptions.TipOfTheDay = true;
@@ -191,10 +193,9 @@ TEST(ProgramStart, LocksRefusedAreToldAfterTheStartsQuestions)
     EXPECT_TRUE(started);
     EXPECT_EQ(shown, (QStringList{"StNameFrm", "ZXTipFrm", "ZXMsgBoxFrm"}));
     ASSERT_EQ(boxTexts.size(), 1);
-    // The box breaks its lines where the words fit.
-    const QRegularExpression blanks(QStringLiteral("\\s"));
-    EXPECT_EQ(QString(boxTexts[0]).remove(blanks),
-              LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.dat")).remove(blanks));
+    // The first lock a start takes is the trees'.
+    EXPECT_TRUE(ShownAsFitted(boxTexts[0], LocksRefusedText(folders.DataDir() + QStringLiteral("Data/zx50.tro"), ENOLCK)))
+        << boxTexts[0].toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/hmsg.h"
 #include "core/tools.h"
 #include "platform/IniFile.h"
+#include "tests/common/InterfaceLanguage.h"
 #include "tests/core/PrintQt.h"
 
 namespace {
@@ -417,6 +418,26 @@ TEST_F(EditTest, InitialHintOfTheTextKindsComesFromPrefix)
     EXPECT_EQ(Current().Prefix, "1");
 }
 
+// The window is kept from its first use: a later change of the interface
+// language reaches the entries it made, and the question keeps its hint.
+TEST_F(EditTest, TheHintAndTopicEntriesFollowALaterChangeOfTheInterfaceLanguage)
+{
+    const QString path = WriteDrill(12, {{"[a]"}}, QString(), 0, [](TDrill &drill) { drill.Questions[0].Prefix = "2"; });
+    ASSERT_TRUE(OpenFile(path));
+    EXPECT_EQ(Frm->cbIHint->currentText(), "Pokaż jedną literę");
+    EXPECT_EQ(Frm->TEHIDX->itemText(0), "Brak");
+    Frm->hide();
+    const TSpeaking english(InterfaceLanguages[3], QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    ASSERT_TRUE(OpenFile(path));
+    EXPECT_EQ(Frm->cbIHint->currentText(), "Show one letter");
+    EXPECT_EQ(Frm->cbDefSTHint->itemText(0), "No hint");
+    EXPECT_EQ(Frm->TEHIDX->itemText(0), "None");
+    EXPECT_EQ(Frm->eQHlpIndex->itemText(0), "Same as in the header");
+    EXPECT_EQ(Current().Prefix, "2");
+    EXPECT_FALSE(Frm->Changed);
+    Frm->hide();
+}
+
 TEST_F(EditTest, EditsSurviveMessageBoxesAndReactivation)
 {
     ASSERT_TRUE(OpenFile(WriteDrill(0, {{"a", "b", "c", "d", "e"}})));
@@ -506,7 +527,7 @@ TEST_F(EditTest, ControlsCarryTheirNames)
 
 // --- the demo data of the program folder ---
 
-TEST(EditDemoData, EveryKindSectionSetsTheSameCaptionsAndTheLanguageFilesLeaveThem)
+TEST(EditDemoData, EveryKindSectionSetsTheSameCaptionsAndTheLanguageFilesGiveThemByKindOnly)
 {
     TIniFile edi(QStringLiteral(ZX_DEMO_PROGRAM_DIR "/zx50.edi"));
     QStringList sections = edi.ReadSections();
@@ -523,11 +544,13 @@ TEST(EditDemoData, EveryKindSectionSetsTheSameCaptionsAndTheLanguageFilesLeaveTh
             EXPECT_FALSE(set.isEmpty()) << lang << section;
             for (const QString &key : keys) EXPECT_FALSE(set.contains(key, Qt::CaseInsensitive)) << lang << section;
         }
+        // The kind's captions in the language, every one the caption file sets.
+        for (const QString &section : sections) EXPECT_EQ(lng.ReadSection(section), keys) << lang << section.toStdString();
     }
     QStringList topics;
     ASSERT_TRUE(LoadStringsFromFile(topics, QStringLiteral(ZX_DEMO_PROGRAM_DIR "/zx50.hdx")));
     EXPECT_EQ(topics.size(), 12);
-    EXPECT_EQ(HelpTopicTitle(topics, "40"), "Przyimki czasu i miejsca");
+    EXPECT_EQ(HelpTopicTitle(topics, "40"), "Przyimki czasu i miejsca / Prepositions of time and place");
 }
 
 } // namespace

@@ -187,6 +187,25 @@ TEST(ChmDemo, EveryWindowsContextHasAPage)
     }
 }
 
+// A reader of either language can start: the first page of each demo help
+// file has an English part beside the Polish, and the window's title both.
+TEST(ChmDemo, EachFileOpensOnAPageWithAnEnglishPart)
+{
+    const struct {
+        const char *File, *Title, *English;
+    } cases[] = {{"zxr50.chm", "Zentarix 5 – pomoc / help", "Enable editing"},
+                 {"zx50gr.chm", "Zentarix 5 – podręcznik gramatyki / grammar handbook", "In English:"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        TChmFile help;
+        ASSERT_TRUE(help.Open(Program + c.File));
+        EXPECT_EQ(help.System().Title, QString::fromUtf8(c.Title));
+        QByteArray page;
+        ASSERT_TRUE(help.Read(help.StartPage(), page));
+        EXPECT_TRUE(FromCp1250(page).contains(QString::fromUtf8(c.English)));
+    }
+}
+
 TEST(ChmDemo, TheHandbookHasThePagesTheExercisesName)
 {
     TChmFile handbook;

@@ -168,6 +168,9 @@ const ReasonCase Reasons[] = {
     {EMFILE, "Zbyt wiele otwartych plików", "Too many open files"},
     {EBUSY, "Plik jest używany", "The file is in use"},
     {EEXIST, "Plik o tej nazwie już istnieje", "A file of this name exists already"},
+    {ELOOP, "W tym miejscu jest dowiązanie", "A link is in its place"},
+    {ENOLCK, "System plików nie pozwala na blokady", "The file system allows no locks"},
+    {EOPNOTSUPP, "System plików nie pozwala na blokady", "The file system allows no locks"},
 };
 
 class SystemReasons : public testing::TestWithParam<TInterfaceLanguage> {
@@ -193,6 +196,11 @@ TEST_P(SystemReasons, AreToldInTheInterfaceLanguage)
     EXPECT_EQ(ReadFailureMessage("/a/b.dat", "x"),
               english ? QStringLiteral("The file \"/a/b.dat\" could not be read: x")
                       : QStringLiteral("Nie udało się odczytać pliku \"/a/b.dat\": x"));
+    // A lock that cannot be taken names its lock file.
+    EXPECT_EQ(LockFailureReason("/a/b.dat", ELOOP),
+              english ? QStringLiteral("its lock file \"/a/.b.dat.lock\" cannot be locked (A link is in its place)")
+                      : QString::fromUtf8("plik blokady \"/a/.b.dat.lock\" nie daje się zablokować (W tym miejscu jest "
+                                          "dowiązanie)"));
 }
 
 // A save the file format cannot take says so in the same words.
@@ -244,6 +252,36 @@ TEST_F(MessagesTest, TheMessageFileFramesTheReasonOfAFailedWrite)
     Write("test.msg", "[Messages]\r\nhmsgFileNotSaved=Saving %d failed\r\n");
     LoadMessages("test.msg");
     EXPECT_EQ(WriteFailureMessage("/a/b.dat", "why"), "The file \"/a/b.dat\" could not be saved: why");
+    FreeMessages();
+    ZXOptions.Language = oldLanguage;
+}
+
+TEST(PolishCountForm, FollowsTheLastTwoDigits)
+{
+    using F = TPolishCountForm;
+    const std::pair<qint64, F> cases[] = {{0, F::Many},   {1, F::One},    {2, F::Few},    {3, F::Few},   {4, F::Few},
+                                          {5, F::Many},   {11, F::Many},  {12, F::Many},  {13, F::Many}, {14, F::Many},
+                                          {21, F::Many},  {22, F::Few},   {24, F::Few},   {25, F::Many}, {101, F::Many},
+                                          {102, F::Few},  {111, F::Many}, {112, F::Many}, {1000, F::Many}};
+    for (const auto &[count, form] : cases) EXPECT_EQ(int(PolishCountForm(count)), int(form)) << count;
+}
+
+TEST_F(MessagesTest, ACountMessageTakesTheKeyOfItsForm)
+{
+    const TLanguageRec oldLanguage = ZXOptions.Language;
+    const TCountTexts polish{"jeden %d", "kilka %d", "wiele %d"}, english{"one %d", "some %d", "many %d"};
+    ZXOptions.Language = {QStringLiteral("Polski"), QStringLiteral("zx50pl.lng")};
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 1, polish, english), "jeden 1");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 3, polish, english), "kilka 3");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 13, polish, english), "wiele 13");
+    ZXOptions.Language = {EnglishLanguageName, QStringLiteral("zx50en.lng")};
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 23, polish, english), "some 23");
+    // The file's text of the form; one that does not fit the count gives way to the built-in one.
+    Write("test.msg", "[Messages]\r\nhmsgThings1=a thing\r\nhmsgThings2=%d things\r\nhmsgThings5=%d of %d things\r\n");
+    LoadMessages("test.msg");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 1, polish, english), "a thing");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 2, polish, english), "2 things");
+    EXPECT_EQ(FormatCountMessage("hmsgThings", 7, polish, english), "many 7");
     FreeMessages();
     ZXOptions.Language = oldLanguage;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -76,6 +77,22 @@ TEST_F(WholeTrees, ANewTreeGetsItsFileFolderOrderLineAndPageThenAsksForACategory
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_EQ(Frm->pnDrills->currentIndex(), pages);
     EXPECT_EQ(Frm->CurrentPage()->Captions, "New;Nowe");
+}
+
+// Right after a new tree its tab and the list's header name it alike, by
+// the name of the interface language.
+TEST_F(WholeTrees, ANewTreesTabAndHeaderShowTheNameOfTheInterfaceLanguage)
+{
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        const QString first = english ? "First 3B" : "Pierwsze 3B", second = first + " (en)";
+        Names = {{true, first, second}, {false, "", ""}};   // no first category
+        Frm->NewTree();
+        const QString name = english ? second : first;
+        EXPECT_EQ(Frm->pnDrills->tabText(Frm->pnDrills->currentIndex()), name);
+        EXPECT_TRUE(Frm->menudrillinfo->text().startsWith(" " + name + " "))
+            << Frm->menudrillinfo->text().toStdString();
+    });
 }
 
 TEST_F(WholeTrees, RefusedNamesChangeNothing)
@@ -929,8 +946,15 @@ protected:
     void SetUp() override
     {
         TreeEditFixture::SetUp();
+        // Each start here waits the whole wait out.
+        SetSharedFileWaitMs(1000);
         for (const char *base : {"A", "B", "C"}) WriteTree(base, {Node(QString(base) + "1", "Drill1.tvt")});
         QFile::remove(TreeOrderFile);
+    }
+    void TearDown() override
+    {
+        TreeEditFixture::TearDown();
+        SetSharedFileWaitMs(-1);
     }
     // The start, while the other program holds the trees; it lets go after.
     void StartHeld()
@@ -1005,8 +1029,8 @@ TEST_F(LeftByAHeldStart, AListTwoCategoriesNameStaysWithTheOneNotDeleted)
 }
 
 // However much a start has to write to the trees held by another program,
-// it waits for them 2 s in all: it tries the hold no more often than one
-// wait of 2 s allows (a try each 50 ms) and once more for each write. A
+// it waits for them one wait in all: it tries the hold no more often than
+// one wait allows (a try each 50 ms) and once more for each write. A
 // window showing the trees again afterwards tries once for each write.
 TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
 {
@@ -1018,7 +1042,7 @@ TEST_F(LeftByAHeldStart, TheStartWaitsForTheHoldOnceInAll)
     const int writes = 1 + 1 + 5;   // the updates, the order file, the lists of five trees
     HoldTries::Count = 0;
     StartHeld();
-    EXPECT_LE(HoldTries::Count, TreesHoldWaitMs / 50 + writes + 2);
+    EXPECT_LE(HoldTries::Count, SharedFileWaitMs() / 50 + writes + 2);
     EXPECT_GE(HoldTries::Count, writes);
     TTreeEdit other(TreeOrderFile, Trees());
     ASSERT_TRUE(other.Hold());

@@ -16,6 +16,7 @@
 #include "tests/common/FileOpens.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
+#include "tests/common/InterfaceLanguages.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(Export, TwoCategoriesGiveThreeBareEntriesAndCopiesOfExercisesAndResources
     EXPECT_EQ(QDir(folder + "Drills").entryList(QDir::Files), QStringList({"a.STM", "b.STM"}));
     EXPECT_EQ(QDir(folder + "Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
     ASSERT_EQ(Boxes.Texts.size(), 2);
-    EXPECT_EQ(Boxes.Texts[0], "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts[0], "Do skopiowania są 3 pliki zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
     // The list names a file that is gone: the closing message says so.
     EXPECT_EQ(Boxes.Texts[1], "Zakończono eksport danych.\r\nTych plików nie znaleziono, więc ich nie skopiowano:");
     EXPECT_EQ(Boxes.Lines, QList<QStringList>{{"gone.STM"}});
@@ -157,7 +158,7 @@ TEST_F(Export, EachExerciseIsReadOnceHoweverManyLinesNameIt)
     EXPECT_EQ(QDir(drills).entryList(QDir::Files, QDir::Name), QStringList({"A.stm", "a.STM", "b.STM"}));
     for (const char *copy : {"A.stm", "a.STM"}) EXPECT_EQ(ReadAll(drills + copy), ReadAll(DrillDir + "/a.STM")) << copy;
     EXPECT_EQ(ReadAll(drills + "b.STM"), ReadAll(DrillDir + "/b.STM"));
-    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania jest 3 plików zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
+    EXPECT_EQ(Boxes.Texts.first(), "Do skopiowania są 3 pliki zasobów (obrazków i dźwięków). Czy chcesz kontynuować?");
     EXPECT_EQ(QDir(Folders.Root() + "/out/T/Res").entryList(QDir::Files), QStringList({"ans.jpg", "pic.gif", "s.wav"}));
 }
 
@@ -334,6 +335,20 @@ TEST_F(Import, EntriesLandByFileNameOnlyAndTheTreeBecomesTheLastPage)
     ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
     EXPECT_TRUE(Frm->pnDrills->isTabVisible(pages));
     EXPECT_EQ(Order().last(), "y.cat=1");
+}
+
+TEST_F(Import, TheNewTabShowsTheTreesNameInTheInterfaceLanguage)
+{
+    InEachInterfaceLanguage([&](const QLocale &shown) {
+        const bool english = shown.language() == QLocale::English;
+        const QByteArray base = english ? "En" : "Pl";
+        WriteZip(Zip, {{base + ".cat", WriteTextTree(base + ";" + base + " in English", {Node("N", "x.tvt")})},
+                       {"x.tvt", "a.STM\r\n"}});
+        ASSERT_TRUE(Frm->ImportTree(Zip));
+        const int page = PageOf(base);
+        ASSERT_GE(page, 0);
+        EXPECT_EQ(Frm->pnDrills->tabText(page), english ? base + " in English" : base);
+    });
 }
 
 // Lists whose names meet on this file system, or name places outside the

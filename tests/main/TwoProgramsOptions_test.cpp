@@ -296,7 +296,7 @@ TEST_F(TwoProgramsFolder, AHeldOptionsFileIsToldAsHeld)
 
 // Two programs add to one category's list at once, each a name at a time:
 // every name each added stays, the locks being the system's or those of a
-// network file system. On a busy machine a program may wait out its 2 s
+// network file system. On a busy machine a program may wait out its lock wait
 // while the other adds; it is then told the trees are held, and only the
 // names so told may be missing.
 class TwoProgramsLists : public TwoProgramsFolder, public testing::WithParamInterface<const char *> {};
@@ -330,19 +330,20 @@ INSTANTIATE_TEST_SUITE_P(Locks, TwoProgramsLists, testing::Values("", "nfs"),
                              return std::string(*info.param ? info.param : "local");
                          });
 
-// On a file system that refuses every lock, a program says so once, at the
-// first lock it could not take, and goes on: its lists and options are
-// written all the same.
+// Where no lock of any kind can be had (a file system that refuses every
+// lock and makes no file exclusively), a program says so once, at the first
+// lock it could not take, and goes on: its lists and options are written
+// all the same.
 TEST_F(TwoProgramsFolder, LocksRefusedAreToldOnceAndTheProgramGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(WriteStartFiles(false));
-    TProgram a(Root(), "A", "none");
+    TProgram a(Root(), "A", "bare");
     a.Do("add A 3");
     a.Do("tick cbShowFileName on");
     a.Do("add B 2");
     a.Do("tick cbSmallIcons on");
     a.Do("quit");
-    EXPECT_EQ(a.Told, QStringList{LocksRefusedText(OptionsFile())});
+    EXPECT_EQ(a.Told, QStringList{LocksRefusedText(OptionsFile(), ENOLCK)});
     QStringList lines;
     ASSERT_TRUE(LoadStringsFromFile(lines, ListFile()));
     EXPECT_EQ(lines, QStringList({"A1.STM", "A2.STM", "A3.STM", "B1.STM", "B2.STM"}));

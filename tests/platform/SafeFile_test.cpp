@@ -463,6 +463,28 @@ TEST(ChangedUnderLock, AFileMadeMeanwhileIsChangedNotReplaced)
     EXPECT_EQ(Bytes(path), "theirs+mine");
 }
 
+// A file that a program taking no lock replaced after it was read, as one
+// may where no lock of any kind can be had, is read and changed again just
+// before it would be replaced: its change stays.
+TEST(ChangedUnderLock, AFileReplacedMeanwhileIsChangedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zx50.dat"));
+    ASSERT_TRUE(WriteFileSafely(path, "stored"));
+    QList<QByteArray> given;
+    EXPECT_TRUE(ChangeFileLocked(path, [&](const QByteArray *stored) -> std::optional<QByteArray> {
+        given << *stored;
+        if (given.size() == 1) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs"));
+        } else if (given.size() == 2) {
+            EXPECT_TRUE(WriteFileSafely(path, "theirs again"));
+        }
+        return *stored + "+mine";
+    }));
+    EXPECT_EQ(given, (QList<QByteArray>{"stored", "theirs", "theirs again"}));
+    EXPECT_EQ(Bytes(path), "theirs again+mine");
+}
+
 TEST(ChangedUnderLock, NothingToWriteLeavesTheFileAsItIs)
 {
     QTemporaryDir folder;
@@ -500,13 +522,19 @@ TEST(ChangedUnderLock, AFileHeldLongerThanTheWaitIsToldAndKept)
         return QByteArray("mine");
     };
     QString error;
-    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0));
+    bool told = false;
+    EXPECT_FALSE(ChangeFileLocked(path, mine, &error, 0, &told));
     EXPECT_EQ(error, HeldFileText(path));
+    EXPECT_TRUE(told);
     EXPECT_FALSE(asked);
     EXPECT_EQ(Bytes(path), "stored");
     held.reset();
-    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0));
+    EXPECT_TRUE(ChangeFileLocked(path, mine, &error, 0, &told));
+    EXPECT_FALSE(told);
     EXPECT_EQ(Bytes(path), "mine");
+    // Nor is a failure of another kind taken for one held.
+    EXPECT_FALSE(ChangeFileLocked(folder.filePath(QStringLiteral("none/zx50.dat")), mine, &error, 0, &told));
+    EXPECT_FALSE(told);
 }
 
 // What cannot be read is not written over: its changes could not be kept.

@@ -11,6 +11,7 @@
 
 #include "sessions/SkinButton.h"
 #include "tests/common/BackgroundDrag.h"
+#include "tests/common/InterfaceLanguage.h"
 
 namespace {
 
@@ -555,6 +556,17 @@ TEST_F(SessionTest, InfoLineShowsTheTitleOrTheShortenedPath)
     Open(ModeTest, WriteSimple(1));
     EXPECT_EQ(Form->lInfo->text(), QStringLiteral("TEST: Test exercise"));
     Form.reset();
+    // In English the title is the exercise's English description.
+    {
+        TDrill drill;
+        drill.LoadFromFile(WriteSimple(1), QString());
+        drill.Header.Description2.Str = QStringLiteral("The exercise in English");
+        ASSERT_TRUE(drill.SaveToFile(drill.FileName));
+        const TSpeaking english(InterfaceLanguages[1], QString());
+        Open(ModeTest, drill.FileName);
+        EXPECT_EQ(Form->lInfo->text(), QStringLiteral("TEST: The exercise in English"));
+        Form.reset();
+    }
     ZXOptions.ShowFileName = true;
     Open(ModeView, WriteSimple(1));
     EXPECT_TRUE(Form->lInfo->text().startsWith(QStringLiteral("VIEW: ")));

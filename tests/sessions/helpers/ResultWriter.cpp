@@ -11,10 +11,12 @@
 #include "platform/Errors.h"
 #include "sessions/SessionServices.h"
 #include "tests/common/RecordingBoxes.h"
+#include "tests/common/TestUsers.h"
 #include "tests/sessions/helpers/ResultWriter.h"
 
 int main(int argc, char **argv)
 {
+    if (!testusers::BecomeTestUser()) return 3;
     QApplication app(argc, argv);
     if (argc < 7) return 2;
     DataDir = QString::fromLocal8Bit(argv[1]);

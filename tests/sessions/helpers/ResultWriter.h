@@ -16,7 +16,8 @@
 // is DATA, the program folder PROGRAM (with the language file LanguageFile);
 // SHARED is the shared results file, when one is set. It prints "ready",
 // waits for a line on stdin so that two writers start together, and prints
-// "done" at the end; a failure ends it with its text and exit code 1.
+// "done" at the end; a failure ends it with its text and exit code 1. It
+// runs as the user its test names (tests/common/TestUsers.h).
 
 #include <QString>
 
