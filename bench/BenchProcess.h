@@ -1,8 +1,9 @@
 #pragma once
 // The program's runs in the benchmarks that start it as a user does: each a
 // new process with a home, a runtime folder and a data folder of the
-// benchmark's scratch folder, no sound device, and the offscreen platform
-// when there is no display.
+// benchmark's scratch folder, the system's own sound setting (a user's
+// program opens the sound system the machine has, and keeps what it costs),
+// and the offscreen platform when there is no display.
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,6 @@ inline std::vector<QByteArray> ProgramEnvironment(const QString &scratch, bool e
     environment.push_back("XDG_RUNTIME_DIR=" + QFile::encodeName(run));
     environment.push_back("ZX50_DATA_DIR=" + QFile::encodeName(scratch + QStringLiteral("/data")));
     if (exitAfterPaint) environment.push_back("ZX50_EXIT_AFTER_PAINT=1");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) environment.push_back("SDL_AUDIODRIVER=dummy");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         environment.push_back("QT_QPA_PLATFORM=offscreen");
     return environment;

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "core/cfg.h"
+#include "core/students.h"
 #include "tools/SchoolData.h"
 
 // The school given: a data folder as it is, or a scale (by default 100) to
@@ -54,4 +55,27 @@ inline bool StartsWithoutQuestions(const QString &folder, const QString &home = 
     ZXOptions.ShowStudentsAtStart = false;
     ZXOptions.TipOfTheDay = false;
     return SaveOptions();
+}
+
+// Names as the current student the first student of the folder's students
+// file who has results, as a school's teacher or learner starts it: a name
+// the file does not hold (the options' "[noname]") shows no figures, and the
+// start would never compute them. False when no student has results or the
+// options cannot be written.
+inline bool CurrentStudentHasResults(const QString &folder)
+{
+    qputenv("ZX50_DATA_DIR", QFile::encodeName(folder));
+    InitDataFolder();
+    LoadOptions();
+    TStudents students;
+    TStudents::TPlaces places = TStudents::ProgramPlaces();
+    places.SharedFile.clear();
+    if (!students.LoadFromFile(places)) return false;
+    for (int i = 0; i < students.Count(); ++i)
+        if (students[i].Name != DefaultStudentKey && students[i].Stats.Count() > 0) {
+            ZXOptions.StudentName = students[i].Name;
+            ZXOptions.UseDefaultStudent = false;
+            return SaveOptions();
+        }
+    return false;
 }

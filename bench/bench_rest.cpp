@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     // The first start fills the demo's data folder, as at an installation.
     bool ok = Run(program, ProgramEnvironment(scratch.path(), true));
     ok = ok && StartsWithoutQuestions(scratch.filePath(QStringLiteral("data")), scratch.path())
-              && StartsWithoutQuestions(school, scratch.path());
+              && StartsWithoutQuestions(school, scratch.path()) && CurrentStudentHasResults(school);
 
     QList<double> demoMs, schoolMs, floorMs;
     for (int round = 0; round < rounds && ok; ++round) {

@@ -18,6 +18,8 @@
 // to the same point. Those runs ask no student's name and show no tip of
 // the day: both data folders store the options so, and an untimed start on
 // each makes what the first start makes (the options, the list's cache).
+// The school's current student is one of its students with results, so
+// its statistics line is computed as a learner's start computes it.
 //
 //   bench_start [runs] [SCHOOL_FOLDER]
 #include "bench/BenchProcess.h"
@@ -63,6 +65,10 @@ int main(int argc, char *argv[])
         const std::vector<QByteArray> usableOnSchool = WithDataFolder(usable, school);
         ok = StartsWithoutQuestions(scratch.filePath("data"), scratch.path())
              && StartsWithoutQuestions(school, scratch.path()) && ok;
+        if (!CurrentStudentHasResults(school)) {
+            out << "no student of " << school << " has results\n";
+            ok = false;
+        }
         ok = Run(program, usable) && Run(program, usableOnSchool) && ok;
         QList<double> demo, big, window, demoUsable, bigUsable;
         for (int i = 0; i < runs; ++i) {

@@ -334,19 +334,44 @@ void TMedia::StartAudio() const
     // SDL would otherwise take over SIGINT/SIGTERM and the program could not
     // be stopped from outside.
     FSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!OpenAudioSystem()) return;
     FSdl->Mix_Init(MIX_INIT_MP3);
     // Whether a sound can play is known from the device opened once; it is
     // closed again until a sound plays (see OpenMixer).
-    if (!OpenMixer()) return;
+    if (!OpenMixer()) {
+        CloseIdleAudioSystem();
+        return;
+    }
     FAudioReady = true;
     const_cast<TMedia *>(this)->CloseMixer();
+}
+
+bool TMedia::OpenAudioSystem() const
+{
+    if (FAudioSystemOpen) return true;
+    if (!FSdl || FSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    FAudioSystemOpen = true;
+    return true;
+}
+
+void TMedia::CloseIdleAudioSystem() const
+{
+    // SDL's audio keeps a thread of its own that looks for devices coming
+    // and going all the time: with no device open it is quit as well, and a
+    // program left open all day does nothing between its sounds.
+    if (!FAudioSystemOpen || FMixerOpen || RecorderDevice) return;
+    FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    FAudioSystemOpen = false;
 }
 
 bool TMedia::OpenMixer() const
 {
     if (FMixerOpen) return true;
-    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    if (!OpenAudioSystem()) return false;
+    if (FSdl->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        CloseIdleAudioSystem();
+        return false;
+    }
     FMixerOpen = true;
     HookTarget = const_cast<TMedia *>(this);
     FSdl->Mix_HookMusicFinished(&TMedia::MusicFinishedHook);
@@ -366,6 +391,7 @@ void TMedia::CloseMixer()
     FPlayer = TPlayer::None;
     FSdl->Mix_CloseAudio();
     FMixerOpen = false;
+    CloseIdleAudioSystem();
 }
 
 bool TMedia::AudioReady() const
@@ -383,7 +409,7 @@ TMedia::~TMedia()
     CloseRecorder();
     CloseMixer();
     if (FAudioReady) FSdl->Mix_Quit();
-    if (FSdl) FSdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    CloseIdleAudioSystem();
 }
 
 void TMedia::MusicFinishedHook()
@@ -508,9 +534,9 @@ void TMedia::StartRecording()
     want.samples = 1024;
     want.callback = nullptr;   // queued capture, drained by the poll timer
     SDL_AudioSpec have;
-    const SDL_AudioDeviceID device = FSdl && FSdl->SDL_WasInit(SDL_INIT_AUDIO)
-        ? FSdl->SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
+    const SDL_AudioDeviceID device = OpenAudioSystem() ? FSdl->SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0) : 0;
     if (!device) {
+        CloseIdleAudioSystem();
         LastRecorderError = 1;
         return;
     }
@@ -540,6 +566,7 @@ void TMedia::CloseRecorder()
     FSdl->SDL_CloseAudioDevice(RecorderDevice);
     RecorderDevice = 0;
     FRecorded.clear();
+    CloseIdleAudioSystem();
 }
 
 void TMedia::StopRecording()

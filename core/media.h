@@ -135,11 +135,15 @@ private:
     void StartAudio() const;
     bool OpenMixer() const;
     void CloseMixer();
+    // SDL's audio subsystem, open while a device is (the mixer's or the recorder's).
+    bool OpenAudioSystem() const;
+    void CloseIdleAudioSystem() const;
 
     // The audio is started once, on first need, from const questions too.
     mutable bool FAudioStarted = false;
     mutable bool FAudioReady = false;
     mutable bool FMixerOpen = false;
+    mutable bool FAudioSystemOpen = false;
     QTimer *FMixerQuiet = nullptr;
     mutable const TSdl *FSdl = nullptr;
     void *FMusic = nullptr;   // Mix_Music of the player in FPlayer

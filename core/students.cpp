@@ -489,6 +489,11 @@ void TStudents::ReadAhead(const TPlaces &places)
     });
 }
 
+void TStudents::ReadAheadDone()
+{
+    if (const TReadAheadFile &ahead = ReadAheadFile(); ahead.Result.valid()) ahead.Result.wait();
+}
+
 int TStudents::StoredParses() { return Parses; }
 
 int TStudents::StoredReads() { return Reads; }

@@ -174,6 +174,8 @@ public:
     // otherwise. Nothing is read ahead of a shared results file.
     static void ReadAhead();
     static void ReadAhead(const TPlaces &places);
+    // For tests: returns once the file being read ahead is read.
+    static void ReadAheadDone();
     // The clock Stored tells how long ago a file changed by (nanoseconds
     // since 1970); tests set their own, nullptr gives back the system's.
     static void SetStoredClock(qint64 (*clock)());

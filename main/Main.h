@@ -478,6 +478,10 @@ signals:
     // list of the category shown with its results, the statistics line),
     // before the tip of the day and a file named to open.
     void Usable();
+    // ShowWhatIsStored has compared what the window shows with what is
+    // stored and shown again what differed; after a wait that held it back
+    // (a command, a modal window), once it has run.
+    void StoredShown();
 
 private:
     void CreateParts();

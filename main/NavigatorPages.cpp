@@ -3,7 +3,11 @@
 
 #include "main/NavigatorPages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
+#include <QHash>
+#include <QPointer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,8 +41,115 @@
 
 const QColor TPageTabBar::MarkColor(0xff, 0xe8, 0x40);
 
+namespace {
+
+// One page's tab as assistive tools see it.
+class TPageTabAccessible : public QAccessibleInterface {
+public:
+    TPageTabAccessible(TPageTabBar *bar, int index) : FBar(bar), FIndex(index) {}
+    bool isValid() const override { return FBar && FIndex < FBar->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FBar ? FBar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(FBar.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return FBar->tabText(FIndex);
+        if (t == QAccessible::Description) return FBar->tabToolTip(FIndex);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid()) return {};
+        const QRect tab = FBar->tabRect(FIndex);
+        return QRect(FBar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) return state;
+        state.selectable = true;
+        state.selected = FIndex == FBar->currentIndex();
+        state.disabled = !FBar->isTabEnabled(FIndex);
+        state.invisible = !FBar->isVisible();
+        state.offscreen = !FBar->TabArea().intersects(FBar->tabRect(FIndex));
+        return state;
+    }
+    int Index() const { return FIndex; }
+
+private:
+    QPointer<TPageTabBar> FBar;
+    int FIndex;
+};
+
+// The strip of page tabs as assistive tools see it: the tabs shown, each
+// with its caption. A hidden page's tab is none of them (the bar's own
+// account lists it too, as a tab without a place at the strip's corner).
+class TPageTabsAccessible : public QAccessibleWidget {
+public:
+    explicit TPageTabsAccessible(TPageTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TPageTabsAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(FTabs)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(Shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<int> shown = Shown();
+        if (index < 0 || index >= shown.size()) return nullptr;
+        const int tab = shown[index];
+        if (!FTabs.contains(tab)) {
+            auto *made = new TPageTabAccessible(Bar(), tab);
+            FTabs.insert(tab, QAccessible::registerAccessibleInterface(made));
+        }
+        return QAccessible::accessibleInterface(FTabs.value(tab));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || child->role() != QAccessible::PageTab) return -1;
+        return int(Shown().indexOf(static_cast<const TPageTabAccessible *>(child)->Index()));
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *tab = child(i); tab && tab->rect().contains(x, y)) return tab;
+        return nullptr;
+    }
+
+private:
+    TPageTabBar *Bar() const { return static_cast<TPageTabBar *>(widget()); }
+    QList<int> Shown() const
+    {
+        QList<int> shown;
+        for (int i = 0; i < Bar()->count(); ++i)
+            if (Bar()->isTabVisible(i)) shown << i;
+        return shown;
+    }
+    mutable QHash<int, QAccessible::Id> FTabs;
+};
+
+QAccessibleInterface *PageTabsAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TPageTabBar"))
+        if (auto *bar = qobject_cast<TPageTabBar *>(object)) return new TPageTabsAccessible(bar);
+    return nullptr;
+}
+
+}  // namespace
+
 TPageTabBar::TPageTabBar(QWidget *parent) : QTabBar(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(PageTabsAccessible);
+        return true;
+    }();
+    (void)accessible;
     // The bar's own arrows measure the strip by its last tab and look at
     // hidden tabs too: with the last tab hidden the right arrow stays off,
     // and the left one jumps back to the first tab. Ours step over hidden tabs.

@@ -204,6 +204,7 @@ void TMainFrm::ShowDueNow()
     ShowStoredList();
     ShowStoredStudents();
     UpdateWatch();
+    emit StoredShown();
 }
 
 bool TMainFrm::StoredOrder(QStringList &Lines) const

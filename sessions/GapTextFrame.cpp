@@ -263,7 +263,7 @@ QComboBox *TGapTextFrm::MakeChosenGap(int n, const QString &gapText)
     list->lineEdit()->setReadOnly(true);   // only the options are chosen, yet a mask can stand in it
     list->lineEdit()->setAlignment(Qt::AlignCenter);
     list->lineEdit()->installEventFilter(this);
-    list->setStyleSheet(QStringLiteral("QComboBox { color: navy; }"));
+    PaintChosenGap(list, QColor(), false);
     list->addItems(options);
     // Watched after the list's own watcher, so this one sees Esc first.
     list->view()->installEventFilter(this);
@@ -386,11 +386,26 @@ void TGapTextFrm::SetGapColor(QWidget *gap, const QColor &color, bool bold)
 {
     gap->setProperty(ColorProperty, color);
     const QString weight = bold ? QStringLiteral("font-weight: bold;") : QString();
-    if (qobject_cast<QLineEdit *>(gap))
-        gap->setStyleSheet(QStringLiteral("QLineEdit { color: navy; background: %1; %2 }").arg(color.name(), weight));
+    if (auto *list = qobject_cast<QComboBox *>(gap))
+        PaintChosenGap(list, color, bold);
     else
-        gap->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { color: navy; background: %1; %2 }")
-                               .arg(color.name(), weight));
+        gap->setStyleSheet(QStringLiteral("QLineEdit { color: navy; background: %1; %2 }").arg(color.name(), weight));
+}
+
+void TGapTextFrm::PaintChosenGap(QComboBox *list, const QColor &background, bool bold)
+{
+    // By palette and font, not by a style sheet: a list with a sheet of its
+    // own leaves some kilobytes held in the toolkit when it goes, every item
+    // of every session.
+    QPalette palette = list->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(role, QColor(0, 0, 128));
+    if (background.isValid())
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) palette.setColor(role, background);
+    list->setPalette(palette);
+    QFont font = list->font();
+    font.setBold(bold);
+    list->setFont(font);
 }
 
 void TGapTextFrm::ColorGaps()

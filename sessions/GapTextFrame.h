@@ -154,6 +154,8 @@ private:
     static bool OnListArrow(QComboBox *list, QObject *watched, const QPoint &pos);
     void SizeLabel(QLabel *label) const;
     void SetGapColor(QWidget *gap, const QColor &color, bool bold);
+    // A chosen gap's colours (navy text; the background unless invalid) and weight.
+    static void PaintChosenGap(QComboBox *list, const QColor &background, bool bold);
 
     QPointer<QComboBox> FPressedList;   // a list pressed outside its arrow, opened on the release
     TChoiceSearch FSearch;              // the letters typed into the open list

@@ -2,6 +2,7 @@
 
 #include "core/cfg.h"
 #include "core/struct.h"
+#include "core/ui/ButtonKeys.h"
 #include "core/ui/WindowPlacement.h"
 #include "sessions/LookUpPoint.h"
 #include "sessions/SessionLayout.h"
@@ -131,9 +132,13 @@ void TMLTTestFrm::Build(const TChoiceLayout &layout)
     }
     SetAnswerButtonsEnabled(false);
 
-    auto *enter = AddAction(QStringLiteral("acEnter"), Qt::Key_Return, nullptr, nullptr);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(enter, &QAction::triggered, this, &TMLTTestFrm::acEnterExecute);
+    FEnter = AddAction(QStringLiteral("acEnter"), Qt::Key_Return, nullptr, nullptr);
+    FEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(FEnter, &QAction::triggered, this, &TMLTTestFrm::acEnterExecute);
+    // Once an answer is chosen Return is Next wherever the focus is, also on
+    // a button; before, a focused button takes it as everywhere else.
+    MakeReturnWindowKey(FEnter);
+    FEnter->setEnabled(btNext->isEnabled());
     AddRecordingKeys(true, true, true);
     if (layout.Grammar) AddGrammarKey();
 }
@@ -334,6 +339,7 @@ void TMLTTestFrm::LookUpAnswer(TAnswerButton *button, const QPoint &pos)
 
 bool TMLTTestFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (FEnter && watched == btNext && event->type() == QEvent::EnabledChange) FEnter->setEnabled(btNext->isEnabled());
     if (event->type() == QEvent::MouseButtonPress && LookUpMode)
         for (TAnswerButton *b : MLTAns)
             if (watched == b) {

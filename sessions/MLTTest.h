@@ -102,4 +102,5 @@ private:
     void Build(const TChoiceLayout &layout);
     void LookUpAnswer(TAnswerButton *button, const QPoint &pos);
     TChoiceBoard FBoard;
+    QAction *FEnter = nullptr;   // acEnter: Next once an answer is chosen
 };

@@ -1,6 +1,8 @@
 #include "sessions/SkinButton.h"
 
+#include <QCryptographicHash>
 #include <QFontMetrics>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -25,10 +27,31 @@ void TSkinButton::keyPressEvent(QKeyEvent *event)
     if (!PressOnEnter(this, event)) QPushButton::keyPressEvent(event);
 }
 
+namespace {
+
+// The bitmap of those bytes, decoded once for the whole run. Every window
+// shows its skins as one picture, so the style's cache of what it drew of
+// them is found again by the next window instead of growing by a copy for
+// each; a few dozen skins at most, so the list is only emptied if an
+// archive changed that often.
+QPixmap SharedSkin(const QByteArray &data)
+{
+    static QHash<QByteArray, QPixmap> skins;
+    const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha1);
+    if (const auto found = skins.constFind(key); found != skins.cend()) return *found;
+    QPixmap picture;
+    if (!picture.loadFromData(data)) return {};
+    if (skins.size() >= 256) skins.clear();
+    skins.insert(key, picture);
+    return picture;
+}
+
+}  // namespace
+
 bool TSkinButton::LoadBitmap(const QByteArray &data)
 {
-    QPixmap picture;
-    if (data.isEmpty() || !picture.loadFromData(data)) return false;
+    const QPixmap picture = data.isEmpty() ? QPixmap() : SharedSkin(data);
+    if (picture.isNull()) return false;
     FHasBitmap = true;
     if (FCaptionOnFace) {
         FFace = picture;

@@ -1,5 +1,6 @@
 #include "core/ui/ButtonKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -10,13 +11,32 @@ bool IsPlainEnter(const QKeyEvent *key)
            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+namespace {
+
+const char *const ReturnWindowKey = "ReturnWindowKey";
+
+// The window has an enabled action of its own on that key that takes it
+// wherever the focus is.
+bool WindowTakesReturn(const QWidget *window, const QKeyEvent *key)
+{
+    const QKeySequence pressed(key->key());
+    for (const QAction *action : window->actions())
+        if (action->property(ReturnWindowKey).toBool() && action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool PressOnEnter(QAbstractButton *button, QKeyEvent *key)
 {
-    if (!button || !IsPlainEnter(key)) return false;
+    if (!button || !IsPlainEnter(key) || WindowTakesReturn(button->window(), key)) return false;
     if (key->type() == QEvent::KeyPress && button->isEnabled() && !key->isAutoRepeat()) button->click();
     key->accept();
     return true;
 }
+
+void MakeReturnWindowKey(QAction *action) { action->setProperty(ReturnWindowKey, true); }
 
 bool TButtonReturn::eventFilter(QObject *watched, QEvent *event)
 {

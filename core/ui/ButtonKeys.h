@@ -7,11 +7,13 @@
 #include <QObject>
 
 class QAbstractButton;
+class QAction;
 class QKeyEvent;
 
 // Return or keypad Enter, without Shift, Ctrl, Alt or Meta.
 bool IsPlainEnter(const QKeyEvent *key);
-// The button takes the key when it is a plain Enter: a key press (not a
+// The button takes the key when it is a plain Enter that its window does
+// not take wherever the focus is (MakeReturnWindowKey): a key press (not a
 // repeat) clicks it when it is enabled, and the key, or the shortcut
 // override that comes before it, is accepted. True when the key was the button's.
 bool PressOnEnter(QAbstractButton *button, QKeyEvent *key);
@@ -29,3 +31,9 @@ public:
 
 // From now on a TButtonReturn of the application's own sees every key.
 void InstallButtonReturn();
+
+// Makes an action on Return its window's key wherever the focus is: while
+// the action is enabled a focused button leaves Return to it (a window
+// whose keys make Return its Next key); while it is disabled the focused
+// button takes Return again.
+void MakeReturnWindowKey(QAction *action);

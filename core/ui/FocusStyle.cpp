@@ -1,15 +1,72 @@
 #include "core/ui/FocusStyle.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QList>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOption>
 #include <QWidget>
 
+namespace {
+
+// The style keeps what it drew in the application's picture cache under
+// names that hold the palette's identity, and the cache never forgets a
+// name: each window's palettes are new ones, so every window opened added
+// its own names for the same drawings, all day long. Drawn with one palette
+// for all palettes alike, a window finds what the one before it drew.
+class TSharedPalette {
+public:
+    explicit TSharedPalette(const QStyleOption *option) : FOption(const_cast<QStyleOption *>(option))
+    {
+        if (!FOption) return;
+        const QPalette &shared = Shared(FOption->palette);
+        if (shared.cacheKey() == FOption->palette.cacheKey()) return;
+        FOwn = FOption->palette;
+        FOption->palette = shared;
+        // The group the option draws in is its own (not part of the identity).
+        FOption->palette.setCurrentColorGroup(FOwn.currentColorGroup());
+        FSwapped = true;
+    }
+    ~TSharedPalette()
+    {
+        if (FSwapped) FOption->palette = FOwn;
+    }
+    TSharedPalette(const TSharedPalette &) = delete;
+    TSharedPalette &operator=(const TSharedPalette &) = delete;
+
+private:
+    // The first palette seen of those equal to this one. A program has a
+    // few dozen; the lists start again should it ever have many more.
+    static const QPalette &Shared(const QPalette &palette)
+    {
+        static QHash<qint64, QPalette> byKey;
+        static QList<QPalette> distinct;
+        if (const auto found = byKey.constFind(palette.cacheKey()); found != byKey.cend()) return *found;
+        // The identities seen are only a short cut to the distinct palettes, which stay.
+        if (byKey.size() >= 4096) byKey.clear();
+        if (distinct.size() >= 256) {
+            byKey.clear();
+            distinct.clear();
+        }
+        qsizetype i = 0;
+        while (i < distinct.size() && !(distinct[i] == palette)) ++i;
+        if (i == distinct.size()) distinct << palette;
+        return *byKey.insert(palette.cacheKey(), distinct[i]);
+    }
+
+    QStyleOption *FOption;
+    QPalette FOwn;
+    bool FSwapped = false;
+};
+
+}  // namespace
+
 void TPlainFocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                      const QWidget *widget) const
 {
     if (element != PE_FrameFocusRect) {
+        const TSharedPalette shared(option);
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -23,7 +80,10 @@ void TPlainFocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
 void TPlainFocusStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
-    QProxyStyle::drawControl(element, option, painter, widget);
+    {
+        const TSharedPalette shared(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
     // A flat button draws no face to frame; the program's own flat buttons mark their focus themselves.
     if (element != CE_PushButton || !button || !(option->state & State_HasFocus)
@@ -31,6 +91,13 @@ void TPlainFocusStyle::drawControl(ControlElement element, const QStyleOption *o
         return;
     DrawFocusFrame(painter, subElementRect(SE_PushButtonFocusRect, option, widget), option->palette,
                    option->palette.color(QPalette::Button));
+}
+
+void TPlainFocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                          const QWidget *widget) const
+{
+    const TSharedPalette shared(option);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void InstallPlainFocus()

@@ -20,6 +20,8 @@ public:
     // A push button gets the frame also where the style draws its focus into the bevel.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 };
 
 // From now on the application draws with TPlainFocusStyle over its style.

@@ -1,5 +1,6 @@
 #include "core/ui/HelpViewer.h"
 
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,11 +8,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/ui/WindowPlacement.h"
@@ -63,7 +66,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl &name)
     }
 }
 
-THelpFrm::THelpFrm(QWidget *parent) : QWidget(parent, Qt::Window)
+THelpFrm::THelpFrm(QWidget *parent, Qt::WindowType type) : QWidget(parent, type)
 {
     setObjectName(QStringLiteral("HelpFrm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -72,6 +75,16 @@ THelpFrm::THelpFrm(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("HelpSplitter"));
     layout->addWidget(splitter);
+    // A button of its own closes the window where no window manager gives
+    // it a title bar, and so does Escape wherever the focus is in it.
+    btClose = new QPushButton(GetMessageText(QStringLiteral("hmsgHelpClose"), QStringLiteral("Zamknij")), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setAutoDefault(false);
+    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btClose);
+    layout->addLayout(buttons);
 
     NavTabs = new QTabWidget(splitter);
     NavTabs->setObjectName(QStringLiteral("NavTabs"));
@@ -126,6 +139,16 @@ THelpFrm::THelpFrm(QWidget *parent) : QWidget(parent, Qt::Window)
     if (QScreen *screen = QApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(size);
+}
+
+void THelpFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape that no control of the window took.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpFrm::OpenFile(const QString &fileName)
@@ -211,11 +234,15 @@ TChmHelpViewer::~TChmHelpViewer() { delete FWindow.data(); }
 THelpFrm *TChmHelpViewer::WindowFor(const QString &helpFile)
 {
     // The window that asked: the modal one that is up, else the active one.
-    QWidget *owner = QApplication::activeModalWidget();
-    if (!owner) owner = OpenerWindow(FWindow.data());
-    if (FWindow && FWindow->parentWidget() != owner) delete FWindow.data();
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *owner = modal ? modal : OpenerWindow(FWindow.data());
+    // Over a modal window (a session, a dialog) the help is a dialog of it:
+    // the window system keeps it above that window, never behind the window
+    // under both. Over the main window it is a window of its own.
+    const Qt::WindowType type = modal ? Qt::Dialog : Qt::Window;
+    if (FWindow && (FWindow->parentWidget() != owner || FWindow->windowType() != type)) delete FWindow.data();
     if (!FWindow) {
-        FWindow = new THelpFrm(owner);
+        FWindow = new THelpFrm(owner, type);
         // Its first showing is over the window that asked, on the screen.
         FWindow->setProperty("PlaceOverOwner", true);
     }

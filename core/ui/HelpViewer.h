@@ -14,6 +14,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -30,7 +31,8 @@ public:
 class THelpFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit THelpFrm(QWidget *parent = nullptr);
+    // A window of its own, or (Qt::Dialog) one the window system keeps above its parent.
+    explicit THelpFrm(QWidget *parent = nullptr, Qt::WindowType type = Qt::Window);
 
     // Opens a help file (again only when it is another); false when it cannot be read.
     bool OpenFile(const QString &fileName);
@@ -48,6 +50,10 @@ public:
     QLineEdit *eIndex;
     QListWidget *lbIndex;
     THelpBrowser *Viewer;
+    QPushButton *btClose;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FillContents();

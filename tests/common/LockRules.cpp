@@ -1,15 +1,23 @@
-// The flock and open of a helper program under the rule of its test (see
-// LockRules.h).
+// The flock and open of a helper program under the rule of its test, and
+// the hold of a file put in place (see LockRules.h).
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <utility>
 
 #include "tests/common/LockRules.h"
+
+namespace lockrules::HoldTries {
+int Count = 0;
+std::function<void()> OnHeld;
+} // namespace lockrules::HoldTries
 
 namespace {
 
@@ -57,7 +65,41 @@ extern "C" int flock(int fd, int operation) noexcept
         errno = EBADF;
         return -1;
     }
-    return real(fd, operation);
+    const int result = real(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK) {
+        const int error = errno;
+        ++lockrules::HoldTries::Count;
+        if (lockrules::HoldTries::OnHeld) std::exchange(lockrules::HoldTries::OnHeld, nullptr)();
+        errno = error;
+    }
+    return result;
+}
+
+namespace {
+
+// The same file, whichever links or spelling of its folders led to it.
+bool SameFile(const char *a, const char *b)
+{
+    char realA[PATH_MAX], realB[PATH_MAX];
+    if (::realpath(a, realA) && ::realpath(b, realB)) return std::strcmp(realA, realB) == 0;
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(::dlsym(RTLD_NEXT, "rename"));
+    static bool held = false;
+    const char *hold = std::getenv(lockrules::HoldRule);
+    if (hold && !held && SameFile(hold, to)) {
+        held = true;
+        std::printf("held\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin)) std::_Exit(2);
+    }
+    return real(from, to);
 }
 
 // Named by their symbols: the headers may define open as a checking

@@ -161,15 +161,17 @@ TEST_F(MediaTest, TheFirstMediaObjectServesTheProgramAndTheCommentSets)
 TEST_F(MediaTest, ANewSoundIsNotEndedByTheOneItReplaced)
 {
     TMedia media;
-    // The second sound lasts long enough that a busy machine's delays do not reach its end.
-    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 2000);
+    // The second sound lasts far longer than any stall of a busy machine, so
+    // only the first sound's end can clear the flag within the pump; that its
+    // own end is reported is the route test's.
+    const QString first = Wave("first.wav", 300), second = Wave("second.wav", 60000);
     media.PlaySoundFile(first);
     Pump(50);
     media.PlaySoundFile(second);
     Pump(400);   // past the end of the first sound
     EXPECT_TRUE(media.SoundPlaying);
     EXPECT_TRUE(media.SndPlaying());
-    EXPECT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000));
+    media.StopSound();
 }
 
 TEST_F(MediaTest, StopSoundLeavesTheFlagToTheCaller)
@@ -320,22 +322,26 @@ TEST_F(MediaTest, AudioPutOffToFirstUseOpensWithTheFirstSound)
     EXPECT_FALSE(media.SoundUnavailable);
 }
 
-// An open device's thread mixes silence all the time: the device is open
-// only while sounds play, kept between sounds in a row, and closed a while
-// after the last one ends; at rest nothing is open.
+// An open device's thread mixes silence all the time, and SDL's audio
+// subsystem keeps a thread that looks for devices: the device is open only
+// while sounds play, kept between sounds in a row, and closed a while after
+// the last one ends, the subsystem with it; at rest nothing is open.
 TEST_F(MediaTest, TheDeviceIsOpenOnlyWhileSoundsPlay)
 {
+    const auto audioOpen = [] { return SDL_WasInit(SDL_INIT_AUDIO) != 0; };
     const int openBefore = OpenDevices();
     TMedia media;
     media.ActiveExerciseForm = [this] { return &Form; };
     ASSERT_TRUE(media.AudioReady());
     EXPECT_EQ(OpenDevices(), openBefore);
+    EXPECT_FALSE(audioOpen());
     auto *quiet = media.findChild<QTimer *>(QStringLiteral("MixerQuiet"));
     ASSERT_TRUE(quiet);
     EXPECT_FALSE(quiet->isActive());
     for (const char *sound : {"first.wav", "second.wav"}) {
         media.PlaySoundFile(Wave(QString::fromLatin1(sound), 200));
         EXPECT_EQ(OpenDevices(), openBefore + 1) << sound;
+        EXPECT_TRUE(audioOpen()) << sound;
         EXPECT_FALSE(quiet->isActive()) << sound;
         ASSERT_TRUE(WaitUntil([&] { return !media.SoundPlaying; }, 20000)) << sound;
         EXPECT_EQ(OpenDevices(), openBefore + 1) << sound;
@@ -348,9 +354,21 @@ TEST_F(MediaTest, TheDeviceIsOpenOnlyWhileSoundsPlay)
     quiet->setInterval(0);
     ASSERT_TRUE(WaitUntil([&] { return OpenDevices() == openBefore; }, 20000));
     EXPECT_FALSE(quiet->isActive());
+    EXPECT_FALSE(audioOpen());
     media.PlaySoundFile(Wave("third.wav", 200));
     EXPECT_EQ(OpenDevices(), openBefore + 1);
+    EXPECT_TRUE(audioOpen());
     EXPECT_TRUE(media.SndPlaying());
+    // A recording holds the subsystem too, and lets it go when it ends.
+    media.StopSound();
+    quiet->setInterval(0);
+    ASSERT_TRUE(WaitUntil([&] { return !audioOpen(); }, 20000));
+    media.RecordFileName = Dir.path() + QStringLiteral("/voice.wav");
+    media.StartRecording();
+    EXPECT_TRUE(media.Recording());
+    EXPECT_TRUE(audioOpen());
+    media.StopRecording();
+    EXPECT_FALSE(audioOpen());
 }
 
 TEST_F(MediaTest, DeleteRecordingRemovesOnlyTheProgramsOwnRecording)

@@ -564,6 +564,8 @@ TEST_P(ReadAheadCases, TheStoredStudentsAreAsTheFileHoldsThem)
     const QString file = QStringLiteral("data/Data/zx50.sta");
     Folders.WriteFile(file, StudentsBytes({{"Ola", a}, {"Uczeń", a}}));
     TStudents::ReadAhead();
+    // Changed once the read ahead has read it: only its stamp tells it is old.
+    TStudents::ReadAheadDone();
     if (c.ChangedAfter) Folders.WriteFile(file, StudentsBytes({{"Ewa", b}, {"Ola", a}, {"Uczeń", b}}));
     if (c.OtherDefault)
         Folders.WriteFile(QStringLiteral("program/test.lng"), ToCp1250(QString::fromUtf8("[Main]\r\nDefaultStudentName=Ola\r\n")));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -470,6 +472,38 @@ TEST_F(Exercises, TheFileBrowserListsOrdinaryExerciseFilesAndNoCommandWritesTher
     EXPECT_EQ(Frm->tlDrills->RowCount(), 0);
     EXPECT_FALSE(Frm->pnDrills->isTabVisible(browser));
     EXPECT_FALSE(Frm->MyComputerVisible);
+}
+
+// Assistive tools see the tabs the strip shows, each with its caption: the
+// file browser's while its tab is shown, and no captionless tab at the
+// strip's corner while it is hidden.
+TEST_F(Exercises, EveryPageTabThatAssistiveToolsSeeHasItsCaptionAndPlace)
+{
+    const int browser = Frm->FindFileBrowserPage();
+    ASSERT_GE(browser, 0);
+    QTabBar *bar = Frm->pnDrills->tabBar();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        Frm->HideFileBrowserPage(!shown);
+        QCoreApplication::processEvents();
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_TRUE(strip);
+        QStringList names;
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QAccessibleInterface *tab = strip->child(i);
+            ASSERT_TRUE(tab);
+            if (tab->role() != QAccessible::PageTab) continue;
+            EXPECT_FALSE(tab->text(QAccessible::Name).isEmpty());
+            EXPECT_FALSE(tab->rect().isEmpty()) << tab->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(strip->indexOfChild(tab), i);
+            names << tab->text(QAccessible::Name);
+        }
+        QStringList expected;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i)) expected << bar->tabText(i);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(names.contains(bar->tabText(browser)), shown);
+    }
 }
 
 TEST_F(Exercises, TheFileBrowserPageStartsInTheUsersFolderAndIsAPageOfItsOwn)

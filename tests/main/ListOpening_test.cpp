@@ -351,15 +351,18 @@ TEST_P(StudentsClosed, TheListIsBuiltAgainOnlyForAnotherStudent)
 {
     const StudentsClosedCase &c = GetParam();
     const TOwnedGlobal<TStudents> programStudents(Students);
-    {
+    // Stored as another program stores it: the window has shown it before the dialog opens.
+    ASSERT_TRUE(WrittenAndShown(Frm, [] {
         TStudents students;
         students.Add().Name = DefaultStudentKey;
         students.Add().Name = "Ola";
         students.SaveToFile();
-    }
-    // A mark in a result cell that only building the rows again takes away.
+    }));
+    // A mark that only building the rows again takes away: the window's
+    // showing of the results as stored after the dialog's own change fills
+    // the result cells alone.
     const int row = RowOf("a.STM");
-    Frm->tlDrills->Item(row)->Row[colWynik] = "as before";
+    Frm->tlDrills->Item(row)->Row[colOpis] = "as before";
     ModalScript script([&](QDialog *dialog) {
         auto *frm = qobject_cast<TStudFrm *>(dialog);
         ASSERT_NE(frm, nullptr);
@@ -367,7 +370,7 @@ TEST_P(StudentsClosed, TheListIsBuiltAgainOnlyForAnotherStudent)
     });
     Frm->miOStudentClick();
     ASSERT_TRUE(script.Ran());
-    EXPECT_EQ(RowCells("a.STM")[colWynik] != "as before", c.Rebuilt);
+    EXPECT_EQ(RowCells("a.STM")[colOpis] != "as before", c.Rebuilt);
     EXPECT_EQ(Frm->tlDrills->RowCount(), 2);
 }
 

@@ -7,13 +7,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cerrno>
-#include <chrono>
-#include <dlfcn.h>
 #include <functional>
-#include <sys/file.h>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -27,28 +22,14 @@
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/InterfaceLanguages.h"
+#include "tests/common/LockRules.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
 #include "tests/main/TreesShown.h"
 
 // Counts the tries of the trees' hold that found them held: the program's
-// hold goes through flock, which the test binary finds here first.
-namespace HoldTries {
-int Count = 0;
-// Run once, at the next try that finds the trees held.
-std::function<void()> OnHeld;
-}
-
-extern "C" int flock(int fd, int operation) noexcept
-{
-    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
-    const int result = real(fd, operation);
-    if (result != 0 && errno == EWOULDBLOCK) {
-        ++HoldTries::Count;
-        if (HoldTries::OnHeld) std::exchange(HoldTries::OnHeld, nullptr)();
-    }
-    return result;
-}
+// hold goes through flock, which the test binary finds in LockRules.cpp first.
+namespace HoldTries = lockrules::HoldTries;
 
 namespace {
 
@@ -359,16 +340,14 @@ TEST_P(StartWrites, WaitForAnotherProgramsHold)
     WriteTree("A", {Node("X", "Drill1.tvt")});
     ASSERT_TRUE(SaveStringsToFile({"A.cat=1"}, TreeOrderFile));
     c.Prepare(Trees());
-    // The other program: a hold of its own on the trees, let go of soon or kept.
+    // The other program: a hold of its own on the trees, let go of once the
+    // start found them held, or kept.
     auto other = std::make_unique<TTreeEdit>(TreeOrderFile, Trees());
     ASSERT_TRUE(other->Hold());
-    std::thread release;
-    if (letGo) release = std::thread([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        other.reset();
-    });
+    if (letGo) HoldTries::OnHeld = [&other] { other.reset(); };
     Start();
-    if (release.joinable()) release.join();
+    HoldTries::OnHeld = nullptr;
+    EXPECT_EQ(!other, letGo);
     EXPECT_EQ(c.Written(Trees()), letGo);
     other.reset();
     // A later start with the trees free writes what was left.

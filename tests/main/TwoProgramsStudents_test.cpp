@@ -1,6 +1,7 @@
 // Two programs on one data folder change its students: the students dialog
 // of one opened before the other program stored a student or a result keeps
-// what the other stored, and tells a student the other deleted or renamed;
+// what the other stored, its command waiting while the other's change is
+// under way, and tells a student the other deleted or renamed;
 // a program whose current student the other renamed or deleted files its
 // result under the new name, or asks whose it is, and says so.
 
@@ -21,6 +22,7 @@
 #include "core/ui/ZXMsgBox.h"
 #include "main/stud.h"
 #include "platform/SafeFile.h"
+#include "tests/common/LockRules.h"
 #include "tests/common/OwnedGlobal.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
@@ -28,11 +30,17 @@
 
 namespace {
 
-// A program of the same folder, run as its user runs it, and what it says.
+// A program of the same folder, run as its user runs it, and what it says;
+// its locks under the rule locks (LockRules.h, "" for the system's), and
+// held at its first change of the file hold when one is named.
 class TOtherProgram {
 public:
-    TOtherProgram(const QString &root, const QString &name)
+    TOtherProgram(const QString &root, const QString &name, const char *locks = "", const QString &hold = QString())
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (*locks) environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(locks));
+        if (!hold.isEmpty()) environment.insert(QString::fromLatin1(lockrules::HoldRule), hold);
+        FProcess.setProcessEnvironment(environment);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProcess.start(QStringLiteral(ZX_SECOND_PROGRAM), {root, name});
         EXPECT_EQ(NextLine(), "started");
@@ -46,7 +54,14 @@ public:
     // status line's student as the one line.
     QStringList Do(const QString &command)
     {
-        FProcess.write(command.toUtf8() + '\n');
+        Begin(command);
+        return Done();
+    }
+    void Begin(const QString &command) { Say(command.toUtf8()); }
+    // Lets a program that said "held" go on.
+    void Go() { Say("go"); }
+    QStringList Done()
+    {
         QStringList said;
         for (;;) {
             const QByteArray line = NextLine();
@@ -57,8 +72,6 @@ public:
         }
         return said;
     }
-
-private:
     QByteArray NextLine()
     {
         // A backstop for a program that hangs, never a measure of speed.
@@ -69,7 +82,33 @@ private:
             }
         return FProcess.readLine().trimmed();
     }
+
+private:
+    void Say(const QByteArray &line)
+    {
+        FProcess.write(line + '\n');
+        // Now, not when the program is next waited for: it may be waited for only through the lock.
+        EXPECT_TRUE(FProcess.waitForBytesWritten(60000));
+    }
     QProcess FProcess;
+};
+
+// While it lives, this program's locks follow the rule (LockRules.h).
+class TLocksRule {
+public:
+    explicit TLocksRule(const char *rule) : FSet(*rule)
+    {
+        if (FSet) qputenv(lockrules::LocksRule, rule);
+    }
+    ~TLocksRule()
+    {
+        if (FSet) qunsetenv(lockrules::LocksRule);
+    }
+    TLocksRule(const TLocksRule &) = delete;
+    TLocksRule &operator=(const TLocksRule &) = delete;
+
+private:
+    bool FSet;
 };
 
 // Answers the students dialog's input queries.
@@ -130,7 +169,7 @@ protected:
             earlier.CorrectAnswers = 2;
             earlier.Mark = 2;
         }
-        students.SaveToFile(Data() + "Data/zx50.sta");
+        students.SaveToFile(StudentsFile());
         OwnStudents = std::make_unique<TOwnedGlobal<TStudents>>(Students);
         SetZXMessageBoxes(&Boxes);
         SetInputQuery(&Typed);
@@ -153,15 +192,17 @@ protected:
         options.StudentName = student;
         ASSERT_TRUE(WriteFileSafely(Data() + "Data/zx50.dat", OptionsToBytes(options)));
     }
-    std::unique_ptr<TOtherProgram> StartOther(const QString &student)
+    std::unique_ptr<TOtherProgram> StartOther(const QString &student, const char *locks = "",
+                                              const QString &hold = QString())
     {
         WriteOptions(student);
-        return std::make_unique<TOtherProgram>(Folders.Root(), "B");
+        return std::make_unique<TOtherProgram>(Folders.Root(), "B", locks, hold);
     }
+    QString StudentsFile() const { return Data() + "Data/zx50.sta"; }
     QStringList StoredStudents() const
     {
         TStudents students;
-        QFile file(Data() + "Data/zx50.sta");
+        QFile file(StudentsFile());
         if (file.open(QIODevice::ReadOnly)) students.ReadStudents(file);
         return Described(students);
     }
@@ -190,20 +231,34 @@ struct TDialogCase {
     std::function<void(TStudFrm &, TTypedNames &, RecordingBoxes &)> Mine;
     QStringList Stored;     // the students file afterwards, each "name results"
     const char *Told;       // part of the one box this dialog shows, "" for none
+    const char *Locks;      // the rule of both programs' locks (LockRules.h), "" for the system's
 };
 void PrintTo(const TDialogCase &c, std::ostream *os) { *os << c.Name; }
 
 class DialogOpenedFirst : public TwoProgramsStudents, public testing::WithParamInterface<TDialogCase> {};
 
+// The other program's change is under way, the students file held, when
+// this dialog's command comes: the command waits for it and changes what it
+// stored. Without the lock the other's change would land after the
+// command's and undo it.
 TEST_P(DialogOpenedFirst, KeepsWhatTheOtherStored)
 {
     const TDialogCase &c = GetParam();
+    const TLocksRule rule(c.Locks);
     TStudFrm frm;   // opened before the other program does anything
-    {
-        const std::unique_ptr<TOtherProgram> other = StartOther("Ola");
-        other->Do(QString::fromUtf8(c.Other).replace(QLatin1String("BeVerb.MLT"), Exercise()));
-    }
+    const std::unique_ptr<TOtherProgram> other = StartOther("Ola", c.Locks, StudentsFile());
+    other->Begin(QString::fromUtf8(c.Other).replace(QLatin1String("BeVerb.MLT"), Exercise()));
+    ASSERT_EQ(other->NextLine(), "held");
+    bool waited = false;
+    lockrules::HoldTries::OnHeld = [&] {
+        waited = true;
+        other->Go();
+    };
     c.Mine(frm, Typed, Boxes);
+    lockrules::HoldTries::OnHeld = nullptr;
+    if (!waited) other->Go();
+    other->Done();
+    EXPECT_TRUE(waited);
     EXPECT_EQ(StoredStudents(), c.Stored);
     const QStringList told = Told();
     if (*c.Told) {
@@ -230,24 +285,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TDialogCase{"AddAfterTheOthersAdd", "student add Bolek",
                     [](TStudFrm &frm, TTypedNames &typed, RecordingBoxes &) { Add(frm, typed, "Ala"); },
-                    {"Bartek 1", "Ola 1", "Bolek 0", "Ala 0"}, ""},
+                    {"Bartek 1", "Ola 1", "Bolek 0", "Ala 0"}, "", ""},
         TDialogCase{"AddAfterTheOthersResult", "test BeVerb.MLT",
                     [](TStudFrm &frm, TTypedNames &typed, RecordingBoxes &) { Add(frm, typed, "Ala"); },
-                    {"Bartek 1", "Ola 2", "Ala 0"}, ""},
+                    {"Bartek 1", "Ola 2", "Ala 0"}, "", ""},
         TDialogCase{"RenameAfterTheOthersResult", "test BeVerb.MLT",
                     [](TStudFrm &frm, TTypedNames &typed, RecordingBoxes &) {
                         Select(frm, "Ola");
                         typed.Names = {"Aleksandra"};
                         frm.btRenameClick();
                     },
-                    {"Bartek 1", "Aleksandra 2"}, ""},
+                    {"Bartek 1", "Aleksandra 2"}, "", ""},
         TDialogCase{"DeleteAfterTheOthersAdd", "student add Bolek",
                     [](TStudFrm &frm, TTypedNames &, RecordingBoxes &boxes) {
                         Select(frm, "Bartek");
                         boxes.Answers = {ZXResultYes};
                         frm.btDeleteClick();
                     },
-                    {"Ola 1", "Bolek 0"}, ""},
+                    {"Ola 1", "Bolek 0"}, "", ""},
         // A student the other deleted or renamed is told, and not made again.
         TDialogCase{"RenameOfAStudentTheOtherDeleted", "student delete Bartek",
                     [](TStudFrm &frm, TTypedNames &typed, RecordingBoxes &) {
@@ -255,14 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
                         typed.Names = {"Bartosz"};
                         frm.btRenameClick();
                     },
-                    {"Ola 1"}, "Bartek"},
+                    {"Ola 1"}, "Bartek", ""},
         TDialogCase{"DeleteOfAStudentTheOtherRenamed", "student rename Bartek Bartosz",
                     [](TStudFrm &frm, TTypedNames &, RecordingBoxes &boxes) {
                         Select(frm, "Bartek");
                         boxes.Answers = {ZXResultYes};
                         frm.btDeleteClick();
                     },
-                    {"Bartosz 1", "Ola 1"}, "Bartek"}),
+                    {"Bartosz 1", "Ola 1"}, "Bartek", ""},
+        // The locks as a network file system gives them.
+        TDialogCase{"AddAfterTheOthersAddUnderNetworkLocks", "student add Bolek",
+                    [](TStudFrm &frm, TTypedNames &typed, RecordingBoxes &) { Add(frm, typed, "Ala"); },
+                    {"Bartek 1", "Ola 1", "Bolek 0", "Ala 0"}, "", "nfs"}),
     [](const testing::TestParamInfo<TDialogCase> &info) { return std::string(info.param.Name); });
 
 struct TCurrentCase {

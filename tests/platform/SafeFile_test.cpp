@@ -423,6 +423,8 @@ TEST(SafeWriteLeftovers, AWriteUnderWayKeepsItsTemporaryFile)
 
 // Programs that each add one to a count in the file, all at once, from no
 // file at all: every addition is in the count, none made on an older copy.
+// An addition that found the file held by the others past the wait is made
+// again: how long their changes take on this machine is no part of it.
 TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
 {
     QTemporaryDir folder;
@@ -433,10 +435,20 @@ TEST(ChangedUnderLock, NoChangeOfAnotherIsLost)
     for (int p = 0; p < programs; ++p)
         running.emplace_back([&] {
             for (int i = 0; i < additions; ++i)
-                if (!ChangeFileLocked(path, [](const QByteArray *stored) -> std::optional<QByteArray> {
-                        return QByteArray::number((stored ? stored->toInt() : 0) + 1);
-                    }))
-                    ++failed;
+                for (;;) {
+                    bool held = false;
+                    if (ChangeFileLocked(
+                            path,
+                            [](const QByteArray *stored) -> std::optional<QByteArray> {
+                                return QByteArray::number((stored ? stored->toInt() : 0) + 1);
+                            },
+                            nullptr, SharedFileWaitMs(), &held))
+                        break;
+                    if (!held) {
+                        ++failed;
+                        break;
+                    }
+                }
         });
     for (std::thread &t : running) t.join();
     EXPECT_EQ(failed, 0);

@@ -1,11 +1,17 @@
 #include "tests/sessions/WindowFixture.h"
 
+#include "core/ui/ButtonKeys.h"
 #include "sessions/MLTTest.h"
 #include "sessions/MPDTest.h"
 #include "sessions/PictureBox.h"
 #include "sessions/SkinButton.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPixmapCache>
+
+#include <malloc.h>
 #include <QTest>
 
 namespace {
@@ -84,6 +90,85 @@ TEST_F(ChoiceWindowTest, TestSessionJudgesChoicesByKeysAndWritesOneRecord)
     EXPECT_EQ(Services.Records[0].Questions, 3);
     EXPECT_EQ(Services.Records[0].CorrectAnswers, 2);
     EXPECT_EQ(Services.Records[0].WrongAnswers, 1);
+}
+
+// The keys table makes Return the Next key once an answer is chosen,
+// wherever the focus is: a button the learner tabbed to does not take it.
+// Before a choice a focused button takes Return, as in every window.
+TEST_F(ChoiceWindowTest, AfterAChoiceReturnIsNextWhereverTheFocusIs)
+{
+    InstallButtonReturn();
+    for (const quint8 kind : {quint8(0), quint8(1)}) {
+        SCOPED_TRACE(kind);
+        Services.HelpTopics.clear();
+        const QString file = WriteKind(kind, ThreeItems, 101);
+        TMLTTestFrm &form = kind == 0 ? static_cast<TMLTTestFrm &>(OpenWindow<TMLTTestFrm>(kind, ModeLearn, file))
+                                      : OpenWindow<TMPDTestFrm>(kind, ModeLearn, file);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.btHelp->setFocus();
+        QTest::keyClick(form.btHelp, Qt::Key_Return);
+        EXPECT_EQ(Services.HelpTopics.size(), 1);
+        const int first = Drill->CurrentIndex;
+        ChooseText(form, RightText(), true);
+        ASSERT_TRUE(form.btNext->isEnabled());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            form.btHelp->setFocus();
+            const quint64 serial = form.ItemSerial();
+            QTest::keyClick(form.btHelp, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(Services.HelpTopics.size(), 1);
+            EXPECT_GT(form.ItemSerial(), serial);
+            ChooseText(form, RightText(), true);
+        }
+        EXPECT_NE(Drill->CurrentIndex, first);
+        Window.reset();
+    }
+}
+
+// A session's texts are held in a few shared blocks while its exercise is
+// the current one; once the next exercise is loaded, the closed session
+// holds nothing of them. (A first session warms what every session shares:
+// its pictures, the style's drawings.)
+TEST_F(ChoiceWindowTest, AClosedSessionsTextsAreFreedWithTheNextExercise)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    QList<TKindItem> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append({QStringLiteral("Question %1 of a long exercise whose texts take their blocks, _ here.").arg(i),
+                     {QStringLiteral("answer one %1").arg(i), QStringLiteral("answer two %1").arg(i)},
+                     0});
+    // Of its own name: the next file written takes the same one.
+    const QString written = WriteKind(0, many);
+    const QString large = QFileInfo(written).absolutePath() + QStringLiteral("/Large.MLT");
+    ASSERT_TRUE(QFile::rename(written, large));
+    const QString small = WriteKind(0, ThreeItems);
+    const auto session = [&](const QString &file) {
+        TMLTTestFrm &form = OpenWindow<TMLTTestFrm>(0, ModeLearn, file);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (int i = 0; i < 2; ++i) {
+            ChooseText(form, RightText(), true);
+            QTest::keyClick(&form, Qt::Key_Return);
+        }
+        // Every question read, as a session to the end reads them.
+        for (int i = 0; i < Drill->Questions.Count(); ++i) ASSERT_FALSE(Drill->Questions[i].Question.isEmpty());
+        form.close();
+        Window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Drill->LoadFromFile(small, QString());
+        // What the style drew of this window's controls goes, not to be
+        // counted: the cache has a bound of its own.
+        const int limit = QPixmapCache::cacheLimit();
+        QPixmapCache::setCacheLimit(0);
+        QPixmapCache::setCacheLimit(limit);
+    };
+    session(small);
+    const qint64 before = heapInUse();
+    session(large);
+    // Its texts held, the large exercise keeps some 800 KB; the toolkit's
+    // own caches move by some tens.
+    EXPECT_LT(heapInUse() - before, 200 * 1000);
 }
 
 TEST_F(ChoiceWindowTest, RightAnswerOnNoButtonColoursNothingGreen)

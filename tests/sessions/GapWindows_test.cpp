@@ -2,6 +2,7 @@
 
 #include "core/marks.h"
 #include "core/random.h"
+#include "core/ui/FocusStyle.h"
 #include "sessions/LTETest.h"
 #include "sessions/STMTest.h"
 #include "sessions/SessionWindows.h"
@@ -16,6 +17,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+
+#include <malloc.h>
 
 // The long-text and single-sentence windows driven offscreen.
 namespace {
@@ -190,6 +193,38 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{QStringLiteral("Plain words."), {"a"}}, {QStringLiteral("Words: [w0] [w1] [w2]"), {"b"}}},
                                 {{}, {"w0", "x", "w2"}}, 4, 3}),
     [](const testing::TestParamInfo<GaplessCase> &info) { return std::string(info.param.name); });
+
+// Sessions one after another, as a program open all day runs them, keep
+// nothing once closed: not what their chosen gaps' colours were (a list
+// coloured by a style sheet left kilobytes in the toolkit), nor what the
+// style drew of their controls under names of their own palettes and skins.
+TEST_F(GapWindowTest, ClosedSessionsKeepNoMemory)
+{
+    InstallPlainFocus();   // as the program does
+    TKindItem item{QStringLiteral("He <went;goes;gone> home and <ate;eats> soup."), {"a"}};
+    const QString file = WriteKind(13, {item, item});
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    constexpr int First = 20, Last = 60;
+    qint64 atFirst = 0;
+    for (int i = 1; i <= Last; ++i) {
+        TLTETestFrm &form = OpenGaps<TLTETestFrm>(13, ModeLearn, file);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Fill(form, {"goes", "ate"});
+        form.btOKClick();   // the gaps coloured
+        form.repaint();
+        form.btNextClick();
+        form.repaint();
+        Window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (i == First) atFirst = heapInUse();
+    }
+    // Kept, it was some 140 KB a session; what the toolkit's own caches
+    // settle at meanwhile (glyphs, a busy machine's other timing) is a few.
+    EXPECT_LT((heapInUse() - atFirst) / (Last - First), 12000);
+}
 
 TEST_F(GapWindowTest, ChosenLongTextCreditsARightCheckAfterHintsAndBringsAWrongOneBack)
 {

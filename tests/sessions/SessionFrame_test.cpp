@@ -11,6 +11,7 @@
 
 #include "sessions/SkinButton.h"
 #include "tests/common/BackgroundDrag.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/InterfaceLanguage.h"
 
 namespace {
@@ -513,7 +514,8 @@ TEST_F(SessionTest, AModalSessionThatEndsWhileShowingStillReturns)
     Form->Mode = ModeTest;
     Form->ExerciseFile = WriteExercise({});   // no items: the session ends at once
     bool rescued = false;
-    QTimer::singleShot(3000, Form.get(), [&] {
+    // A backstop for a session that never returns, never a measure of speed.
+    QTimer::singleShot(EventWaitMs, Form.get(), [&] {
         rescued = true;
         Form->QDialog::done(0);
     });

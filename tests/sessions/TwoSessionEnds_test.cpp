@@ -86,29 +86,9 @@ protected:
 
 class TwoSessionEnds : public TwoPrograms, public testing::WithParamInterface<TEndsCase> {};
 
-TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
+// Each program's results in stored: every one once, under one student of its name.
+void ExpectEveryResultOnce(const TStudents &stored, const TEndsCase &c)
 {
-    const TEndsCase &c = GetParam();
-    const QString studentsFile = Folders.DataDir() + QStringLiteral("Data/zx50.sta");
-    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
-    if (c.StudentsStored) {
-        TStudents students;
-        for (const char *name : c.Students)
-            if (students.IndexOfName(QString::fromLatin1(name)) < 0) students.Add().Name = QString::fromLatin1(name);
-        students.SaveToFile(studentsFile);
-    }
-
-    std::array<QStringList, 2> arguments;
-    for (int w = 0; w < 2; ++w) {
-        arguments[w] = QStringList{QString::fromLatin1(c.Students[w]), QString::number(Ends), QString::fromLatin1(c.Mode),
-                                   QString::number(w + 1)};
-        if (c.Shared) arguments[w] << shared;
-    }
-    ASSERT_NO_FATAL_FAILURE(RunTogether(arguments, c.Locks));
-
-    TStudents stored;
-    if (c.Shared) stored.ReadFlatRecords(ReadBytes(shared));
-    else stored.ReadStudents(ReadBytes(studentsFile));
     for (int w = 0; w < 2; ++w) {
         const QString name = QString::fromLatin1(c.Students[w]);
         SCOPED_TRACE(name.toStdString());
@@ -134,6 +114,38 @@ TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
     }
 }
 
+TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
+{
+    const TEndsCase &c = GetParam();
+    const QString studentsFile = Folders.DataDir() + QStringLiteral("Data/zx50.sta");
+    const QString shared = Folders.Root() + QStringLiteral("/shared.dat");
+    if (c.StudentsStored) {
+        TStudents students;
+        for (const char *name : c.Students)
+            if (students.IndexOfName(QString::fromLatin1(name)) < 0) students.Add().Name = QString::fromLatin1(name);
+        students.SaveToFile(studentsFile);
+    }
+
+    std::array<QStringList, 2> arguments;
+    for (int w = 0; w < 2; ++w) {
+        arguments[w] = QStringList{QString::fromLatin1(c.Students[w]), QString::number(Ends), QString::fromLatin1(c.Mode),
+                                   QString::number(w + 1)};
+        if (c.Shared) arguments[w] << shared;
+    }
+    ASSERT_NO_FATAL_FAILURE(RunTogether(arguments, c.Locks));
+
+    // With a shared results file the students file is written at each end too: each holds them all.
+    QStringList files{studentsFile};
+    if (c.Shared) files << shared;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TStudents stored;
+        if (file == shared) stored.ReadFlatRecords(ReadBytes(file));
+        else stored.ReadStudents(ReadBytes(file));
+        ExpectEveryResultOnce(stored, c);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, TwoSessionEnds,
     testing::Values(TEndsCase{"ResultsOfOneStudent", "append", {"Ala", "Ala"}, true, false, ""},
@@ -149,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The students dialog's rename of the shared results file and the appends
 // of another program's session ends exclude each other: every record
 // appended meanwhile stays. The appends come many to each rewrite, so that
-// a rewrite that lets one in is all but sure to be caught.
+// a rewrite that lets one in is all but sure to be caught; one refused
+// because the rewrites held the file past the wait is made again.
 TEST_F(TwoPrograms, AppendsToTheSharedFileSurviveTheDialogsRewrites)
 {
     constexpr int Appends = 20000;

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
+#include <QPushButton>
 
 #include "core/ui/HelpViewer.h"
 #include "core/ui/WindowPlacement.h"
@@ -130,6 +132,41 @@ TEST_F(HelpViewer, WhileAModalWindowIsUpTheHelpWindowIsItsChild)
     // Back without a modal window, the help window has no owner again.
     Viewer.ShowHelp(HelpFile, 0);
     EXPECT_EQ(Viewer.Window()->parentWidget(), nullptr);
+}
+
+// Over a modal window (a session) the help is that window's dialog, which
+// the window system keeps above it; without a window manager its own
+// button closes it, and Escape does wherever the focus is in it.
+TEST_F(HelpViewer, OverAModalWindowTheHelpIsItsDialogAndClosesByItsButtonAndEscape)
+{
+    QDialog session;
+    session.setObjectName("Session");
+    QList<bool> closedBy;
+    ModalScript script([&](QDialog *d) {
+        for (int way = 0; way < 3; ++way) {
+            Viewer.ShowHelp(HelpFile, 13200);
+            THelpFrm *window = Viewer.Window();
+            if (!window) return;
+            EXPECT_EQ(window->parentWidget(), d);
+            EXPECT_EQ(window->windowType(), Qt::Dialog);
+            ASSERT_TRUE(window->windowHandle());
+            EXPECT_EQ(window->windowHandle()->transientParent(), d->windowHandle());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            EXPECT_TRUE(window->btClose->isVisible());
+            EXPECT_EQ(window->btClose->text(), "Zamknij");
+            if (way == 0) QTest::mouseClick(window->btClose, Qt::LeftButton);
+            if (way == 1) QTest::keyClick(window->eIndex, Qt::Key_Escape);
+            if (way == 2) QTest::keyClick(window->Viewer, Qt::Key_Escape);
+            closedBy << !window->isVisible();
+        }
+        d->accept();
+    });
+    session.exec();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(closedBy, QList<bool>({true, true, true}));
+    // Over the main window it is a window of its own again.
+    Viewer.ShowHelp(HelpFile, 0);
+    EXPECT_EQ(Viewer.Window()->windowType(), Qt::Window);
 }
 
 TEST_F(HelpViewer, OpenedFromAWindowItBelongsToItAndOpensOverIt)

@@ -30,7 +30,8 @@
 // command showed (line breaks as blanks). A dialog it does not know, or a
 // box it cannot find, ends it with "failed" and what it met (exit code 3).
 //
-// Its locks follow the rule its test gives it (tests/common/LockRules.h).
+// Its locks follow the rule its test gives it, and it holds the file its
+// test names at its first change (tests/common/LockRules.h).
 
 #include <QDir>
 #include <QString>

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/students.h"
 #include "core/ui/ZXMsgBox.h"
 #include "platform/Errors.h"
@@ -13,6 +14,27 @@
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestUsers.h"
 #include "tests/sessions/helpers/ResultWriter.h"
+
+namespace {
+
+// A change of the shared results file that found it held by the other
+// program past the wait is made again, as the learner the box tells to try
+// again in a moment does: how long the other's rewrites take on this
+// machine is no part of what the test looks at.
+template <typename Change>
+void UntilNotHeld(const QString &file, Change change)
+{
+    for (;;) {
+        try {
+            change();
+            return;
+        } catch (const EInOutError &e) {
+            if (e.Message != HeldFileMessage(file)) throw;
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -40,10 +62,11 @@ int main(int argc, char **argv)
     if (!std::fgets(line, sizeof line, stdin)) return 2;
     try {
         for (int i = 0; i < count; ++i) {
+            const QString &shared = ZXOptions.SharedStatisticsFile;
             if (rename) {
                 const QString other = QString::fromLocal8Bit(argv[6]);
-                TStudents::ChangeFlatRecordsOf(ZXOptions.SharedStatisticsFile, student, other);
-                TStudents::ChangeFlatRecordsOf(ZXOptions.SharedStatisticsFile, other, student);
+                UntilNotHeld(shared, [&] { TStudents::ChangeFlatRecordsOf(shared, student, other); });
+                UntilNotHeld(shared, [&] { TStudents::ChangeFlatRecordsOf(shared, other, student); });
                 continue;
             }
             if (update) {
@@ -59,7 +82,7 @@ int main(int argc, char **argv)
             record.CorrectAnswers = quint16(i);
             record.WrongAnswers = quint16(count - i);
             record.Mark = mark;
-            if (recordOnly) Students->AppendResult(student, record, ZXOptions.SharedStatisticsFile);
+            if (recordOnly) UntilNotHeld(shared, [&] { Students->AppendResult(student, record, shared); });
             else SessionServices().AppendStatistics(student, record);
         }
     } catch (const EZXError &e) {

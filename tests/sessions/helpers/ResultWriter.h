@@ -12,9 +12,11 @@
 // (UpdateTestStatistics of MixedFile, MARK ignored); "record" only the
 // record a session end appends to the shared results file (AppendResult).
 // Or "rename", as the students dialog renames a student in the shared
-// results file, STUDENT to OTHER and back again, COUNT times each way. The data folder
-// is DATA, the program folder PROGRAM (with the language file LanguageFile);
-// SHARED is the shared results file, when one is set. It prints "ready",
+// results file, STUDENT to OTHER and back again, COUNT times each way. A
+// record or rename refused because the other held the shared file past the
+// wait is made again. The data folder is DATA, the program folder PROGRAM
+// (with the language file LanguageFile); SHARED is the shared results file,
+// when one is set. It prints "ready",
 // waits for a line on stdin so that two writers start together, and prints
 // "done" at the end; a failure ends it with its text and exit code 1. It
 // runs as the user its test names (tests/common/TestUsers.h).
