@@ -16,6 +16,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/HelpViewer.h"
 #include "core/ui/LocksNotice.h"
+#include "core/ui/StudentsNotice.h"
 #include "core/ui/Splash.h"
 #include "core/cfg.h"
 #include "core/comments.h"
@@ -170,8 +171,10 @@ void CreateProgramWindows(const QStringList &args)
     InstallDialogOwners();
     InstallButtonReturn();
     InstallLocksRefusedNotice();
+    InstallStudentsDamagedNotice();
     // Told after the start's questions, which the main window's first activation lets go.
     HoldLocksRefusedNotice(true);
+    HoldStudentsDamagedNotice(true);
     InstallPlainFocus();
     QFont menuFont(QStringLiteral("Verdana"));
     QApplication::setFont(menuFont, "QMenu");

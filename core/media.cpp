@@ -23,7 +23,9 @@
 #include <jpeglib.h>
 #include <zip.h>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
+#include "core/resources.h"
 #include "platform/AppFolders.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
@@ -192,21 +194,26 @@ bool ReadOpenZipMember(zip_t *archive, const QString &name, QByteArray &data)
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_int64_t found = -1;
     for (zip_int64_t i = 0; i < count && found < 0; ++i) {
-        const char *stored = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!stored) continue;
-        const QString key = MemberKey(QString::fromLocal8Bit(stored));
+        const QString key = MemberKey(MemberName(archive, zip_uint64_t(i)));
+        if (key.isEmpty()) continue;
         if (key == wanted || (bare && MemberKey(StoredFileName(key)) == wanted)) found = i;
     }
-    bool ok = false;
-    zip_stat_t stat;
-    if (found >= 0 && zip_stat_index(archive, zip_uint64_t(found), 0, &stat) == 0
-        && (stat.valid & ZIP_STAT_SIZE) && stat.size < (zip_uint64_t(1) << 30)) {
-        if (zip_file_t *member = zip_fopen_index(archive, zip_uint64_t(found), 0)) {
-            data.resize(qsizetype(stat.size));
-            ok = zip_fread(member, data.data(), stat.size) == zip_int64_t(stat.size);
-            zip_fclose(member);
-        }
+    if (found < 0) {
+        data.clear();
+        return false;
     }
+    // A picture is never larger than its bound, whatever the archive declares.
+    const TArchiveMember member = DescribeMember(archive, zip_uint64_t(found));
+    const qint64 bound = FileBounds().Picture;
+    data.clear();
+    if (member.Size >= 0 && member.Size <= bound) data.reserve(qsizetype(member.Size));
+    QString reason;
+    const bool ok = ReadArchiveMember(archive, member, bound,
+                                      [&data](const char *bytes, qsizetype size) {
+                                          data.append(bytes, size);
+                                          return true;
+                                      },
+                                      reason);
     if (!ok) data.clear();
     return ok;
 }

@@ -1,9 +1,11 @@
 #include "core/resources.h"
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
 #include "platform/Cp1250.h"
+#include "platform/Cp852.h"
 #include "platform/FileLookup.h"
 #include "platform/RawFile.h"
 #include "platform/SafeFile.h"
@@ -12,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -25,22 +30,11 @@ TResources *Resources = nullptr;
 
 namespace {
 
-// Archives made on Windows store names in the code page of the machine that
-// made them; tools on other systems store UTF-8. Bytes that form valid UTF-8
-// with at least one non-ASCII character are taken as UTF-8, all else as
-// Windows-1250, and the result is kept to what the data model can hold.
-QString DecodeMemberName(const char *raw)
+bool IsAscii(const QByteArray &bytes)
 {
-    const QByteArray bytes(raw);
-    bool ascii = true;
     for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
-    if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError()) return ReduceToCp1250(text);
-    }
-    return FromCp1250(bytes);
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 // The look-up form of a stored path: "/" separators, Windows-1250 capitals.
@@ -76,6 +70,14 @@ QString DamagedArchive()
                                QStringLiteral("The archive is damaged or is no zip archive"));
 }
 
+QString MemberText(const char *key, const char *polish, const char *english, const TArchiveMember &member,
+                   const QList<TFormatArg> &more = {})
+{
+    QList<TFormatArg> args{QDir::toNativeSeparators(member.Name)};
+    args += more;
+    return FormatLocalMessage(key, polish, english, args);
+}
+
 // The archive path as it exists on disk, whatever the case of its letters.
 QString ExistingArchive(const QString &zipFile)
 {
@@ -100,14 +102,23 @@ QString ZipErrorReason(const zip_error *error)
     case ZIP_ER_ZLIB:
     case ZIP_ER_EOF:
     case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_READ:
         return DamagedArchive();
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return GetLocalMessageText(QStringLiteral("hmsgErrorEncrypted"), QStringLiteral("Plik w archiwum jest zaszyfrowany"),
+                                   QStringLiteral("A file in the archive is encrypted"));
     case ZIP_ER_NOENT:
         return SystemErrorMessage(ENOENT);
     case ZIP_ER_MEMORY:
         return SystemErrorMessage(ENOMEM);
     default:
-        return QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error *>(error)));
+        // libzip's own words are English: its number tells the rest.
+        return FormatLocalMessage("hmsgErrorZip", "Błąd archiwum zip nr %d", "Zip archive error %d",
+                                  {qint64(zip_error_code_zip(error))});
     }
 }
 
@@ -118,6 +129,113 @@ QString ZipErrorReason(int code)
     const QString reason = ZipErrorReason(&e);
     zip_error_fini(&e);
     return reason;
+}
+
+QString MemberName(zip *archive, quint64 index)
+{
+    const char *raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!raw) return QString();
+    const QByteArray bytes(raw);
+    if (IsAscii(bytes)) return QString::fromLatin1(bytes);
+    // Asked to follow the format strictly, libzip gives a name marked as
+    // UTF-8 as it is stored and converts every other from code page 437.
+    const char *strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (strict && bytes == strict) return ReduceToCp1250(QString::fromUtf8(bytes));
+    zip_uint8_t system = ZIP_OPSYS_DEFAULT;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, nullptr) == 0 && system == ZIP_OPSYS_DOS)
+        return ReduceToCp1250(FromCp852(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return ReduceToCp1250(text);
+    return FromCp1250(bytes);
+}
+
+TArchiveMember DescribeMember(zip *archive, quint64 index)
+{
+    TArchiveMember member;
+    member.Index = index;
+    member.Name = MemberName(archive, index);
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) == 0) {
+        if (stat.valid & ZIP_STAT_SIZE) member.Size = stat.size > quint64(std::numeric_limits<qint64>::max())
+                                                          ? std::numeric_limits<qint64>::max()
+                                                          : qint64(stat.size);
+        member.Encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    }
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
+        member.Link = ((attributes >> 16) & S_IFMT) == S_IFLNK;
+    return member;
+}
+
+QString MemberRefusal(const TArchiveMember &member, qint64 bound)
+{
+    if (member.Encrypted)
+        return MemberText("hmsgArchiveFileEncrypted", "Plik \"%s\" w archiwum jest zaszyfrowany",
+                          "The file \"%s\" in the archive is encrypted", member);
+    if (member.Link)
+        return MemberText("hmsgArchiveFileLink", "Plik \"%s\" w archiwum jest dowiązaniem symbolicznym, a nie plikiem",
+                          "The file \"%s\" in the archive is a symbolic link, not a file", member);
+    if (member.Size < 0) return DamagedArchive();
+    if (member.Size > bound)
+        return MemberText("hmsgArchiveFileOverBound",
+                          "Plik \"%s\" w archiwum rozpakowuje się do %s, a plik tego rodzaju nie bywa większy niż %s",
+                          "The file \"%s\" in the archive unpacks to %s, while a file of its kind is never larger "
+                          "than %s",
+                          member, {SizeText(member.Size), SizeText(bound)});
+    return QString();
+}
+
+bool ReadArchiveMember(zip *archive, const TArchiveMember &member, qint64 bound,
+                       const std::function<bool(const char *, qsizetype)> &take, QString &reason)
+{
+    reason = MemberRefusal(member, bound);
+    if (!reason.isEmpty()) return false;
+    zip_file_t *file = zip_fopen_index(archive, member.Index, 0);
+    if (!file) {
+        reason = ZipErrorReason(zip_get_error(archive));
+        zip_error_clear(archive);
+        return false;
+    }
+    char buffer[65536];
+    qint64 done = 0;
+    bool read = true;
+    while (true) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            reason = ZipErrorReason(zip_file_get_error(file));
+            read = false;
+            break;
+        }
+        if (got == 0) break;
+        // libzip tells a member longer than declared only once it gave all of it.
+        done += got;
+        if (done > member.Size) {
+            reason = MemberText("hmsgArchiveFilePastSize",
+                                "Plik \"%s\" w archiwum rozpakowuje się do więcej, niż archiwum podaje: archiwum jest "
+                                "uszkodzone",
+                                "The file \"%s\" in the archive unpacks to more than the archive says: the archive is "
+                                "damaged",
+                                member);
+            read = false;
+            break;
+        }
+        if (!take(buffer, qsizetype(got))) {
+            read = false;
+            break;
+        }
+    }
+    zip_fclose(file);
+    return read;
+}
+
+QString ArchiveOverBoundReason(qint64 bound, const QString &member)
+{
+    return FormatLocalMessage("hmsgArchiveOverBound",
+                              "Pliki tego archiwum rozpakowują się razem do ponad %s (przekroczone przy pliku \"%s\")",
+                              "The files of this archive unpack to more than %s together (passed at the file \"%s\")",
+                              {SizeText(bound), QDir::toNativeSeparators(member)});
 }
 
 bool IsSoundName(const QString &name)
@@ -163,12 +281,12 @@ TResources::TPackIndex *TResources::IndexOf(const QString &ZipFile, QString *rea
     index.Stamp = stamp;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!raw) continue;
-        const QString name = DecodeMemberName(raw);
+        if (!zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) continue;
+        TArchiveMember member = DescribeMember(archive.get(), static_cast<zip_uint64_t>(i));
+        const QString name = member.Name;
         const int position = static_cast<int>(index.Names.size());
         index.Names.append(name);
-        index.Entries.push_back(static_cast<zip_uint64_t>(i));
+        index.Members.push_back(std::move(member));
         if (!index.ByName.contains(name)) index.ByName.insert(name, position);
         const QString key = PathKey(name);
         if (!index.ByPath.contains(key)) index.ByPath.insert(key, position);
@@ -194,8 +312,21 @@ void TResources::ListArchive(const QString &ZipFile, QStringList &List)
     if (const TPackIndex *index = IndexOf(ZipFile)) List.append(index->Names);
 }
 
-bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, const TMemberWrite &write,
-                             QString &readReason)
+bool TResources::ListMembers(const QString &ZipFile, std::vector<TArchiveMember> &Members, QString *reason)
+{
+    Members.clear();
+    QString why;
+    const TPackIndex *index = IndexOf(ZipFile, &why);
+    if (!index) {
+        if (reason) *reason = why.isEmpty() ? DamagedArchive() : why;
+        return false;
+    }
+    Members = index->Members;
+    return true;
+}
+
+bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, int position, qint64 bound,
+                             const TMemberWrite &write, QString &readReason)
 {
     QString openReason;
     TPackIndex *index = IndexOf(ZipFile, &openReason);
@@ -203,36 +334,26 @@ bool TResources::ExtractWith(const QString &ZipFile, const QString &Member, cons
         readReason = openReason.isEmpty() ? DamagedArchive() : openReason;
         return false;
     }
-    // A member named exactly as stored is that one, though another differs from it only in case.
-    int position = index->ByName.value(Member, -1);
-    if (position < 0) position = index->ByPath.value(PathKey(Member), -1);
     if (position < 0) {
+        // A member named exactly as stored is that one, though another differs from it only in case.
+        position = index->ByName.value(Member, -1);
+        if (position < 0) position = index->ByPath.value(PathKey(Member), -1);
+    }
+    if (position < 0 || size_t(position) >= index->Members.size()) {
         readReason = DamagedArchive();
         return false;
     }
+    const TArchiveMember &member = index->Members[size_t(position)];
+    readReason = MemberRefusal(member, bound);
+    if (!readReason.isEmpty()) return false;
     // The member comes from the archive as its list was read: the one open
     // file both came from.
     zip_t *archive = index->Archive.get();
-    zip_file_t *member = zip_fopen_index(archive, index->Entries[size_t(position)], 0);
-    if (!member) {
-        readReason = ZipErrorReason(zip_get_error(archive));
-        zip_error_clear(archive);
-        return false;
-    }
-    const bool written = write([member, &readReason](QIODevice &out) {
-        char buffer[65536];
-        while (true) {
-            const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
-            if (got < 0) {
-                readReason = ZipErrorReason(zip_file_get_error(member));
-                return false;
-            }
-            if (got == 0) return true;
-            if (out.write(buffer, got) != got) return false;
-        }
+    return write([&](QIODevice &out) {
+        return ReadArchiveMember(archive, member, bound,
+                                 [&out](const char *bytes, qsizetype size) { return out.write(bytes, size) == size; },
+                                 readReason);
     });
-    zip_fclose(member);
-    return written;
 }
 
 bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target)
@@ -240,15 +361,16 @@ bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, co
     // The copy is one of the temporary folder's, made again when needed.
     QString readReason;
     return ExtractWith(
-        ZipFile, Member, [&Target](const TMemberCopy &copy) { return ReplaceScratchFile(Target, copy); }, readReason);
+        ZipFile, Member, -1, ResourceBound(Member),
+        [&Target](const TMemberCopy &copy) { return ReplaceScratchFile(Target, copy); }, readReason);
 }
 
-bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
-                               QString *reason, bool waitForDisk)
+bool TResources::ExtractMemberAt(const QString &ZipFile, int position, const QString &Target, qint64 bound,
+                                 QString &error, QString *reason, bool waitForDisk)
 {
     QString readReason;
     const bool written = ExtractWith(
-        ZipFile, Member,
+        ZipFile, QString(), position, bound,
         [&](const TMemberCopy &copy) {
             return waitForDisk ? WriteFileSafely(Target, copy, &error, reason)
                                : WriteFileUnsynced(Target, copy, &error, reason);
@@ -259,6 +381,25 @@ bool TResources::ExtractMember(const QString &ZipFile, const QString &Member, co
         if (reason) *reason = error;
     }
     return written;
+}
+
+bool TResources::ReadMemberAt(const QString &ZipFile, int position, QByteArray &Data, qint64 bound, QString &reason)
+{
+    Data.clear();
+    QString readReason;
+    const bool read = ExtractWith(
+        ZipFile, QString(), position, bound,
+        [&](const TMemberCopy &copy) {
+            QBuffer buffer(&Data);
+            buffer.open(QIODevice::WriteOnly);
+            return copy(buffer);
+        },
+        readReason);
+    if (!read) {
+        Data.clear();
+        reason = ReadFailureMessage(ZipFile, readReason.isEmpty() ? DamagedArchive() : readReason);
+    }
+    return read;
 }
 
 QString TResources::GetResourceFile(const QString &Name, const TResourcePlaces &places)

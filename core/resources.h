@@ -42,11 +42,44 @@ TResourcePlaces ProgramResourcePlaces();
 bool IsSoundName(const QString &name);
 
 // Why libzip failed, in the interface language: the system's reason when
-// the system failed, a damaged archive as such.
+// the system failed, a damaged archive as such, an encrypted member as
+// encrypted; never libzip's own words.
 struct zip_error;
 QString ZipErrorReason(const zip_error *error);
 // The same for the code zip_open gives (errno stands for the system's part).
 QString ZipErrorReason(int code);
+
+// One member of an archive as its central directory declares it.
+struct TArchiveMember {
+    // The stored name, read as the tool that wrote it meant it: UTF-8 when
+    // marked so (the UTF-8 flag, or a Unicode path field that libzip takes
+    // in its place), code page 852 when written on MS-DOS or Windows ("made
+    // by" MS-DOS) without the mark, else UTF-8 when the bytes are UTF-8 and
+    // Windows-1250 when they are not (this program's exports until now);
+    // kept to what Windows-1250 holds.
+    QString Name;
+    quint64 Index = 0;       // in the archive
+    qint64 Size = -1;        // unpacked, as declared; -1 when not declared
+    bool Encrypted = false;
+    bool Link = false;       // a symbolic link stored by a Unix tool
+};
+TArchiveMember DescribeMember(zip *archive, quint64 index);
+// The member's name alone, by the same rule.
+QString MemberName(zip *archive, quint64 index);
+// Why a member is not taken, before it is read (encrypted, a link, declared
+// larger than bound), in the interface language and naming the member; ""
+// when it may be read.
+QString MemberRefusal(const TArchiveMember &member, qint64 bound);
+// Reads the member, handing its bytes to take as they come, and stops it
+// when it unpacks past what it declares: such an archive is damaged, and a
+// member that may take no more than bound takes no more. False with the
+// reason (naming the member) when it was refused or stopped, or take
+// returned false (reason then left as it is).
+bool ReadArchiveMember(zip *archive, const TArchiveMember &member, qint64 bound,
+                       const std::function<bool(const char *, qsizetype)> &take, QString &reason);
+// Why members that unpack to total together are refused by an archive's
+// bound, passed at the member named.
+QString ArchiveOverBoundReason(qint64 bound, const QString &member);
 
 class TResources {
 public:
@@ -75,19 +108,28 @@ public:
     void ListPack(const QString &IndexFile, QStringList &List);
     void ListArchive(const QString &ZipFile, QStringList &List);
 
+    // Every member of ZipFile in archive order; false with the reason when
+    // the archive cannot be read (missing, damaged, no zip at all).
+    bool ListMembers(const QString &ZipFile, std::vector<TArchiveMember> &Members, QString *reason = nullptr);
+
     // Copies the member named Member (any separator, any case; a member
     // stored under exactly that name before one differing in case) of ZipFile to
     // Target through a temporary file in Target's folder, so a copy that is
-    // still open elsewhere is replaced, never truncated. False on any failure;
-    // an earlier Target then stays as it was.
+    // still open elsewhere is replaced, never truncated. The member is a
+    // sound or a picture by its name, held to that kind's bound. False on
+    // any failure; an earlier Target then stays as it was.
     bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target);
-    // The same into a file of the user's (an imported tree): written safely,
+    // The member at position (of ListMembers) into a file of the user's (an
+    // imported tree, an update's member), held to bound: written safely,
     // and a failure told in error with the file (the archive or Target) and
     // the reason, and in reason alone. Without waitForDisk the file is put
     // in place whole but not waited for: one of many that the caller makes
     // durable together (SyncFileSystem).
-    bool ExtractMember(const QString &ZipFile, const QString &Member, const QString &Target, QString &error,
-                       QString *reason = nullptr, bool waitForDisk = true);
+    bool ExtractMemberAt(const QString &ZipFile, int position, const QString &Target, qint64 bound, QString &error,
+                         QString *reason = nullptr, bool waitForDisk = true);
+    // The member at position into memory, held to bound; false with the
+    // reason (the archive's) when it cannot be read whole.
+    bool ReadMemberAt(const QString &ZipFile, int position, QByteArray &Data, qint64 bound, QString &reason);
 
     // Forgets the kept member lists and closes the archives (they are also
     // renewed whenever an archive file changes).
@@ -101,7 +143,7 @@ private:
         TFileStamp Stamp;
         std::unique_ptr<zip, TZipCloser> Archive;   // open while the file stays the same
         QStringList Names;              // as stored, in archive order
-        std::vector<quint64> Entries;   // each name's member in the archive
+        std::vector<TArchiveMember> Members;   // the same order
         QHash<QString, int> ByFileName; // upper-cased file-name part -> first member
         QHash<QString, int> ByPath;     // upper-cased path with "/" -> first member
         QHash<QString, int> ByName;     // exactly as stored -> first member
@@ -115,7 +157,9 @@ private:
     // device; readReason says why the archive did not give them.
     using TMemberCopy = std::function<bool(QIODevice &)>;
     using TMemberWrite = std::function<bool(const TMemberCopy &copy)>;
-    bool ExtractWith(const QString &ZipFile, const QString &Member, const TMemberWrite &write, QString &readReason);
+    // The member by name (-1 position) or by position.
+    bool ExtractWith(const QString &ZipFile, const QString &Member, int position, qint64 bound,
+                     const TMemberWrite &write, QString &readReason);
 
     std::map<QString, TPackIndex> FIndexes;
 };

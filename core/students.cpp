@@ -324,9 +324,8 @@ bool ReadStamped(int fd, const TFileStamp &before, QByteArray &bytes, TFileStamp
 std::shared_ptr<TStudents> ParseStudents(const QByteArray &bytes, bool flat, bool *whole = nullptr)
 {
     auto students = std::make_shared<TStudents>();
-    const bool all = flat ? students->ReadFlatRecords(bytes) : true;
+    const bool all = flat ? students->ReadFlatRecords(bytes) : students->ReadStudents(bytes);
     if (whole) *whole = all;
-    if (!flat) students->ReadStudents(bytes);
     ++Parses;
     return students;
 }
@@ -337,6 +336,7 @@ struct TReadAheadResult {
     int Error = 0;
     TFileStamp Before, After;
     QByteArray Bytes;
+    bool Whole = true;
     std::shared_ptr<TStudents> Students;
 };
 struct TReadAheadFile {
@@ -360,7 +360,7 @@ bool TakeReadAhead(const QString &path, const TFileStamp &before, QByteArray &by
     TReadAheadFile &ahead = ReadAheadFile();
     if (!ahead.Result.valid()) return false;
     TReadAheadResult read = ahead.Result.get();
-    if (ahead.Path != path || ahead.Default != DefaultStudent || read.Error != 0 || !read.Students
+    if (ahead.Path != path || ahead.Default != DefaultStudent || read.Error != 0 || !read.Students || !read.Whole
         || read.Before != before || read.After != before)
         return false;
     bytes = read.Bytes;
@@ -370,25 +370,76 @@ bool TakeReadAhead(const QString &path, const TFileStamp &before, QByteArray &by
     return true;
 }
 
-// The students this program has seen stored in its run, by file: the first
-// result each name had when it was last seen (none for a student without
-// results). A current student missing from the file later was renamed or
-// deleted by another program.
-using TSeenStudents = QHash<QString, std::optional<TStatItem>>;
-QHash<QString, TSeenStudents> &SeenStudents()
+// The students this program has seen stored in its run, by the place they
+// were read from (PlaceKey): each name's first result when it was last seen
+// (none for a student without results), and the readings it was in, as runs
+// of consecutive ones. A current student missing from the place later was
+// renamed or deleted by another program; which student it became is told by
+// who was there beside it when it was last seen.
+struct TSeenStudent {
+    std::optional<TStatItem> First;
+    QVector<std::pair<int, int>> Runs;   // first and last reading of each run, oldest first
+    bool SeenIn(int reading) const
+    {
+        // Runs forgotten for their number leave the oldest standing for all before it.
+        if (!Runs.isEmpty() && reading < Runs.first().first) return Runs.size() >= MaxRuns;
+        for (const auto &run : Runs)
+            if (run.first <= reading && reading <= run.second) return true;
+        return false;
+    }
+    static constexpr int MaxRuns = 32;
+};
+struct TSeenPlace {
+    int Readings = 0;
+    QHash<QString, TSeenStudent> Students;
+};
+QHash<QString, TSeenPlace> &SeenStudents()
 {
-    static QHash<QString, TSeenStudents> seen;
+    static QHash<QString, TSeenPlace> seen;
     return seen;
 }
 
-void NoteSeen(const QString &path, const TStudents &students)
+void NoteSeen(const QString &place, const TStudents &students)
 {
-    TSeenStudents &seen = SeenStudents()[path];
+    TSeenPlace &seen = SeenStudents()[place];
+    const int reading = ++seen.Readings;
     // Of two students of one name the first counts, as IndexOfName finds it.
     for (int i = students.Count() - 1; i >= 0; --i) {
         const TStudentItem &student = students[i];
-        seen.insert(student.Name, student.Stats.IsEmpty() ? std::nullopt : std::optional(student.Stats[0]));
+        TSeenStudent &noted = seen.Students[student.Name];
+        noted.First = student.Stats.IsEmpty() ? std::nullopt : std::optional(student.Stats[0]);
+        if (!noted.Runs.isEmpty() && noted.Runs.last().second >= reading - 1) {
+            noted.Runs.last().second = reading;
+            continue;
+        }
+        if (noted.Runs.size() >= TSeenStudent::MaxRuns) noted.Runs.removeFirst();
+        noted.Runs.append({reading, reading});
     }
+}
+
+// Where students were read from, for what was seen there: the students file,
+// or with a shared results file set, the two files together.
+QString PlaceKey(const TStudents::TPlaces &places)
+{
+    return places.SharedFile.isEmpty() ? places.StudentsFile : places.SharedFile + QLatin1Char('\n') + places.StudentsFile;
+}
+
+TStudentsDamagedHook DamagedHook = nullptr;
+
+// A students file that cannot be read whole, kept aside and told once a run
+// for each damaged content. A copy that cannot be made is told too: nothing
+// is then written over the file (ChangeStored stops first).
+// Gives the copy, or "" with the failure's text in error.
+QString TellDamaged(const QString &path, const QByteArray &bytes, QString *error = nullptr)
+{
+    static QSet<QString> told;
+    const QString kept = TStudents::KeepDamagedStudents(path, bytes, error);
+    const QString key = path + QLatin1Char('\n') + QString::number(qHash(bytes)) + QLatin1Char('\n') + kept;
+    if (!told.contains(key)) {
+        told.insert(key);
+        if (DamagedHook) DamagedHook(path, kept);
+    }
+    return kept;
 }
 
 // The students of a file that is there; nullptr (errno in error) when it
@@ -442,7 +493,7 @@ std::shared_ptr<const TStudents> ReadStoredFile(const QString &path, bool flat, 
         read.Path = path;
         read.Default = DefaultStudent;
         read.Bytes = bytes;
-        NoteSeen(path, *read.Students);
+        if (!flat && !read.Whole) TellDamaged(path, bytes);
     }
     read.Stamp = before;
     read.Settled = after == before && qMax(before.ModifiedNs, before.ChangedNs) + SettledNs < readStart;
@@ -483,7 +534,7 @@ void TStudents::ReadAhead(const TPlaces &places)
         ::close(fd);
         if (read.Error == 0) {
             read.Students = std::make_shared<TStudents>();
-            read.Students->ReadStudentsAs(read.Bytes, defaultStudent);
+            read.Whole = read.Students->ReadStudentsAs(read.Bytes, defaultStudent);
         }
         return read;
     });
@@ -505,38 +556,159 @@ std::shared_ptr<const TStudents> TStudents::Stored(QString *problem, bool *whole
     return Stored(ProgramPlaces(), problem, whole);
 }
 
+namespace {
+
+// A result as the files hold it: two compare equal only when every field is
+// the same, byte for byte.
+QByteArray ResultKey(const TStatItem &item)
+{
+    TFieldWriter out(64);
+    WriteResultFields(out, item);
+    return out.Take();
+}
+
+// The students of a shared results file with a students file's merged in,
+// in the students file's order, which the program's changes write: each
+// student of the students file, one the shared file names with its records
+// there and then its results the shared file does not hold; then the shared
+// file's students the students file does not name. The shared file's own
+// students when the students file adds nothing to them.
+std::shared_ptr<const TStudents> MergedStudents(const std::shared_ptr<const TStudents> &shared, const TStudents *local)
+{
+    if (!local || local->IsEmpty()) return shared;
+    QHash<QString, int> named;   // the first shared student of each stored name
+    for (int i = shared->Count() - 1; i >= 0; --i) named.insert(StoredStudentName((*shared)[i].Name), i);
+    // Each shared student's records not yet matched by a result of the students file.
+    QHash<int, QHash<QByteArray, int>> unmatched;
+    QVector<int> sharedOf(local->Count(), -1);
+    QVector<QVector<const TStatItem *>> extra(local->Count());
+    bool same = true;   // the shared file's students as they are
+    for (int l = 0; l < local->Count(); ++l) {
+        const TStudentItem &student = (*local)[l];
+        const auto found = named.constFind(StoredStudentName(student.Name));
+        if (found == named.constEnd()) {
+            same = false;
+            continue;
+        }
+        const int i = *found;
+        same = same && i == l;
+        auto records = unmatched.find(i);
+        if (records == unmatched.end()) {
+            records = unmatched.insert(i, {});
+            for (const TStatItem &item : (*shared)[i].Stats) ++(*records)[ResultKey(item)];
+        } else {
+            same = false;   // a second student of the name
+        }
+        sharedOf[l] = i;
+        for (const TStatItem &item : student.Stats) {
+            auto record = records->find(ResultKey(item));
+            if (record != records->end() && *record > 0) --*record;
+            else extra[l] << &item;
+        }
+        same = same && extra[l].isEmpty();
+    }
+    if (same) return shared;
+    auto merged = std::make_shared<TStudents>();
+    merged->Reserve(local->Count() + shared->Count());
+    QSet<int> taken;
+    for (int l = 0; l < local->Count(); ++l) {
+        TStudentItem &student = merged->Add();
+        const int i = sharedOf[l];
+        if (i < 0) {
+            student.Name = (*local)[l].Name;
+            student.Stats.CopyFrom((*local)[l].Stats);
+            continue;
+        }
+        student.Name = (*shared)[i].Name;
+        // A second student of one name keeps only what is its own.
+        if (!taken.contains(i)) student.Stats.CopyFrom((*shared)[i].Stats);
+        taken.insert(i);
+        for (const TStatItem *item : extra[l]) student.Stats.Add() = *item;
+    }
+    for (int i = 0; i < shared->Count(); ++i) {
+        if (taken.contains(i)) continue;
+        TStudentItem &student = merged->Add();
+        student.Name = (*shared)[i].Name;
+        student.Stats.CopyFrom((*shared)[i].Stats);
+    }
+    return merged;
+}
+
+// The last students a shared results file and a students file made together.
+struct TSharedView {
+    std::shared_ptr<const TStudents> Shared, Local, View;
+};
+
+std::shared_ptr<const TStudents> SharedView(const std::shared_ptr<const TStudents> &shared,
+                                            const std::shared_ptr<const TStudents> &local)
+{
+    static TSharedView last;
+    if (last.View && last.Shared == shared && last.Local == local) return last.View;
+    last.Shared = shared;
+    last.Local = local;
+    last.View = MergedStudents(shared, local.get());
+    return last.View;
+}
+
+// What a reading here showed of a place, once for each new reading.
+void NoteShown(const QString &place, const std::shared_ptr<const TStudents> &students)
+{
+    static std::shared_ptr<const TStudents> noted;
+    static QString notedPlace;
+    if (students == noted && place == notedPlace) return;
+    noted = students;
+    notedPlace = place;
+    NoteSeen(place, *students);
+}
+
+} // namespace
+
 std::shared_ptr<const TStudents> TStudents::Stored(const TPlaces &places, QString *problem, bool *whole)
 {
     bool all = true;
     ReadDefaultStudent(places);
+    std::shared_ptr<const TStudents> shared;
+    // Both files are changed under the shared file's lock: while it is held
+    // here no change of them is halfway, and what is read is a reading of
+    // both that FateOf may go by. One held by another program now is read
+    // anyway, and only shown.
+    TFileLock sharedLock;
+    bool settled = true;
     if (!places.SharedFile.isEmpty()) {
         const QString existing = FindFileNoCase(places.SharedFile);
         int error = ENOENT;
-        if (!existing.isEmpty())
-            if (std::shared_ptr<const TStudents> shared = ReadStoredFile(existing, true, error)) {
-                if (whole) *whole = true;
-                return shared;
-            }
-        // The shared file is away (a network folder not mounted, say): work
-        // from the local file instead of starting over with one student, so
-        // that the next save does not wipe it.
-        if (problem) *problem = ReadProblem(existing.isEmpty() ? places.SharedFile : existing, error);
-        all = false;
+        if (!existing.isEmpty()) {
+            settled = sharedLock.Take(existing, 0);
+            shared = ReadStoredFile(existing, true, error);
+        }
+        if (!shared) {
+            // The shared file is away (a network folder not mounted, say): work
+            // from the local file instead of starting over with one student, so
+            // that the next save does not wipe it.
+            if (problem) *problem = ReadProblem(existing.isEmpty() ? places.SharedFile : existing, error);
+            all = false;
+        }
     }
+    std::shared_ptr<const TStudents> local;
     const QString existing = FindFileNoCase(places.StudentsFile);
     if (!existing.isEmpty()) {
         int error = 0;
-        if (std::shared_ptr<const TStudents> local = ReadStoredFile(existing, false, error)) {
-            if (whole) *whole = all;
-            return local;
+        local = ReadStoredFile(existing, false, error);
+        if (!local) {
+            if (problem && all) *problem = ReadProblem(existing, error);
+            all = false;
         }
-        if (problem && all) *problem = ReadProblem(existing, error);
-        all = false;
     }
-    auto fallback = std::make_shared<TStudents>();
-    fallback->AddFallbackStudent();
+    sharedLock.Release();
+    std::shared_ptr<const TStudents> students = shared ? SharedView(shared, local) : local;
+    if (!students) {
+        auto fallback = std::make_shared<TStudents>();
+        fallback->AddFallbackStudent();
+        students = std::move(fallback);
+    }
     if (whole) *whole = all;
-    return fallback;
+    if (settled && (shared || local)) NoteShown(PlaceKey(places), students);
+    return students;
 }
 
 void TStudents::Assign(const TStudents &other)
@@ -681,11 +853,67 @@ private:
 
 } // namespace
 
-void TStudents::ReadStudents(QIODevice &f) { ReadStudents(f.readAll()); }
+bool TStudents::ReadStudents(QIODevice &f) { return ReadStudents(f.readAll()); }
 
-void TStudents::ReadStudents(const QByteArray &bytes) { ReadStudentsAs(bytes, DefaultStudent); }
+bool TStudents::ReadStudents(const QByteArray &bytes) { return ReadStudentsAs(bytes, DefaultStudent); }
 
-void TStudents::ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent)
+namespace {
+
+// A result as a session or the mixed test stores one: a file that is not
+// whole is read only as far as its results are such.
+bool PlausibleResult(const TStatItem &item)
+{
+    const auto within = [](double value, double low, double high) {
+        return std::isfinite(value) && value >= low && value <= high;
+    };
+    // Dates from the year 1 to 9999, durations of less than a century either way.
+    return item.IsTest <= 1 && item.Mark <= 100 && item.CorrectAnswers <= item.Questions
+           && item.WrongAnswers <= item.Questions && within(item.Date, -693593, 2958465)
+           && within(item.Duration, -36525, 36525);
+}
+
+// Students of a students file that is not whole, read from offset on: each
+// student's results as far as they are whole and plausible. A result that is
+// not is taken for the student's count being too large, and the next
+// student read from there, when the rest then reads whole and plausibly
+// to the end (strict); otherwise reading stops there. Whether the rest was
+// read whole.
+bool ReadDamagedStudents(TStudents &students, const QByteArray &bytes, qsizetype offset, int count, bool strict,
+                         const QString &defaultStudent, TSharedTexts &texts)
+{
+    const int before = students.Count();
+    const auto fail = [&] {
+        if (strict)
+            while (students.Count() > before) students.Delete(students.Count() - 1);
+        return false;
+    };
+    TResultReader in(bytes, offset, texts);
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        if (!in.Text(name)) return fail();
+        TStudentItem &student = students.Add();
+        student.Name = name == defaultStudent ? DefaultStudentKey : name;
+        quint16 resultCount = 0;
+        if (!in.Word(resultCount)) return fail();
+        for (int r = 0; r < resultCount; ++r) {
+            const qsizetype at = in.Offset(bytes);
+            TStatItem item;
+            if (!in.Result(item)) return fail();
+            if (PlausibleResult(item)) {
+                student.Stats.Add() = item;
+                continue;
+            }
+            if (strict) return fail();
+            if (ReadDamagedStudents(students, bytes, at, count - i - 1, true, defaultStudent, texts)) return true;
+            return false;
+        }
+    }
+    return in.AtEnd() || fail();
+}
+
+} // namespace
+
+bool TStudents::ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent)
 {
     // A file cut short keeps what it holds completely. The students are read
     // at once, their results only found: each is read when first reached, so
@@ -695,8 +923,11 @@ void TStudents::ReadStudentsAs(const QByteArray &bytes, const QString &defaultSt
     TResultReader in(file->Bytes);
     QString signature;
     quint16 studentCount = 0;
-    if (!in.Text(signature) || !in.Word(studentCount)) return;
+    if (!in.Text(signature) || !in.Word(studentCount)) return false;
+    const qsizetype studentsAt = in.Offset(file->Bytes);
+    const int first = Count();
     bool whole = true;
+    int read = 0;
     for (int i = 0; i < studentCount && whole; ++i) {
         QString name;
         if (!in.Text(name)) break;
@@ -704,11 +935,20 @@ void TStudents::ReadStudentsAs(const QByteArray &bytes, const QString &defaultSt
         student.Name = name == defaultStudent ? DefaultStudentKey : name;
         quint16 resultCount = 0;
         if (!in.Word(resultCount)) break;
-        const qsizetype first = in.Offset(file->Bytes);
+        const qsizetype firstResult = in.Offset(file->Bytes);
         size_t complete = 0;
         while (complete < resultCount && (whole = in.SkipResult())) ++complete;
-        if (complete > 0) student.Stats.AddPending(std::make_shared<TStudentResults>(file, first, complete), complete);
+        if (complete > 0)
+            student.Stats.AddPending(std::make_shared<TStudentResults>(file, firstResult, complete), complete);
+        if (whole) ++read;
     }
+    if (read == studentCount && in.AtEnd()) return true;
+    // Bytes that do not end where the counts say: what the quick reading
+    // took for results may be other students' bytes. Read again, result by
+    // result, what makes sense.
+    while (Count() > first) Delete(Count() - 1);
+    ReadDamagedStudents(*this, file->Bytes, studentsAt, studentCount, false, defaultStudent, file->Texts);
+    return false;
 }
 
 void TStudents::ReadFlatRecords(QIODevice &f) { ReadFlatRecords(f.readAll()); }
@@ -791,6 +1031,42 @@ QByteArray TStudents::FlatRecord(const QString &storedName, const TStatItem &ite
     return out.Take();
 }
 
+namespace {
+
+// Appends bytes to the file at path in one write (made when missing), the
+// caller holding its lock; 0, or the errno of the failure.
+int AppendToFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    qsizetype written = 0;
+    int writeError = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) { writeError = n < 0 ? errno : EIO; break; }
+        written += n;
+    }
+    const int closeError = ::close(fd) != 0 ? errno : 0;
+    return writeError ? writeError : closeError;
+}
+
+// The next reader takes the records read here before and those appended
+// without parsing the file again, once it is seen to hold just them.
+void NoteAppended(const QString &path, const QByteArray &records)
+{
+    TStoredRead &read = StoredRead(true);
+    if (!read.Students || !read.Whole || read.Path != path || read.Default != DefaultStudent) return;
+    auto kept = std::make_shared<TStudents>();
+    kept->Assign(*read.Students);
+    kept->ReadFlatRecords(records);
+    read.Students = std::move(kept);
+    read.Bytes += records;
+    read.Settled = false;
+}
+
+} // namespace
+
 void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, const QString &FileName)
 {
     const QByteArray record = FlatRecord(StoredStudentName(StudentName), Item);
@@ -806,32 +1082,8 @@ void TStudents::AppendResult(const QString &StudentName, const TStatItem &Item, 
     if (!lock.Take(path, SharedFileWaitMs(), &lockError))
         throw EInOutError(lockError == EWOULDBLOCK ? HeldFileMessage(path)
                                                    : WriteFailureMessage(path, LockFailureReason(path, lockError)));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw EInOutError(SystemError(path, errno));
-
-    qsizetype written = 0;
-    int writeError = 0;
-    while (written < record.size()) {
-        const ssize_t n = ::write(fd, record.constData() + written, static_cast<size_t>(record.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { writeError = n < 0 ? errno : EIO; break; }
-        written += n;
-    }
-    const int closeError = ::close(fd) != 0 ? errno : 0;
-    if (writeError) throw EInOutError(SystemError(path, writeError));
-    if (closeError) throw EInOutError(SystemError(path, closeError));
-
-    // The next reader takes the records read here before and this one
-    // without parsing the file again, once it is seen to hold just them.
-    TStoredRead &read = StoredRead(true);
-    if (!read.Students || !read.Whole || read.Path != path || read.Default != DefaultStudent) return;
-    auto kept = std::make_shared<TStudents>();
-    kept->Assign(*read.Students);
-    kept->ReadFlatRecords(record);
-    NoteSeen(path, *kept);
-    read.Students = std::move(kept);
-    read.Bytes += record;
-    read.Settled = false;
+    if (const int error = AppendToFile(path, record)) throw EInOutError(SystemError(path, error));
+    NoteAppended(path, record);
 }
 
 QByteArray TStudents::ExportToBytes() const
@@ -867,33 +1119,109 @@ int TStudents::AddStudentRaw(const QString &Name)
 
 namespace {
 
-// The students a change of the students file starts from, as LoadFromFile
-// reads them: the shared results file when one is set and can be read, else
-// the students file's bytes as stored (stored nullptr: no file); nullptr when
-// there is neither. source: the file they come from.
-std::shared_ptr<TStudents> StoredBase(const TStudents::TPlaces &places, const QString &path, const QByteArray *stored,
-                                      QString &source)
+// The students a change of the students file starts from, as Stored reads
+// them: those of the shared results file (shared; nullptr when none is set
+// or there is no file yet) with the students file's bytes as stored merged in
+// (stored nullptr: no file); nullptr when there is neither. whole: the
+// students file reads whole.
+std::shared_ptr<TStudents> StoredBase(const std::shared_ptr<const TStudents> &shared, const QString &path,
+                                      const QByteArray *stored, bool &whole)
 {
-    auto base = std::make_shared<TStudents>();
-    if (!places.SharedFile.isEmpty()) {
-        const QString shared = FindFileNoCase(places.SharedFile);
-        int error = 0;
-        if (!shared.isEmpty())
-            if (const std::shared_ptr<const TStudents> read = ReadStoredFile(shared, true, error)) {
-                base->Assign(*read);
-                source = shared;
-                return base;
-            }
-    }
-    source = path;
+    whole = true;
+    std::shared_ptr<const TStudents> local;
     const TStoredRead &read = StoredRead(false);
-    if (stored && read.Students && read.Path == path && read.Default == DefaultStudent && read.Bytes == *stored)
-        base->Assign(*read.Students);
-    else if (stored)
-        base = ParseStudents(*stored, false);
-    else
-        return nullptr;
-    return base;
+    if (stored && read.Students && read.Path == path && read.Default == DefaultStudent && read.Bytes == *stored) {
+        local = read.Students;
+        whole = read.Whole;
+    } else if (stored) {
+        local = ParseStudents(*stored, false, &whole);
+    }
+    const std::shared_ptr<const TStudents> base = shared ? MergedStudents(shared, local.get()) : local;
+    if (!base) return nullptr;
+    auto copy = std::make_shared<TStudents>();
+    copy->Assign(*base);
+    return copy;
+}
+
+// The shared results file's students as its bytes hold them (nullptr: no file).
+std::shared_ptr<const TStudents> SharedStudentsOf(const QString &path, const QByteArray *bytes)
+{
+    if (!bytes) return nullptr;
+    const TStoredRead &read = StoredRead(true);
+    if (read.Students && read.Path == path && read.Default == DefaultStudent && read.Bytes == *bytes)
+        return read.Students;
+    return ParseStudents(*bytes, true);
+}
+
+// One change of the students file, made under its lock (see ChangeStored).
+struct TStudentsChange {
+    std::shared_ptr<TStudents> Result;     // the students as stored (and written)
+    QByteArray Written;                    // what was written; empty: nothing
+    std::optional<QByteArray> Before;      // what the file held before (none: no file)
+};
+
+// The students file put back as it was before a change whose shared part
+// failed, unless another program changed it since; whether it is as before.
+bool RestoreStudentsFile(const QString &path, const TStudentsChange &made)
+{
+    if (!made.Before) {
+        // There was no file: the one the change made goes again.
+        TFileLock lock;
+        QByteArray now;
+        if (!lock.Take(path, SharedFileWaitMs()) || !ReadWholeFile(path, now) || now != made.Written) return false;
+        return QFile::remove(path);
+    }
+    bool ours = false;
+    const bool done = ChangeFileLocked(
+        path,
+        [&](const QByteArray *stored) -> std::optional<QByteArray> {
+            ours = stored && *stored == made.Written;
+            if (!ours) return std::nullopt;
+            return *made.Before;
+        },
+        nullptr);
+    return done && ours;
+}
+
+// The shared results file's bytes after a change's edits of it (stored:
+// the file as it is, nullptr when there is none): nothing when they change
+// nothing; appended, when only records go at its end (the rest stays).
+std::optional<QByteArray> SharedAfter(const QString &path, const QByteArray *stored,
+                                      const std::vector<TStudents::TSharedEdit> &edits, QByteArray &appended,
+                                      bool &onlyAppended)
+{
+    appended.clear();
+    onlyAppended = false;
+    QByteArray bytes = stored ? *stored : QByteArray();
+    bool rewritten = false;
+    for (const TStudents::TSharedEdit &edit : edits) {
+        if (edit.Result || !stored) continue;
+        bool changed = false;
+        bytes = TStudents::FlatRecordsChanged(bytes, edit.Name, edit.NewName, &changed);
+        rewritten = rewritten || changed;
+    }
+    std::shared_ptr<const TStudents> records;
+    // Each student's records there, as a record appended again is found.
+    QHash<QString, QSet<QByteArray>> held;
+    for (const TStudents::TSharedEdit &edit : edits) {
+        if (!edit.Result) continue;
+        if (!records) {
+            records = rewritten ? ParseStudents(bytes, true) : SharedStudentsOf(path, stored);
+            if (records)
+                for (const TStudentItem &student : *records) {
+                    QSet<QByteArray> &own = held[StoredStudentName(student.Name)];
+                    for (const TStatItem &item : student.Stats) own.insert(ResultKey(item));
+                }
+        }
+        QSet<QByteArray> &own = held[edit.Name];
+        const QByteArray key = ResultKey(*edit.Result);
+        if (own.contains(key)) continue;
+        own.insert(key);
+        appended += TStudents::FlatRecord(edit.Name, *edit.Result);
+    }
+    if (!rewritten && appended.isEmpty()) return std::nullopt;
+    onlyAppended = stored && !rewritten;
+    return bytes + appended;
 }
 
 } // namespace
@@ -905,48 +1233,110 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
     ReadDefaultStudent(places);
     const QString existing = FindFileNoCase(places.StudentsFile);
     const QString path = existing.isEmpty() ? places.StudentsFile : existing;
-    std::shared_ptr<TStudents> result;
-    QByteArray written;
-    QString tooMany;
-    std::exception_ptr failure;
-    QString error;
-    const bool done = ChangeFileLocked(
-        path,
-        [&](const QByteArray *stored) -> std::optional<QByteArray> {
-            written.clear();
-            tooMany.clear();
-            failure = nullptr;
-            try {
-                QString source;
-                result = StoredBase(places, path, stored, source);
-                if (!result) {
-                    result = std::make_shared<TStudents>();
-                    result->AddFallbackStudent();
+    const QString place = PlaceKey(places);
+    // The students file's change, under its lock.
+    const auto changeStudentsFile = [&](const std::shared_ptr<const TStudents> &shared) {
+        TStudentsChange made;
+        QString tooMany, damaged;
+        std::exception_ptr failure;
+        QString error;
+        const bool done = ChangeFileLocked(
+            path,
+            [&](const QByteArray *stored) -> std::optional<QByteArray> {
+                made = TStudentsChange();
+                tooMany.clear();
+                damaged.clear();
+                failure = nullptr;
+                try {
+                    bool whole = true;
+                    made.Result = StoredBase(shared, path, stored, whole);
+                    if (!made.Result) {
+                        made.Result = std::make_shared<TStudents>();
+                        made.Result->AddFallbackStudent();
+                    }
+                    made.Result->FSource = place;
+                    if (stored) made.Before = *stored;
+                    if (!change(*made.Result)) return std::nullopt;
+                    QByteArray bytes = made.Result->SaveToBytes();
+                    // What could not be read of it is kept as it was, or nothing is written over it.
+                    if (!whole && TellDamaged(path, *stored, &damaged).isEmpty()) return std::nullopt;
+                    made.Written = bytes;
+                    return bytes;
+                } catch (const ERangeError &e) {
+                    tooMany = e.Message;
+                } catch (...) {
+                    failure = std::current_exception();
                 }
-                result->FSource = source;
-                if (!change(*result)) return std::nullopt;
-                written = result->SaveToBytes();
-                return written;
-            } catch (const ERangeError &e) {
-                tooMany = e.Message;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            written.clear();
-            return std::nullopt;
-        },
-        &error);
-    if (failure) std::rethrow_exception(failure);
-    if (!tooMany.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooMany));
-    if (!done || !result) throw EInOutError(error);
-    if (written.isEmpty()) {
-        Assign(*result);
+                return std::nullopt;
+            },
+            &error);
+        if (failure) std::rethrow_exception(failure);
+        if (!tooMany.isEmpty()) throw ERangeError(WriteFailureMessage(path, tooMany));
+        if (!damaged.isEmpty()) throw EStudentsChangeError(damaged, false, false);
+        if (!done || !made.Result) throw EStudentsChangeError(error, false, false);
+        if (made.Written.isEmpty()) return made;
+        // As reading the file names them.
+        for (TStudentItem &student : *made.Result) student.Name = StoredStudentName(student.Name);
+        return made;
+    };
+    TStudentsChange made;
+    if (places.SharedFile.isEmpty()) {
+        made = changeStudentsFile(nullptr);
+    } else {
+        const QString existingShared = FindFileNoCase(places.SharedFile);
+        const QString shared = existingShared.isEmpty() ? places.SharedFile : existingShared;
+        bool changed = false;        // the students file's change is made
+        std::exception_ptr failure;  // what it raised
+        int appendError = 0;
+        QByteArray appended;
+        QString error;
+        // The shared file's lock first, then the students file's, as every
+        // change takes them; the shared file's held until both are written.
+        const bool done = ChangeFileLocked(
+            shared,
+            [&](const QByteArray *stored) -> std::optional<QByteArray> {
+                if (!changed) {
+                    try {
+                        made = changeStudentsFile(SharedStudentsOf(shared, stored));
+                    } catch (...) {
+                        failure = std::current_exception();
+                        return std::nullopt;
+                    }
+                    changed = true;
+                }
+                if (made.Written.isEmpty()) return std::nullopt;
+                bool onlyAppended = false;
+                std::optional<QByteArray> after = SharedAfter(shared, stored, made.Result->FSharedEdits,
+                                                             appended, onlyAppended);
+                if (!onlyAppended) return after;
+                // Only records at its end: appended in one write, as the session ends append them.
+                appendError = AppendToFile(shared, appended);
+                if (appendError == 0) NoteAppended(shared, appended);
+                return std::nullopt;
+            },
+            &error);
+        if (failure) std::rethrow_exception(failure);
+        if (!changed) throw EStudentsChangeError(error, true, false);
+        if (!done || appendError != 0) {
+            if (appendError != 0) error = SystemError(shared, appendError);
+            if (RestoreStudentsFile(path, made)) throw EStudentsChangeError(error, true, false);
+            throw EStudentsChangeError(
+                error + QLatin1Char(' ')
+                    + FormatLocalMessage("hmsgStudentsFilesDisagree",
+                                         "Plik uczniów \"%s\" zawiera już tę zmianę, a wspólny plik wyników nie.",
+                                         "The students file \"%s\" holds this change already, the shared results "
+                                         "file does not.",
+                                         {QDir::toNativeSeparators(path)}),
+                true, true);
+        }
+    }
+    if (made.Written.isEmpty()) {
+        Assign(*made.Result);
+        NoteSeen(place, *made.Result);
         return false;
     }
-    // As reading the file names them.
-    for (TStudentItem &student : *result) student.Name = StoredStudentName(student.Name);
-    Assign(*result);
-    NoteSeen(path, *result);
+    Assign(*made.Result);
+    NoteSeen(place, *made.Result);
     // The next reader takes these students without parsing the file again,
     // once the file is seen to hold these very bytes.
     TStoredRead &read = StoredRead(false);
@@ -954,8 +1344,9 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
     if (!ReadFileStamp(path, read.Stamp)) return true;
     read.Path = path;
     read.Default = DefaultStudent;
-    read.Bytes = written;
-    read.Students = std::move(result);
+    read.Bytes = made.Written;
+    made.Result->FSharedEdits.clear();
+    read.Students = std::move(made.Result);
     return true;
 }
 
@@ -970,20 +1361,109 @@ bool TStudents::AddStoredStudent(const QString &Name)
     return added;
 }
 
+TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName, const QString &newName,
+                                                         QString *storedName)
+{
+    TRenameOutcome outcome = TRenameOutcome::Renamed;
+    const bool renamingDefault = oldName == DefaultStudent;
+    ChangeStored([&](TStudents &stored) {
+        const int index = stored.IndexOfName(oldName);
+        outcome = index < 0 ? TRenameOutcome::Gone
+                  : stored.IndexOfName(newName) >= 0 ? TRenameOutcome::Taken
+                                                     : TRenameOutcome::Renamed;
+        if (outcome != TRenameOutcome::Renamed) return false;
+        if (storedName) *storedName = stored[index].Name;
+        // The default student keeps its stored name; only its display name changes.
+        if (renamingDefault) return false;
+        stored.RenameStudentAt(index, newName);
+        return true;
+    });
+    return outcome;
+}
+
+TStudents::TDeleteOutcome TStudents::DeleteStoredStudent(const QString &name)
+{
+    TDeleteOutcome outcome = TDeleteOutcome::Deleted;
+    ChangeStored([&](TStudents &stored) {
+        const int first = stored.IndexOfName(name);
+        outcome = TDeleteOutcome::Gone;
+        if (first < 0) return false;
+        const QString storedName = stored[first].Name;
+        // Others may have gone meanwhile: the last student stays, as in the list.
+        outcome = TDeleteOutcome::Last;
+        for (const TStudentItem &student : stored)
+            if (student.Name != storedName) outcome = TDeleteOutcome::Deleted;
+        if (outcome == TDeleteOutcome::Last) return false;
+        for (int index = first; index >= 0; index = stored.IndexOfName(name)) stored.DeleteStudentAt(index);
+        return true;
+    });
+    return outcome;
+}
+
+void TStudents::RenameStudentAt(int index, const QString &newName)
+{
+    TStudentItem &student = GetItem(index);
+    FSharedEdits.push_back({StoredStudentName(student.Name), newName, std::nullopt});
+    student.Name = newName;
+}
+
+void TStudents::DeleteStudentAt(int index)
+{
+    FSharedEdits.push_back({StoredStudentName(GetItem(index).Name), QString(), std::nullopt});
+    Delete(index);
+}
+
+bool TStudents::AddResultAt(int index, const TStatItem &item)
+{
+    TStudentItem &student = GetItem(index);
+    FSharedEdits.push_back({StoredStudentName(student.Name), QString(), item});
+    const QByteArray key = ResultKey(item);
+    for (const TStatItem &held : student.Stats)
+        if (ResultKey(held) == key) return false;
+    student.Stats.Add() = item;
+    return true;
+}
+
+QString TStudents::KeepDamagedStudents(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo file(path);
+    const QString stem = file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("-damaged");
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int n = 1; n <= 1000; ++n) {
+        const QString copy = stem + (n > 1 ? QLatin1Char('-') + QString::number(n) : QString()) + suffix;
+        if (QFileInfo(copy).isSymLink() || QFileInfo::exists(copy)) {
+            QByteArray held;
+            if (ReadWholeFile(copy, held) && held == bytes) return copy;
+            continue;
+        }
+        if (WriteFileSafely(copy, bytes, error)) return copy;
+        return QString();
+    }
+    if (error) *error = WriteFailureMessage(stem + suffix, SystemErrorMessage(EEXIST));
+    return QString();
+}
+
+void SetStudentsDamagedHook(TStudentsDamagedHook hook) { DamagedHook = hook; }
+
 TStudents::TFate TStudents::FateOf(const QString &storedName, QString *newName) const
 {
     for (const TStudentItem &student : *this)
         if (student.Name == storedName) return TFate::Stored;
-    const auto file = SeenStudents().constFind(FSource);
-    if (file == SeenStudents().constEnd()) return TFate::NeverSeen;
-    const auto seen = file->constFind(storedName);
-    if (seen == file->constEnd()) return TFate::NeverSeen;
-    if (!seen->has_value()) return TFate::Gone;
+    const auto place = SeenStudents().constFind(FSource);
+    if (place == SeenStudents().constEnd()) return TFate::NeverSeen;
+    const auto seen = place->Students.constFind(storedName);
+    if (seen == place->Students.constEnd()) return TFate::NeverSeen;
+    if (!seen->First) return TFate::Gone;
+    const int lastSeen = seen->Runs.isEmpty() ? 0 : seen->Runs.last().second;
     // A rename keeps the results: the one student whose results begin with
-    // the first the old name had.
+    // the first the old name had, and who came after it was last seen. One
+    // stored beside it then is another learner, however alike their first
+    // results (two who began the same exercise at the same moment).
     const TStudentItem *found = nullptr;
     for (const TStudentItem &student : *this) {
-        if (student.Stats.IsEmpty() || !(student.Stats[0] == **seen)) continue;
+        if (student.Stats.IsEmpty() || !(student.Stats[0] == *seen->First)) continue;
+        const auto other = place->Students.constFind(student.Name);
+        if (other != place->Students.constEnd() && other->SeenIn(lastSeen)) continue;
         if (found && found->Name != student.Name) return TFate::Gone;
         if (!found) found = &student;
     }

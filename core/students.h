@@ -20,8 +20,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/Collection.h"
+#include "platform/Errors.h"
 
 class QIODevice;
 
@@ -137,25 +139,35 @@ public:
     };
     static TPlaces ProgramPlaces();
 
-    // Reads the students: from the shared results file when one is set and
-    // can be read, else from the students file. False (reason in problem)
-    // when a shared file is set but missing or unreadable: the students are
-    // then those of the students file, which is never lost for it.
+    // Reads the students: those of the students file, and with a shared
+    // results file set, those of both files together (see Stored). False (reason in problem) when a shared
+    // file is set but missing or unreadable: the students are then those of
+    // the students file, which is never lost for it.
     bool LoadFromFile(QString *problem = nullptr);
     bool LoadFromFile(const TPlaces &places, QString *problem = nullptr);
     // Fills the students from the shared results file; false when it cannot be read.
     bool LoadShared(QString *problem = nullptr);
     bool LoadShared(const TPlaces &places, QString *problem = nullptr);
     // Reads a students file's bytes; what a cut file holds completely is kept.
-    void ReadStudents(QIODevice &f);
-    void ReadStudents(const QByteArray &bytes);
+    // True when the bytes are a whole students file; a file that is not (cut
+    // short, a count too large) gives what reads as results up to where it
+    // stops making sense, never a result or a student made of other bytes.
+    bool ReadStudents(QIODevice &f);
+    bool ReadStudents(const QByteArray &bytes);
     // Reads flat records up to the end; a last record cut short is left out.
     void ReadFlatRecords(QIODevice &f);
     // True when the bytes end with a whole record.
     bool ReadFlatRecords(const QByteArray &bytes);
 
     // The students as LoadFromFile reads them, shared by every reader and
-    // never changed. A file is read again only when it changed since it was
+    // never changed. With a shared results file set they are the students
+    // of the students file in its order, each that the shared file names
+    // with its records there and then its results the shared file does not
+    // hold (one stored while the shared file was away, or before it was
+    // set), then the shared file's students that the students file does not
+    // name (another installation's): a student of the students file is never
+    // lost for the shared file, nor is a student added and not yet given a
+    // result. A file is read again only when it changed since it was
     // read or written here: its identity, size or times differ, or it
     // changed too lately for its times to tell two writes apart, and then
     // it is compared byte for byte with what was read. problem and whole
@@ -207,30 +219,67 @@ public:
     // Programs on several machines may share one data folder: every change
     // the program makes is one change of the students as stored. Under the
     // students file's lock change is given the students as the file holds
-    // them now, read as LoadFromFile reads them (so from the shared results
-    // file when one is set and can be read), and changes them; what it
+    // them now, read as LoadFromFile reads them, and changes them; what it
     // leaves is written to the students file before the lock is let go, so
-    // that what another program stored meanwhile stays. change may run more
+    // that what another program stored meanwhile stays. With a shared
+    // results file set the whole change holds that file's lock as well,
+    // taken first (as every change takes them): change is given the
+    // students of both files as Stored gives them, and the records of the
+    // students it renamed, deleted or gave a result (RenameStudentAt,
+    // DeleteStudentAt, AddResultAt) change in the shared file after the
+    // students file is written, before either lock is let go; so a change
+    // never sees a change of another program halfway. change may run more
     // than once, each time on a fresh copy, and returns false to write
-    // nothing. This collection then holds the students as stored (and
-    // written). Gives whether it wrote; raises EInOutError when the file
-    // cannot be read or written, ERangeError (naming the file) when it cannot
-    // hold what change leaves, and what change raises.
+    // nothing. A students file that cannot be read whole is kept aside
+    // first (KeepDamagedStudents). This collection then holds the students
+    // as stored (and written). Gives whether it wrote; raises
+    // EStudentsChangeError when a file cannot be read or written or another
+    // program held it past the wait, ERangeError (naming the file) when the
+    // students file cannot hold what change leaves, and what change raises.
     using TChange = std::function<bool(TStudents &stored)>;
     bool ChangeStored(const TChange &change);
     bool ChangeStored(const TPlaces &places, const TChange &change);
     // AddStudentRaw on the students as stored: the name as given is added
     // unless IndexOfName finds it there; whether it was added.
     bool AddStoredStudent(const QString &Name);
+    // The students dialog's rename on the students as stored: the student
+    // IndexOfName finds for oldName takes newName, its records in the
+    // shared results file too, unless it is gone or newName is taken; the
+    // default student keeps its stored name (nothing is written: its
+    // display name is the caller's). storedName: the name it was stored under.
+    enum class TRenameOutcome { Renamed, Gone, Taken };
+    TRenameOutcome RenameStoredStudent(const QString &oldName, const QString &newName, QString *storedName = nullptr);
+    // The students dialog's delete: every student IndexOfName finds for name,
+    // with its results and records, unless it is gone or the only student.
+    enum class TDeleteOutcome { Deleted, Gone, Last };
+    TDeleteOutcome DeleteStoredStudent(const QString &name);
+
+    // Within a change: the student at index renamed, taken out, or given a
+    // result, its records in the shared results file following. AddResultAt
+    // gives a result only once: one the student holds already (a change run
+    // again after a failure) is not added again, nor appended to the shared
+    // file where that holds it; whether the student took it here.
+    void RenameStudentAt(int index, const QString &newName);
+    void DeleteStudentAt(int index);
+    bool AddResultAt(int index, const TStatItem &item);
 
     // What became of a student this program has seen stored in its run,
     // among the students ChangeStored gives its change: still stored under
-    // its name; renamed by another program, when exactly one other student's
-    // results begin with the first result it had then (newName its stored
-    // name); gone (deleted, or renamed beyond telling); or never seen here,
-    // so a new one.
+    // its name; renamed by another program, when exactly one student whose
+    // results begin with the first result it had then came into the file
+    // after it was last seen there (newName its stored name: a student who
+    // stood beside it then is another learner, however alike their first
+    // results); gone (deleted, or renamed beyond telling); or never seen
+    // here, so a new one.
     enum class TFate { Stored, Renamed, Gone, NeverSeen };
     TFate FateOf(const QString &storedName, QString *newName = nullptr) const;
+
+    // A students file that cannot be read whole, kept aside byte for byte
+    // before anything is written over it: beside it as "zx50-damaged.sta",
+    // then "zx50-damaged-2.sta" and on, one that holds the same bytes
+    // already serving again. Gives the copy's path, or "" with the failure's
+    // text in error.
+    static QString KeepDamagedStudents(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
     // The students dialog's rename or delete applied to the shared results
     // file as stored: every record of the student stored as storedName takes
@@ -253,14 +302,46 @@ public:
     // names can end such a key.
     void BuildSummary(TStatisticsSummary &summary, const QString &student) const;
 
+    // What a change did to the students that the shared results file
+    // follows: a student's records renamed (NewName) or taken out (neither
+    // set), or a record appended.
+    struct TSharedEdit {
+        QString Name;   // stored name
+        QString NewName;
+        std::optional<TStatItem> Result;
+    };
+    const std::vector<TSharedEdit> &SharedEdits() const { return FSharedEdits; }
+
 private:
     // ReadStudents with the default student's display name given.
-    void ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent);
+    bool ReadStudentsAs(const QByteArray &bytes, const QString &defaultStudent);
     void AddFallbackStudent();
     static void ReadDefaultStudent(const TPlaces &places);
-    // The file the students were read from, for FateOf.
+    // Where the students were read from, for FateOf.
     QString FSource;
+    std::vector<TSharedEdit> FSharedEdits;
 };
+
+// A change of the students as stored that could not be made: the message
+// names the file and the reason. Nothing was changed, unless StudentsOnly:
+// the students file then holds the change and the shared results file does
+// not (the message says so too).
+class EStudentsChangeError : public EInOutError {
+public:
+    EStudentsChangeError(const QString &message, bool sharedFile, bool studentsOnly)
+        : EInOutError(message), SharedFile(sharedFile), StudentsOnly(studentsOnly)
+    {
+    }
+    bool SharedFile;     // the file that failed is the shared results file
+    bool StudentsOnly;
+};
+
+// Told of a students file that cannot be read whole, once a run for each
+// damaged content, with the copy kept of it ("" when none could be made:
+// nothing is then written over it). The windows install what tells the
+// user; nullptr removes it.
+using TStudentsDamagedHook = void (*)(const QString &file, const QString &keptAs);
+void SetStudentsDamagedHook(TStudentsDamagedHook hook);
 
 // The default student's display name. The program folder is never written,
 // so a name the user gave the default student lives in the data folder

@@ -2,11 +2,14 @@
 // ".eng"), read, written and read back to the same bytes; or its list file,
 // whose lines name exercises (every name finds one exercise whose bytes lead
 // the input behind a 16-bit length), each made a row, the rows written as a
-// list and as a cache.
+// list and as a cache. The list file is read as the program reads one: a
+// list's lines when it may be a list, refused with a message when it holds
+// NUL bytes or is larger than the (small) bound.
 #include "fuzz/FuzzSupport.h"
 
 #include <QFileInfo>
 
+#include "core/FileBounds.h"
 #include "core/struct.h"
 #include "core/tools.h"
 #include "navdata/ExerciseRows.h"
@@ -48,9 +51,16 @@ void ListFile(const QByteArray &input, bool english)
     ExerciseFile = fuzz::WriteScratch(QStringLiteral("Exercise.FIX"), input.mid(2, length));
     SetDrillNameResolver(&ResolveToScratch);
     const TRowContext context = Context(english);
+    const QByteArray list = input.mid(2 + length);
+    QStringList lines;
+    QString error;
+    bool refused = false;
+    const bool read = LoadListLines(lines, fuzz::WriteScratch(QStringLiteral("Category.lst"), list), &error, &refused);
+    const bool noList = list.contains('\0') || list.size() > FileBounds().ListFile;
+    fuzz::Require(read != noList && refused == noList && error.isEmpty() == read, "a list file read or refused wrongly");
     TExerciseRows rows;
     int n = 0;
-    for (const QString &line : SplitTextLines(input.mid(2 + length))) {
+    for (const QString &line : std::as_const(lines)) {
         if (line.isEmpty()) continue;
         if (++n > 64) break;
         rows.push_back(BuildExerciseRow(line, context));
@@ -72,6 +82,13 @@ void ListFile(const QByteArray &input, bool english)
 
 void Run(const QByteArray &input)
 {
+    static const bool bounded = (SetFileBounds([] {
+                                     TFileBounds bounds;
+                                     bounds.ListFile = 16 << 10;
+                                     return bounds;
+                                 }()),
+                                 true);
+    (void)bounded;
     if (input.isEmpty()) return;
     const quint8 mode = quint8(input.at(0));
     if (mode % 2 == 0) RowCache(input.mid(1), mode & 2);

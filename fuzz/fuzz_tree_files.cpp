@@ -1,7 +1,8 @@
 // The navigator's tree files, chosen by the first byte: the text form, the
 // older binary form and the tree order file. Every list file a tree names
 // is a bare name, every tree file an order line names lies in the trees
-// folder; a tree written in the text form reads back to the same text.
+// folder; a tree written in the text form reads back to the same text. A
+// tree that reads whole (as an import takes it) reads so once written.
 #include "fuzz/FuzzSupport.h"
 
 #include <QBuffer>
@@ -39,12 +40,21 @@ void WrittenReadsBack(const QString &captions, const TTreeNodes &nodes)
     fuzz::Require(WriteTextTree(second.Captions, second.Nodes) == twice, "a written tree reads back to other text");
 }
 
+void ReadsWholeOnceWritten(const QByteArray &bytes)
+{
+    TTextTree tree;
+    if (!ReadWholeTree(bytes, tree)) return;
+    TTextTree again;
+    fuzz::Require(ReadWholeTree(WriteTextTree(tree.Captions, tree.Nodes), again), "a whole tree written reads so no more");
+}
+
 void Text(const QByteArray &bytes)
 {
     const TTextTree tree = ReadTextTree(bytes);
     RequireBare(tree.Nodes);
     CountNodes(tree.Nodes);
     WrittenReadsBack(tree.Captions, tree.Nodes);
+    ReadsWholeOnceWritten(bytes);
 }
 
 void Binary(QByteArray bytes)
@@ -54,6 +64,7 @@ void Binary(QByteArray bytes)
     const TBinaryTree tree = ReadBinaryTree(buffer);
     RequireBare(tree.Nodes);
     WrittenReadsBack(QString(), tree.Nodes);
+    ReadsWholeOnceWritten(bytes);
 }
 
 void Order(const QByteArray &bytes)

@@ -3,13 +3,16 @@
 // the trees folder, the tree then read), or a content update (an update
 // folder of a tree, its list, a tree order file and a resource archive,
 // cut from the input at each byte 1) merged into the trees and archives.
-// Nothing may be written outside the scratch folder's trees and archives.
+// Nothing may be written outside the scratch folder's trees and archives,
+// and a refused import writes nothing at all. The bounds are small, so that
+// members unpacking past them are found in a short run.
 #include "fuzz/FuzzSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "core/FileBounds.h"
 #include "navdata/ContentUpdates.h"
 #include "navdata/TreeExport.h"
 #include "navdata/TreeFiles.h"
@@ -45,6 +48,8 @@ void Import(const QByteArray &bytes)
         LoadTreeFile(result.TreeFile, tree);
     } else {
         fuzz::Require(!result.Message.isEmpty(), "a refused import without a message");
+        fuzz::Require(QDir(trees).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      "a refused import left files");
     }
     ClearLookupCache();
     RequireOnlyIn({trees}, {QFileInfo(zip).absoluteFilePath()});
@@ -72,8 +77,18 @@ void Update(const QByteArray &bytes)
     RequireOnlyIn({places.UpdateFolder, places.TreesFolder, root + QStringLiteral("/Data"), places.DataResFolder});
 }
 
+void SmallBounds()
+{
+    TFileBounds bounds;
+    bounds.TreeFile = bounds.ListFile = bounds.RowCache = bounds.Picture = bounds.Sound = 16 << 10;
+    bounds.TreeArchive = bounds.UpdateArchive = 64 << 10;
+    SetFileBounds(bounds);
+}
+
 void Run(const QByteArray &input)
 {
+    static const bool bounded = (SmallBounds(), true);
+    (void)bounded;
     if (input.isEmpty()) return;
     if (quint8(input.at(0)) % 2 == 0) Import(input.mid(1));
     else Update(input.mid(1));

@@ -8,6 +8,7 @@
 
 #include <future>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/media.h"
@@ -27,11 +28,14 @@ QString FileNamePart(const QString &stored)
 
 QStringList WallpaperEntries(TResources &resources, const QString &archive)
 {
-    QStringList stored;
-    resources.ListArchive(archive, stored);
+    std::vector<TArchiveMember> members;
+    resources.ListMembers(archive, members);
     QStringList pictures;
-    for (const QString &name : stored)
-        if (!FileNamePart(name).isEmpty()) pictures << name;
+    // A member no picture can be (larger than a picture is, encrypted, a
+    // link) is never chosen: it would cost its size for nothing.
+    for (const TArchiveMember &member : members)
+        if (!FileNamePart(member.Name).isEmpty() && MemberRefusal(member, FileBounds().Picture).isEmpty())
+            pictures << member.Name;
     return pictures;
 }
 

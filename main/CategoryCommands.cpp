@@ -632,7 +632,7 @@ void TMainFrm::CopyCategories()
         // A list that cannot be read stops the copy: a cut would lose its lines.
         QStringList lines;
         QString error;
-        if (!LoadStringsIfPresent(lines, FindFileNoCase(folder + listFile), &error)) throw EZXError(error);
+        if (!LoadListLines(lines, FindFileNoCase(folder + listFile), &error)) throw EZXError(error);
         return lines;
     });
 }

@@ -87,7 +87,7 @@ bool TMainFrm::CheckListRead()
     const QString existing = ResolvePathCase(CurrentListPath());
     QStringList lines;
     const bool readAgain = tlDrills->ListUnread() || (tlDrills->RowCount() == 0 && !existing.isEmpty())
-                           || !LoadStringsIfPresent(lines, existing);
+                           || !LoadListLines(lines, existing);
     if (readAgain)
         if (TTreeViewEx *view = CurrentTreeView()) menuTVDrillsChange(view, view->Selected());
     return !tlDrills->ListUnread();
@@ -149,7 +149,7 @@ bool TMainFrm::StillAsStored(TTreeEditKind Kind, const TTreeNodeData *Category)
     const QString file = FindFileNoCase(page->TreeFile);
     QByteArray bytes;
     const std::optional<QByteArray> stored =
-        !file.isEmpty() && ReadFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
+        !file.isEmpty() && ReadTreeFileBytes(file, bytes) == 0 ? std::optional(bytes) : std::nullopt;
     if (stored == page->Stored) return true;
     QString reason;
     if (!stored) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -30,6 +31,7 @@
 #include "platform/AppFolders.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -395,15 +397,18 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
     QString readError;
     FUnreadList.clear();
     FUnreadError.clear();
-    if (!LoadStringsIfPresent(lines, listPath, &readError)) {
+    bool refused = false;
+    if (!LoadListLines(lines, listPath, &readError, &refused)) {
         // What the category holds is unknown: nothing is shown, no cache is
         // made, and the list is not written (SaveCategoryList refuses it).
         ClearExerciseRows();
         FUnreadList = listPath;
         FUnreadError = readError;
-        if (FToldOnceDepth == 0 || !FTold.contains(readError))
-            ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
-        if (FToldOnceDepth > 0) FTold << readError;
+        // A file that is no list (too large for one, or no text) stays so: it is told once a run.
+        const bool told = refused ? FToldRefused.contains(readError) : FToldOnceDepth > 0 && FTold.contains(readError);
+        if (!told) ZXMessageBox(QStringLiteral("Zentarix 5"), QString(), readError, 2, 0);
+        if (refused) FToldRefused << readError;
+        else if (FToldOnceDepth > 0) FTold << readError;
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -421,14 +426,34 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
     TExerciseRows cached;
     if (!cache.isEmpty()) {
         QByteArray bytes;
-        if (!ReadWholeFile(cache, bytes)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
+        // A cache larger than any is read as none: it is made again.
+        const int failed = ReadFileBytes(cache, bytes, FileBounds().RowCache);
+        if (failed && failed != EFBIG) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(cache));
         cached = ReadRowCache(bytes, context);
     }
+    // The list and its cache are written only while the list holds what was
+    // read, under the trees' hold: another program on the data folder may
+    // have changed it meanwhile, and its lines must neither be written over
+    // nor stand beside a cache of the old ones. Held by another program,
+    // both wait for a later load.
+    const auto writeBack = [&](const TExerciseRows &rows, bool list) {
+        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
+        QStringList now;
+        if (hold.HoldWaiting(0) && LoadListLines(now, listPath) && now == lines) {
+            if (list) SaveStringsToFile(lines, listPath);
+            // A cell the cache cannot hold would come back cut: such a list is indexed every time.
+            if (std::all_of(rows.cbegin(), rows.cend(), CanCacheRow))
+                WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
+        }
+        ClearLookupCache();
+    };
     // Every line of the list makes one row: a cache whose rows name other
     // exercises was not made from these lines (one written while the list
     // could not be read holds none, one left by a list written since names
     // its old ones) and is made again.
     if (!cache.isEmpty() && RowCacheFitsList(cached, lines)) {
+        // An exercise the cache says is missing may be there by now.
+        if (RecheckMissingRows(cached, context)) writeBack(cached, false);
         ClearExerciseRows();
         AddRows(cached);
     } else {
@@ -436,29 +461,15 @@ void TExerciseList::IndexList(const QString &listFile, const TRowContext &contex
                                    QStringLiteral("Indexing files. This may take several minutes")));
         TExerciseRows rows;
         rows.reserve(lines.size());
-        bool cacheable = true;
         for (const QString &line : lines) {
             if (line.isEmpty()) continue;
             try {
                 rows.push_back(BuildExerciseRow(line, context));
-                cacheable = cacheable && CanCacheRow(rows.back());
             } catch (const std::exception &) {
             }
         }
         AddRows(rows);
-        // The list and its cache are written only while the list holds what
-        // was indexed, under the trees' hold: another program on the data
-        // folder may have changed it meanwhile, and its lines must neither
-        // be written over nor stand beside a cache of the old ones. Held by
-        // another program, both wait for a later load.
-        TTreeEdit hold(TreeOrderFile, ZXOptions.Dirs.DrillCatFolder);
-        QStringList now;
-        if (hold.HoldWaiting(0) && LoadStringsIfPresent(now, listPath) && now == lines) {
-            SaveStringsToFile(lines, listPath);
-            // A cell the cache cannot hold would come back cut: such a list is indexed every time.
-            if (cacheable) WriteFileSafely(RowCacheName(listPath, context.English), WriteRowCache(rows));
-        }
-        ClearLookupCache();
+        writeBack(rows, true);
     }
     FitColumns();
 }

@@ -6,6 +6,7 @@
 // the category list.
 
 #include <QMenu>
+#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 
@@ -200,6 +201,8 @@ private:
     QString FUnreadList, FUnreadError;
     int FToldOnceDepth = 0;
     QStringList FTold;
+    // Files found no list this run, as their message told them.
+    QSet<QString> FToldRefused;
     int FRowHeight = 18;
     bool FColorsOn = true;
     QList<TListColumnObject *> FColumns;

@@ -26,6 +26,7 @@
 
 #include "core/ui/FormTexts.h"
 #include "core/ui/LocksNotice.h"
+#include "core/ui/StudentsNotice.h"
 #include "core/ui/Splash.h"
 #include "core/ui/ZXMsgBox.h"
 #include "core/ui/tools_ui.h"
@@ -221,7 +222,7 @@ TMainFrm::TMainFrm(QWidget *parent, bool drawnFirst) : QMainWindow(parent), FDra
     ilEdit.MakeWith(EditPictures);
     SetRecordingFrames(&iRec);
     SetEditPictures(&ilEdit);
-    SetStudentNamePrompt([] { return AskStudentName(); });
+    SetStudentNamePrompt([](const QString &offered) { return AskStudentName(offered); });
     SetProgramHelp(&HTMLHelp, &GramHelp);
 
     Media = new TMedia(this, TMedia::TAudioStart::OnFirstUse);
@@ -573,10 +574,20 @@ void TMainFrm::ApplyContentUpdates()
     places.DataResFolder = DataDir + QStringLiteral("res/");
     // The updates change trees and their order only under the hold; while
     // another program keeps the trees, they stay for a later start.
+    QStringList refused;
     if (!FindFolderNoCase(places.UpdateFolder.chopped(1)).isEmpty()) {
         TTreeEdit hold(TreeOrderFile, places.TreesFolder);
-        if (HoldForStartWrite(hold)) Guarded([&] { ::ApplyContentUpdates(places); });
+        if (HoldForStartWrite(hold)) Guarded([&] { refused = ::ApplyContentUpdates(places); });
     }
+    // An update refused is gone with the update folder's contents: it is told
+    // now, once, each reason in full (a box's text wraps, a list's lines do not).
+    if (!refused.isEmpty())
+        ZXMessageBox("Zentarix 5", QString(),
+                     GetLocalMessageText(QStringLiteral("hmsgUpdatesRefused"),
+                                         QStringLiteral("Tych aktualizacji zasobów nie przyjęto:"),
+                                         QStringLiteral("These resource updates were not taken:"))
+                         + QStringLiteral("\r\n") + refused.join(QStringLiteral("\r\n")),
+                     2, 0);
     // The merged archives are read from now on.
     SoundPackFile = ResourcePackFile(SoundPackFile, places.DataResFolder);
     PicturePackFile = ResourcePackFile(PicturePackFile, places.DataResFolder);
@@ -978,6 +989,7 @@ void TMainFrm::FormActivate()
         }
     }
     HoldLocksRefusedNotice(false);
+    HoldStudentsDamagedNotice(false);
     // The navigator's contents are all there now: the window's smallest size counts them.
     menuPanel->updateGeometry();
     if (CommandLine.size() == 1) {

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -243,8 +244,9 @@ public:
     // reason) or reason (the reason alone), and shown when neither is asked for.
     bool SaveTree(QString *error = nullptr, QString *reason = nullptr);
     // Reads the page's tree from its file, of either form, which the page
-    // then holds as stored (none when it cannot be read).
-    static void LoadTree(TTreePage *page, const QString &FileName);
+    // then holds as stored (none when it cannot be read; a file larger than
+    // any tree is told once a run).
+    void LoadTree(TTreePage *page, const QString &FileName);
     // Under the hold, before a tree edit writes: whether the page's tree file
     // is still as the page read or wrote it. Else the reason (another program
     // renamed, deleted or changed the tree, or the file cannot be read now),
@@ -509,6 +511,8 @@ private:
     void FillScreenWhenNotMaximized();
     bool FMaximizeAskedAgain = false;
     bool FBuildingPages = false;
+    // Tree files found larger than any tree this run: each is told once.
+    QSet<QString> FToldLargeTrees;
     // While the first activation fills the window: the students it read,
     // which every use of them takes instead of reading the file again.
     std::shared_ptr<const TStudents> FStartStudents;

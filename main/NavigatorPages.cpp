@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QVBoxLayout>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
@@ -370,7 +371,7 @@ TTreePage *TMainFrm::AddTreePage(const QString &FileName, const QString &Caption
     page->ViewLater = later;
     if (!later) {
         MakeTreeView(page);
-    } else if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
+    } else if (QByteArray bytes; !existing.isEmpty() && ReadTreeFileBytes(existing, bytes) == 0 && IsTextTreeData(bytes)) {
         // The tab shows the tree's own captions from the start.
         const qsizetype end = bytes.indexOf('\n');
         page->Captions = FromCp1250(bytes.left(end < 0 ? bytes.size() : end)).mid(4).remove(u'\r');
@@ -431,8 +432,14 @@ void TMainFrm::LoadTree(TTreePage *page, const QString &FileName)
     // Read once, in either form: what the page shows is what it holds as stored.
     QByteArray bytes;
     page->Stored.reset();
-    if (ReadFileBytes(FileName, bytes) != 0) {
+    if (const int failed = ReadTreeFileBytes(FileName, bytes)) {
         page->View->FreeNodes();
+        // A file too large for a tree stays so: it is told once a run, and its page shows no tree.
+        if (failed == EFBIG && !FToldLargeTrees.contains(FileName)) {
+            FToldLargeTrees.insert(FileName);
+            ZXMessageBox("Zentarix 5", QString(),
+                         ReadFailureMessage(FileName, FileReadReason(failed, FileBounds().TreeFile)), 2, 0);
+        }
         return;
     }
     page->Stored = bytes;
@@ -461,7 +468,7 @@ bool TMainFrm::TreesShownAsStored()
         if (!page || !page->View) continue;
         QByteArray bytes;
         const std::optional<QByteArray> stored =
-            ReadFileBytes(page->StoredFile(), bytes) == 0 ? std::optional(bytes) : std::nullopt;
+            ReadTreeFileBytes(page->StoredFile(), bytes) == 0 ? std::optional(bytes) : std::nullopt;
         if (stored != page->Stored) return false;
     }
     return true;
@@ -479,8 +486,8 @@ bool TMainFrm::TreeAsShown(TTreePage *page, QString &reason)
         return false;
     }
     QByteArray bytes;
-    if (const int failed = ReadFileBytes(file, bytes)) {
-        reason = ReadFailureMessage(file, SystemReason(failed));
+    if (const int failed = ReadTreeFileBytes(file, bytes)) {
+        reason = ReadFailureMessage(file, FileReadReason(failed, FileBounds().TreeFile));
         return false;
     }
     if (page->Stored != bytes) {
@@ -614,7 +621,7 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     // The list as it was read: another program's change of it is shown again.
     FShownListPath = listFile;
     FShownList.reset();
-    if (QByteArray bytes; !existing.isEmpty() && ReadFileBytes(existing, bytes) == 0) FShownList = bytes;
+    if (QByteArray bytes; !existing.isEmpty() && ReadListFileBytes(existing, bytes) == 0) FShownList = bytes;
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {
@@ -697,7 +704,7 @@ bool TMainFrm::SaveTree(QString *error, QString *reason)
     if (SaveTreeFile(file, page->Captions, view->Nodes(), &why, reason)) {
         // What the file holds now, left as it was when it held the tree already.
         QByteArray bytes;
-        if (ReadFileBytes(file, bytes) == 0) page->Stored = bytes;
+        if (ReadTreeFileBytes(file, bytes) == 0) page->Stored = bytes;
         else page->Stored.reset();
         return true;
     }

@@ -105,10 +105,11 @@ void ExpandLists(TTreeViewEx *view, const QSet<QString> &lists)
         if (node->Data && lists.contains(node->Data->ListFile.toUpper())) node->setExpanded(true);
 }
 
-std::optional<QByteArray> StoredBytes(const QString &file)
+// A file as the reader of its kind reads it: one it refuses is none.
+std::optional<QByteArray> StoredBytes(const QString &file, int (*read)(const QString &, QByteArray &))
 {
     QByteArray bytes;
-    if (file.isEmpty() || ReadFileBytes(file, bytes) != 0) return std::nullopt;
+    if (file.isEmpty() || read(file, bytes) != 0) return std::nullopt;
     return bytes;
 }
 
@@ -195,7 +196,7 @@ void TMainFrm::ShowDueNow()
             auto *page = qobject_cast<TTreePage *>(pnDrills->widget(i));
             if (!page || !page->View) continue;
             const QString file = FindFileNoCase(page->TreeFile);
-            if (StoredBytes(file) == page->Stored) continue;
+            if (StoredBytes(file, ReadTreeFileBytes) == page->Stored) continue;
             ShowStoredTree(page);
             reread = true;
         }
@@ -329,7 +330,7 @@ void TMainFrm::ShowStoredList()
     TTreeViewEx *view = CurrentTreeView();
     if (!view || !view->Selected() || CurrentListFile.isEmpty() || FShownListPath.isEmpty()) return;
     if (FShownListPath != GetListFolder(ZXOptions.DrillCategoryFile) + CurrentListFile) return;
-    if (StoredBytes(ResolvePathCase(FShownListPath)) == FShownList) return;
+    if (StoredBytes(ResolvePathCase(FShownListPath), ReadListFileBytes) == FShownList) return;
     const TExerciseList::TChosenRows rows = tlDrills->ChosenRows();
     menuTVDrillsChange(view, view->Selected());
     tlDrills->ChooseRows(rows);

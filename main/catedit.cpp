@@ -10,6 +10,7 @@
 
 #include "core/cfg.h"
 #include "core/ui/FormTexts.h"
+#include "navdata/TreeFiles.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ bool IsStorableName(const QString &name)
 
 QString StorableName(const QString &name)
 {
-    QString result = name;
-    result.remove(QLatin1Char(';'));
-    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result.left(NameLength);
+    return TextFormField(name).left(NameLength);
 }
 
 TCatEditFrm::TCatEditFrm(QWidget *parent) : QDialog(parent)

@@ -476,7 +476,7 @@ void TMainFrm::CollectBranchFiles(TTreeNode *Node, bool WithDescendants, QString
         if (node->Data) {
             const QString listFile = GetListFolder(ZXOptions.DrillCategoryFile) + node->Data->ListFile;
             QStringList lines;
-            if (LoadStringsFromFile(lines, FindFileNoCase(listFile))) {
+            if (LoadListLines(lines, FindFileNoCase(listFile))) {
                 for (const QString &line : lines) {
                     if (line.trimmed().isEmpty()) continue;
                     const QString path = FindDrillFile(FromStoredPath(line));
@@ -557,7 +557,7 @@ void TMainFrm::acSTatTreeExecute()
         for (const QString &name : ListFolderSorted(folder, true, false)) {
             if (!name.endsWith(QLatin1String(".tvt"), Qt::CaseInsensitive)) continue;
             QStringList lines;
-            if (!LoadStringsFromFile(lines, folder + u'/' + name)) continue;
+            if (!LoadListLines(lines, folder + u'/' + name)) continue;
             for (const QString &line : lines) {
                 if (line.isEmpty()) continue;
                 const QString path = FindDrillFile(FromStoredPath(line));

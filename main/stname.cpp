@@ -117,6 +117,13 @@ void TStNameFrm::FormShow()
 
 QString TStNameFrm::Name() const { return cbstudents->currentText(); }
 
+void TStNameFrm::Offer(const QString &name)
+{
+    const int listed = cbstudents->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (listed >= 0) cbstudents->setCurrentIndex(listed);
+    else cbstudents->setEditText(name);
+}
+
 void TStNameFrm::btOKClick()
 {
     // What the user typed enters the students file as the code page holds it.
@@ -180,9 +187,10 @@ void TStNameFrm::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
 }
 
-QString AskStudentName()
+QString AskStudentName(const QString &offered)
 {
     TStNameFrm StNameFrm;
+    if (!offered.isEmpty()) StNameFrm.Offer(offered);
     StNameFrm.exec();
     return StNameFrm.Name();
 }

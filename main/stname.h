@@ -29,6 +29,8 @@ public:
     void btHelpClick();
     // The name the dialog closed with (the box's text).
     QString Name() const;
+    // The box shows name, chosen in the list when it is there.
+    void Offer(const QString &name);
 
     // Esc and the window's close do not end the dialog.
     void reject() override;
@@ -43,5 +45,7 @@ private:
     void FormShow();
 };
 
-// Shows the dialog and returns the accepted name as typed.
-QString AskStudentName();
+// Shows the dialog and returns the accepted name as typed. The name box
+// shows the first student, or offered when one is given (the name a result
+// was to go under, its student gone).
+QString AskStudentName(const QString &offered = QString());

@@ -1,12 +1,14 @@
 #include "main/stud.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 #include "core/cfg.h"
 #include "core/help.h"
@@ -21,7 +23,6 @@
 #include "main/pwd.h"
 #include "platform/Cp1250.h"
 #include "platform/Errors.h"
-#include "platform/FileLookup.h"
 
 namespace {
 
@@ -30,29 +31,15 @@ constexpr int StudentsHelpContext = 13200;
 QString DisplayName(const QString &stored) { return stored == DefaultStudentKey ? DefaultStudent : stored; }
 
 // A change of the students as stored (Add, Rename, Delete each make one); a
-// failure to read or write the file is shown, false then.
-bool ChangeStudents(const TStudents::TChange &change)
+// failure to read or write a file is shown, false then.
+bool ChangeStudents(const std::function<void()> &change)
 {
     try {
-        Students->ChangeStored(change);
+        change();
         return true;
     } catch (const EZXError &e) {
         ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
         return false;
-    }
-}
-
-// The same change of one student's records in the shared results file, when
-// one is in use: newName, or taken out when it is empty. A failure is shown:
-// the shared file is what the students are read from.
-void ChangeSharedRecords(const QString &storedName, const QString &newName)
-{
-    const QString shared = FindFileNoCase(ZXOptions.SharedStatisticsFile);
-    if (ZXOptions.SharedStatisticsFile.isEmpty() || !QFileInfo(shared).isFile()) return;
-    try {
-        TStudents::ChangeFlatRecordsOf(shared, storedName, newName);
-    } catch (const EZXError &e) {
-        ZXMessageBox("Zentarix 5", QString(), e.Message, 2, 0);
     }
 }
 
@@ -67,6 +54,19 @@ void ReportNotStored(const QString &name)
                                     "or renamed them. Nothing was changed; the list shows the students as stored.",
                                     {name}),
                  2, 0);
+}
+
+// Whether the student listed as name is still stored; one another program
+// deleted or renamed since the list was filled is told, and the list shows
+// the students as stored.
+bool StillStored(TStudFrm &frm, const QString &name)
+{
+    std::shared_ptr<const TStudents> stored;
+    Guarded([&stored] { stored = TStudents::Stored(); });
+    if (!stored || stored->IndexOfName(name) >= 0) return true;
+    ReportNotStored(name);
+    frm.FillList();
+    return false;
 }
 
 // A name typed for a student: trimmed and in the files' character set; empty
@@ -181,13 +181,8 @@ void TStudFrm::btAddClick()
     const QString name = TypedName(typed);
     if (name.isEmpty()) return;
     bool taken = false;
-    const bool done = ChangeStudents([&](TStudents &stored) {
-        // The default student's display name counts as taken.
-        taken = stored.IndexOfName(name) >= 0;
-        if (taken) return false;
-        stored.Add().Name = name;
-        return true;
-    });
+    // The default student's display name counts as taken.
+    const bool done = ChangeStudents([&] { taken = !Students->AddStoredStudent(name); });
     if (done && taken) ReportTakenName(name);
     FillList();
 }
@@ -197,6 +192,8 @@ void TStudFrm::btRenameClick()
     const QString oldName = SelectedName();
     if (oldName.isEmpty()) return;
     const int row = lbStudents->currentRow();
+    // A student gone meanwhile is told before the new name is asked for.
+    if (!StillStored(*this, oldName)) return;
     QString typed = oldName;
     if (!InputQueryDlg(GetMessageText("hmsgRenameStudent", "Rename student"),
                        GetMessageText("hmsgEnterNewStudentName", "Enter new student name"), typed))
@@ -204,22 +201,13 @@ void TStudFrm::btRenameClick()
     const QString newName = TypedName(typed);
     if (newName.isEmpty() || newName == oldName) return;
     const bool renamingDefault = oldName == DefaultStudent;
-    enum class TOutcome { Renamed, Gone, Taken } outcome = TOutcome::Renamed;
-    QString storedName;
-    const bool done = ChangeStudents([&](TStudents &stored) {
-        const int index = stored.IndexOfName(oldName);
-        outcome = index < 0 ? TOutcome::Gone : stored.IndexOfName(newName) >= 0 ? TOutcome::Taken : TOutcome::Renamed;
-        if (outcome != TOutcome::Renamed) return false;
-        storedName = stored[index].Name;
-        // The default student keeps its stored name; only its display name changes.
-        if (renamingDefault) return false;
-        stored[index].Name = newName;
-        return true;
-    });
-    if (!done || outcome != TOutcome::Renamed) {
+    TStudents::TRenameOutcome outcome = TStudents::TRenameOutcome::Renamed;
+    // With a shared results file the student's records there are renamed in the same change.
+    const bool done = ChangeStudents([&] { outcome = Students->RenameStoredStudent(oldName, newName); });
+    if (!done || outcome != TStudents::TRenameOutcome::Renamed) {
         // Two students never merge under one name, and a student gone meanwhile is not made again.
-        if (outcome == TOutcome::Gone) ReportNotStored(oldName);
-        if (outcome == TOutcome::Taken) ReportTakenName(newName);
+        if (outcome == TStudents::TRenameOutcome::Gone) ReportNotStored(oldName);
+        if (outcome == TStudents::TRenameOutcome::Taken) ReportTakenName(newName);
         FillList();
         return;
     }
@@ -230,8 +218,6 @@ void TStudFrm::btRenameClick()
             return;
         }
         DefaultStudent = newName;
-    } else {
-        ChangeSharedRecords(storedName, newName);
     }
     if (oldName == ZXOptions.StudentName) {
         ZXOptions.StudentName = newName;
@@ -247,6 +233,8 @@ void TStudFrm::btDeleteClick()
     if (lbStudents->count() == 1) return ReportSingleStudent();
     const QString name = SelectedName();
     if (name.isEmpty()) return;
+    // A student gone meanwhile is told before the deletion is asked about.
+    if (!StillStored(*this, name)) return;
     const int answer = ZXMessageBox(
         "Zentarix 5", QString(),
         GetMessageText("hmsgConfirmUserDelete",
@@ -254,26 +242,14 @@ void TStudFrm::btDeleteClick()
         0, 2);
     // A box closed without a button deletes nothing.
     if (answer != ZXResultYes) return;
-    enum class TOutcome { Deleted, Gone, Last } outcome = TOutcome::Deleted;
-    QString storedName;
-    const bool done = ChangeStudents([&](TStudents &stored) {
-        const int first = stored.IndexOfName(name);
-        outcome = TOutcome::Gone;
-        if (first < 0) return false;
-        storedName = stored[first].Name;
-        // Others may have gone meanwhile: the last student stays, as in the list.
-        outcome = TOutcome::Last;
-        for (const TStudentItem &student : stored)
-            if (student.Name != storedName) outcome = TOutcome::Deleted;
-        if (outcome == TOutcome::Last) return false;
-        for (int index = first; index >= 0; index = stored.IndexOfName(name)) stored.Delete(index);
-        return true;
-    });
-    if (done && outcome == TOutcome::Gone) ReportNotStored(name);
-    if (done && outcome == TOutcome::Last) ReportSingleStudent();
-    if (done && outcome == TOutcome::Deleted) ChangeSharedRecords(storedName, QString());
+    TStudents::TDeleteOutcome outcome = TStudents::TDeleteOutcome::Deleted;
+    // With a shared results file the student's records there go in the same change.
+    const bool done = ChangeStudents([&] { outcome = Students->DeleteStoredStudent(name); });
+    if (done && outcome == TStudents::TDeleteOutcome::Gone) ReportNotStored(name);
+    if (done && outcome == TStudents::TDeleteOutcome::Last) ReportSingleStudent();
     FillList();
-    if (done && outcome == TOutcome::Deleted && name == ZXOptions.StudentName && lbStudents->count() > 0) {
+    if (done && outcome == TStudents::TDeleteOutcome::Deleted && name == ZXOptions.StudentName
+        && lbStudents->count() > 0) {
         ZXOptions.StudentName = lbStudents->item(0)->text();
         ShowCurrent(ZXOptions.StudentName);
     }

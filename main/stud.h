@@ -2,8 +2,10 @@
 // The students dialog: lists the students whose results are recorded, adds,
 // renames and deletes them, and chooses the current one. Add, Rename and
 // Delete each change the students file as stored at once (and Students with
-// it); a student another program deleted or renamed since the list was
-// filled is told and nothing written. Only the switch waits for OK.
+// it), with a shared results file set the student's records there too, in
+// the same change; a student another program deleted or renamed since the
+// list was filled is told before anything is asked, and nothing written.
+// Only the switch waits for OK.
 
 #include <QDialog>
 #include <QString>

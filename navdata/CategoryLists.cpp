@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/tools.h"
@@ -88,8 +89,8 @@ TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QStrin
         return TListChangeResult::Refused;
     }
     QByteArray bytes;
-    if (const int failed = ReadFileBytes(file, bytes)) {
-        reason = ReadFailureMessage(file, SystemReason(failed));
+    if (const int failed = ReadTreeFileBytes(file, bytes)) {
+        reason = ReadFailureMessage(file, FileReadReason(failed, FileBounds().TreeFile));
         return TListChangeResult::Failed;
     }
     if (storedTree) *storedTree = bytes;
@@ -106,7 +107,7 @@ TListChangeResult ChangeCategoryLists(const QString &treeOrderFile, const QStrin
         const QString found = FindFileNoCase(folder + change.Category.ListFile);
         const QString path = found.isEmpty() ? folder + change.Category.ListFile : found;
         QStringList lines;
-        if (!LoadStringsIfPresent(lines, found, &reason)) return TListChangeResult::Failed;
+        if (!LoadListLines(lines, found, &reason)) return TListChangeResult::Failed;
         const QStringList changed = ChangedListLines(lines, change.Add, change.Remove);
         if (changed == lines) continue;
         if (!ForceFolders(folder, reason) || !SaveStringsToFile(changed, path, &reason)) return TListChangeResult::Failed;

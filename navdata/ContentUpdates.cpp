@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/resources.h"
@@ -65,20 +66,30 @@ QString ExistingFile(const QString &path)
     return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
 }
 
-// A whole file; false, with the reason, when it cannot be read to its end.
-bool ReadBytes(const QString &fileName, QByteArray &bytes, QString *error)
+// A whole file no larger than limit; false, with the reason, when it cannot
+// be read to its end or is larger.
+bool ReadBytes(const QString &fileName, QByteArray &bytes, qint64 limit, QString *error)
 {
-    const int failed = ReadFileBytes(fileName, bytes);
-    if (failed && error) *error = ReadFailureMessage(fileName, SystemReason(failed));
+    const int failed = ReadFileBytes(fileName, bytes, limit);
+    if (failed && error) *error = ReadFailureMessage(fileName, FileReadReason(failed, limit));
     return failed == 0;
 }
 
-// Replaces (or creates) target with a copy of source, never half-written
-// and never from a source read only in part.
-bool CopyOver(const QString &source, const QString &target)
+// The bound of a file of a tree's list folder: a list's, or for its caches
+// and anything else a tree file's.
+qint64 ListFolderFileBound(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("tvt"), Qt::CaseInsensitive) == 0
+               ? FileBounds().ListFile
+               : FileBounds().RowCache;
+}
+
+// Replaces (or creates) target with a copy of source, never half-written,
+// never from a source read only in part, and never from one larger than limit.
+bool CopyOver(const QString &source, const QString &target, qint64 limit)
 {
     QByteArray bytes;
-    return ReadBytes(source, bytes, nullptr) && WriteFileSafely(target, bytes);
+    return ReadBytes(source, bytes, limit, nullptr) && WriteFileSafely(target, bytes);
 }
 
 // A new category's list from the update, with its caches; a cache left
@@ -86,10 +97,12 @@ bool CopyOver(const QString &source, const QString &target)
 void CopyNewList(const QString &source, const QString &target)
 {
     DeleteRowCaches(target);
-    if (source.isEmpty() || !CopyOver(source, target)) return;
+    QByteArray bytes;
+    // Only a list is taken for one.
+    if (source.isEmpty() || ReadListFileBytes(source, bytes) != 0 || !WriteFileSafely(target, bytes)) return;
     for (bool english : {false, true})
         if (const QString cache = ExistingFile(RowCacheName(source, english)); !cache.isEmpty())
-            CopyOver(cache, RowCacheName(target, english));
+            CopyOver(cache, RowCacheName(target, english), FileBounds().RowCache);
 }
 
 // Appends to the target list, whose lines are given, every source line it
@@ -98,7 +111,7 @@ void CopyNewList(const QString &source, const QString &target)
 void MergeList(const QString &source, const QString &target, QStringList &lines)
 {
     QStringList add;
-    if (source.isEmpty() || !LoadStringsFromFile(add, source)) return;
+    if (source.isEmpty() || !LoadListLines(add, source)) return;
     const QString existing = ExistingFile(target);
     QStringList held;
     for (const QString &line : lines) held << UpperCaseCp1250(line);
@@ -128,7 +141,7 @@ struct TListStep {
 bool TreeLines(const QString &fileName, QStringList &lines, QString *error)
 {
     QByteArray bytes;
-    if (!ReadBytes(fileName, bytes, error)) return false;
+    if (!ReadBytes(fileName, bytes, FileBounds().TreeFile, error)) return false;
     if (IsTextTreeData(bytes)) {
         lines = SplitTextLines(bytes);
         return true;
@@ -145,7 +158,7 @@ bool TreeLines(const QString &fileName, QStringList &lines, QString *error)
 bool NewTree(const QString &Source, const QString &updateLists, const QString &Target, QString *error)
 {
     // A new tree is taken as it was delivered, with every file of its list folder.
-    if (!CopyOver(Source, Target)) {
+    if (!CopyOver(Source, Target, FileBounds().TreeFile)) {
         if (error) *error = QStringLiteral("Cannot copy \"%1\"").arg(Source);
         return false;
     }
@@ -154,7 +167,8 @@ bool NewTree(const QString &Source, const QString &updateLists, const QString &T
     if (updateLists.isEmpty()) return true;
     bool ok = true;
     for (const QFileInfo &entry : QDir(updateLists).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (!entry.isSymLink()) ok = CopyOver(entry.absoluteFilePath(), folder + entry.fileName()) && ok;
+        if (!entry.isSymLink())
+            ok = CopyOver(entry.absoluteFilePath(), folder + entry.fileName(), ListFolderFileBound(entry.fileName())) && ok;
     return ok;
 }
 
@@ -306,7 +320,7 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
     if (existing.isEmpty()) return NewTree(Source, updateLists, Target, error);
 
     QByteArray bytes;
-    if (!ReadBytes(Source, bytes, error)) return false;
+    if (!ReadBytes(Source, bytes, FileBounds().TreeFile, error)) return false;
     if (!IsTextTreeData(bytes)) {
         if (error) *error = QStringLiteral("\"%1\" is no text tree file").arg(Source);
         return false;
@@ -329,7 +343,7 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
     QHash<QString, QStringList> targetLines;
     for (const TListStep &step : steps) {
         if (step.New || targetLines.contains(step.Target)) continue;
-        if (!LoadStringsIfPresent(targetLines[step.Target], ExistingFile(step.Target), error)) return false;
+        if (!LoadListLines(targetLines[step.Target], ExistingFile(step.Target), error)) return false;
     }
     if (!ForceFolders(listFolder)) return false;
     for (const TListStep &step : steps) {
@@ -340,7 +354,7 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
             continue;
         }
         if (!targetLines.contains(step.Target)
-            && !LoadStringsIfPresent(targetLines[step.Target], ExistingFile(step.Target), error))
+            && !LoadListLines(targetLines[step.Target], ExistingFile(step.Target), error))
             return false;
         MergeList(step.Source, step.Target, targetLines[step.Target]);
     }
@@ -372,29 +386,59 @@ QString ResourcePackFile(const QString &programPack, const QString &dataResFolde
     return merged.isEmpty() ? programPack : merged;
 }
 
-bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places)
+bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QStringList *refused)
 {
     bool ok = true;
     const QString dataPack = places.DataResFolder + Pack.toLower() + QStringLiteral(".res");
+    const qint64 bound = Pack.compare(QLatin1String("Sound"), Qt::CaseInsensitive) == 0 ? FileBounds().Sound
+                                                                                        : FileBounds().Picture;
+    const auto tell = [&](const QString &text) {
+        if (refused) *refused << text;
+    };
     TResources resources;
     for (const QString &name : ListFolderSorted(places.UpdateFolder, true, false)) {
         if (!name.startsWith(Pack, Qt::CaseInsensitive)) continue;
         const QString archive = places.UpdateFolder + name;
-        QStringList entries;
-        resources.ListArchive(archive, entries);
-        if (entries.isEmpty()) continue;
-        // The members are taken out into a folder of their own, by file name only.
+        std::vector<TArchiveMember> members;
+        QString reason;
+        if (!resources.ListMembers(archive, members, &reason)) {
+            tell(ReadFailureMessage(archive, reason));
+            continue;
+        }
+        // The archive is held to its bounds on the sizes it declares, before
+        // any member is taken out.
+        QString refusal;
+        qint64 total = 0;
+        for (const TArchiveMember &member : members) {
+            if (BareFileName(member.Name).isEmpty()) continue;
+            refusal = MemberRefusal(member, bound);
+            if (refusal.isEmpty() && (total += member.Size) > FileBounds().UpdateArchive)
+                refusal = ArchiveOverBoundReason(FileBounds().UpdateArchive, member.Name);
+            if (!refusal.isEmpty()) break;
+        }
+        if (!refusal.isEmpty()) {
+            tell(ReadFailureMessage(archive, refusal));
+            continue;
+        }
+        // The members are taken out into a folder of their own, by file name
+        // only; a member that cannot be taken whole (one that unpacks past
+        // what it declares) leaves the archive unmerged.
         const QString work = places.UpdateFolder + QStringLiteral(".extract/");
         QDir().mkpath(work);
         std::vector<TZipInput> files;
-        for (const QString &entry : entries) {
-            const QString fileName = BareFileName(entry);
+        bool whole = true;
+        for (size_t i = 0; i < members.size() && whole; ++i) {
+            const QString fileName = BareFileName(members[i].Name);
             if (fileName.isEmpty()) continue;
-            if (!resources.ExtractMember(archive, entry, work + fileName)) continue;
+            whole = resources.ExtractMemberAt(archive, int(i), work + fileName, bound, refusal, nullptr, false);
             bool listed = false;
             for (const TZipInput &f : files)
                 if (f.Name.compare(fileName, Qt::CaseInsensitive) == 0) listed = true;
             if (!listed) files.push_back({work + fileName, fileName});
+        }
+        if (!whole) {
+            tell(refusal);
+            files.clear();
         }
         const QString existing = FindFileNoCase(dataPack);
         const QString source = !existing.isEmpty()
@@ -407,10 +451,11 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places)
     return ok;
 }
 
-void ApplyContentUpdates(const TUpdatePlaces &places)
+QStringList ApplyContentUpdates(const TUpdatePlaces &places)
 {
+    QStringList refused;
     const QString update = FindFolderNoCase(places.UpdateFolder.chopped(1));
-    if (update.isEmpty()) return;
+    if (update.isEmpty()) return refused;
     TUpdatePlaces here = places;
     here.UpdateFolder = update + '/';
     Guarded([&] {
@@ -430,7 +475,8 @@ void ApplyContentUpdates(const TUpdatePlaces &places)
         });
     }
     for (const char *pack : {"Sound", "Graphics", "Wallpapers"})
-        Guarded([&] { MergeResourcePack(QString::fromLatin1(pack), here); });
+        Guarded([&] { MergeResourcePack(QString::fromLatin1(pack), here, &refused); });
     DeleteFolderContents(here.UpdateFolder);
     ClearLookupCache();
+    return refused;
 }

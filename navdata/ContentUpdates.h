@@ -55,13 +55,18 @@ bool MergeTree(const QString &Source, const QString &updateLists, const QString 
 
 // Adds every member of the update archives whose names begin with Pack to
 // the data folder's copy of that resource archive (made from the program's
-// first). False when an archive could not be written.
-bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places);
+// first). An update archive that cannot be read, holds a member larger than
+// a sound ("Sound") or a picture can be, or members larger together than an
+// update archive can be, or one that cannot be taken out whole, adds
+// nothing: refused receives why, naming the archive and the member. False
+// when an archive could not be written.
+bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QStringList *refused = nullptr);
 
 // Deletes everything below Folder; a link is removed, never followed.
 void DeleteFolderContents(const QString &Folder);
 
-void ApplyContentUpdates(const TUpdatePlaces &places);
+// What was refused, each as its message (see MergeResourcePack).
+QStringList ApplyContentUpdates(const TUpdatePlaces &places);
 
 // The archive a resource pack is read from: the data folder's merged copy
 // when there is one, else the program's.

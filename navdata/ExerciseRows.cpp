@@ -1,5 +1,6 @@
 #include "navdata/ExerciseRows.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QPalette>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -20,6 +22,7 @@
 #include "platform/Errors.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/RawFile.h"
 #include "platform/StoredPath.h"
 
 const char *const ListColumnNames[ListColumnCount] = {
@@ -293,6 +296,24 @@ TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context)
     return rows;
 }
 
+bool RecheckMissingRows(TExerciseRows &rows, const TRowContext &context)
+{
+    bool changed = false;
+    bool looked = false;
+    for (TExerciseRow &row : rows) {
+        // Only a missing file's row has no kind.
+        if (!row[colFileType].isEmpty()) continue;
+        // The folders are looked at as they are now: the file may have come since.
+        if (!looked) ClearLookupCache();
+        looked = true;
+        TExerciseRow now = BuildExerciseRow(row[colFileName], context);
+        if (now[colFileType].isEmpty()) continue;
+        row = std::move(now);
+        changed = true;
+    }
+    return changed;
+}
+
 bool RowCacheFitsList(const TExerciseRows &cached, const QStringList &lines)
 {
     size_t row = 0;
@@ -304,6 +325,40 @@ bool RowCacheFitsList(const TExerciseRows &cached, const QStringList &lines)
         ++row;
     }
     return row == cached.size();
+}
+
+int ReadListFileBytes(const QString &listFile, QByteArray &bytes)
+{
+    const int failed = ReadFileBytes(listFile, bytes, FileBounds().ListFile);
+    if (failed) return failed;
+    if (bytes.contains('\0')) {
+        bytes.clear();
+        return EILSEQ;
+    }
+    return 0;
+}
+
+bool LoadListLines(QStringList &lines, const QString &listFile, QString *error, bool *refused)
+{
+    lines.clear();
+    if (refused) *refused = false;
+    if (listFile.isEmpty()) return true;
+    QByteArray bytes;
+    const int failed = ReadListFileBytes(listFile, bytes);
+    if (failed == ENOENT || failed == ENOTDIR) return true;
+    if (failed) {
+        if (refused) *refused = failed == EFBIG || failed == EILSEQ;
+        if (error) {
+            const QString reason = failed == EILSEQ ? GetLocalMessageText(QStringLiteral("hmsgFileNoList"),
+                                                                          QStringLiteral("Plik nie jest listą ćwiczeń"),
+                                                                          QStringLiteral("The file is no exercise list"))
+                                                    : FileReadReason(failed, FileBounds().ListFile);
+            *error = ReadFailureMessage(listFile, reason);
+        }
+        return false;
+    }
+    lines = SplitTextLines(bytes);
+    return true;
 }
 
 QString ListNameOf(const QString &path)

@@ -90,6 +90,10 @@ bool CanCacheRow(const TExerciseRow &row);
 QByteArray WriteRowCache(const TExerciseRows &rows);
 TExerciseRow ReadRowCacheLine(const QString &line, const TRowContext &context);
 TExerciseRows ReadRowCache(const QByteArray &bytes, const TRowContext &context);
+// A cache row says a file is missing as it was when the row was made: each
+// such row is built again from its file, and one whose exercise is there now
+// becomes its row. True when a row changed (the cache is then out of date).
+bool RecheckMissingRows(TExerciseRows &rows, const TRowContext &context);
 // Whether rows read from a cache are those of the list's lines: a row for
 // each line that names an exercise, naming it as the line does, in the
 // line's place. A cache left by a list written since can hold as many rows
@@ -101,6 +105,16 @@ QString DurationText(double days);
 QString DateText(double days);
 
 // --- category list ---
+// The lines of a category list file that may not be there yet (a missing
+// file gives none), read only when it is a list at all: no larger than a
+// list ever is (FileBounds) and free of the NUL bytes that no text line
+// holds. False with the reason (the file named, in the interface language)
+// when it is there and cannot be read whole, or is no list; refused then
+// tells which of the two: a file no list at all stays so until it changes.
+bool LoadListLines(QStringList &lines, const QString &listFile, QString *error = nullptr, bool *refused = nullptr);
+// The bytes of such a file, read as LoadListLines reads it: 0 or the errno
+// (EFBIG for one larger than a list, EILSEQ for one holding NUL bytes).
+int ReadListFileBytes(const QString &listFile, QByteArray &bytes);
 // The name a category list keeps for a file: the bare name when the
 // exercise folders find that very file by it, else the stored path.
 QString ListNameOf(const QString &path);

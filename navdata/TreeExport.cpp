@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "core/FileBounds.h"
 #include "core/cfg.h"
 #include "core/hmsg.h"
 #include "core/kinds.h"
@@ -115,7 +116,7 @@ bool ListedExercises(const QString &ListFolder, std::vector<TExerciseCopy> &copi
     for (const QString &listName : ListFolderSorted(ListFolder, true, false)) {
         if (!IsListFileName(listName)) continue;
         QStringList lines;
-        if (!LoadStringsIfPresent(lines, ListFolder + listName, &error)) return false;
+        if (!LoadListLines(lines, ListFolder + listName, &error)) return false;
         for (const QString &line : lines) {
             if (line.trimmed().isEmpty()) continue;
             auto found = resolved.constFind(line);
@@ -390,30 +391,59 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
 {
     result = TTreeImport();
     TResources resources(TResources::TArchiveCheck::AsOpened);
+    std::vector<TArchiveMember> members;
+    QString why, reason;
+    // An archive that cannot be read is told as what it is, damaged or no zip
+    // at all, not as one without a tree.
+    if (!resources.ListMembers(ZipFileName, members, &reason)) {
+        result.Message = ReadFailureMessage(ZipFileName, reason);
+        return false;
+    }
     QStringList entries;
-    resources.ListArchive(ZipFileName, entries);
-    QString treeEntry;
-    for (const QString &entry : entries)
-        if (QFileInfo(BareFileName(entry)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0) treeEntry = entry;
+    int treeAt = -1;
+    for (const TArchiveMember &member : members) {
+        if (QFileInfo(BareFileName(member.Name)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0)
+            treeAt = int(entries.size());
+        entries << member.Name;
+    }
     const QString noTree = GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń.");
-    if (treeEntry.isEmpty()) {
+    if (treeAt < 0) {
         result.Message = noTree;
         return false;
     }
     // Only the file-name parts of stored names are used: nothing lands outside
     // the trees folder and the tree's list folder.
-    const QString treeName = BareFileName(treeEntry);
+    const TArchiveMember &treeMember = members[size_t(treeAt)];
+    const QString treeName = BareFileName(treeMember.Name);
     const QString base = TreeBaseName(treeName);
     const QString trees = TreesFolder;
     if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
         result.Message = noTree;
         return false;
     }
-    if (!FindFileNoCase(trees + treeName).isEmpty()) {
-        result.Message = GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie.");
-        result.Icon = 1;
+    // A refusal names the tree as its tab would.
+    QString shown = base;
+    const auto refuse = [&](const QString &text, int icon = 2) {
+        result = TTreeImport();
+        result.Message = TreeEditFailureText(TTreeEditKind::Imported, shown, text);
+        result.Icon = icon;
         return false;
-    }
+    };
+    // The tree is read whole, and only a tree file is taken: nothing is
+    // written for random bytes, an empty file or a link in its place.
+    QByteArray treeBytes;
+    if (!resources.ReadMemberAt(ZipFileName, treeAt, treeBytes, FileBounds().TreeFile, reason)) return refuse(reason);
+    TTextTree tree;
+    if (!ReadWholeTree(treeBytes, tree))
+        return refuse(ReadFailureMessage(
+            ZipFileName, FormatLocalMessage("hmsgImportNoTreeFile", "Plik \"%s\" w archiwum nie jest plikiem drzewa ćwiczeń",
+                                            "The file \"%s\" in the archive is no exercise tree file",
+                                            {QDir::toNativeSeparators(treeMember.Name)})));
+    QString first, second;
+    SplitCaptions(tree.Captions, first, second);
+    if (!(EnglishInterface() ? second : first).isEmpty()) shown = EnglishInterface() ? second : first;
+    if (!FindFileNoCase(trees + treeName).isEmpty())
+        return refuse(GetMessageText("hmsgTreeExists", "Istnieje już drzewo o takiej nazwie."), 1);
     // A folder of the tree's name that no tree file goes with (what an
     // import that was stopped left) takes the import: the files in it stay
     // as they are, and no imported list takes one's name.
@@ -421,47 +451,50 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     const QString listFolder = (existingFolder.isEmpty() ? trees + base : existingFolder) + '/';
     const QStringList present = existingFolder.isEmpty() ? QStringList() : ListFolderSorted(listFolder, true, true);
     const QString treeFile = trees + treeName;
-    QString shown = base;
-    const auto fail = [&](const QString &reason) {
+    const std::vector<TListTake> takes = PlanListTakes(tree.Nodes, tree.StoredLists, entries, listFolder, present);
+    // Every list is held to what a list can be, and all the archive gives to
+    // what a tree's files can be, on the sizes it declares: a refusal comes
+    // before anything is written.
+    std::vector<int> takenAt;
+    qint64 total = treeMember.Size;
+    for (const TListTake &take : takes) {
+        const int at = int(entries.indexOf(take.Entry));
+        const TArchiveMember &member = members[size_t(at)];
+        const QString refusal = MemberRefusal(member, FileBounds().ListFile);
+        if (!refusal.isEmpty()) return refuse(ReadFailureMessage(ZipFileName, refusal));
+        total += member.Size;
+        if (total > FileBounds().TreeArchive)
+            return refuse(ReadFailureMessage(ZipFileName, ArchiveOverBoundReason(FileBounds().TreeArchive, member.Name)));
+        takenAt.push_back(at);
+    }
+    const auto fail = [&](const QString &failure) {
         if (edit) edit->Undo();
         else RemoveTreeImport(result);
-        result = TTreeImport();
-        result.Message = TreeEditFailureText(TTreeEditKind::Imported, shown, reason);
-        return false;
+        return refuse(failure);
     };
     result.ListFolder = listFolder;
     result.MadeFolder = existingFolder.isEmpty();
-    QString why, reason;
     // What the import makes is named in the journal before it is made.
     if (edit) {
         edit->Make(treeFile);
         if (result.MadeFolder) edit->Make(listFolder.chopped(1));
-        if (!edit->Begin(nullptr, &reason)) return fail(reason);
-    }
-    if (result.MadeFolder && !ForceFoldersTellingWhy(listFolder, reason)) return fail(reason);
-    if (!resources.ExtractMember(ZipFileName, treeEntry, treeFile, why, &reason)) return fail(reason);
-    result.TreeFile = treeFile;
-    ClearLookupCache();
-    TTextTree tree;
-    if (!LoadTreeFile(treeFile, tree)) return fail(tree.Error);
-    QString first, second;
-    SplitCaptions(tree.Captions, first, second);
-    if (!(EnglishInterface() ? second : first).isEmpty()) shown = EnglishInterface() ? second : first;
-    const std::vector<TListTake> takes = PlanListTakes(tree.Nodes, tree.StoredLists, entries, listFolder, present);
-    if (edit) {
         for (const TListTake &take : takes) edit->Make(listFolder + take.Target);
         if (!edit->Begin(nullptr, &reason)) return fail(reason);
     }
-    // The lists go to the disk together, before the tree file that names them.
-    for (const TListTake &take : takes) {
-        if (!resources.ExtractMember(ZipFileName, take.Entry, listFolder + take.Target, why, &reason, false))
+    if (result.MadeFolder && !ForceFoldersTellingWhy(listFolder, reason)) return fail(reason);
+    // The lists go to the disk together, before the tree file that names them;
+    // one that unpacks past what the archive declares is stopped and taken back.
+    for (size_t i = 0; i < takes.size(); ++i) {
+        if (!resources.ExtractMemberAt(ZipFileName, takenAt[i], listFolder + takes[i].Target, FileBounds().ListFile,
+                                       why, &reason, false))
             return fail(reason);
-        result.Made << listFolder + take.Target;
+        result.Made << listFolder + takes[i].Target;
     }
     if (!takes.empty() && !SyncFileSystem(listFolder, &why, &reason)) return fail(reason);
     ClearLookupCache();
     // The tree file names each list by the bare name it was taken under.
     if (!SaveTreeFile(treeFile, tree.Captions, tree.Nodes, nullptr, &reason)) return fail(reason);
+    result.TreeFile = treeFile;
     result.BaseName = base;
     result.Shown = shown;
     return true;

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "core/FileBounds.h"
+#include "core/hmsg.h"
 #include "core/tools.h"
 #include "navdata/ExerciseRows.h"
 #include "platform/Cp1250.h"
 #include "platform/FileLookup.h"
+#include "platform/RawFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StoredPath.h"
 
@@ -349,15 +352,77 @@ TTextTree ReadTreeData(const QByteArray &bytes)
     return tree;
 }
 
+QString TextFormField(const QString &field)
+{
+    QString carried = field;
+    carried.remove(QLatin1Char(';'));
+    carried.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    carried.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return carried;
+}
+
+namespace {
+
+// A binary tree's fields come from records, where any character may stand.
+void KeepToTextForm(TTreeNodes &nodes)
+{
+    std::vector<TTreeNodes *> pending{&nodes};
+    while (!pending.empty()) {
+        TTreeNodes *level = pending.back();
+        pending.pop_back();
+        for (TTreeNodeRec &node : *level) {
+            if (node.Data) {
+                node.Data->Caption1 = TrimBlanks(TextFormField(node.Data->Caption1));
+                node.Data->Caption2 = TextFormField(node.Data->Caption2);
+                node.Data->ListFile = TextFormField(node.Data->ListFile);
+            }
+            pending.push_back(&node.Children);
+        }
+    }
+}
+
+} // namespace
+
+bool ReadWholeTree(const QByteArray &bytes, TTextTree &tree)
+{
+    if (IsTextTreeData(bytes)) {
+        tree = ReadTextTree(bytes);
+        const QStringList lines = SplitTextLines(bytes);
+        bool counted = false;
+        if (lines.size() > 1) lines.at(1).trimmed().toInt(&counted);
+        if (!counted || !tree.Error.isEmpty()) return false;
+        // Every node takes one line: what follows the last one is no part of the tree.
+        for (qsizetype i = 2 + CountNodes(tree.Nodes); i < lines.size(); ++i)
+            if (!TrimBlanks(lines.at(i)).isEmpty()) return false;
+        return true;
+    }
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TBinaryTree binary = ReadBinaryTree(buffer);
+    tree = TTextTree();
+    tree.Nodes = std::move(binary.Nodes);
+    tree.StoredLists = std::move(binary.StoredLists);
+    tree.Error = binary.Error;
+    KeepToTextForm(tree.Nodes);
+    return tree.Error.isEmpty() && buffer.atEnd();
+}
+
+int ReadTreeFileBytes(const QString &fileName, QByteArray &bytes)
+{
+    return ReadFileBytes(fileName, bytes, FileBounds().TreeFile);
+}
+
 bool LoadTreeFile(const QString &fileName, TTextTree &tree)
 {
     tree = TTextTree();
-    QFile file(FindFileNoCase(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        tree.Error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString());
+    const QString file = FindFileNoCase(fileName);
+    QByteArray bytes;
+    if (const int failed = ReadTreeFileBytes(file.isEmpty() ? fileName : file, bytes)) {
+        tree.Error = ReadFailureMessage(fileName, FileReadReason(failed, FileBounds().TreeFile));
         return false;
     }
-    tree = ReadTreeData(file.readAll());
+    tree = ReadTreeData(bytes);
     return true;
 }
 
@@ -379,9 +444,8 @@ bool NamesListFolders(const QByteArray &held)
 // its lines are spelled (a trailing ";", other blanks).
 bool HoldsTree(const QString &fileName, const QByteArray &bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray held = file.readAll();
+    QByteArray held;
+    if (ReadTreeFileBytes(fileName, held) != 0) return false;
     if (held == bytes) return true;
     if (!IsTextTreeData(held) || NamesListFolders(held)) return false;
     const TTextTree tree = ReadTextTree(held);

@@ -126,8 +126,22 @@ bool WriteBinaryTree(QIODevice &device, const TTreeNodes &nodes, int dataSize = 
 
 // A tree file's bytes of either form (no captions in the binary form).
 TTextTree ReadTreeData(const QByteArray &bytes);
+// Whether bytes are a tree file that reads whole: the text form whose count
+// line is a number and whose node lines its counts use up (blank lines
+// after them aside), or the binary form read to its last byte. tree gets
+// what they hold either way; a binary tree's fields as the text form
+// carries them (TextFormField, the first caption without the blanks that
+// would read as levels), so that the tree written reads whole too.
+bool ReadWholeTree(const QByteArray &bytes, TTextTree &tree);
+// What of a field a line of the text form carries: no ";", which parts
+// fields, and blanks for line breaks.
+QString TextFormField(const QString &field);
+// A tree file's bytes, read only when the file is no larger than a tree
+// file ever is (FileBounds): 0, or the errno (EFBIG for a larger one).
+int ReadTreeFileBytes(const QString &fileName, QByteArray &bytes);
 // Reads a tree file of either form. False with a reason when the file could
-// not be read at all; a file cut short keeps the nodes read (reason given).
+// not be read at all (larger than a tree file ever is too); a file cut short
+// keeps the nodes read (reason given).
 bool LoadTreeFile(const QString &fileName, TTextTree &tree);
 // Writes the text form atomically; a failure is told in error (the file and
 // the reason) and in reason (the system's reason alone).

@@ -124,11 +124,14 @@ bool ReplaceWith(const QString &temporary, const QString &target, QString *error
     return true;
 }
 
-// Adds (or replaces) the files in an open archive that becomes target.
+// Adds (or replaces) the files in an open archive that becomes target. The
+// names of an archive for other installations and other tools (level9 off:
+// a tree export) are UTF-8 and marked so, which every current tool reads;
+// the resource archives keep the Windows-1250 names their members have had.
 bool AddFiles(zip_t *archive, const QString &target, const std::vector<TZipInput> &files, bool level9, QString *error)
 {
     for (const TZipInput &input : files) {
-        const QByteArray name = ToCp1250(input.Name);
+        const QByteArray name = level9 ? ToCp1250(input.Name) : input.Name.toUtf8();
         zip_source_t *source = zip_source_file(archive, QFile::encodeName(input.File).constData(), 0, -1);
         if (!source) return Fail(error, ReadFailureMessage(input.File, ZipError(archive)));
         zip_int64_t index = zip_name_locate(archive, name.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
@@ -138,7 +141,7 @@ bool AddFiles(zip_t *archive, const QString &target, const std::vector<TZipInput
                 return Fail(error, WriteFailureText(target, ZipError(archive)));
             }
         } else {
-            index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_CP437);
+            index = zip_file_add(archive, name.constData(), source, level9 ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8);
             if (index < 0) {
                 zip_source_free(source);
                 return Fail(error, WriteFailureText(target, ZipError(archive)));

@@ -81,22 +81,40 @@ bool ReadFileStamp(int fd, TFileStamp &stamp)
     return true;
 }
 
-int ReadToEnd(int fd, QByteArray &bytes)
+namespace {
+
+// ReadToEnd, stopped with EFBIG once more than limit bytes are in (no
+// limit when it is negative).
+int ReadToEndUpTo(int fd, QByteArray &bytes, qint64 limit)
 {
     constexpr qsizetype Chunk = 64 * 1024;
     qsizetype done = bytes.size();
     int failed = 0;
     while (!failed) {
+        if (limit >= 0 && done > limit) {
+            failed = EFBIG;
+            break;
+        }
         bytes.resize(done + Chunk);
         const qsizetype n = ReadFully(fd, bytes.data() + done, Chunk, failed);
         done += n;
         if (n < Chunk) break;
     }
+    if (!failed && limit >= 0 && done > limit) failed = EFBIG;
     bytes.truncate(done);
     return failed;
 }
 
+} // namespace
+
+int ReadToEnd(int fd, QByteArray &bytes) { return ReadToEndUpTo(fd, bytes, -1); }
+
 int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp)
+{
+    return ReadFileBytes(path, bytes, -1, stamp);
+}
+
+int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit, TFileStamp *stamp)
 {
     bytes.clear();
     const int fd = Open(path);
@@ -108,12 +126,15 @@ int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp)
         error = errno;
     } else if (S_ISDIR(st.st_mode)) {
         error = EISDIR;
+    } else if (limit >= 0 && st.st_size > limit) {
+        // Refused on its size, before anything is taken for it.
+        error = EFBIG;
     } else if (st.st_size > 0) {
         bytes.resize(qsizetype(st.st_size));
         bytes.truncate(ReadFully(fd, bytes.data(), bytes.size(), failed));
     } else {
         // No size known in advance (a pipe, a file of the proc kind): read to the end.
-        failed = ReadToEnd(fd, bytes);
+        failed = ReadToEndUpTo(fd, bytes, limit);
     }
     ::close(fd);
     if (!error) error = failed;

@@ -34,6 +34,9 @@ bool ReadFileStamp(int fd, TFileStamp &stamp);
 // The whole file: open, fstat, read, close. A folder gives EISDIR. On
 // failure bytes is empty. stamp, when given, is that of the file read.
 int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp = nullptr);
+// The same for a file of a kind that is never larger than limit bytes: a
+// larger one gives EFBIG, refused on its size before it is read.
+int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit, TFileStamp *stamp = nullptr);
 
 // Everything left to read from an open descriptor, appended to bytes: 0, or
 // the errno of the read that failed, the bytes read before it staying

@@ -20,7 +20,6 @@
 #include "sessions/WordHints.h"
 
 #include <QAction>
-#include <QFile>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -38,8 +37,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <zip.h>
-
 namespace {
 
 const QString BoxCaption = QStringLiteral("Zentarix 5");
@@ -47,31 +44,13 @@ constexpr int ResultYes = 3;
 // Shown when no further hint is given: red 7, green 60, blue 112.
 const QColor HintOverColor(7, 60, 112);
 
-// A member of a zip archive, looked up by name without regard to case or the
-// kind of separator; empty when the archive or the member is missing.
+// A member of a zip archive (see ReadZipMember) found whatever the case of
+// the archive's name; empty when the archive or the member is missing.
 QByteArray ReadZipMember(const QString &archive, const QString &member)
 {
     const QString path = FindFileNoCase(archive);
-    if (path.isEmpty()) return {};
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip) return {};
     QByteArray data;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        QString name = QString::fromLocal8Bit(zip_get_name(zip, i, 0));
-        name.replace(u'\\', u'/');
-        if (name.section(u'/', -1).compare(member, Qt::CaseInsensitive) != 0) continue;
-        zip_stat_t st;
-        if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > 64 * 1024 * 1024) break;
-        zip_file_t *file = zip_fopen_index(zip, i, 0);
-        if (!file) break;
-        data.resize(qsizetype(st.size));
-        if (zip_fread(file, data.data(), st.size) != zip_int64_t(st.size)) data.clear();
-        zip_fclose(file);
-        break;
-    }
-    zip_close(zip);
+    if (!path.isEmpty()) ::ReadZipMember(path, member, data);
     return data;
 }
 

@@ -12,6 +12,7 @@
 #include "core/hmsg.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
@@ -40,14 +41,15 @@ void MakeCurrent(bool current, const QString &name)
 }
 
 // Changes the results of the current student (student) as one change of the
-// students as stored, through change (given the stored students and the
-// student's name; false: nothing to write). A student another program
-// renamed since this program saw it is changed under its new name, one it
-// deleted under the name the learner gives when asked; each is told and
-// becomes the current student. A student this program never saw stored is
-// added when add is set. Gives the name the results went under.
-QString ChangeStudentResults(TSessionServices &services, const QString &student, bool add,
-                             const std::function<bool(TStudents &, const QString &)> &change)
+// students as stored at places, through change (given the stored students
+// and the student's name; false: nothing to write). A student another
+// program renamed since this program saw it is changed under its new name,
+// one it deleted under the name the learner gives when asked; each is told
+// and becomes the current student. A student this program never saw stored
+// is added when add is set. Gives the name the results went under; stored:
+// whether anything was written.
+QString ChangeStudentResults(TSessionServices &services, const TStudents::TPlaces &places, const QString &student,
+                             bool add, const std::function<bool(TStudents &, const QString &)> &change, bool &stored)
 {
     QString name = student;
     const bool current = student == ZXOptions.StudentName;
@@ -59,15 +61,15 @@ QString ChangeStudentResults(TSessionServices &services, const QString &student,
         const QString key = StudentKey(name);
         // A student renamed over and over meanwhile is not followed for good.
         if (round >= 20) given.insert(key);
-        Students->ChangeStored([&](TStudents &stored) {
+        stored = Students->ChangeStored(places, [&](TStudents &students) {
             fate = TStudents::TFate::Stored;
-            if (stored.IndexOfStudent(name) < 0) {
-                fate = given.contains(key) ? TStudents::TFate::NeverSeen : stored.FateOf(key, &renamed);
+            if (students.IndexOfStudent(name) < 0) {
+                fate = given.contains(key) ? TStudents::TFate::NeverSeen : students.FateOf(key, &renamed);
                 if (fate == TStudents::TFate::Renamed || fate == TStudents::TFate::Gone) return false;
                 if (!add && !given.contains(key)) return false;
-                stored.Add().Name = key;
+                students.Add().Name = key;
             }
-            return change(stored, name);
+            return change(students, name);
         });
         if (fate == TStudents::TFate::Renamed) {
             const QString shown = renamed == DefaultStudentKey ? DefaultStudent : renamed;
@@ -93,6 +95,7 @@ QString ChangeStudentResults(TSessionServices &services, const QString &student,
                                                    "result is to be saved.",
                                                    {name}),
                                 1, 0);
+            // The prompt offers the name the result was to go under.
             const QString asked = services.AskStudentName(name);
             MakeCurrent(current, asked);
             name = asked;
@@ -100,6 +103,54 @@ QString ChangeStudentResults(TSessionServices &services, const QString &student,
             continue;
         }
         return name;
+    }
+}
+
+// A session's result stored by store (at the places given; whether it
+// wrote), as long as the learner wants it: a file that cannot be read or
+// written, or that another program still holds after the wait, is told and
+// the learner asked whether to try again, the result kept meanwhile. With a
+// shared results file the learner who gives that file up has the result
+// stored in the students file alone, and is told so: the two files never
+// disagree untold.
+void StoreResult(TSessionServices &services, const std::function<bool(const TStudents::TPlaces &)> &store)
+{
+    TStudents::TPlaces places = TStudents::ProgramPlaces();
+    const QString sharedFile = places.SharedFile;
+    for (;;) {
+        try {
+            const bool stored = store(places);
+            if (stored && places.SharedFile != sharedFile)
+                services.MessageBox(StudentBoxCaption, QString(),
+                                    FormatLocalMessage("hmsgResultInStudentsFileOnly",
+                                                       "Wynik zapisano tylko w pliku uczniów \"%s\"; we wspólnym "
+                                                       "pliku wyników \"%s\" go nie ma.",
+                                                       "The result is saved in the students file \"%s\" only; the "
+                                                       "shared results file \"%s\" does not hold it.",
+                                                       {QDir::toNativeSeparators(places.StudentsFile),
+                                                        QDir::toNativeSeparators(sharedFile)}),
+                                    1, 0);
+            return;
+        } catch (const EStudentsChangeError &e) {
+            // The students file alone is offered once the shared file is what failed.
+            const bool alone = e.SharedFile && !e.StudentsOnly && !places.SharedFile.isEmpty();
+            const QString question =
+                alone ? FormatLocalMessage("hmsgResultRetryShared",
+                                           "%s Wynik tej sesji czeka w programie. Zapisać go ponownie? Jeśli nie, "
+                                           "zostanie zapisany tylko w pliku uczniów.",
+                                           "%s This session's result is kept in the program. Save it again? If "
+                                           "not, it is saved in the students file only.",
+                                           {e.Message})
+                      : FormatLocalMessage("hmsgResultRetry",
+                                           "%s Wynik tej sesji czeka w programie. Zapisać go ponownie? Jeśli nie, "
+                                           "wynik przepadnie.",
+                                           "%s This session's result is kept in the program. Save it again? If "
+                                           "not, the result is lost.",
+                                           {e.Message});
+            if (services.MessageBox(StudentBoxCaption, QString(), question, 0, 2) == ZXResultYes) continue;
+            if (!alone) return;
+            places.SharedFile.clear();
+        }
     }
 }
 
@@ -144,14 +195,21 @@ void TSessionServices::UpdateTestStatistics(const QString &student, const QStrin
 {
     if (!Students) return;
     const QDate today = QDate::currentDate();
-    ChangeStudentResults(*this, student, false, [&](TStudents &stored, const QString &name) {
-        return UpdatePercentRecord(stored, name, fileName, percent, questions, correct, today, durationDays);
+    QString name = student;
+    const bool current = student == ZXOptions.StudentName;
+    StoreResult(*this, [&](const TStudents::TPlaces &places) {
+        bool stored = false;
+        if (current) name = ZXOptions.StudentName;
+        ChangeStudentResults(*this, places, name, false, [&](TStudents &students, const QString &under) {
+            return UpdatePercentRecord(students, under, fileName, percent, questions, correct, today, durationDays);
+        }, stored);
+        return stored;
     });
 }
 
 QString TSessionServices::AskStudentName(const QString &current)
 {
-    return NamePrompt ? NamePrompt() : current;
+    return NamePrompt ? NamePrompt(current) : current;
 }
 
 void SetStudentNamePrompt(TStudentNamePrompt prompt) { NamePrompt = std::move(prompt); }
@@ -267,14 +325,21 @@ void TSessionServices::PickRandomComment(TCommentSet set)
 void TSessionServices::AppendStatistics(const QString &student, const TStatItem &record)
 {
     if (!Students) return;
-    const QString stored = ChangeStudentResults(*this, student, true, [&](TStudents &students, const QString &name) {
-        const int i = students.IndexOfStudent(name);
-        if (i < 0) return false;
-        students[i].Stats.Add() = record;
-        return true;
+    QString name = student;
+    const bool current = student == ZXOptions.StudentName;
+    StoreResult(*this, [&](const TStudents::TPlaces &places) {
+        bool stored = false;
+        // Tried again, the result goes under the name the last try found.
+        if (current) name = ZXOptions.StudentName;
+        ChangeStudentResults(*this, places, name, true, [&](TStudents &students, const QString &under) {
+            const int i = students.IndexOfStudent(under);
+            if (i < 0) return false;
+            // The shared results file takes it in the same change.
+            students.AddResultAt(i, record);
+            return true;
+        }, stored);
+        return stored;
     });
-    if (!ZXOptions.SharedStatisticsFile.isEmpty())
-        Students->AppendResult(stored, record, ZXOptions.SharedStatisticsFile);
 }
 
 void TSessionServices::DictionarySearch(const QString &text, int x, int y, int maxWidth, const QFont &font,

@@ -64,25 +64,30 @@ public:
     virtual void PlayCommentSound(TCommentSet set);
     virtual void PickRandomComment(TCommentSet set);
 
-    // --- statistics: appends one record for the student as one change of
-    // the students file as stored, and one record to the shared results file
-    // when one is set ---
+    // --- statistics: appends one record for the student, to the students
+    // file and to the shared results file when one is set, as one change of
+    // both as stored ---
     // student is the current one. Another program may have renamed or
     // deleted it since this program saw it stored: a renamed student's
     // record goes under its new name, which becomes the current student; for
     // a deleted one the learner is told and asked who is learning
     // (AskStudentName) before anything is stored. Either way the record is
-    // kept, and a box says what became of the student.
+    // kept, and a box says what became of the student. A file that cannot be
+    // read or written, or that another program holds past the wait, is told
+    // and the learner asked whether to try again, as long as it takes; one
+    // who gives the shared results file up has the record stored in the
+    // students file alone, and is told.
     virtual void AppendStatistics(const QString &student, const TStatItem &record);
     // The mixed-kind test's one record per exercise file, as one change of
     // the students file as stored: the student's record of the bare file
     // name updated (UpdatePercentRecord); a student the file never held gets
-    // nothing, a renamed or deleted one is found as for AppendStatistics. No
-    // shared file.
+    // nothing, a renamed or deleted one is found, and a file that fails is
+    // asked again, as for AppendStatistics. No shared file.
     virtual void UpdateTestStatistics(const QString &student, const QString &fileName, int percent, int questions,
                                       int correct, double durationDays);
     // Who is learning, once the current student is gone from the students
-    // file: the student-name prompt's answer (it stores a new name itself).
+    // file: the student-name prompt's answer (it stores a new name itself),
+    // the prompt offering current, the name the result was to go under.
     // Without a prompt installed, current as it is.
     virtual QString AskStudentName(const QString &current);
 
@@ -114,7 +119,8 @@ void SetSessionServices(TSessionServices *services);
 void SetRecordingFrames(const QList<QPixmap> *frames);
 // The main window's editing pictures, drawn on first use; nullptr: none.
 void SetEditPictures(const TLazyPictures *pictures);
-// The student-name prompt AskStudentName shows; none: nothing is asked.
-using TStudentNamePrompt = std::function<QString()>;
+// The student-name prompt AskStudentName shows, offering a name; none:
+// nothing is asked.
+using TStudentNamePrompt = std::function<QString(const QString &offered)>;
 void SetStudentNamePrompt(TStudentNamePrompt prompt);
 

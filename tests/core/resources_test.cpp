@@ -2,8 +2,10 @@
 
 #include "core/cfg.h"
 #include "core/kinds.h"
+#include "core/media.h"
 
 #include "tests/common/FileOpens.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/ZipFixture.h"
 
@@ -258,3 +260,135 @@ TEST_F(ProgramResources, ListsTheArchiveOfTheIndex)
     EXPECT_EQ(sounds, (QStringList{"Snd/Sub/Hello.WAV", "Snd/Local.wav"}));
     EXPECT_EQ(pictures, QStringList{"Pictures\\Animals\\Dog.JPG"});
 }
+
+namespace {
+
+// "Łatwe słówka.tvt" as the tools that store names differently store it,
+// and the Polish letters all at once in the DOS code page of Windows.
+const QByteArray EasyUtf8 = "\xC5\x81" "atwe s\xC5\x82\xC3\xB3" "wka.tvt";
+const QByteArray Easy1250 = "\xA3" "atwe s\xB3\xF3" "wka.tvt";
+const QByteArray Easy852 = "\x9D" "atwe s\x88\xA2" "wka.tvt";
+
+struct TNameCase {
+    const char *Tool;
+    TRawZipEntry Entry;
+    const char *Name;   // UTF-8
+};
+void PrintTo(const TNameCase &c, std::ostream *os) { *os << c.Tool; }
+
+TRawZipEntry Stored(const QByteArray &name, quint8 madeBy, bool utf8Flag = false, const QByteArray &unicodePath = {})
+{
+    TRawZipEntry entry{name, "x"};
+    entry.MadeBy = madeBy;
+    entry.Utf8Flag = utf8Flag;
+    entry.UnicodePath = unicodePath;
+    return entry;
+}
+
+class MemberNames : public testing::TestWithParam<TNameCase> {
+protected:
+    TestFolders Folders;
+};
+
+TEST_P(MemberNames, ReadAsTheToolThatWroteThemMeantThem)
+{
+    const QString zip = Folders.Root() + QStringLiteral("/names.zip");
+    WriteRawZip(zip, {GetParam().Entry});
+    TResources res;
+    std::vector<TArchiveMember> members;
+    ASSERT_TRUE(res.ListMembers(zip, members));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].Name, QString::fromUtf8(GetParam().Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, MemberNames,
+    testing::Values(TNameCase{"Utf8Flagged", Stored(EasyUtf8, 3, true), "Łatwe słówka.tvt"},
+                    // The bytes of an older tool and the Unicode path field of a newer one.
+                    TNameCase{"UnicodePathField", Stored(Easy1250, 3, false, EasyUtf8), "Łatwe słówka.tvt"},
+                    TNameCase{"UnicodePathFieldOnDos", Stored(Easy852, 0, false, EasyUtf8), "Łatwe słówka.tvt"},
+                    // Windows archivers without the flag: the DOS code page, "made by" MS-DOS.
+                    TNameCase{"WindowsArchiver", Stored(Easy852, 0), "Łatwe słówka.tvt"},
+                    TNameCase{"WindowsArchiverAllLetters",
+                              Stored("\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE.tvt", 0),
+                              "ĄĆĘŁŃÓŚŹŻąćęłńóśźż.tvt"},
+                    // This program's exports until now: Windows-1250, "made by" Unix.
+                    TNameCase{"EarlierExport", Stored(Easy1250, 3), "Łatwe słówka.tvt"},
+                    TNameCase{"InfoZipOnLinux", Stored(EasyUtf8, 3), "Łatwe słówka.tvt"},
+                    TNameCase{"Ascii", Stored("plain/Drill1.tvt", 0), "plain/Drill1.tvt"}));
+
+// What an archive unpacks is held to the bound of its kind (here 16 KB).
+class BoundedMembers : public ResourceArchive {
+protected:
+    QString Out(const char *name) const { return Folders.Root() + QStringLiteral("/out/") + QLatin1String(name); }
+    QStringList Left() const { return QDir(Folders.Root() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden); }
+    TSmallBounds Bounds;
+};
+
+TEST_F(BoundedMembers, AMemberDeclaredLargerThanItsKindIsRefusedBeforeAnythingIsWritten)
+{
+    // 1 MB of zeros, a kilobyte packed.
+    WriteZip(Pack, {{"Snd/big.wav", QByteArray(1 << 20, '\0')}, {"small.wav", QByteArray(1000, 's')}});
+    QDir().mkpath(Folders.Root() + QStringLiteral("/out"));
+    EXPECT_FALSE(Res.ExtractMember(Pack, QStringLiteral("Snd/big.wav"), Out("big.wav")));
+    EXPECT_TRUE(Res.ExtractMember(Pack, QStringLiteral("small.wav"), Out("small.wav")));
+    EXPECT_EQ(Left(), QStringList{"small.wav"});
+    QString error;
+    EXPECT_FALSE(Res.ExtractMemberAt(Pack, 0, Out("big2.wav"), FileBounds().Sound, error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(Pack))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\"Snd/big.wav\" w archiwum rozpakowuje się do 1 MB"))) << error.toStdString();
+    EXPECT_EQ(Left(), QStringList{"small.wav"});
+    // A picture read into memory the same way.
+    WriteZip(Pack, {{"btHelp.bmp", QByteArray(1 << 20, '\0')}});
+    QByteArray picture;
+    EXPECT_FALSE(ReadZipMember(Pack, QStringLiteral("btHelp.bmp"), picture));
+    EXPECT_TRUE(picture.isEmpty());
+}
+
+TEST_F(BoundedMembers, AMemberThatUnpacksPastWhatItDeclaresIsStoppedAndWhatItWroteRemoved)
+{
+    WriteZip(Pack, {{"liar.wav", QByteArray(12000, '\0')}, {"liar.bmp", QByteArray(12000, '\0')}});
+    DeclareUnpackedSize(Pack, 0, 100);
+    DeclareUnpackedSize(Pack, 1, 100);
+    QDir().mkpath(Folders.Root() + QStringLiteral("/out"));
+    QFile::copy(Pack, Pack + QStringLiteral(".copy"));
+    EXPECT_FALSE(Res.ExtractMember(Pack, QStringLiteral("liar.wav"), Out("liar.wav")));
+    QString error;
+    EXPECT_FALSE(Res.ExtractMemberAt(Pack, 0, Out("liar2.wav"), FileBounds().Sound, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"liar.wav\" w archiwum rozpakowuje się do więcej, niż archiwum podaje")))
+        << error.toStdString();
+    EXPECT_EQ(Left(), QStringList());
+    QByteArray picture;
+    EXPECT_FALSE(ReadZipMember(Pack, QStringLiteral("liar.bmp"), picture));
+    EXPECT_TRUE(picture.isEmpty());
+}
+
+TEST_F(BoundedMembers, EncryptedMembersAndLinksAreToldAsSuchNeverInLibzipsWords)
+{
+    TRawZipEntry secret{"Drill1.tvt", "scrambled"};
+    secret.Encrypted = true;
+    WriteRawZip(Pack, {secret, LinkEntry("Drill2.tvt", "/etc/passwd")});
+    QDir().mkpath(Folders.Root() + QStringLiteral("/out"));
+    const struct {
+        int Position;
+        const char *Says;
+    } cases[] = {{0, "Plik \"Drill1.tvt\" w archiwum jest zaszyfrowany"},
+                 {1, "Plik \"Drill2.tvt\" w archiwum jest dowiązaniem symbolicznym, a nie plikiem"}};
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(Res.ExtractMemberAt(Pack, c.Position, Out("x.tvt"), FileBounds().ListFile, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Says))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << error.toStdString();
+    }
+    EXPECT_EQ(Left(), QStringList());
+}
+
+TEST(ZipReasons, LibzipsOwnWordsNeverReachTheUser)
+{
+    for (const int code : {ZIP_ER_NOPASSWD, ZIP_ER_WRONGPASSWD, ZIP_ER_ENCRNOTSUPP})
+        EXPECT_EQ(ZipErrorReason(code), QStringLiteral("Plik w archiwum jest zaszyfrowany")) << code;
+    EXPECT_EQ(ZipErrorReason(ZIP_ER_NOZIP), QStringLiteral("Archiwum jest uszkodzone lub nie jest archiwum zip"));
+    EXPECT_EQ(ZipErrorReason(ZIP_ER_INTERNAL), QStringLiteral("Błąd archiwum zip nr 20"));
+}
+
+} // namespace

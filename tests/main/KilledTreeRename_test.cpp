@@ -291,7 +291,7 @@ protected:
     {
         KilledSaves::SetUp();
         WriteZip(renamekill::ArchiveName(Root()),
-                 {{"Nauka.cat", "ZX50Nauka;Learning\r\n2\r\n A;A;Drill1.tvt;1\r\n  B;B;Drill2.tvt;0\r\n"},
+                 {{"Nauka.cat", "ZX50Nauka;Learning\r\n1\r\n A;A;Drill1.tvt;1\r\n  B;B;Drill2.tvt;0\r\n"},
                   {"Drill1.tvt", "a.STM\r\n"},
                   {"Drill2.tvt", "b.STM\r\n"}});
         WriteStartFiles();

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include "core/cfg.h"
+#include "core/hmsg.h"
 #include "core/help.h"
 #include "core/students.h"
 #include "core/struct.h"
@@ -50,6 +51,7 @@
 #include "tests/common/PrintQt.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/SettledStudents.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/core/ZipFixture.h"
 #include "tests/main/StartedWindow.h"
 
@@ -1164,6 +1166,93 @@ TEST_F(Navigator, AListTheStartCannotReadIsToldOnce)
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
     Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(1));
     EXPECT_EQ(Boxes.Texts.size(), 2);
+}
+
+// A file where a list should be that is no list (larger than any, or no
+// text) is never read whole: it is told once a run, and its category shows
+// no rows; here a list may hold 16 KB.
+TEST_F(Navigator, AListFileThatIsNoListIsToldOnceARunAndItsCategoryShownEmpty)
+{
+    TSmallBounds bounds;
+    WriteExercise("a.MLT", "Pierwszy");
+    WriteTree("Typy.cat", "Typy;Kinds",
+              {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt"), Category("C", "C", "Drill3.tvt")});
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill1.tvt", {"a.MLT"});
+    Folders.WriteFile("data/Trees/Typy/Drill2.tvt", "a.MLT\r\n" + QByteArray(20 << 10, 'x'));
+    Folders.WriteFile("data/Trees/Typy/Drill3.tvt", QByteArray(3000, '\0'));
+    Create();
+    Frm->pnDrillsChange();
+    const auto choose = [this](int category) {
+        Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(category));
+        return Frm->tlDrills->RowCount();
+    };
+    ASSERT_EQ(choose(0), 1);
+    EXPECT_EQ(choose(1), 0);
+    EXPECT_EQ(Frm->menudrillinfo->text(), "B (nie odczytano listy)");
+    EXPECT_EQ(choose(2), 0);
+    EXPECT_EQ(Boxes.Texts, QStringList({ReadFailureMessage(Trees() + "Typy/Drill2.tvt",
+                                                           "Plik jest większy niż 16 KB, a plik tego rodzaju nie bywa "
+                                                           "tak duży"),
+                                        ReadFailureMessage(Trees() + "Typy/Drill3.tvt", "Plik nie jest listą ćwiczeń")}));
+    // Chosen again, neither is told again; nor is a cache made, nor the file written.
+    EXPECT_EQ(choose(0), 1);
+    EXPECT_EQ(choose(1), 0);
+    EXPECT_EQ(choose(2), 0);
+    EXPECT_EQ(Boxes.Texts.size(), 2);
+    EXPECT_FALSE(QFile::exists(Trees() + "Typy/Drill2.pl"));
+    EXPECT_EQ(QFileInfo(Trees() + "Typy/Drill2.tvt").size(), 7 + (20 << 10));
+}
+
+// A tree file larger than any tree the same way: told once, its page without a tree.
+TEST_F(Navigator, ATreeFileLargerThanAnyTreeIsToldOnceARunAndItsPageShowsNoTree)
+{
+    TSmallBounds bounds;
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("A", "A", "Drill1.tvt")});
+    Folders.WriteFile("data/Trees/Duze.cat", "ZX50Duze;Big\r\n0\r\n" + QByteArray(20 << 10, ' '));
+    WriteList(DataDir + "Data/zx50.tro", {"Typy.cat=1", "Duze.cat=1"});
+    Create();
+    Frm->pnDrills->setCurrentIndex(1);
+    ASSERT_TRUE(Frm->CurrentTreeView());
+    EXPECT_EQ(Frm->CurrentTreeView()->NodeCount(), 0);
+    Frm->pnDrills->setCurrentIndex(0);
+    Frm->pnDrills->setCurrentIndex(1);
+    // The trees read again, as after another program's change: the file is not told again.
+    Frm->ShowStoredTreesLater();
+    DeliverPostedEvents();
+    ASSERT_TRUE(Frm->CurrentTreeView());
+    EXPECT_EQ(Frm->CurrentTreeView()->NodeCount(), 0);
+    EXPECT_EQ(Boxes.Texts, QStringList{ReadFailureMessage(Trees() + "Duze.cat", "Plik jest większy niż 16 KB, a plik "
+                                                                                "tego rodzaju nie bywa tak duży")});
+}
+
+// The cache keeps a row of a file that was missing when it was made: once
+// the exercise is there, its category shows it as it is, and the cache is
+// made again.
+TEST_F(Navigator, AnExerciseCopiedInAfterItsRowWasCachedAsMissingIsShownAsItIs)
+{
+    WriteExercise("a.MLT", "Pierwszy");
+    WriteTree("Typy.cat", "Typy;Kinds", {Category("A", "A", "Drill1.tvt"), Category("B", "B", "Drill2.tvt")});
+    QDir().mkpath(Trees() + "Typy");
+    WriteList(Trees() + "Typy/Drill1.tvt", {"a.MLT", "present_gaps.MLT"});
+    WriteList(Trees() + "Typy/Drill2.tvt", {});
+    Create();
+    Frm->pnDrillsChange();
+    const auto descriptions = [this] {
+        QStringList shown;
+        for (int i = 0; i < Frm->tlDrills->RowCount(); ++i) shown << Frm->tlDrills->Row(i)[colOpis];
+        shown.sort();
+        return shown;
+    };
+    ASSERT_EQ(descriptions(), QStringList({" File present_gaps.MLT is missing", " Pierwszy"}));
+    ASSERT_TRUE(QFile::exists(Trees() + "Typy/Drill1.pl"));
+    WriteExercise("present_gaps.MLT", "Luki");
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(1));
+    Frm->CurrentTreeView()->setCurrentItem(Frm->CurrentTreeView()->TopNode(0));
+    EXPECT_EQ(descriptions(), QStringList({" Luki", " Pierwszy"}));
+    QStringList cache;
+    LoadStringsFromFile(cache, Trees() + "Typy/Drill1.pl");
+    EXPECT_EQ(cache.filter("Opis= Luki*").size(), 1) << cache.join('\n').toStdString();
 }
 
 TEST_F(Navigator, ListColumnsAreReachedByNameFromTheLanguageFile)

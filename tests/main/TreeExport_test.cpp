@@ -17,6 +17,7 @@
 #include "tests/common/FullDisk.h"
 #include "tests/common/InterfaceLanguage.h"
 #include "tests/common/InterfaceLanguages.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/main/TreeEditFixture.h"
 
 namespace {
@@ -515,31 +516,240 @@ TEST_F(Import, TheArchiveIsOpenedOnceAndEachListTakenOnce)
     EXPECT_EQ(arrived, expected);
 }
 
+// Every refusal says what is wrong, names the archive's tree where there is
+// one, and changes nothing: with files of at most 16 KB and 64 KB in all.
 TEST_F(Import, RefusedArchivesChangeNothing)
 {
+    TSmallBounds bounds;
+    const QByteArray tree = "ZX50Klasa 3b;Class 3b\r\n1\r\n A;A;Drill1.tvt;0\r\n";
+    const QByteArray list = "a.STM\r\n";
+    TRawZipEntry encrypted{"Drill1.tvt", list};
+    encrypted.Encrypted = true;
+    TRawZipEntry encryptedTree{"Klasa 3b.cat", tree};
+    encryptedTree.Encrypted = true;
+    QByteArray many = "ZX50Klasa 3b;Class 3b\r\n5\r\n";
+    ZipMembers manyMembers{{"Klasa 3b.cat", ""}};
+    for (int i = 1; i <= 5; ++i) {
+        many += " C" + QByteArray::number(i) + ";C;Drill" + QByteArray::number(i) + ".tvt;0\r\n";
+        manyMembers.emplace_back("Drill" + QByteArray::number(i) + ".tvt", QByteArray(15 << 10, 'a' + i));
+    }
+    manyMembers[0].second = many;
+    const QString inArchive = QStringLiteral("Nie udało się zaimportować drzewa \"Klasa 3b\": Nie udało się odczytać "
+                                             "pliku \"%1\": ").arg(Zip);
+    const QString damaged = QStringLiteral("Nie udało się odczytać pliku \"%1\": Archiwum jest uszkodzone lub nie jest "
+                                           "archiwum zip").arg(Zip);
+    const QString noTreeFile = inArchive + "Plik \"Klasa 3b.cat\" w archiwum nie jest plikiem drzewa ćwiczeń";
+    enum TWay { Members, Raw, Bytes, Lying };
     const struct {
         const char *Name;
+        TWay Way;
         ZipMembers Members;
-        const char *Message;
-    } cases[] = {{"NoTree", {{"a.tvt", "x"}}, "To archiwum nie zawiera drzewa ćwiczeń."},
-                 {"TreeExists", {{"t.CAT", "ZX50t;t\r\n0\r\n"}, {"Drill9.tvt", "x"}}, "Istnieje już drzewo o takiej nazwie."},
-                 {"EmptyBase", {{".cat", "ZX50\r\n0\r\n"}}, "To archiwum nie zawiera drzewa ćwiczeń."}};
+        std::vector<TRawZipEntry> Raw;
+        QByteArray Bytes;
+        QString Message;
+    } cases[] = {
+        {"NoTree", Members, {{"a.tvt", "x"}}, {}, {}, "To archiwum nie zawiera drzewa ćwiczeń."},
+        {"TreeExists", Members, {{"t.CAT", "ZX50Klasa 3b;Class 3b\r\n0\r\n"}, {"Drill9.tvt", "x"}}, {}, {},
+         "Nie udało się zaimportować drzewa \"Klasa 3b\": Istnieje już drzewo o takiej nazwie."},
+        {"EmptyBase", Members, {{".cat", "ZX50\r\n0\r\n"}}, {}, {}, "To archiwum nie zawiera drzewa ćwiczeń."},
+        {"TextNamedZip", Bytes, {}, {}, "ZX50Klasa 3b;Class 3b\r\n0\r\n", damaged},
+        {"Truncated", Bytes, {}, {}, RawZip({{"Klasa 3b.cat", tree}, {"Drill1.tvt", list}}).chopped(30), damaged},
+        {"EncryptedList", Raw, {}, {{"Klasa 3b.cat", tree}, encrypted}, {},
+         inArchive + "Plik \"Drill1.tvt\" w archiwum jest zaszyfrowany"},
+        {"EncryptedTree", Raw, {}, {encryptedTree}, {}, inArchive + "Plik \"Klasa 3b.cat\" w archiwum jest zaszyfrowany"},
+        {"LinkTree", Raw, {}, {LinkEntry("Klasa 3b.cat", "/etc/passwd")}, {},
+         inArchive + "Plik \"Klasa 3b.cat\" w archiwum jest dowiązaniem symbolicznym, a nie plikiem"},
+        {"RandomTree", Members, {{"Klasa 3b.cat", QByteArray::fromHex("8c1f0e55a3d9017b44e2c6f08a3b5d7e91c2")}}, {}, {},
+         noTreeFile},
+        {"EmptyTreeFile", Members, {{"Klasa 3b.cat", ""}}, {}, {}, noTreeFile},
+        {"CountPastLines", Members, {{"Klasa 3b.cat", "ZX50Klasa 3b;Class 3b\r\n3\r\n A;A;Drill1.tvt;0\r\n"}}, {}, {},
+         noTreeFile},
+        {"TreeOverBound", Members, {{"Klasa 3b.cat", tree + QByteArray(1 << 20, '\n')}}, {}, {},
+         inArchive + "Plik \"Klasa 3b.cat\" w archiwum rozpakowuje się do 1 MB, a plik tego rodzaju nie bywa większy "
+                     "niż 16 KB"},
+        {"ListOverBound", Members, {{"Klasa 3b.cat", tree}, {"Drill1.tvt", QByteArray(1 << 20, '\0')}}, {}, {},
+         inArchive + "Plik \"Drill1.tvt\" w archiwum rozpakowuje się do 1 MB, a plik tego rodzaju nie bywa większy "
+                     "niż 16 KB"},
+        {"AllOverBound", Members, manyMembers, {}, {},
+         inArchive + "Pliki tego archiwum rozpakowują się razem do ponad 64 KB (przekroczone przy pliku \"Drill5.tvt\")"},
+        {"ListPastItsSize", Lying, {{"Klasa 3b.cat", tree}, {"Drill1.tvt", QByteArray(12000, '\n')}}, {}, {},
+         inArchive + "Plik \"Drill1.tvt\" w archiwum rozpakowuje się do więcej, niż archiwum podaje: archiwum jest "
+                     "uszkodzone"},
+    };
     const QStringList before = QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QStringList lists = QDir(Trees() + "T").entryList(QDir::Files);
     const QStringList order = Order();
     const int pages = Frm->pnDrills->count();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        WriteZip(Zip, c.Members);
+        if (c.Way == Members || c.Way == Lying) WriteZip(Zip, c.Members);
+        if (c.Way == Raw) WriteRawZip(Zip, c.Raw);
+        if (c.Way == Bytes) Folders.WriteFile("in.zip", c.Bytes);
+        if (c.Way == Lying) DeclareUnpackedSize(Zip, 1, 100);
         Boxes.Texts.clear();
         EXPECT_FALSE(Frm->ImportTree(Zip));
         ASSERT_EQ(Boxes.Texts.size(), 1);
-        EXPECT_EQ(Boxes.Texts[0], QString::fromUtf8(c.Message));
+        EXPECT_EQ(Boxes.Texts[0], c.Message);
+        EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
     }
-    EXPECT_EQ(QDir(Trees()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_EQ(QDir(Trees() + "T").entryList(QDir::Files), lists);
     EXPECT_EQ(Order(), order);
     EXPECT_EQ(Frm->pnDrills->count(), pages);
+}
+
+// In every interface language, a refusal is in its words only, libzip's
+// and the other language's left out.
+class ImportRefusals : public Import, public testing::WithParamInterface<TInterfaceLanguage> {};
+
+TEST_P(ImportRefusals, SpeakTheInterfaceLanguage)
+{
+    TSmallBounds bounds;
+    TSpeaking speaking(GetParam(), QStringLiteral(ZX_DEMO_PROGRAM_DIR));
+    const QByteArray tree = "ZX50Klasa;Class\r\n1\r\n A;A;Drill1.tvt;0\r\n";
+    TRawZipEntry encrypted{"Drill1.tvt", "a.STM\r\n"};
+    encrypted.Encrypted = true;
+    const std::vector<std::vector<TRawZipEntry>> archives = {
+        {{"Klasa.cat", tree}, encrypted},
+        {LinkEntry("Klasa.cat", "/etc/passwd")},
+        {{"Klasa.cat", "random bytes"}},
+        {{"Klasa.cat", tree}, {"Drill1.tvt", QByteArray(20 << 10, 'a')}}};
+    QStringList told;
+    for (const auto &archive : archives) {
+        WriteRawZip(Zip, archive);
+        Boxes.Texts.clear();
+        EXPECT_FALSE(Frm->ImportTree(Zip));
+        told << Boxes.Texts;
+    }
+    Folders.WriteFile("in.zip", "no zip at all");
+    Boxes.Texts.clear();
+    EXPECT_FALSE(Frm->ImportTree(Zip));
+    told << Boxes.Texts;
+    ASSERT_EQ(told.size(), 5);
+    for (const QString &text : told) {
+        EXPECT_EQ(ForeignWords(text, GetParam().English), QStringList()) << text.toStdString();
+        EXPECT_FALSE(text.contains("password", Qt::CaseInsensitive)) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImportRefusals, testing::ValuesIn(InterfaceLanguages));
+
+TEST_F(Import, OfTwoTreeFilesOfOneNameTheLastIsTaken)
+{
+    // libzip writes no two members of one name; other tools do.
+    WriteRawZip(Zip, {{"Dwa.cat", "ZX50Dwa;First\r\n1\r\n A;A;Drill1.tvt;0\r\n"},
+                      {"Drill1.tvt", "a.STM\r\n"},
+                      {"Dwa.cat", "ZX50Dwa;Last\r\n1\r\n B;B;Drill1.tvt;0\r\n"}});
+    ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+    const TTextTree tree = ReadBack("Dwa");
+    EXPECT_EQ(tree.Captions, "Dwa;Last");
+    ASSERT_EQ(tree.Nodes.size(), 1u);
+    EXPECT_EQ(tree.Nodes[0].Data->Caption1, "B");
+}
+
+// A tree's name with Polish letters, stored the ways the tools that pack
+// zip archives store it: each gives the same tree, list folder, order line
+// and tab.
+TEST_F(Import, NamesWithPolishLettersAreReadWhicheverWayAToolStoredThem)
+{
+    const QByteArray tree = "ZX50\xA3" "atwe s\xB3\xF3" "wka;Easy words\r\n1\r\n A;A;Drill1.tvt;0\r\n";
+    const struct {
+        const char *Tool;
+        QByteArray Name;   // the tree file's stored name
+        bool Utf8Flag;
+        quint8 MadeBy;
+        QByteArray UnicodePath;
+    } cases[] = {{"Utf8Flagged", "\xC5\x81" "atwe s\xC5\x82\xC3\xB3" "wka.cat", true, 3, {}},
+                 {"UnicodePathField", "\xA3" "atwe s\xB3\xF3" "wka.cat", false, 3, "\xC5\x81" "atwe s\xC5\x82\xC3\xB3" "wka.cat"},
+                 {"WindowsArchiver", "\x9D" "atwe s\x88\xA2" "wka.cat", false, 0, {}},
+                 {"EarlierExport", "\xA3" "atwe s\xB3\xF3" "wka.cat", false, 3, {}},
+                 {"InfoZipOnLinux", "\xC5\x81" "atwe s\xC5\x82\xC3\xB3" "wka.cat", false, 3, {}}};
+    const QString name = QString::fromUtf8("Łatwe słówka");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Tool);
+        TRawZipEntry treeEntry{c.Name, tree};
+        treeEntry.Utf8Flag = c.Utf8Flag;
+        treeEntry.MadeBy = c.MadeBy;
+        treeEntry.UnicodePath = c.UnicodePath;
+        TRawZipEntry listEntry{"Drill1.tvt", "a.STM\r\n"};
+        listEntry.MadeBy = c.MadeBy;
+        WriteRawZip(Zip, {treeEntry, listEntry});
+        const int pages = Frm->pnDrills->count();
+        ASSERT_TRUE(Frm->ImportTree(Zip)) << Boxes.Texts.join('|').toStdString();
+        EXPECT_EQ(ReadBack(name).Captions, name + ";Easy words");
+        EXPECT_EQ(Lines(List(name, "Drill1.tvt")), QStringList{"a.STM"});
+        EXPECT_EQ(Order().last(), name + ".cat=1");
+        ASSERT_EQ(Frm->pnDrills->count(), pages + 1);
+        EXPECT_EQ(Frm->pnDrills->tabText(pages), name);
+        // The next tool's archive comes to a folder without it.
+        Frm->pnDrills->setCurrentIndex(pages);
+        Boxes.Answers = {ZXResultYes};
+        Frm->tbUsunClick();
+        ASSERT_FALSE(QFileInfo::exists(Trees() + name + ".cat"));
+    }
+}
+
+// The export names its files in UTF-8 and marks them so, which current
+// tools on every system read; and its archive comes back under its names,
+// as the archives it wrote before do.
+TEST_F(Export, NamesWithPolishLettersAreUtf8MarkedSoAndImportBackUnderTheirNames)
+{
+    const QString name = QString::fromUtf8("Łatwe słówka");
+    WriteTree(name, {Node("K", "Drill1.tvt")}, name + ";Easy words");
+    WriteCategory(name, "Drill1.tvt", {"a.STM"});
+    Open(name);
+    Boxes.Answers = {ZXResultNo};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(Out).constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 2);
+    const QByteArray raw = zip_get_name(archive, 0, ZIP_FL_ENC_RAW);
+    EXPECT_EQ(raw, (name + ".cat").toUtf8());
+    // libzip gives a name as stored, following the format strictly, only when it is marked as UTF-8.
+    EXPECT_EQ(QByteArray(zip_get_name(archive, 0, ZIP_FL_ENC_STRICT)), raw);
+    zip_discard(archive);
+    // Taken back into a folder without the tree.
+    const QByteArray treeBytes = ReadAll(Trees() + name + ".cat");
+    Frm->pnDrills->setCurrentIndex(PageOf(name));
+    Boxes.Answers = {ZXResultYes};
+    Frm->tbUsunClick();
+    ASSERT_FALSE(QFileInfo::exists(Trees() + name + ".cat"));
+    ASSERT_TRUE(Frm->ImportTree(Out)) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(ReadAll(Trees() + name + ".cat"), treeBytes);
+    EXPECT_EQ(Lines(List(name, "Drill1.tvt")), QStringList{"a.STM"});
+}
+
+// A tree without categories is a tree: exported, it imports.
+TEST_F(Export, ATreeWithoutCategoriesTravelsToo)
+{
+    WriteTree("Pusty", {}, "Pusty;Empty");
+    Open("Pusty");
+    Boxes.Answers = {ZXResultNo};
+    ASSERT_TRUE(Frm->ExportTree(Out));
+    const QByteArray treeBytes = ReadAll(Trees() + "Pusty.cat");
+    Boxes.Answers = {ZXResultYes};
+    Frm->tbUsunClick();
+    ASSERT_FALSE(QFileInfo::exists(Trees() + "Pusty.cat"));
+    ASSERT_TRUE(Frm->ImportTree(Out)) << Boxes.Texts.join('|').toStdString();
+    EXPECT_EQ(ReadAll(Trees() + "Pusty.cat"), treeBytes);
+    EXPECT_GE(PageOf("Pusty"), 0);
+}
+
+// The command as the menu gives it: the archive chosen, a tree of its name
+// there already; the refusal names that tree.
+TEST_F(Import, TheMenusImportOfATreeThatExistsNamesIt)
+{
+    WriteTree("Klasa 3b", {Node("K", "Drill1.tvt")}, "Klasa 3b;Class 3b");
+    Open("T");
+    const QString archive = Folders.Root() + "/klasa3b.zip";
+    WriteZip(archive, {{"Klasa 3b.cat", "ZX50Klasa 3b;Class 3b\r\n1\r\n A;A;Drill1.tvt;0\r\n"}, {"Drill1.tvt", "a.STM\r\n"}});
+    ChosenFiles = {archive};
+    Boxes.Texts.clear();
+    Frm->tbImportClick();
+    ASSERT_EQ(OpenDialogs.size(), 1);
+    EXPECT_EQ(OpenDialogs[0].Filter, "*.ZIP (*.zip)");
+    EXPECT_EQ(Boxes.Texts, QStringList{"Nie udało się zaimportować drzewa \"Klasa 3b\": Istnieje już drzewo o takiej nazwie."});
+    EXPECT_EQ(Boxes.Icons, QList<int>{1});
 }
 
 // A tree the order file does not name would be gone at the next start.

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "core/hmsg.h"
 #include "core/random.h"
 #include "core/resources.h"
 #include "main/About.h"
@@ -16,6 +17,7 @@
 #include "tests/common/EventWait.h"
 #include "tests/common/ModalScript.h"
 #include "tests/common/ImageBytes.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/core/ZipFixture.h"
 #include "tests/common/PrintQt.h"
 #include "tests/main/OpenFixture.h"
@@ -121,6 +123,46 @@ TEST_F(Wallpapers, APictureOfAnUpdateIsShownFromTheMergedArchive)
     EXPECT_EQ(WallpaperPackFile, DataDir + "res/wallpapers.res");
     EXPECT_EQ(Frm->WallpaperEntry, "Hills.png");
     WallpaperPackFile = ProgramDir + "res/wallpapers.res";
+}
+
+// With pictures of at most 16 KB: a member no picture can be is never chosen
+// and never unpacked, and an update of such members is told at the start
+// and adds nothing.
+TEST_F(Wallpapers, AMemberNoPictureCanBeIsNeverChosenNorUnpacked)
+{
+    TSmallBounds bounds;
+    WriteZip(WallpaperPackFile, {{"Bomb.png", QByteArray(1 << 20, '\0')}, {"Sea.png", Png(Qt::blue)}});
+    TResources resources;
+    EXPECT_EQ(WallpaperEntries(resources, WallpaperPackFile), QStringList{"Sea.png"});
+    for (int pick : {0, 1}) {
+        FixedRandom random(pick);
+        TScopedRandomSource scope(random);
+        Frm->LoadRandomWallpaper();
+        EXPECT_EQ(Frm->WallpaperEntry, "Sea.png");
+        EXPECT_EQ(QFileInfo(TempDir + "/zxr50back.png").size(), Png(Qt::blue).size());
+    }
+}
+
+TEST_F(Wallpapers, AnUpdateOfMembersNoPictureCanBeIsToldAtTheStartAndAddsNothing)
+{
+    TSmallBounds bounds;
+    WriteZip(WallpaperPackFile, {{"Sea.png", Png(Qt::blue)}});
+    const QString update = TempDir + "/UPDATE/Wallpapers2.zip";
+    WriteZip(update, {{"Hills.png", Png(Qt::green)}, {"Bomb.png", QByteArray(1 << 20, '\0')}});
+    delete Frm;
+    Boxes.Texts.clear();
+    Frm = new TMainFrm;
+    EXPECT_EQ(Boxes.Texts, QStringList{"Tych aktualizacji zasobów nie przyjęto:\r\n"
+                                       + ReadFailureMessage(update, "Plik \"Bomb.png\" w archiwum rozpakowuje się do 1 MB, "
+                                                                    "a plik tego rodzaju nie bywa większy niż 16 KB")});
+    EXPECT_EQ(WallpaperPackFile, ProgramDir + "res/wallpapers.res");
+    EXPECT_FALSE(QFileInfo::exists(DataDir + "res/wallpapers.res"));
+    EXPECT_EQ(QDir(TempDir + "/UPDATE").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // Told once: the update is gone.
+    delete Frm;
+    Boxes.Texts.clear();
+    Frm = new TMainFrm;
+    EXPECT_EQ(Boxes.Texts, QStringList());
 }
 
 struct VersionCase {

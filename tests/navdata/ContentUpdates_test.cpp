@@ -9,7 +9,9 @@
 #include "core/tools.h"
 #include "navdata/ContentUpdates.h"
 #include "navdata/ExerciseRows.h"
+#include "core/resources.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 #include "tests/core/ZipFixture.h"
@@ -346,6 +348,69 @@ TEST_F(Updates, ResourcesGoToTheDataFolderCopyAndTheProgramFolderStaysAsItWas)
               Places.DataResFolder + "sound.res");
     EXPECT_EQ(ResourcePackFile(Places.ProgramResFolder + "wallpapers.res", Places.DataResFolder),
               Places.ProgramResFolder + "wallpapers.res");
+}
+
+// An update archive held to its bounds (each picture 16 KB, all 64 KB)
+// adds nothing, leaves nothing in the update folder, and is told with the
+// archive and the member.
+TEST_F(Updates, ResourceArchivesPastTheirBoundsAddNothingAndAreTold)
+{
+    TSmallBounds bounds;
+    const QByteArray small(1000, 'p');
+    const struct {
+        const char *Name;
+        ZipMembers Members;
+        int Lying;   // the member that declares less than it unpacks, or -1
+        const char *Says;
+    } cases[] = {
+        {"Graphics-bomb.zip", {{"ok.png", small}, {"pics/bomb.bmp", QByteArray(1 << 20, '\0')}}, -1,
+         "Plik \"pics/bomb.bmp\" w archiwum rozpakowuje się do 1 MB, a plik tego rodzaju nie bywa większy niż 16 KB"},
+        {"Graphics-many.zip",
+         {{"a.bmp", QByteArray(15 << 10, 'a')}, {"b.bmp", QByteArray(15 << 10, 'b')}, {"c.bmp", QByteArray(15 << 10, 'c')},
+          {"d.bmp", QByteArray(15 << 10, 'd')}, {"e.bmp", QByteArray(15 << 10, 'e')}},
+         -1, "Pliki tego archiwum rozpakowują się razem do ponad 64 KB (przekroczone przy pliku \"e.bmp\")"},
+        {"Graphics-liar.zip", {{"ok.png", small}, {"liar.bmp", QByteArray(12000, '\0')}}, 1,
+         "Plik \"liar.bmp\" w archiwum rozpakowuje się do więcej, niż archiwum podaje: archiwum jest uszkodzone"},
+        {"Graphics-text.zip", {}, -1, "Archiwum jest uszkodzone lub nie jest archiwum zip"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString archive = Places.UpdateFolder + c.Name;
+        if (c.Members.empty()) Folders.WriteFile(QStringLiteral("Temp/UPDATE/") + c.Name, "no zip at all\r\n");
+        else WriteZip(archive, c.Members);
+        if (c.Lying >= 0) DeclareUnpackedSize(archive, c.Lying, 100);
+        const QStringList told = ApplyContentUpdates(Places);
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nie udało się odczytać pliku \"%1\": ").arg(archive)))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(QString::fromUtf8(c.Says))) << told[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Places.DataResFolder + "graphics.res"));
+        EXPECT_EQ(QDir(Places.UpdateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    // Within its bounds, the same is taken.
+    WriteZip(Places.UpdateFolder + "Graphics-ok.zip", {{"ok.png", small}, {"b.bmp", QByteArray(15 << 10, 'b')}});
+    EXPECT_EQ(ApplyContentUpdates(Places), QStringList());
+    QStringList merged;
+    TResources resources;
+    resources.ListArchive(Places.DataResFolder + "graphics.res", merged);
+    EXPECT_EQ(merged, QStringList({"ok.png", "b.bmp"}));
+}
+
+// Lists and trees delivered are read as lists and trees: one larger than
+// any is not taken, and its category stays as it was.
+TEST_F(Updates, AListLargerThanAnyListIsNotTaken)
+{
+    TSmallBounds bounds;
+    Tree(Places.TreesFolder, "T", {Node("A", "Drill1.tvt")});
+    List(Places.TreesFolder + "T/Drill1.tvt", {"a.STM"});
+    Tree(Places.UpdateFolder, "T", {Node("A", "u1.tvt"), Node("B", "u2.tvt")});
+    Folders.WriteFile("Temp/UPDATE/T/u1.tvt", "b.STM\r\n" + QByteArray(20 << 10, 'x'));
+    Folders.WriteFile("Temp/UPDATE/T/u2.tvt", QByteArray(20 << 10, '\0'));
+    ApplyContentUpdates(Places);
+    EXPECT_EQ(Lines(Places.TreesFolder + "T/Drill1.tvt"), QStringList{"a.STM"});
+    EXPECT_FALSE(QFileInfo::exists(Places.TreesFolder + "T/Drill2.tvt"));
+    ASSERT_EQ(Read("T").Nodes.size(), 2u);
 }
 
 TEST_F(Updates, ALinkOutOfTheUpdateFolderLeavesItsTargetWhole)

@@ -19,6 +19,7 @@
 #include "platform/StoredPath.h"
 #include "tests/common/DrillBuilder.h"
 #include "tests/common/KindExtensions.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/InterfaceLanguages.h"
 
@@ -495,3 +496,62 @@ TEST_F(ExerciseRows, EveryKindsOwnExtensionInEitherCaseIsAnExerciseFileAndGetsIt
         EXPECT_TRUE(BuildFolderExerciseRow(file, Context, folderRow)) << ext.toStdString();
     }
 }
+
+namespace {
+
+// A row the cache keeps as missing is the exercise's own once the file is there.
+TEST_F(ExerciseRows, AMissingRowOfTheCacheIsTheExercisesOnceItIsThere)
+{
+    Write("here.STM", 10);
+    TExerciseRows rows{BuildExerciseRow("here.STM", Context), BuildExerciseRow("later.STM", Context),
+                       BuildExerciseRow("never.STM", Context)};
+    rows = ReadRowCache(WriteRowCache(rows), Context);
+    ASSERT_TRUE(rows[1][colFileType].isEmpty());
+    const TExerciseRows cached = rows;
+    EXPECT_FALSE(RecheckMissingRows(rows, Context));
+    EXPECT_EQ(rows, cached);
+    Write("sub/later.STM", 10);
+    EXPECT_TRUE(RecheckMissingRows(rows, Context));
+    EXPECT_EQ(rows[0], cached[0]);
+    EXPECT_EQ(rows[1], BuildExerciseRow("later.STM", Context));
+    EXPECT_EQ(rows[1][colFileType], "10");
+    EXPECT_EQ(rows[2], cached[2]);
+}
+
+// A list file is read only when it is one: no larger than a list ever is,
+// and text; a missing one is an empty category.
+TEST(CategoryListFiles, AreReadOnlyWhenTheyAreLists)
+{
+    TSmallBounds bounds;
+    TestFolders folders;
+    const struct {
+        const char *Name;
+        QByteArray Bytes;   // none: no file
+        bool Read;
+        bool Refused;
+        const char *Reason;
+    } cases[] = {{"List", "a.STM\r\nb.STM\r\n", true, false, ""},
+                 {"Missing", QByteArray(), true, false, ""},
+                 {"Huge", QByteArray(20 << 10, 'a'), false, true,
+                  "Plik jest większy niż 16 KB, a plik tego rodzaju nie bywa tak duży"},
+                 {"Zeros", QByteArray(100, '\0'), false, true, "Plik nie jest listą ćwiczeń"},
+                 {"Picture", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 12), false, true, "Plik nie jest listą ćwiczeń"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = folders.Root() + "/" + c.Name + ".tvt";
+        if (!c.Bytes.isNull()) folders.WriteFile(QString(c.Name) + ".tvt", c.Bytes);
+        QStringList lines{"kept?"};
+        QString error;
+        bool refused = !c.Refused;
+        EXPECT_EQ(LoadListLines(lines, file, &error, &refused), c.Read);
+        EXPECT_EQ(refused, c.Refused);
+        if (c.Read) {
+            EXPECT_EQ(lines, c.Bytes.isNull() ? QStringList() : QStringList({"a.STM", "b.STM"}));
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+            EXPECT_EQ(error, ReadFailureMessage(file, QString::fromUtf8(c.Reason)));
+        }
+    }
+}
+
+}  // namespace

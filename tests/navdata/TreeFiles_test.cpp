@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+
 #include "platform/SafeFile.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/SmallBounds.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/ZipFixture.h"
 
@@ -451,4 +454,90 @@ TEST(TreeFiles, TreeOrderCaptionsAreTheNameCutBeforeItsFirstDot)
     }
     // Blanks and control characters alone make no line.
     EXPECT_TRUE(ParseTreeOrder({"", " ", "\t", QString(QChar(0x1f)) + " \x0b"}).empty());
+}
+
+namespace {
+
+struct TWholeCase {
+    const char *Name;
+    QByteArray Bytes;
+    bool Whole;
+};
+void PrintTo(const TWholeCase &c, std::ostream *os) { *os << c.Name; }
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (char &c : bytes) c = char((state = state * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+class TreeFilesReadWhole : public testing::TestWithParam<TWholeCase> {};
+
+}  // namespace
+
+// What a tree import takes for a tree file: one that reads whole, in either form.
+TEST_P(TreeFilesReadWhole, OnlyATreeFileThatReadsWholeIsOne)
+{
+    TTextTree tree;
+    EXPECT_EQ(ReadWholeTree(GetParam().Bytes, tree), GetParam().Whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TreeFilesReadWhole,
+    testing::Values(
+        TWholeCase{"Text", "ZX50A;B\r\n1\r\n K;K;Drill1.tvt;1\r\n  L;L;Drill2.tvt;0\r\n", true},
+        TWholeCase{"TextWithoutCategories", "ZX50A;B\r\n0\r\n", true},
+        TWholeCase{"TextWithBlankLinesAfter", "ZX50A;B\r\n1\r\n K;K;Drill1.tvt;0\r\n\r\n  \r\n", true},
+        TWholeCase{"TextCountPastItsLines", "ZX50A;B\r\n2\r\n K;K;Drill1.tvt;1\r\n  L;L;Drill2.tvt;0\r\n", false},
+        TWholeCase{"TextLinesPastItsCount", "ZX50A;B\r\n1\r\n K;K;Drill1.tvt;0\r\n L;L;Drill2.tvt;0\r\n", false},
+        TWholeCase{"TextNoCount", "ZX50A;B\r\n", false},
+        TWholeCase{"TextCountNoNumber", "ZX50A;B\r\nmany\r\n", false},
+        TWholeCase{"TextShortLine", "ZX50A;B\r\n1\r\n K;K\r\n", false},
+        TWholeCase{"Binary", Binary({Node("K", "K", "Drill1.tvt", {Node("L", "L", "Drill2.tvt")})}), true},
+        TWholeCase{"BinaryWithoutCategories", Binary({}), true},
+        TWholeCase{"BinaryWithBytesAfter", Binary({Node("K", "K", "Drill1.tvt")}) + "more", false},
+        TWholeCase{"BinaryCutShort", Binary({Node("K", "K", "Drill1.tvt")}).chopped(1), false},
+        TWholeCase{"Empty", "", false},
+        TWholeCase{"RandomBytes", RandomBytes(3000), false},
+        TWholeCase{"LinkText", "../../etc/passwd", false}));
+
+// A binary tree's records may hold what no line of the text form carries
+// (a ";", a line break, blanks before the first caption): the tree taken in
+// is one the text form keeps, so that its file written reads whole again.
+TEST(TreeFiles, ABinaryTreeTakenWholeIsOneTheTextFormKeeps)
+{
+    TTextTree tree;
+    ASSERT_TRUE(ReadWholeTree(Binary({Node("  Na;zwa\r\n2", "Na\nme", "Dri;ll1.tvt"), Node("L", "L", "Drill2.tvt")}),
+                              tree));
+    ASSERT_EQ(tree.Nodes.size(), 2u);
+    const TTreeNodeData &data = *tree.Nodes[0].Data;
+    EXPECT_EQ(data.Caption1, QStringLiteral("Nazwa  2"));
+    EXPECT_EQ(data.Caption2, QStringLiteral("Na me"));
+    EXPECT_EQ(data.ListFile, QStringLiteral("Drill1.tvt"));
+    TTextTree written;
+    EXPECT_TRUE(ReadWholeTree(WriteTextTree(QStringLiteral("A;B"), tree.Nodes), written));
+    ASSERT_EQ(written.Nodes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(written.Nodes[i].Data, tree.Nodes[i].Data) << i;
+}
+
+// A tree file larger than any tree is never read: its reader refuses it on its size.
+TEST(TreeFiles, AFileLargerThanAnyTreeIsNotRead)
+{
+    TSmallBounds bounds;
+    TestFolders folders;
+    const QString file = folders.WriteFile("Trees/Huge.cat", "ZX50Huge;Huge\r\n0\r\n" + QByteArray(20 << 10, ' '));
+    QByteArray bytes;
+    EXPECT_EQ(ReadTreeFileBytes(file, bytes), EFBIG);
+    EXPECT_TRUE(bytes.isEmpty());
+    TTextTree tree;
+    EXPECT_FALSE(LoadTreeFile(file, tree));
+    EXPECT_EQ(tree.Error, QStringLiteral("Nie udało się odczytać pliku \"%1\": Plik jest większy niż 16 KB, a plik tego "
+                                         "rodzaju nie bywa tak duży")
+                              .arg(file));
+    // One no larger is read.
+    folders.WriteFile("Trees/Huge.cat", "ZX50Huge;Huge\r\n0\r\n");
+    EXPECT_EQ(ReadTreeFileBytes(file, bytes), 0);
+    EXPECT_TRUE(LoadTreeFile(file, tree));
 }
