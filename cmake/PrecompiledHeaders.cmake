@@ -23,11 +23,5 @@ function(zx_precompile_headers target kind)
     return()
   endif()
   string(TOLOWER ${kind} kind)
-  # GCC maps the whole precompiled file (some 200 MB) into every unit: on a
-  # test unit, built without optimization, that costs as much as the parsing
-  # it saves. Clang reads its precompiled file lazily and gains there too.
-  if(kind MATCHES "tests$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    return()
-  endif()
   target_precompile_headers(${target} PRIVATE ${zx_pch_${kind}})
 endfunction()

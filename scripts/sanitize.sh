@@ -20,6 +20,8 @@ build="$root/build-asan"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Line tables are enough for the reports' stack traces and keep the build short.
+# The libraries stay optimized: unoptimized, they build in half the time,
+# but the tests take twice as long on them.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DZX_FUZZ=ON -DZX_WERROR="${ZX_WERROR:-OFF}" "${launcher[@]}" >/dev/null
