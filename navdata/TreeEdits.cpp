@@ -626,8 +626,8 @@ bool TTreeEdit::Hold(QString *error, QString *reason)
 {
     if (FHeld) return true;
     int why = 0;
-    // Another window may hold the trees for the moment it reads them.
-    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : TreesReadingMs);
+    // A hold of this program's own is never let go while this waits.
+    FHeld = TakeHold(FHold, FOrderFile, why, HoldsHere > 0 ? 0 : SharedFileWaitMs());
     if (FHold.Holds()) ++HoldsHere;
     if (!FHeld) {
         const QString text = why == EWOULDBLOCK ? TreesHeldReason() : LockFailureReason(FOrderFile, why);

@@ -103,9 +103,10 @@ public:
     // or a folder with the files in it.
     void Drop(const QString &path);
 
-    // Takes the trees for this edit until it ends, waiting up to
-    // TreesReadingMs while another program holds them (a window reads them
-    // under the hold whenever they changed). False with the reason while
+    // Takes the trees for this edit until it ends, waiting up to the lock
+    // wait (SharedFileWaitMs) while another program holds them: a window's
+    // reading of them under the hold, or another program's edit, which on a
+    // school's share may take a while. False with the reason while
     // another program still holds them (its edit), or while an edit left
     // unfinished waits to be completed (FinishTreeEdit): an edit is never
     // made over one.
@@ -165,10 +166,6 @@ QString TreeEditStagedName(const QString &path);
 // Why an edit cannot begin while another program holds the trees, in the
 // interface language.
 QString TreesHeldReason();
-// How long an edit waits for the trees another program holds: long enough
-// for a window's reading of them (a few milliseconds on a school's share),
-// not for its edit, which the user is told of at once.
-constexpr int TreesReadingMs = 200;
 // Why an edit of a tree shown in a window does not go on: another program
 // renamed or deleted its file, or changed the tree, since the window read it.
 QString TreeGoneElsewhereReason();

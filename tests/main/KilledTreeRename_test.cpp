@@ -443,6 +443,18 @@ void PrintTo(const TSecondProgram &c, std::ostream *os)
 
 class SecondPrograms : public TreeEditRuns, public testing::WithParamInterface<TSecondProgram> {
 protected:
+    // The edit under way holds the trees until the test lets it go on: each
+    // command meeting it waits out the lock wait, kept short here.
+    void SetUp() override
+    {
+        TreeEditRuns::SetUp();
+        SetSharedFileWaitMs(100);
+    }
+    void TearDown() override
+    {
+        SetSharedFileWaitMs(-1);
+        TreeEditRuns::TearDown();
+    }
     // The staged contents the journal names while it is only begun.
     QStringList StagedWhileBegun() const
     {
