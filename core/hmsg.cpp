@@ -99,15 +99,11 @@ TPolishCountForm PolishCountForm(qint64 count)
 QString FormatCountMessage(const char *key, qint64 count, const TCountTexts &polish, const TCountTexts &english)
 {
     const TPolishCountForm form = PolishCountForm(count);
-    const TCountTexts &texts = EnglishInterface() ? english : polish;
+    const auto ofForm = [form](const TCountTexts &texts) {
+        return form == TPolishCountForm::One ? texts.One : form == TPolishCountForm::Few ? texts.Few : texts.Many;
+    };
     const char *suffix = form == TPolishCountForm::One ? "1" : form == TPolishCountForm::Few ? "2" : "5";
-    const char *deflt = form == TPolishCountForm::One ? texts.One : form == TPolishCountForm::Few ? texts.Few : texts.Many;
-    const QString name = QString::fromLatin1(key) + QLatin1String(suffix);
-    try {
-        return Format(GetMessageText(name, QString::fromUtf8(deflt)), {count});
-    } catch (const EZXError &) {
-        return Format(QString::fromUtf8(deflt), {count});
-    }
+    return FormatLocalMessage((QByteArray(key) + suffix).constData(), ofForm(polish), ofForm(english), {count});
 }
 
 QString ReadFailureMessage(const QString &fileName, const QString &reason)
