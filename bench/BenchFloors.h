@@ -12,6 +12,13 @@
 
 inline QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
+// The whole file's bytes, as the floors are given them; empty when it cannot be read.
+inline QByteArray FileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Open, read the whole file into a buffer kept warm (as much as it holds), close.
 inline qint64 ReadFloor(const QByteArray &path, QByteArray &buffer)
 {

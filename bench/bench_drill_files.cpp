@@ -54,13 +54,6 @@ int ReadEveryQuestion(const TDrill &drill)
     return texts;
 }
 
-QByteArray FileBytes(const QString &name)
-{
-    QFile f(name);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 struct TBench {
     QTextStream &Out;
     QTemporaryDir &Dir;

@@ -24,12 +24,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void ShowList(TExerciseList &list)
 {
     list.resize(1000, 700);
