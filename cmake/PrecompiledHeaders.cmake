@@ -1,6 +1,7 @@
 # The Qt and GoogleTest headers that most units include, compiled once per
 # library or test binary instead of once per source file: parsing them is
-# most of the front end's work on a small unit.
+# most of the front end's work on a small unit. A target of fewer than four
+# units goes without.
 #   zx_precompile_headers(TARGET DATA|WIDGETS|TESTS|WIDGET_TESTS)
 # DATA for the libraries without widgets, WIDGETS for the window libraries,
 # TESTS and WIDGET_TESTS for the test binaries (WIDGET_TESTS also QTest).
@@ -20,6 +21,15 @@ set(zx_pch_widget_tests ${zx_pch_tests} <QTest>)
 
 function(zx_precompile_headers target kind)
   if(NOT ZX_PCH)
+    return()
+  endif()
+  # Making the precompiled file takes as long as some four units take to
+  # parse those headers themselves: a target of fewer units builds quicker
+  # without it.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources units)
+  if(units LESS 4)
     return()
   endif()
   string(TOLOWER ${kind} kind)
