@@ -42,6 +42,19 @@ int NotPlain(const struct stat &info)
 
 // --- the lock file ---
 
+// The lock file of target, a name whose links are followed already, and
+// the claim beside a lock file: Take follows the links once for both.
+QString LockFileOfFinal(const QString &target)
+{
+    const QFileInfo file(target);
+    return file.path() + QStringLiteral("/.") + file.fileName().toLower() + QStringLiteral(".lock");
+}
+
+QString ClaimBeside(const QString &lockFile)
+{
+    return lockFile.chopped(int(sizeof ".lock") - 1) + QStringLiteral(".claim");
+}
+
 // The mode a lock file needs: readable and writable for each class of users
 // that may write the folder or the file it guards (an append needs only the
 // file), readable where they may only read, so that whoever may change the
@@ -371,16 +384,9 @@ QString FinalFileName(const QString &path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-QString LockFileName(const QString &guarded)
-{
-    const QFileInfo file(FinalFileName(guarded));
-    return file.path() + QStringLiteral("/.") + file.fileName().toLower() + QStringLiteral(".lock");
-}
+QString LockFileName(const QString &guarded) { return LockFileOfFinal(FinalFileName(guarded)); }
 
-QString ClaimFileName(const QString &guarded)
-{
-    return LockFileName(guarded).chopped(int(sizeof ".lock") - 1) + QStringLiteral(".claim");
-}
+QString ClaimFileName(const QString &guarded) { return ClaimBeside(LockFileName(guarded)); }
 
 int SharedFileWaitMs()
 {
@@ -398,8 +404,9 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
 {
     Release();
     const QString target = FinalFileName(guarded);
-    const QByteArray lockName = QFile::encodeName(LockFileName(target));
-    const QByteArray claimName = QFile::encodeName(ClaimFileName(target));
+    const QString lockFile = LockFileOfFinal(target);
+    const QByteArray lockName = QFile::encodeName(lockFile);
+    const QByteArray claimName = QFile::encodeName(ClaimBeside(lockFile));
     const auto fail = [why](int error) {
         if (why) *why = error;
         return false;
