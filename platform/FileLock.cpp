@@ -75,13 +75,12 @@ mode_t WantedLockMode(const QByteArray &lockName, const QString &guarded)
     return wanted;
 }
 
-// Gives the lock file at least the wanted mode where this user may change
-// its mode: true when it did. The folder may have been shared since the
-// lock file was made.
-bool WidenLockFile(int handle, const QByteArray &lockName, const QString &guarded)
+// Gives the lock file open at handle, as info found it, at least the
+// wanted mode where this user may change its mode: true when it did. The
+// folder may have been shared since the lock file was made.
+bool WidenLockFile(int handle, const struct stat &info, const QByteArray &lockName, const QString &guarded)
 {
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || (info.st_uid != ::geteuid() && ::geteuid() != 0)) return false;
+    if (info.st_uid != ::geteuid() && ::geteuid() != 0) return false;
     const mode_t wanted = WantedLockMode(lockName, guarded);
     if ((info.st_mode & wanted) == wanted) return false;
     return ::fchmod(handle, (info.st_mode | wanted) & 07777) == 0;
@@ -121,7 +120,7 @@ int OpenLockFile(const QByteArray &lockName, const QString &guarded, int &error)
             error = foreign;
             return -1;
         }
-        if (WidenLockFile(handle, lockName, guarded) && readOnly) {
+        if (WidenLockFile(handle, info, lockName, guarded) && readOnly) {
             // Its own maker may now write it.
             ::close(handle);
             continue;
