@@ -448,7 +448,6 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
         if (claimed == 0) {
             FHandle = handle;
             FClaim = claimName;
-            FHeld = true;
             return true;
         }
         if (claimed == EEXIST) {
@@ -468,7 +467,6 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
         // holder out on its own, as no program can claim the file either.
         if (flock == 'x') {
             FHandle = handle;
-            FHeld = true;
             return true;
         }
         if (handle >= 0) ::close(handle);
@@ -491,7 +489,6 @@ void TFileLock::Release()
     }
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
-    FHeld = false;
 }
 
 bool LocksRefused(int error)
