@@ -395,7 +395,9 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QString
     const auto tell = [&](const QString &text) {
         if (refused) *refused << text;
     };
-    TResources resources;
+    // Each archive is taken out as it was listed: the positions and sizes
+    // checked are those of the members read, and it is opened once.
+    TResources resources(TResources::TArchiveCheck::AsOpened);
     for (const QString &name : ListFolderSorted(places.UpdateFolder, true, false)) {
         if (!name.startsWith(Pack, Qt::CaseInsensitive)) continue;
         const QString archive = places.UpdateFolder + name;
