@@ -413,9 +413,7 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QString
         qint64 total = 0;
         for (const TArchiveMember &member : members) {
             if (BareFileName(member.Name).isEmpty()) continue;
-            refusal = MemberRefusal(member, bound);
-            if (refusal.isEmpty() && (total += member.Size) > FileBounds().UpdateArchive)
-                refusal = ArchiveOverBoundReason(FileBounds().UpdateArchive, member.Name);
+            refusal = MemberRefusal(member, bound, total, FileBounds().UpdateArchive);
             if (!refusal.isEmpty()) break;
         }
         if (!refusal.isEmpty()) {

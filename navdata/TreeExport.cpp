@@ -459,12 +459,9 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     qint64 total = treeMember.Size;
     for (const TListTake &take : takes) {
         const int at = int(entries.indexOf(take.Entry));
-        const TArchiveMember &member = members[size_t(at)];
-        const QString refusal = MemberRefusal(member, FileBounds().ListFile);
+        const QString refusal =
+            MemberRefusal(members[size_t(at)], FileBounds().ListFile, total, FileBounds().TreeArchive);
         if (!refusal.isEmpty()) return refuse(ReadFailureMessage(ZipFileName, refusal));
-        total += member.Size;
-        if (total > FileBounds().TreeArchive)
-            return refuse(ReadFailureMessage(ZipFileName, ArchiveOverBoundReason(FileBounds().TreeArchive, member.Name)));
         takenAt.push_back(at);
     }
     const auto fail = [&](const QString &failure) {
