@@ -400,10 +400,12 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         return false;
     }
     QStringList entries;
+    QHash<QString, int> firstAt;   // each stored name's first member
     int treeAt = -1;
     for (const TArchiveMember &member : members) {
         if (QFileInfo(BareFileName(member.Name)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0)
             treeAt = int(entries.size());
+        if (!firstAt.contains(member.Name)) firstAt.insert(member.Name, int(entries.size()));
         entries << member.Name;
     }
     const QString noTree = GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń.");
@@ -458,7 +460,7 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     std::vector<int> takenAt;
     qint64 total = treeMember.Size;
     for (const TListTake &take : takes) {
-        const int at = int(entries.indexOf(take.Entry));
+        const int at = firstAt.value(take.Entry);
         const QString refusal =
             MemberRefusal(members[size_t(at)], FileBounds().ListFile, total, FileBounds().TreeArchive);
         if (!refusal.isEmpty()) return refuse(ReadFailureMessage(ZipFileName, refusal));
