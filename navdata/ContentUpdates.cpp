@@ -76,7 +76,7 @@ bool ReadBytes(const QString &fileName, QByteArray &bytes, qint64 limit, QString
 }
 
 // The bound of a file of a tree's list folder: a list's, or for its caches
-// and anything else a tree file's.
+// and anything else a list cache's.
 qint64 ListFolderFileBound(const QString &fileName)
 {
     return QFileInfo(fileName).suffix().compare(QLatin1String("tvt"), Qt::CaseInsensitive) == 0
