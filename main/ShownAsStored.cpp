@@ -355,8 +355,7 @@ void TMainFrm::ShowDueNow()
             // Another program's edit under way is shown once it is made.
             // Of the pages' trees only those the bursts changed are read,
             // unless the order changed too.
-            if (!ReadStoredTrees(stored, false, FCheckAll ? nullptr : &FChangedPaths)
-                || (stored.Partial && stored.Order && *stored.Order != ShownOrder && !ReadStoredTrees(stored, false))) {
+            if (!ReadStoredTrees(stored, false, FCheckAll ? nullptr : &FChangedPaths)) {
                 ReadAgainSoon();
                 return;
             }
@@ -388,8 +387,9 @@ bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QStri
     QStringList order;
     Stored.Order.reset();
     Stored.Files.clear();
-    Stored.Partial = Changed != nullptr;
     if (StoredOrder(order)) Stored.Order = order;
+    // Another order builds every page again: all the trees are read, in this same hold.
+    if (Stored.Order && *Stored.Order != ShownOrder) Changed = nullptr;
     const auto ReadTree = [&Stored](const QString &key, const QString &found) {
         QByteArray bytes;
         const int failed = found.isEmpty() ? ENOENT : ReadTreeFileBytes(found, bytes);

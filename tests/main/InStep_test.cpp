@@ -36,6 +36,7 @@
 #include "sessions/SkinButton.h"
 #include "main/treeord.h"
 #include "tests/common/EventWait.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
@@ -792,6 +793,36 @@ TEST_F(InStep, TheWindowsOwnReadingIsNoChange)
     DeliverPostedEvents();
     EXPECT_FALSE(Frm->StoredWatch()->Pending());
     EXPECT_EQ(Frm->StoredWatch()->Tellings(), told);
+}
+
+// Another order builds every page again from the trees read with it, in
+// one hold: neither the order file nor a tree the same burst changed is
+// read twice.
+TEST_F(InStep, AnotherOrderIsReadOnceWithTheTrees)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int shown = 0;
+    QObject::connect(Frm, &TMainFrm::StoredShown, [&shown] { ++shown; });
+    const QStringList orders[] = {{"Gramatyka.cat=1", "Typy.cat=1"}, {"Typy.cat=1", "Gramatyka.cat=1"}};
+    int round = 0;
+    for (const QString &file : {TreeOrderFile, Trees() + "Typy.cat"}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(SaveStringsToFile(orders[round % 2], TreeOrderFile));
+        const QString list = QStringLiteral("Drill%1.tvt").arg(7 + round);
+        ASSERT_TRUE(SaveStringsToFile({}, List("Typy", list)));
+        TTextTree kinds = ReadBack("Typy");
+        kinds.Nodes.push_back(Node(QStringLiteral("Luki %1").arg(round), list));
+        ASSERT_TRUE(SaveTreeFile(Trees() + "Typy.cat", "Typy;Kinds", kinds.Nodes));
+        ++round;
+        {
+            // Only counted: the window reads it whole.
+            FailingReads counted(file, qint64(1) << 40);
+            shown = 0;
+            ASSERT_TRUE(WaitFor([&] { return shown > 0; }));
+            EXPECT_EQ(FailingReads::Reads(), 1);
+        }
+        EXPECT_TRUE(ShownAsStored()) << ShownTrees(*Frm).toStdString();
+    }
 }
 
 }  // namespace
