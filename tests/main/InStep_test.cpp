@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileBounds.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "platform/IniFile.h"
@@ -823,6 +824,40 @@ TEST_F(InStep, AnotherOrderIsReadOnceWithTheTrees)
         }
         EXPECT_TRUE(ShownAsStored()) << ShownTrees(*Frm).toStdString();
     }
+}
+
+// Another program changes a tree while the window's box about another tree
+// is open, the box of its showing of a new order: the change is shown once
+// the box is closed.
+TEST_F(InStep, AChangeWhileTheShowingsBoxIsOpenIsShownAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const TFileBounds bounds = FileBounds();
+    struct TBoundsBack {
+        TFileBounds Bounds;
+        ~TBoundsBack() { SetFileBounds(Bounds); }
+    } back{bounds};
+    // The kinds' tree grows larger than any tree: the box tells it as the pages are built.
+    TFileBounds small = bounds;
+    small.TreeFile = QFileInfo(Trees() + "Gramatyka.cat").size() + 400;
+    SetFileBounds(small);
+    SetZXMessageBoxes(nullptr);
+    ModalScript script([&](QDialog *box) {
+        TTextTree grammar = ReadBack("Gramatyka");
+        EXPECT_TRUE(SaveStringsToFile({}, List("Gramatyka", "Drill9.tvt")));
+        grammar.Nodes.push_back(Node("Nowa", "Drill9.tvt"));
+        const int told = Frm->StoredWatch()->Tellings();
+        EXPECT_TRUE(SaveTreeFile(Trees() + "Gramatyka.cat", renamekill::OldCaptions, grammar.Nodes));
+        EXPECT_TRUE(WaitFor([&] { return Frm->StoredWatch()->Tellings() > told; }));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QFile kinds(Trees() + "Typy.cat");
+    ASSERT_TRUE(kinds.open(QIODevice::Append));
+    ASSERT_TRUE(kinds.write(QByteArray(int(small.TreeFile), '\n')) > 0);
+    kinds.close();
+    ASSERT_TRUE(SaveStringsToFile({"Gramatyka.cat=1", "Typy.cat=1"}, TreeOrderFile));
+    ASSERT_TRUE(WaitFor([&] { return script.Ran(); }));
+    EXPECT_TRUE(WaitFor([&] { return ShownTrees(*Frm).contains(":Nowa:"); })) << ShownTrees(*Frm).toStdString();
 }
 
 }  // namespace
