@@ -860,4 +860,25 @@ TEST_F(InStep, AChangeWhileTheShowingsBoxIsOpenIsShownAfterIt)
     EXPECT_TRUE(WaitFor([&] { return ShownTrees(*Frm).contains(":Nowa:"); })) << ShownTrees(*Frm).toStdString();
 }
 
+// Another program writes the list of the category chosen again in place,
+// which changes no folder: the window watches the list it shows from the
+// choice on, and shows the rows it stored.
+TEST_F(InStep, AListWrittenInPlaceIsShownAfterAnotherCategoryIsChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto watched = [&](const char *list) {
+        return Frm->StoredWatch()->Watched().contains(TStoredWatch::Name(List("Gramatyka", QString::fromLatin1(list))));
+    };
+    Select("Przyimki");
+    ASSERT_TRUE(WaitFor([&] { return watched("Drill3.tvt") && !Frm->StoredWatch()->Pending(); }));
+    DeliverPostedEvents();
+    Select("Czasowniki");
+    ASSERT_EQ(Frm->CurrentListFile, "Drill1.tvt");
+    QFile list(List("Gramatyka", "Drill1.tvt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(list.write("a.STM\r\nex-Drill1.tvt.STM\r\nex-Drill3.tvt.STM\r\n") > 0);
+    list.close();
+    EXPECT_TRUE(WaitFor([&] { return ShownRows().size() == 3; })) << ShownRows().join('|').toStdString();
+}
+
 }  // namespace
