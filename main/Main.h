@@ -586,14 +586,14 @@ private:
     struct TStoredTrees {
         std::optional<QStringList> Order;   // none: it cannot be read now
         QHash<QString, std::optional<QByteArray>> Files;   // by the file's name on disk
-        bool Partial = false;   // only the pages' trees, those unchanged as shown
         // A tree file's bytes as read (known: it was read at all).
         std::optional<QByteArray> File(const QString &name, bool *known = nullptr) const;
     };
     // False while another program holds the trees (Wait: for up to
     // SharedFileWaitMs): its edit is shown once it is made. With Changed
     // (the paths the watch told), a page's tree file not among them nor in
-    // a folder among them is taken as its page read it.
+    // a folder among them is taken as its page read it, unless the order
+    // as stored is not the one shown: then every tree is read.
     bool ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QString> *Changed = nullptr);
     // While pages are built from trees read so: LoadTrees and MakeTreeView take them.
     const TStoredTrees *FStoredTrees = nullptr;

@@ -653,6 +653,8 @@ void TMainFrm::menuTVDrillsChange(TTreeViewEx *View, TTreeNode *Node)
     FShownListPath = listFile;
     FShownList.reset();
     if (!existing.isEmpty()) FShownList = tlDrills->ListRead();
+    // Its file is watched from now on: one written again in place changes no folder.
+    UpdateWatch();
     ShowListCaption();
     if (tlDrills->RowCount() > 0 && !tlDrills->currentItem()) {
         Guarded([this] {

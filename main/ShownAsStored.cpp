@@ -350,24 +350,20 @@ void TMainFrm::ShowDueNow()
     if (FStoredCheckDue) {
         if (FWatch) FChangedPaths.unite(FWatch->TakeChanged());
         const TLooks looks = WhatToLookAt(FCheckAll, FChangedPaths);
-        if (looks.Trees) {
-            TStoredTrees stored;
-            // Another program's edit under way is shown once it is made.
-            // Of the pages' trees only those the bursts changed are read,
-            // unless the order changed too.
-            if (!ReadStoredTrees(stored, false, FCheckAll ? nullptr : &FChangedPaths)
-                || (stored.Partial && stored.Order && *stored.Order != ShownOrder && !ReadStoredTrees(stored, false))) {
-                ReadAgainSoon();
-                return;
-            }
-            FStoredCheckDue = false;
-            FCheckAll = false;
-            FChangedPaths.clear();
-            ShowStoredPages(stored);
+        TStoredTrees stored;
+        // Another program's edit under way is shown once it is made.
+        // Of the pages' trees only those the bursts changed are read,
+        // unless the order changed too.
+        if (looks.Trees && !ReadStoredTrees(stored, false, FCheckAll ? nullptr : &FChangedPaths)) {
+            ReadAgainSoon();
+            return;
         }
+        // Taken before anything is shown: what changes while a box of the
+        // showing is open is due again.
         FStoredCheckDue = false;
         FCheckAll = false;
         FChangedPaths.clear();
+        if (looks.Trees) ShowStoredPages(stored);
         if (looks.List) ShowStoredList();
         if (looks.Students) ShowStoredStudents();
         if (looks.Options) ShowStoredOptions();
@@ -388,8 +384,9 @@ bool TMainFrm::ReadStoredTrees(TStoredTrees &Stored, bool Wait, const QSet<QStri
     QStringList order;
     Stored.Order.reset();
     Stored.Files.clear();
-    Stored.Partial = Changed != nullptr;
     if (StoredOrder(order)) Stored.Order = order;
+    // Another order builds every page again: all the trees are read, in this same hold.
+    if (Stored.Order && *Stored.Order != ShownOrder) Changed = nullptr;
     const auto ReadTree = [&Stored](const QString &key, const QString &found) {
         QByteArray bytes;
         const int failed = found.isEmpty() ? ENOENT : ReadTreeFileBytes(found, bytes);

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileBounds.h"
 #include "core/hmsg.h"
 #include "core/students.h"
 #include "platform/IniFile.h"
@@ -36,6 +37,7 @@
 #include "sessions/SkinButton.h"
 #include "main/treeord.h"
 #include "tests/common/EventWait.h"
+#include "tests/common/FailingReads.h"
 #include "tests/common/ModalScript.h"
 #include "tests/main/StartedWindow.h"
 #include "tests/main/TreeEditFixture.h"
@@ -792,6 +794,91 @@ TEST_F(InStep, TheWindowsOwnReadingIsNoChange)
     DeliverPostedEvents();
     EXPECT_FALSE(Frm->StoredWatch()->Pending());
     EXPECT_EQ(Frm->StoredWatch()->Tellings(), told);
+}
+
+// Another order builds every page again from the trees read with it, in
+// one hold: neither the order file nor a tree the same burst changed is
+// read twice.
+TEST_F(InStep, AnotherOrderIsReadOnceWithTheTrees)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int shown = 0;
+    QObject::connect(Frm, &TMainFrm::StoredShown, [&shown] { ++shown; });
+    const QStringList orders[] = {{"Gramatyka.cat=1", "Typy.cat=1"}, {"Typy.cat=1", "Gramatyka.cat=1"}};
+    int round = 0;
+    for (const QString &file : {TreeOrderFile, Trees() + "Typy.cat"}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(SaveStringsToFile(orders[round % 2], TreeOrderFile));
+        const QString list = QStringLiteral("Drill%1.tvt").arg(7 + round);
+        ASSERT_TRUE(SaveStringsToFile({}, List("Typy", list)));
+        TTextTree kinds = ReadBack("Typy");
+        kinds.Nodes.push_back(Node(QStringLiteral("Luki %1").arg(round), list));
+        ASSERT_TRUE(SaveTreeFile(Trees() + "Typy.cat", "Typy;Kinds", kinds.Nodes));
+        ++round;
+        {
+            // Only counted: the window reads it whole.
+            FailingReads counted(file, qint64(1) << 40);
+            shown = 0;
+            ASSERT_TRUE(WaitFor([&] { return shown > 0; }));
+            EXPECT_EQ(FailingReads::Reads(), 1);
+        }
+        EXPECT_TRUE(ShownAsStored()) << ShownTrees(*Frm).toStdString();
+    }
+}
+
+// Another program changes a tree while the window's box about another tree
+// is open, the box of its showing of a new order: the change is shown once
+// the box is closed.
+TEST_F(InStep, AChangeWhileTheShowingsBoxIsOpenIsShownAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const TFileBounds bounds = FileBounds();
+    struct TBoundsBack {
+        TFileBounds Bounds;
+        ~TBoundsBack() { SetFileBounds(Bounds); }
+    } back{bounds};
+    // The kinds' tree grows larger than any tree: the box tells it as the pages are built.
+    TFileBounds small = bounds;
+    small.TreeFile = QFileInfo(Trees() + "Gramatyka.cat").size() + 400;
+    SetFileBounds(small);
+    SetZXMessageBoxes(nullptr);
+    ModalScript script([&](QDialog *box) {
+        TTextTree grammar = ReadBack("Gramatyka");
+        EXPECT_TRUE(SaveStringsToFile({}, List("Gramatyka", "Drill9.tvt")));
+        grammar.Nodes.push_back(Node("Nowa", "Drill9.tvt"));
+        const int told = Frm->StoredWatch()->Tellings();
+        EXPECT_TRUE(SaveTreeFile(Trees() + "Gramatyka.cat", renamekill::OldCaptions, grammar.Nodes));
+        EXPECT_TRUE(WaitFor([&] { return Frm->StoredWatch()->Tellings() > told; }));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QFile kinds(Trees() + "Typy.cat");
+    ASSERT_TRUE(kinds.open(QIODevice::Append));
+    ASSERT_TRUE(kinds.write(QByteArray(int(small.TreeFile), '\n')) > 0);
+    kinds.close();
+    ASSERT_TRUE(SaveStringsToFile({"Gramatyka.cat=1", "Typy.cat=1"}, TreeOrderFile));
+    ASSERT_TRUE(WaitFor([&] { return script.Ran(); }));
+    EXPECT_TRUE(WaitFor([&] { return ShownTrees(*Frm).contains(":Nowa:"); })) << ShownTrees(*Frm).toStdString();
+}
+
+// Another program writes the list of the category chosen again in place,
+// which changes no folder: the window watches the list it shows from the
+// choice on, and shows the rows it stored.
+TEST_F(InStep, AListWrittenInPlaceIsShownAfterAnotherCategoryIsChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto watched = [&](const char *list) {
+        return Frm->StoredWatch()->Watched().contains(TStoredWatch::Name(List("Gramatyka", QString::fromLatin1(list))));
+    };
+    Select("Przyimki");
+    ASSERT_TRUE(WaitFor([&] { return watched("Drill3.tvt") && !Frm->StoredWatch()->Pending(); }));
+    DeliverPostedEvents();
+    Select("Czasowniki");
+    ASSERT_EQ(Frm->CurrentListFile, "Drill1.tvt");
+    QFile list(List("Gramatyka", "Drill1.tvt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(list.write("a.STM\r\nex-Drill1.tvt.STM\r\nex-Drill3.tvt.STM\r\n") > 0);
+    list.close();
+    EXPECT_TRUE(WaitFor([&] { return ShownRows().size() == 3; })) << ShownRows().join('|').toStdString();
 }
 
 }  // namespace
