@@ -121,6 +121,22 @@ TEST_F(SharedStudents, EveryStudentAndResultOfTheStudentsFileIsShownAndAStudentA
     EXPECT_EQ(StoredBytes(Shared), FlatBytes({{"Bartek", R2}, {"Ewa", R4}}));
 }
 
+// Another installation appended to the shared file since it was read here:
+// a session's result parses it once, for the students and for the records
+// it holds already.
+TEST_F(SharedStudents, AResultParsesTheSharedFileChangedElsewhereOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSchool());
+    TStudents::Stored();
+    ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Bartek", R2}, {"Celina", R3}})));
+    const int parses = TStudents::StoredParses();
+    List.ChangeStored([](TStudents &stored) {
+        return stored.AddResultAt(stored.IndexOfName(QStringLiteral("Anna")), R4);
+    });
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    EXPECT_EQ(StoredBytes(Shared), FlatBytes({{"Bartek", R2}, {"Celina", R3}, {"Anna", R4}}));
+}
+
 struct TDialogChangeCase {
     const char *Name;
     std::function<void(TStudents &)> Command;
