@@ -1339,13 +1339,9 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
                 true, true);
         }
     }
-    if (made.Written.isEmpty()) {
-        Assign(*made.Result);
-        NoteSeen(place, *made.Result);
-        return false;
-    }
     Assign(*made.Result);
     NoteSeen(place, *made.Result);
+    if (made.Written.isEmpty()) return false;
     // The next reader takes these students without parsing the file again,
     // once the file is seen to hold these very bytes.
     TStoredRead &read = StoredRead(false);
@@ -1370,8 +1366,7 @@ bool TStudents::AddStoredStudent(const QString &Name)
     return added;
 }
 
-TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName, const QString &newName,
-                                                         QString *storedName)
+TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName, const QString &newName)
 {
     TRenameOutcome outcome = TRenameOutcome::Renamed;
     const bool renamingDefault = oldName == DefaultStudent;
@@ -1381,7 +1376,6 @@ TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName,
                   : stored.IndexOfName(newName) >= 0 ? TRenameOutcome::Taken
                                                      : TRenameOutcome::Renamed;
         if (outcome != TRenameOutcome::Renamed) return false;
-        if (storedName) *storedName = stored[index].Name;
         // The default student keeps its stored name; only its display name changes.
         if (renamingDefault) return false;
         stored.RenameStudentAt(index, newName);
