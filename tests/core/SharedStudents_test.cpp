@@ -233,12 +233,8 @@ TEST_F(SharedStudents, AReadingWhileAnotherProgramHoldsTheFilesIsSeen)
     }
     ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes({{"Ola", {R1}}, {"Cela", {}}})));
     ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Ola", R1}})));
-    TStudents::TFate fate = TStudents::TFate::Stored;
     QString newName;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QStringLiteral("Ala"), &newName);
-        return false;
-    });
+    const TStudents::TFate fate = FateAsStored(List, QStringLiteral("Ala"), &newName);
     EXPECT_EQ(int(fate), int(TStudents::TFate::Renamed));
     EXPECT_EQ(newName, QStringLiteral("Ola"));
 }
@@ -266,12 +262,8 @@ TEST_P(Fates, ARenameIsTakenOnlyWhereItCanBeKnown)
         TStudents::Stored();
     }
     ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes(c.Stored)));
-    TStudents::TFate fate = TStudents::TFate::Stored;
     QString newName;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QString::fromUtf8(c.Student), &newName);
-        return false;
-    });
+    const TStudents::TFate fate = FateAsStored(List, QString::fromUtf8(c.Student), &newName);
     EXPECT_EQ(int(fate), int(c.Fate));
     EXPECT_EQ(newName, QString::fromUtf8(c.NewName));
 }
