@@ -230,12 +230,14 @@ bool ReadArchiveMember(zip *archive, const TArchiveMember &member, qint64 bound,
     return read;
 }
 
-QString ArchiveOverBoundReason(qint64 bound, const QString &member)
+QString MemberRefusal(const TArchiveMember &member, qint64 bound, qint64 &total, qint64 archiveBound)
 {
+    const QString refusal = MemberRefusal(member, bound);
+    if (!refusal.isEmpty() || (total += member.Size) <= archiveBound) return refusal;
     return FormatLocalMessage("hmsgArchiveOverBound",
                               "Pliki tego archiwum rozpakowują się razem do ponad %s (przekroczone przy pliku \"%s\")",
                               "The files of this archive unpack to more than %s together (passed at the file \"%s\")",
-                              {SizeText(bound), QDir::toNativeSeparators(member)});
+                              {SizeText(archiveBound), QDir::toNativeSeparators(member.Name)});
 }
 
 bool IsSoundName(const QString &name)

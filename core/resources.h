@@ -77,9 +77,11 @@ QString MemberRefusal(const TArchiveMember &member, qint64 bound);
 // returned false (reason then left as it is).
 bool ReadArchiveMember(zip *archive, const TArchiveMember &member, qint64 bound,
                        const std::function<bool(const char *, qsizetype)> &take, QString &reason);
-// Why members that unpack to total together are refused by an archive's
-// bound, passed at the member named.
-QString ArchiveOverBoundReason(qint64 bound, const QString &member);
+// The same for a member of an archive whose members taken may unpack to no
+// more than archiveBound together: total, what those taken before it
+// declare, takes its declared size too, and a refusal past archiveBound
+// names it.
+QString MemberRefusal(const TArchiveMember &member, qint64 bound, qint64 &total, qint64 archiveBound);
 
 class TResources {
 public:

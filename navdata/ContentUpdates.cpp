@@ -76,7 +76,7 @@ bool ReadBytes(const QString &fileName, QByteArray &bytes, qint64 limit, QString
 }
 
 // The bound of a file of a tree's list folder: a list's, or for its caches
-// and anything else a tree file's.
+// and anything else a list cache's.
 qint64 ListFolderFileBound(const QString &fileName)
 {
     return QFileInfo(fileName).suffix().compare(QLatin1String("tvt"), Qt::CaseInsensitive) == 0
@@ -395,7 +395,9 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QString
     const auto tell = [&](const QString &text) {
         if (refused) *refused << text;
     };
-    TResources resources;
+    // Each archive is taken out as it was listed: the positions and sizes
+    // checked are those of the members read, and it is opened once.
+    TResources resources(TResources::TArchiveCheck::AsOpened);
     for (const QString &name : ListFolderSorted(places.UpdateFolder, true, false)) {
         if (!name.startsWith(Pack, Qt::CaseInsensitive)) continue;
         const QString archive = places.UpdateFolder + name;
@@ -411,9 +413,7 @@ bool MergeResourcePack(const QString &Pack, const TUpdatePlaces &places, QString
         qint64 total = 0;
         for (const TArchiveMember &member : members) {
             if (BareFileName(member.Name).isEmpty()) continue;
-            refusal = MemberRefusal(member, bound);
-            if (refusal.isEmpty() && (total += member.Size) > FileBounds().UpdateArchive)
-                refusal = ArchiveOverBoundReason(FileBounds().UpdateArchive, member.Name);
+            refusal = MemberRefusal(member, bound, total, FileBounds().UpdateArchive);
             if (!refusal.isEmpty()) break;
         }
         if (!refusal.isEmpty()) {

@@ -400,10 +400,12 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
         return false;
     }
     QStringList entries;
+    QHash<QString, int> firstAt;   // each stored name's first member
     int treeAt = -1;
     for (const TArchiveMember &member : members) {
         if (QFileInfo(BareFileName(member.Name)).suffix().compare(QLatin1String("CAT"), Qt::CaseInsensitive) == 0)
             treeAt = int(entries.size());
+        if (!firstAt.contains(member.Name)) firstAt.insert(member.Name, int(entries.size()));
         entries << member.Name;
     }
     const QString noTree = GetMessageText("hmsgImportNoTree", "To archiwum nie zawiera drzewa ćwiczeń.");
@@ -458,13 +460,10 @@ bool ExtractTreeArchive(const QString &ZipFileName, const QString &TreesFolder, 
     std::vector<int> takenAt;
     qint64 total = treeMember.Size;
     for (const TListTake &take : takes) {
-        const int at = int(entries.indexOf(take.Entry));
-        const TArchiveMember &member = members[size_t(at)];
-        const QString refusal = MemberRefusal(member, FileBounds().ListFile);
+        const int at = firstAt.value(take.Entry);
+        const QString refusal =
+            MemberRefusal(members[size_t(at)], FileBounds().ListFile, total, FileBounds().TreeArchive);
         if (!refusal.isEmpty()) return refuse(ReadFailureMessage(ZipFileName, refusal));
-        total += member.Size;
-        if (total > FileBounds().TreeArchive)
-            return refuse(ReadFailureMessage(ZipFileName, ArchiveOverBoundReason(FileBounds().TreeArchive, member.Name)));
         takenAt.push_back(at);
     }
     const auto fail = [&](const QString &failure) {

@@ -42,6 +42,19 @@ int NotPlain(const struct stat &info)
 
 // --- the lock file ---
 
+// The lock file of target, a name whose links are followed already, and
+// the claim beside a lock file: Take follows the links once for both.
+QString LockFileOfFinal(const QString &target)
+{
+    const QFileInfo file(target);
+    return file.path() + QStringLiteral("/.") + file.fileName().toLower() + QStringLiteral(".lock");
+}
+
+QString ClaimBeside(const QString &lockFile)
+{
+    return lockFile.chopped(int(sizeof ".lock") - 1) + QStringLiteral(".claim");
+}
+
 // The mode a lock file needs: readable and writable for each class of users
 // that may write the folder or the file it guards (an append needs only the
 // file), readable where they may only read, so that whoever may change the
@@ -62,13 +75,12 @@ mode_t WantedLockMode(const QByteArray &lockName, const QString &guarded)
     return wanted;
 }
 
-// Gives the lock file at least the wanted mode where this user may change
-// its mode: true when it did. The folder may have been shared since the
-// lock file was made.
-bool WidenLockFile(int handle, const QByteArray &lockName, const QString &guarded)
+// Gives the lock file open at handle, as info found it, at least the
+// wanted mode where this user may change its mode: true when it did. The
+// folder may have been shared since the lock file was made.
+bool WidenLockFile(int handle, const struct stat &info, const QByteArray &lockName, const QString &guarded)
 {
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || (info.st_uid != ::geteuid() && ::geteuid() != 0)) return false;
+    if (info.st_uid != ::geteuid() && ::geteuid() != 0) return false;
     const mode_t wanted = WantedLockMode(lockName, guarded);
     if ((info.st_mode & wanted) == wanted) return false;
     return ::fchmod(handle, (info.st_mode | wanted) & 07777) == 0;
@@ -108,7 +120,7 @@ int OpenLockFile(const QByteArray &lockName, const QString &guarded, int &error)
             error = foreign;
             return -1;
         }
-        if (WidenLockFile(handle, lockName, guarded) && readOnly) {
+        if (WidenLockFile(handle, info, lockName, guarded) && readOnly) {
             // Its own maker may now write it.
             ::close(handle);
             continue;
@@ -371,16 +383,9 @@ QString FinalFileName(const QString &path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-QString LockFileName(const QString &guarded)
-{
-    const QFileInfo file(FinalFileName(guarded));
-    return file.path() + QStringLiteral("/.") + file.fileName().toLower() + QStringLiteral(".lock");
-}
+QString LockFileName(const QString &guarded) { return LockFileOfFinal(FinalFileName(guarded)); }
 
-QString ClaimFileName(const QString &guarded)
-{
-    return LockFileName(guarded).chopped(int(sizeof ".lock") - 1) + QStringLiteral(".claim");
-}
+QString ClaimFileName(const QString &guarded) { return ClaimBeside(LockFileName(guarded)); }
 
 int SharedFileWaitMs()
 {
@@ -398,8 +403,9 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
 {
     Release();
     const QString target = FinalFileName(guarded);
-    const QByteArray lockName = QFile::encodeName(LockFileName(target));
-    const QByteArray claimName = QFile::encodeName(ClaimFileName(target));
+    const QString lockFile = LockFileOfFinal(target);
+    const QByteArray lockName = QFile::encodeName(lockFile);
+    const QByteArray claimName = QFile::encodeName(ClaimBeside(lockFile));
     const auto fail = [why](int error) {
         if (why) *why = error;
         return false;
@@ -442,7 +448,6 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
         if (claimed == 0) {
             FHandle = handle;
             FClaim = claimName;
-            FHeld = true;
             return true;
         }
         if (claimed == EEXIST) {
@@ -462,7 +467,6 @@ bool TFileLock::Take(const QString &guarded, int waitMs, int *why)
         // holder out on its own, as no program can claim the file either.
         if (flock == 'x') {
             FHandle = handle;
-            FHeld = true;
             return true;
         }
         if (handle >= 0) ::close(handle);
@@ -485,7 +489,6 @@ void TFileLock::Release()
     }
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
-    FHeld = false;
 }
 
 bool LocksRefused(int error)

@@ -72,13 +72,12 @@ public:
     bool Take(const QString &guarded, int waitMs = 0, int *why = nullptr);
     void Release();
     // Whether a lock is held now (false where there was none to take).
-    bool Holds() const { return FHeld; }
+    bool Holds() const { return FHandle >= 0 || !FClaim.isEmpty(); }
 
 private:
-    int FHandle = -1;       // the lock file, locked, or -1
+    int FHandle = -1;       // the lock file, locked where locks are kept, or -1
     QByteArray FClaim;      // the claim made, or empty
     qint64 FClaimDevice = 0, FClaimInode = 0;
-    bool FHeld = false;
 };
 
 // Whether a failed flock's errno says the file system keeps no locks there.

@@ -36,10 +36,14 @@ bool RefusedOpen(const char *path, int flags)
     return length > 6 && std::strcmp(path + length - 6, ".claim") == 0;
 }
 
-template <typename TOpen>
-int Open(const char *name, const char *path, int flags, mode_t mode)
+using TOpen = int (*)(const char *, int, ...);
+
+// The system's open of that symbol, each found once: open and open64 may be
+// two functions.
+TOpen RealOpen(const char *name) { return reinterpret_cast<TOpen>(::dlsym(RTLD_NEXT, name)); }
+
+int Open(TOpen real, const char *path, int flags, mode_t mode)
 {
-    static const auto real = reinterpret_cast<TOpen>(::dlsym(RTLD_NEXT, name));
     if (RefusedOpen(path, flags)) {
         errno = EOPNOTSUPP;
         return -1;
@@ -109,18 +113,20 @@ extern "C" int Open64UnderRule(const char *path, int flags, ...) __asm__("open64
 
 extern "C" int OpenUnderRule(const char *path, int flags, ...)
 {
+    static const TOpen real = RealOpen("open");
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
-    return Open<int (*)(const char *, int, ...)>("open", path, flags, mode);
+    return Open(real, path, flags, mode);
 }
 
 extern "C" int Open64UnderRule(const char *path, int flags, ...)
 {
+    static const TOpen real = RealOpen("open64");
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
-    return Open<int (*)(const char *, int, ...)>("open64", path, flags, mode);
+    return Open(real, path, flags, mode);
 }

@@ -11,6 +11,7 @@
 #include "navdata/ExerciseRows.h"
 #include "core/resources.h"
 #include "tests/common/FailingReads.h"
+#include "tests/common/FileOpens.h"
 #include "tests/common/SmallBounds.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
@@ -348,6 +349,22 @@ TEST_F(Updates, ResourcesGoToTheDataFolderCopyAndTheProgramFolderStaysAsItWas)
               Places.DataResFolder + "sound.res");
     EXPECT_EQ(ResourcePackFile(Places.ProgramResFolder + "wallpapers.res", Places.DataResFolder),
               Places.ProgramResFolder + "wallpapers.res");
+}
+
+// An update archive is read as it was listed: opened once, however many
+// members it gives.
+TEST_F(Updates, EachResourceArchiveIsOpenedOnce)
+{
+    WriteZip(Places.UpdateFolder + "Sound-extra.zip",
+             {{"a.wav", QByteArray(1000, 'a')}, {"b.wav", QByteArray(1000, 'b')}, {"c.wav", QByteArray(1000, 'c')}});
+    TFileOpens opens(Places.UpdateFolder);
+    ASSERT_TRUE(opens.Watching());
+    EXPECT_EQ(ApplyContentUpdates(Places), QStringList());
+    EXPECT_EQ(opens.Opens("Sound-extra.zip"), 1);
+    QStringList merged;
+    TResources resources;
+    resources.ListArchive(Places.DataResFolder + "sound.res", merged);
+    EXPECT_EQ(merged, QStringList({"a.wav", "b.wav", "c.wav"}));
 }
 
 // An update archive held to its bounds (each picture 16 KB, all 64 KB)
