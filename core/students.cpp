@@ -1188,9 +1188,11 @@ bool RestoreStudentsFile(const QString &path, const TStudentsChange &made)
 }
 
 // The shared results file's bytes after a change's edits of it (stored:
-// the file as it is, nullptr when there is none): nothing when they change
-// nothing; appended, when only records go at its end (the rest stays).
+// the file as it is, nullptr when there is none; held: its students when
+// known already, else nullptr): nothing when they change nothing; appended,
+// when only records go at its end (the rest stays).
 std::optional<QByteArray> SharedAfter(const QString &path, const QByteArray *stored,
+                                      const std::shared_ptr<const TStudents> &held,
                                       const std::vector<TStudents::TSharedEdit> &edits, QByteArray &appended,
                                       bool &onlyAppended)
 {
@@ -1206,18 +1208,18 @@ std::optional<QByteArray> SharedAfter(const QString &path, const QByteArray *sto
     }
     std::shared_ptr<const TStudents> records;
     // Each student's records there, as a record appended again is found.
-    QHash<QString, QSet<QByteArray>> held;
+    QHash<QString, QSet<QByteArray>> keys;
     for (const TStudents::TSharedEdit &edit : edits) {
         if (!edit.Result) continue;
         if (!records) {
-            records = rewritten ? ParseStudents(bytes, true) : SharedStudentsOf(path, stored);
+            records = rewritten ? ParseStudents(bytes, true) : held ? held : SharedStudentsOf(path, stored);
             if (records)
                 for (const TStudentItem &student : *records) {
-                    QSet<QByteArray> &own = held[StoredStudentName(student.Name)];
+                    QSet<QByteArray> &own = keys[StoredStudentName(student.Name)];
                     for (const TStatItem &item : student.Stats) own.insert(ResultKey(item));
                 }
         }
-        QSet<QByteArray> &own = held[edit.Name];
+        QSet<QByteArray> &own = keys[edit.Name];
         const QByteArray key = ResultKey(*edit.Result);
         if (own.contains(key)) continue;
         own.insert(key);
@@ -1299,9 +1301,12 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
         const bool done = ChangeFileLocked(
             shared,
             [&](const QByteArray *stored) -> std::optional<QByteArray> {
+                // The shared file's students the change began from, parsed once for it.
+                std::shared_ptr<const TStudents> held;
                 if (!changed) {
                     try {
-                        made = changeStudentsFile(SharedStudentsOf(shared, stored));
+                        held = SharedStudentsOf(shared, stored);
+                        made = changeStudentsFile(held);
                     } catch (...) {
                         failure = std::current_exception();
                         return std::nullopt;
@@ -1310,7 +1315,7 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
                 }
                 if (made.Written.isEmpty()) return std::nullopt;
                 bool onlyAppended = false;
-                std::optional<QByteArray> after = SharedAfter(shared, stored, made.Result->FSharedEdits,
+                std::optional<QByteArray> after = SharedAfter(shared, stored, held, made.Result->FSharedEdits,
                                                              appended, onlyAppended);
                 if (!onlyAppended) return after;
                 // Only records at its end: appended in one write, as the session ends append them.
@@ -1334,13 +1339,9 @@ bool TStudents::ChangeStored(const TPlaces &places, const TChange &change)
                 true, true);
         }
     }
-    if (made.Written.isEmpty()) {
-        Assign(*made.Result);
-        NoteSeen(place, *made.Result);
-        return false;
-    }
     Assign(*made.Result);
     NoteSeen(place, *made.Result);
+    if (made.Written.isEmpty()) return false;
     // The next reader takes these students without parsing the file again,
     // once the file is seen to hold these very bytes.
     TStoredRead &read = StoredRead(false);
@@ -1365,8 +1366,7 @@ bool TStudents::AddStoredStudent(const QString &Name)
     return added;
 }
 
-TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName, const QString &newName,
-                                                         QString *storedName)
+TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName, const QString &newName)
 {
     TRenameOutcome outcome = TRenameOutcome::Renamed;
     const bool renamingDefault = oldName == DefaultStudent;
@@ -1376,7 +1376,6 @@ TStudents::TRenameOutcome TStudents::RenameStoredStudent(const QString &oldName,
                   : stored.IndexOfName(newName) >= 0 ? TRenameOutcome::Taken
                                                      : TRenameOutcome::Renamed;
         if (outcome != TRenameOutcome::Renamed) return false;
-        if (storedName) *storedName = stored[index].Name;
         // The default student keeps its stored name; only its display name changes.
         if (renamingDefault) return false;
         stored.RenameStudentAt(index, newName);

@@ -246,9 +246,9 @@ public:
     // IndexOfName finds for oldName takes newName, its records in the
     // shared results file too, unless it is gone or newName is taken; the
     // default student keeps its stored name (nothing is written: its
-    // display name is the caller's). storedName: the name it was stored under.
+    // display name is the caller's).
     enum class TRenameOutcome { Renamed, Gone, Taken };
-    TRenameOutcome RenameStoredStudent(const QString &oldName, const QString &newName, QString *storedName = nullptr);
+    TRenameOutcome RenameStoredStudent(const QString &oldName, const QString &newName);
     // The students dialog's delete: every student IndexOfName finds for name,
     // with its results and records, unless it is gone or the only student.
     enum class TDeleteOutcome { Deleted, Gone, Last };
@@ -310,7 +310,6 @@ public:
         QString NewName;
         std::optional<TStatItem> Result;
     };
-    const std::vector<TSharedEdit> &SharedEdits() const { return FSharedEdits; }
 
 private:
     // ReadStudents with the default student's display name given.

@@ -40,16 +40,18 @@ void MakeCurrent(bool current, const QString &name)
     ZXOptions.UseDefaultStudent = name == DefaultStudent;
 }
 
+// A change of a student's results: given the stored students and the
+// student's name; false: nothing to write.
+using TResultsChange = std::function<bool(TStudents &, const QString &)>;
+
 // Changes the results of the current student (student) as one change of the
-// students as stored at places, through change (given the stored students
-// and the student's name; false: nothing to write). A student another
-// program renamed since this program saw it is changed under its new name,
-// one it deleted under the name the learner gives when asked; each is told
-// and becomes the current student. A student this program never saw stored
-// is added when add is set. Gives the name the results went under; stored:
-// whether anything was written.
-QString ChangeStudentResults(TSessionServices &services, const TStudents::TPlaces &places, const QString &student,
-                             bool add, const std::function<bool(TStudents &, const QString &)> &change, bool &stored)
+// students as stored at places, through change. A student another program
+// renamed since this program saw it is changed under its new name, one it
+// deleted under the name the learner gives when asked; each is told and
+// becomes the current student. A student this program never saw stored is
+// added when add is set. Gives whether anything was written.
+bool ChangeStudentResults(TSessionServices &services, const TStudents::TPlaces &places, const QString &student,
+                          bool add, const TResultsChange &change)
 {
     QString name = student;
     const bool current = student == ZXOptions.StudentName;
@@ -61,7 +63,7 @@ QString ChangeStudentResults(TSessionServices &services, const TStudents::TPlace
         const QString key = StudentKey(name);
         // A student renamed over and over meanwhile is not followed for good.
         if (round >= 20) given.insert(key);
-        stored = Students->ChangeStored(places, [&](TStudents &students) {
+        const bool stored = Students->ChangeStored(places, [&](TStudents &students) {
             fate = TStudents::TFate::Stored;
             if (students.IndexOfStudent(name) < 0) {
                 fate = given.contains(key) ? TStudents::TFate::NeverSeen : students.FateOf(key, &renamed);
@@ -102,24 +104,28 @@ QString ChangeStudentResults(TSessionServices &services, const TStudents::TPlace
             given.insert(StudentKey(name));
             continue;
         }
-        return name;
+        return stored;
     }
 }
 
-// A session's result stored by store (at the places given; whether it
-// wrote), as long as the learner wants it: a file that cannot be read or
-// written, or that another program still holds after the wait, is told and
-// the learner asked whether to try again, the result kept meanwhile. With a
-// shared results file the learner who gives that file up has the result
-// stored in the students file alone, and is told so: the two files never
-// disagree untold.
-void StoreResult(TSessionServices &services, const std::function<bool(const TStudents::TPlaces &)> &store)
+// A session's result of the current student (student), changed as
+// ChangeStudentResults changes it, stored as long as the learner wants it: a
+// file that cannot be read or written, or that another program still holds
+// after the wait, is told and the learner asked whether to try again, the
+// result kept meanwhile; tried again, it goes under the name the last try
+// found. With a shared results file the learner who gives that file up has
+// the result stored in the students file alone, and is told so: the two
+// files never disagree untold.
+void StoreResult(TSessionServices &services, const QString &student, bool add, const TResultsChange &change)
 {
     TStudents::TPlaces places = TStudents::ProgramPlaces();
     const QString sharedFile = places.SharedFile;
+    QString name = student;
+    const bool current = student == ZXOptions.StudentName;
     for (;;) {
         try {
-            const bool stored = store(places);
+            if (current) name = ZXOptions.StudentName;
+            const bool stored = ChangeStudentResults(services, places, name, add, change);
             if (stored && places.SharedFile != sharedFile)
                 services.MessageBox(StudentBoxCaption, QString(),
                                     FormatLocalMessage("hmsgResultInStudentsFileOnly",
@@ -195,15 +201,8 @@ void TSessionServices::UpdateTestStatistics(const QString &student, const QStrin
 {
     if (!Students) return;
     const QDate today = QDate::currentDate();
-    QString name = student;
-    const bool current = student == ZXOptions.StudentName;
-    StoreResult(*this, [&](const TStudents::TPlaces &places) {
-        bool stored = false;
-        if (current) name = ZXOptions.StudentName;
-        ChangeStudentResults(*this, places, name, false, [&](TStudents &students, const QString &under) {
-            return UpdatePercentRecord(students, under, fileName, percent, questions, correct, today, durationDays);
-        }, stored);
-        return stored;
+    StoreResult(*this, student, false, [&](TStudents &students, const QString &name) {
+        return UpdatePercentRecord(students, name, fileName, percent, questions, correct, today, durationDays);
     });
 }
 
@@ -325,20 +324,12 @@ void TSessionServices::PickRandomComment(TCommentSet set)
 void TSessionServices::AppendStatistics(const QString &student, const TStatItem &record)
 {
     if (!Students) return;
-    QString name = student;
-    const bool current = student == ZXOptions.StudentName;
-    StoreResult(*this, [&](const TStudents::TPlaces &places) {
-        bool stored = false;
-        // Tried again, the result goes under the name the last try found.
-        if (current) name = ZXOptions.StudentName;
-        ChangeStudentResults(*this, places, name, true, [&](TStudents &students, const QString &under) {
-            const int i = students.IndexOfStudent(under);
-            if (i < 0) return false;
-            // The shared results file takes it in the same change.
-            students.AddResultAt(i, record);
-            return true;
-        }, stored);
-        return stored;
+    StoreResult(*this, student, true, [&](TStudents &students, const QString &name) {
+        const int i = students.IndexOfStudent(name);
+        if (i < 0) return false;
+        // The shared results file takes it in the same change.
+        students.AddResultAt(i, record);
+        return true;
     });
 }
 

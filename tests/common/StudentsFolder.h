@@ -1,6 +1,6 @@
 #pragma once
 // What the students' tests share: a result as a session stores it, a file's
-// bytes as stored, and a data folder of the test's own with the program's
+// bytes as stored, a student's fate as a change finds it, and a data folder of the test's own with the program's
 // options and folders given back after.
 
 #include <QByteArray>
@@ -38,6 +38,18 @@ inline QByteArray StoredBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What became of a student this program saw, among the students as a change
+// finds them stored (TStudents::FateOf); the change writes nothing.
+inline TStudents::TFate FateAsStored(TStudents &list, const QString &student, QString *newName = nullptr)
+{
+    TStudents::TFate fate = TStudents::TFate::Stored;
+    list.ChangeStored([&](TStudents &stored) {
+        fate = stored.FateOf(student, newName);
+        return false;
+    });
+    return fate;
 }
 
 // The program's folders in a temporary root, its language file holding the

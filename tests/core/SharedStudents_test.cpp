@@ -121,6 +121,22 @@ TEST_F(SharedStudents, EveryStudentAndResultOfTheStudentsFileIsShownAndAStudentA
     EXPECT_EQ(StoredBytes(Shared), FlatBytes({{"Bartek", R2}, {"Ewa", R4}}));
 }
 
+// Another installation appended to the shared file since it was read here:
+// a session's result parses it once, for the students and for the records
+// it holds already.
+TEST_F(SharedStudents, AResultParsesTheSharedFileChangedElsewhereOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSchool());
+    TStudents::Stored();
+    ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Bartek", R2}, {"Celina", R3}})));
+    const int parses = TStudents::StoredParses();
+    List.ChangeStored([](TStudents &stored) {
+        return stored.AddResultAt(stored.IndexOfName(QStringLiteral("Anna")), R4);
+    });
+    EXPECT_EQ(TStudents::StoredParses(), parses + 1);
+    EXPECT_EQ(StoredBytes(Shared), FlatBytes({{"Bartek", R2}, {"Celina", R3}, {"Anna", R4}}));
+}
+
 struct TDialogChangeCase {
     const char *Name;
     std::function<void(TStudents &)> Command;
@@ -217,12 +233,8 @@ TEST_F(SharedStudents, AReadingWhileAnotherProgramHoldsTheFilesIsSeen)
     }
     ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes({{"Ola", {R1}}, {"Cela", {}}})));
     ASSERT_TRUE(WriteFileSafely(Shared, FlatBytes({{"Ola", R1}})));
-    TStudents::TFate fate = TStudents::TFate::Stored;
     QString newName;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QStringLiteral("Ala"), &newName);
-        return false;
-    });
+    const TStudents::TFate fate = FateAsStored(List, QStringLiteral("Ala"), &newName);
     EXPECT_EQ(int(fate), int(TStudents::TFate::Renamed));
     EXPECT_EQ(newName, QStringLiteral("Ola"));
 }
@@ -250,12 +262,8 @@ TEST_P(Fates, ARenameIsTakenOnlyWhereItCanBeKnown)
         TStudents::Stored();
     }
     ASSERT_TRUE(WriteFileSafely(StudentsFile, StudentsFileBytes(c.Stored)));
-    TStudents::TFate fate = TStudents::TFate::Stored;
     QString newName;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QString::fromUtf8(c.Student), &newName);
-        return false;
-    });
+    const TStudents::TFate fate = FateAsStored(List, QString::fromUtf8(c.Student), &newName);
     EXPECT_EQ(int(fate), int(c.Fate));
     EXPECT_EQ(newName, QString::fromUtf8(c.NewName));
 }

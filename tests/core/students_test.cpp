@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 #include "tests/common/FileOpens.h"
 #include "tests/common/SettledStudents.h"
+#include "tests/common/StudentsFolder.h"
 #include "tests/common/TestFolders.h"
 #include "tests/core/PrintQt.h"
 #include "tests/core/ZipFixture.h"
@@ -926,12 +927,8 @@ TEST_P(FateCases, AStudentSeenIsFoundRenamedOrGone)
     Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes(c.seen));
     ASSERT_TRUE(List.LoadFromFile());
     Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), StudentsBytes(c.stored));
-    TStudents::TFate fate = TStudents::TFate::Stored;
     QString newName;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QString::fromUtf8(c.student), &newName);
-        return false;
-    });
+    const TStudents::TFate fate = FateAsStored(List, QString::fromUtf8(c.student), &newName);
     EXPECT_EQ(int(fate), int(c.fate));
     EXPECT_EQ(newName, QString::fromUtf8(c.newName));
 }
@@ -959,12 +956,7 @@ TEST_F(StudentsTest, AStudentSeenWithoutResultsThatIsNoLongerStoredIsGone)
                       S("Zentarix 5.0 statistics") + W(2) + S("Bartek") + W(0) + S("Ola") + W(0));
     ASSERT_TRUE(List.LoadFromFile());
     Folders.WriteFile(QStringLiteral("data/Data/zx50.sta"), S("Zentarix 5.0 statistics") + W(1) + S("Bartosz") + W(0));
-    TStudents::TFate fate = TStudents::TFate::Stored;
-    List.ChangeStored([&](TStudents &stored) {
-        fate = stored.FateOf(QStringLiteral("Bartek"));
-        return false;
-    });
-    EXPECT_EQ(int(fate), int(TStudents::TFate::Gone));
+    EXPECT_EQ(int(FateAsStored(List, QStringLiteral("Bartek"))), int(TStudents::TFate::Gone));
 }
 
 // The dialog's rename or delete on the shared results file: the student's

@@ -25,18 +25,11 @@
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/StudentsFolder.h"
 #include "tests/common/TestFolders.h"
+#include "tests/main/TwoProgramsFixture.h"
 #include "tests/main/helpers/RunningProgram.h"
 #include "tests/main/helpers/SecondProgram.h"
 
 namespace {
-
-// Each student as "name results".
-QStringList Described(const TStudents &students)
-{
-    QStringList out;
-    for (const TStudentItem &student : students) out << student.Name + QLatin1Char(' ') + QString::number(student.Stats.Count());
-    return out;
-}
 
 QStringList Listed(const TStudFrm &frm)
 {
@@ -58,32 +51,22 @@ void AddStudent(TStudFrm &frm, const QString &name)
     EXPECT_TRUE(script.Ran());
 }
 
-class SharedStudentsDialog : public testing::Test {
+class SharedStudentsDialog : public TwoProgramsFixture {
 protected:
     void SetUp() override
     {
-        SavedOptions = ZXOptions;
-        SavedDirs = {DataDir, ProgramDir};
-        DataDir = Data();
-        ProgramDir = secondprogram::ProgramFolder(Folders.Root());
-        QDir().mkpath(ProgramDir);
-        ASSERT_TRUE(secondprogram::WriteOneCategoryTree(Data()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_DRILL_DIR "/BeVerb.MLT"), Data() + "BeVerb.MLT"));
-        ZXOptions = TZXOptions();
-        ZXOptions.Sound.SoundOn = false;
-        ZXOptions.DrillCategoryFile = Data() + "Trees/T.cat";
-        ZXOptions.LastPlace = "Drill1.tvt";
+        ASSERT_NO_FATAL_FAILURE(TwoProgramsFixture::SetUp());
         Shared = Folders.Root() + "/school/results.dat";
         QDir().mkpath(Folders.Root() + "/school");
         // The school's folders as the other program's user found them: the
         // students file holds students the shared file never named.
         TStudents students;
-        TStatItem result = TestResult(Data() + "BeVerb.MLT", 45000.5, 2, 2);
+        TStatItem result = TestResult(Exercise(), 45000.5, 2, 2);
         for (const char *name : {"Bartosz", "Anna", "Bartek", "Celina"}) students.Add().Name = QString::fromLatin1(name);
         students[0].Stats.Add() = result;
         result.Date += 1;
         students[2].Stats.Add() = result;
-        ASSERT_TRUE(WriteFileSafely(Data() + "Data/zx50.sta", students.SaveToBytes()));
+        ASSERT_TRUE(WriteFileSafely(StudentsFile(), students.SaveToBytes()));
         ASSERT_TRUE(WriteFileSafely(Shared, TStudents::FlatRecord(QStringLiteral("Bartek"), result)));
         // The other program's options and settings: its current student, and the shared file set.
         TZXOptions other = ZXOptions;
@@ -96,22 +79,11 @@ protected:
 
         ZXOptions.StudentName = "Anna";
         ZXOptions.SharedStatisticsFile = Shared;
-        OwnStudents = std::make_unique<TOwnedGlobal<TStudents>>(Students);
-        SetZXMessageBoxes(&Boxes);
     }
-    void TearDown() override
-    {
-        SetZXMessageBoxes(nullptr);
-        OwnStudents.reset();
-        ZXOptions = SavedOptions;
-        DataDir = SavedDirs[0];
-        ProgramDir = SavedDirs[1];
-    }
-    QString Data() const { return QDir::cleanPath(secondprogram::DataFolder(Folders.Root())) + '/'; }
     QStringList StudentsStored() const
     {
         TStudents students;
-        EXPECT_TRUE(students.ReadStudents(StoredBytes(Data() + "Data/zx50.sta")));
+        EXPECT_TRUE(students.ReadStudents(StoredBytes(StudentsFile())));
         return Described(students);
     }
     QStringList SharedStored() const
@@ -121,14 +93,7 @@ protected:
         return Described(students);
     }
 
-    TestFolders Folders;
-    RecordingBoxes Boxes;
     QString Shared;
-
-private:
-    TZXOptions SavedOptions;
-    QStringList SavedDirs;
-    std::unique_ptr<TOwnedGlobal<TStudents>> OwnStudents;
 };
 
 TEST_F(SharedStudentsDialog, ShowsAndKeepsEveryStudentOfTheStudentsFileWhileTheOtherEndsASession)
@@ -139,7 +104,7 @@ TEST_F(SharedStudentsDialog, ShowsAndKeepsEveryStudentOfTheStudentsFileWhileTheO
     EXPECT_EQ(Listed(frm), (QStringList{"Bartosz", "Anna", "Bartek", "Celina", "Ewa"}));
     {
         TProgram other(Folders.Root(), "B");
-        other.Do(QStringLiteral("test ") + Data() + "BeVerb.MLT");
+        other.Do(QStringLiteral("test ") + Exercise());
         // Its student found as it is, with nothing to say of it.
         for (const QString &told : other.Told) EXPECT_FALSE(told.contains("Bartosz")) << told.toStdString();
     }

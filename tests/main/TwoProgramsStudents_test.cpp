@@ -26,6 +26,7 @@
 #include "tests/common/OwnedGlobal.h"
 #include "tests/common/RecordingBoxes.h"
 #include "tests/common/TestFolders.h"
+#include "tests/main/TwoProgramsFixture.h"
 #include "tests/main/helpers/SecondProgram.h"
 
 namespace {
@@ -123,14 +124,6 @@ public:
     QStringList Names;
 };
 
-// Each student as "name results".
-QStringList Described(const TStudents &students)
-{
-    QStringList out;
-    for (const TStudentItem &student : students) out << student.Name + QLatin1Char(' ') + QString::number(student.Stats.Count());
-    return out;
-}
-
 void Select(TStudFrm &frm, const QString &name)
 {
     const auto rows = frm.lbStudents->findItems(name, Qt::MatchExactly);
@@ -141,22 +134,12 @@ void Select(TStudFrm &frm, const QString &name)
 // A data folder of one tree, the demo's «Czasownik "to be"» and the students
 // Bartek and Ola with a result each; this process is the first program on
 // it, the other is started as its test needs.
-class TwoProgramsStudents : public testing::Test {
+class TwoProgramsStudents : public TwoProgramsFixture {
 protected:
     void SetUp() override
     {
-        SavedOptions = ZXOptions;
-        SavedDirs = {DataDir, ProgramDir};
-        DataDir = Data();
-        ProgramDir = secondprogram::ProgramFolder(Folders.Root());
-        QDir().mkpath(ProgramDir);
-        ASSERT_TRUE(secondprogram::WriteOneCategoryTree(Data()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_DEMO_DRILL_DIR "/BeVerb.MLT"), Exercise()));
-        ZXOptions = TZXOptions();
+        ASSERT_NO_FATAL_FAILURE(TwoProgramsFixture::SetUp());
         ZXOptions.StudentName = "Ola";
-        ZXOptions.Sound.SoundOn = false;
-        ZXOptions.DrillCategoryFile = Data() + "Trees/T.cat";
-        ZXOptions.LastPlace = "Drill1.tvt";
         TStudents students;
         for (const char *name : {"Bartek", "Ola"}) {
             TStudentItem &student = students.Add();
@@ -170,21 +153,13 @@ protected:
             earlier.Mark = 2;
         }
         students.SaveToFile(StudentsFile());
-        OwnStudents = std::make_unique<TOwnedGlobal<TStudents>>(Students);
-        SetZXMessageBoxes(&Boxes);
         SetInputQuery(&Typed);
     }
     void TearDown() override
     {
         SetInputQuery(nullptr);
-        SetZXMessageBoxes(nullptr);
-        OwnStudents.reset();
-        ZXOptions = SavedOptions;
-        DataDir = SavedDirs[0];
-        ProgramDir = SavedDirs[1];
+        TwoProgramsFixture::TearDown();
     }
-    QString Data() const { return QDir::cleanPath(secondprogram::DataFolder(Folders.Root())) + '/'; }
-    QString Exercise() const { return Data() + "BeVerb.MLT"; }
     // The options the other program starts with: its current student.
     void WriteOptions(const QString &student)
     {
@@ -198,7 +173,6 @@ protected:
         WriteOptions(student);
         return std::make_unique<TOtherProgram>(Folders.Root(), "B", locks, hold);
     }
-    QString StudentsFile() const { return Data() + "Data/zx50.sta"; }
     QStringList StoredStudents() const
     {
         TStudents students;
@@ -215,14 +189,7 @@ protected:
         return told;
     }
 
-    TestFolders Folders;
-    RecordingBoxes Boxes;
     TTypedNames Typed;
-
-private:
-    TZXOptions SavedOptions;
-    QStringList SavedDirs;
-    std::unique_ptr<TOwnedGlobal<TStudents>> OwnStudents;
 };
 
 struct TDialogCase {

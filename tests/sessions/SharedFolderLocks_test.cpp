@@ -8,18 +8,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
-#include <array>
-#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/students.h"
 #include "platform/FileLock.h"
+#include "tests/common/HelperLines.h"
 #include "tests/common/LockRules.h"
+#include "tests/common/StudentsFolder.h"
 #include "tests/common/TestFolders.h"
 #include "tests/common/TestUsers.h"
 #include "tests/sessions/helpers/ResultWriter.h"
@@ -27,12 +27,6 @@
 namespace {
 
 constexpr int Ends = 100;
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool Chmod(const QString &path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
@@ -60,35 +54,21 @@ protected:
     // The writers started together, each ending its sessions.
     void RunTogether(const std::vector<TWriter> &writers)
     {
-        std::vector<std::unique_ptr<QProcess>> running;
+        std::vector<helperlines::THelperRun> running;
         for (const TWriter &w : writers) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            if (*w.Locks) environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(w.Locks));
-            if (w.User) testusers::RunAs(environment, w.User, Folders.Root(), w.Umask);
-            auto &process = running.emplace_back(std::make_unique<QProcess>());
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->setProcessEnvironment(environment);
-            process->start(QStringLiteral(ZX_RESULT_WRITER),
-                           {Folders.DataDir(), Folders.ProgramDir(), w.Student, QString::number(w.Count),
-                            QStringLiteral("append"), QString::number(w.Mark)});
+            helperlines::THelperRun &run = running.emplace_back(helperlines::THelperRun{
+                {Folders.DataDir(), Folders.ProgramDir(), w.Student, QString::number(w.Count), QStringLiteral("append"),
+                 QString::number(w.Mark)}});
+            if (*w.Locks) run.Environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(w.Locks));
+            if (w.User) testusers::RunAs(run.Environment, w.User, Folders.Root(), w.Umask);
         }
-        for (auto &process : running) ASSERT_EQ(NextLine(*process), "ready");
-        // Both at once: each line goes out now, not when its writer is next waited for.
-        for (auto &process : running) {
-            process->write("go\n");
-            ASSERT_TRUE(process->waitForBytesWritten(120000));
-        }
-        for (auto &process : running) {
-            EXPECT_EQ(NextLine(*process), "done");
-            ASSERT_TRUE(process->waitForFinished(120000));
-            EXPECT_EQ(process->exitCode(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(helperlines::RunTogether(QStringLiteral(ZX_RESULT_WRITER), running));
     }
     // Every result each writer stored, each once, marked by its writer.
     void ExpectEveryResult(const std::vector<TWriter> &writers)
     {
         TStudents stored;
-        stored.ReadStudents(ReadBytes(StudentsFile()));
+        stored.ReadStudents(StoredBytes(StudentsFile()));
         for (const TWriter &w : writers) {
             SCOPED_TRACE(w.Student.toStdString());
             const int i = stored.IndexOfName(w.Student);
@@ -102,15 +82,6 @@ protected:
         }
     }
     TestFolders Folders;
-
-private:
-    // A line of a writer's output; a backstop for one that hangs, never a measure of speed.
-    static QByteArray NextLine(QProcess &writer)
-    {
-        while (!writer.canReadLine())
-            if (!writer.waitForReadyRead(120000) && !writer.canReadLine()) return "<no answer>";
-        return writer.readLine().trimmed();
-    }
 };
 
 struct TUsersCase {

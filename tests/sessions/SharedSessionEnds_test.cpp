@@ -22,6 +22,7 @@
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "sessions/SessionServices.h"
+#include "tests/common/HelperLines.h"
 #include "tests/common/OwnedGlobal.h"
 #include "tests/common/StudentsFolder.h"
 #include "tests/common/TestFolders.h"
@@ -31,13 +32,7 @@ namespace {
 
 constexpr int Ends = 100;
 
-// A line of a helper's output; a backstop for one that hangs, never a measure of speed.
-QByteArray NextLine(QProcess &helper)
-{
-    while (!helper.canReadLine())
-        if (!helper.waitForReadyRead(120000) && !helper.canReadLine()) return "<no answer>";
-    return helper.readLine().trimmed();
-}
+using helperlines::NextLine;
 
 TStatItem Earlier(double date) { return TestResult(QStringLiteral("Earlier.MLT"), date, 3, 5, 4); }
 
@@ -113,16 +108,6 @@ protected:
                       QStringList{Folders.DataDir(), Folders.ProgramDir(), shared} + arguments);
         return helper;
     }
-    // Two helpers, started together once both are ready.
-    void Go(QProcess &a, QProcess &b)
-    {
-        ASSERT_EQ(NextLine(a), "ready");
-        ASSERT_EQ(NextLine(b), "ready");
-        for (QProcess *helper : {&a, &b}) {
-            helper->write("go\n");
-            ASSERT_TRUE(helper->waitForBytesWritten(120000));
-        }
-    }
     // The helper's lines up to its "done", which it must reach.
     QList<QByteArray> UntilDone(QProcess &helper)
     {
@@ -160,7 +145,7 @@ TEST_F(SharedPrograms, RenamesRacingSessionEndsSplitNoStudent)
     const auto ends = Start({"ends", "Ala", QString::number(Ends)}, Shared);
     // Each way as often: Ala is the name at the end.
     const auto renames = Start({"rename", "Ala", "Ola", "20"}, Shared);
-    ASSERT_NO_FATAL_FAILURE(Go(*ends, *renames));
+    ASSERT_NO_FATAL_FAILURE(helperlines::GoTogether({ends.get(), renames.get()}));
     const QList<QByteArray> told = UntilDone(*ends);
     UntilDone(*renames);
 
@@ -179,7 +164,7 @@ TEST_F(SharedPrograms, DeletesRacingSessionEndsBringNoStudentBack)
     ASSERT_NO_FATAL_FAILURE(WriteBoth({"Ala", "Bolek"}));
     const auto ends = Start({"ends", "Bolek", QString::number(Ends)}, Shared);
     const auto deletes = Start({"delete", "Bolek", "5"}, Shared);
-    ASSERT_NO_FATAL_FAILURE(Go(*ends, *deletes));
+    ASSERT_NO_FATAL_FAILURE(helperlines::GoTogether({ends.get(), deletes.get()}));
     QList<int> gone;
     for (const QByteArray &line : UntilDone(*ends)) {
         ASSERT_TRUE(line.startsWith("gone ")) << line.constData();

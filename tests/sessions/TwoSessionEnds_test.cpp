@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <vector>
 
 #include "core/students.h"
+#include "tests/common/HelperLines.h"
 #include "tests/common/LockRules.h"
+#include "tests/common/StudentsFolder.h"
 #include "tests/common/TestFolders.h"
 #include "tests/sessions/helpers/ResultWriter.h"
 
@@ -32,20 +32,6 @@ struct TEndsCase {
 };
 void PrintTo(const TEndsCase &c, std::ostream *os) { *os << c.Name; }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A line of a writer's output; a backstop for one that hangs, never a measure of speed.
-QByteArray NextLine(QProcess &writer)
-{
-    while (!writer.canReadLine())
-        if (!writer.waitForReadyRead(120000) && !writer.canReadLine()) return "<no answer>";
-    return writer.readLine().trimmed();
-}
-
 class TwoPrograms : public testing::Test {
 protected:
     void SetUp() override
@@ -59,27 +45,14 @@ protected:
     // rule locks ("" for the system's).
     void RunTogether(const std::array<QStringList, 2> &arguments, const char *locks = "")
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (*locks) environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(locks));
-        std::array<std::unique_ptr<QProcess>, 2> writers;
-        for (int w = 0; w < 2; ++w) {
-            writers[w] = std::make_unique<QProcess>();
-            writers[w]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            writers[w]->setProcessEnvironment(environment);
-            const QStringList all = QStringList{Folders.DataDir(), Folders.ProgramDir()} + arguments[w];
-            writers[w]->start(QStringLiteral(ZX_RESULT_WRITER), all);
+        std::vector<helperlines::THelperRun> writers;
+        for (const QStringList &own : arguments) {
+            helperlines::THelperRun &writer =
+                writers.emplace_back(helperlines::THelperRun{QStringList{Folders.DataDir(), Folders.ProgramDir()} + own});
+            if (*locks)
+                writer.Environment.insert(QString::fromLatin1(lockrules::LocksRule), QString::fromLatin1(locks));
         }
-        for (auto &writer : writers) ASSERT_EQ(NextLine(*writer), "ready");
-        // Both at once: each line goes out now, not when its writer is next waited for.
-        for (auto &writer : writers) {
-            writer->write("go\n");
-            ASSERT_TRUE(writer->waitForBytesWritten(120000));
-        }
-        for (auto &writer : writers) {
-            EXPECT_EQ(NextLine(*writer), "done");
-            ASSERT_TRUE(writer->waitForFinished(120000));
-            EXPECT_EQ(writer->exitCode(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(helperlines::RunTogether(QStringLiteral(ZX_RESULT_WRITER), writers));
     }
     TestFolders Folders;
 };
@@ -140,8 +113,8 @@ TEST_P(TwoSessionEnds, KeepEveryResultOfBoth)
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         TStudents stored;
-        if (file == shared) stored.ReadFlatRecords(ReadBytes(file));
-        else stored.ReadStudents(ReadBytes(file));
+        if (file == shared) stored.ReadFlatRecords(StoredBytes(file));
+        else stored.ReadStudents(StoredBytes(file));
         ExpectEveryResultOnce(stored, c);
     }
 }
@@ -171,7 +144,7 @@ TEST_F(TwoPrograms, AppendsToTheSharedFileSurviveTheDialogsRewrites)
     ASSERT_NO_FATAL_FAILURE(RunTogether({QStringList{"Ala", QString::number(Appends), "record", "1", shared},
                                          QStringList{"Ola", QString::number(Ends), "rename", "Olek", shared}}));
     TStudents stored;
-    EXPECT_TRUE(stored.ReadFlatRecords(ReadBytes(shared)));
+    EXPECT_TRUE(stored.ReadFlatRecords(StoredBytes(shared)));
     EXPECT_EQ(stored.Count(), 2);
     const int ala = stored.IndexOfName(QStringLiteral("Ala")), ola = stored.IndexOfName(QStringLiteral("Ola"));
     ASSERT_GE(ala, 0);
