@@ -4,40 +4,27 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
-#include <QTimer>
 
 #include "core/hmsg.h"
-#include "core/ui/ZXMsgBox.h"
+#include "core/ui/LaterBoxes.h"
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 
 namespace {
 
 bool Told = false;
-bool Held = false;
-QStringList Waiting;   // what was met while held
-
-void Show(const QString &text)
-{
-    QTimer::singleShot(0, QCoreApplication::instance(), [text] { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); });
-}
-
-void Tell(const QString &text)
-{
-    if (Held) Waiting << text;
-    else Show(text);
-}
+TLaterBoxes Boxes;
 
 void TellLocksRefused(const QString &guarded, int error)
 {
     if (Told || !QCoreApplication::instance()) return;
     Told = true;
-    Tell(LocksRefusedText(guarded, error));
+    Boxes.Tell(LocksRefusedText(guarded, error));
 }
 
 void TellLockTakenOver(const QString &guarded, const TLockOwner &owner)
 {
-    if (QCoreApplication::instance()) Tell(LockTakenOverText(guarded, owner));
+    if (QCoreApplication::instance()) Boxes.Tell(LockTakenOverText(guarded, owner));
 }
 
 }  // namespace
@@ -45,18 +32,14 @@ void TellLockTakenOver(const QString &guarded, const TLockOwner &owner)
 void InstallLocksRefusedNotice()
 {
     Told = false;
-    Held = false;
-    Waiting.clear();
+    Boxes.Reset();
     SetLocksRefusedHook(&TellLocksRefused);
     SetLockTakenOverHook(&TellLockTakenOver);
 }
 
 void HoldLocksRefusedNotice(bool held)
 {
-    Held = held;
-    if (held || !QCoreApplication::instance()) return;
-    for (const QString &text : std::as_const(Waiting)) Show(text);
-    Waiting.clear();
+    Boxes.Hold(held);
 }
 
 QString LocksRefusedText(const QString &guarded, int error)

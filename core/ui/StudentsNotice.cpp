@@ -3,47 +3,31 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
-#include <QTimer>
-
-#include <utility>
 
 #include "core/hmsg.h"
 #include "core/students.h"
-#include "core/ui/ZXMsgBox.h"
+#include "core/ui/LaterBoxes.h"
 
 namespace {
 
-bool Held = false;
-QStringList Waiting;   // the texts of files met while held
-
-void Show(const QString &text)
-{
-    QTimer::singleShot(0, QCoreApplication::instance(), [text] { ZXMessageBox("Zentarix 5", QString(), text, 2, 0); });
-}
+TLaterBoxes Boxes;
 
 void TellDamaged(const QString &file, const QString &keptAs)
 {
-    if (!QCoreApplication::instance()) return;
-    const QString text = StudentsDamagedText(file, keptAs);
-    if (Held) Waiting << text;
-    else Show(text);
+    if (QCoreApplication::instance()) Boxes.Tell(StudentsDamagedText(file, keptAs));
 }
 
 }  // namespace
 
 void InstallStudentsDamagedNotice()
 {
-    Held = false;
-    Waiting.clear();
+    Boxes.Reset();
     SetStudentsDamagedHook(&TellDamaged);
 }
 
 void HoldStudentsDamagedNotice(bool held)
 {
-    Held = held;
-    if (held || !QCoreApplication::instance()) return;
-    for (const QString &text : std::exchange(Waiting, {})) Show(text);
+    Boxes.Hold(held);
 }
 
 QString StudentsDamagedText(const QString &file, const QString &keptAs)
