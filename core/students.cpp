@@ -1043,14 +1043,7 @@ int AppendToFile(const QString &path, const QByteArray &bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
-    qsizetype written = 0;
-    int writeError = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { writeError = n < 0 ? errno : EIO; break; }
-        written += n;
-    }
+    const int writeError = WriteToEnd(fd, bytes);
     const int closeError = ::close(fd) != 0 ? errno : 0;
     return writeError ? writeError : closeError;
 }

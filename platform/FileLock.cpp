@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RawFile.h"
+
 namespace {
 
 TLocksRefusedHook RefusedHook = nullptr;
@@ -320,15 +322,7 @@ int MakeClaim(const QByteArray &name, char flock, qint64 &device, qint64 &inode)
     if (handle < 0) return errno;
     // Readable by every program that may have to judge it.
     ::fchmod(handle, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-    const QByteArray text = OwnerText(flock);
-    qsizetype done = 0;
-    int error = 0;
-    while (done < text.size() && !error) {
-        const ssize_t n = ::write(handle, text.constData() + done, size_t(text.size() - done));
-        if (n > 0) done += n;
-        else if (n < 0 && errno != EINTR) error = errno;
-        else if (n == 0) error = EIO;
-    }
+    int error = WriteToEnd(handle, OwnerText(flock));
     struct stat info {};
     if (!error && ::fstat(handle, &info) != 0) error = errno;
     // A claim that names nobody would keep others out for the whole wait.

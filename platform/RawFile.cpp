@@ -109,6 +109,18 @@ int ReadToEndUpTo(int fd, QByteArray &bytes, qint64 limit)
 
 int ReadToEnd(int fd, QByteArray &bytes) { return ReadToEndUpTo(fd, bytes, -1); }
 
+int WriteToEnd(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
 int ReadFileBytes(const QString &path, QByteArray &bytes, TFileStamp *stamp)
 {
     return ReadFileBytes(path, bytes, -1, stamp);

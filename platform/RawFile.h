@@ -42,6 +42,9 @@ int ReadFileBytes(const QString &path, QByteArray &bytes, qint64 limit, TFileSta
 // the errno of the read that failed, the bytes read before it staying
 // appended for the caller to drop or keep.
 int ReadToEnd(int fd, QByteArray &bytes);
+// All of bytes written to an open descriptor, however many writes it takes:
+// 0, or the errno of the write that failed (EIO for one that wrote nothing).
+int WriteToEnd(int fd, const QByteArray &bytes);
 
 // Up to size bytes from the start of the file into buffer: open, read,
 // close. got is the number of bytes read, 0 on failure. A folder gives EISDIR.
